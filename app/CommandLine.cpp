@@ -1,0 +1,66 @@
+#include "app/CommandLine.h"
+
+bool CommandLine::Parse(const QStringList& args)
+{
+    m_strError.clear();
+    for (int i = 1; i < args.size(); ++i) {
+        const QString& a = args.at(i);
+        auto takeValue = [&](QString& target) {
+            if (i + 1 >= args.size()) {
+                m_strError = QStringLiteral("option %1 needs a value").arg(a);
+                return false;
+            }
+            target = args.at(++i);
+            return true;
+        };
+        if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
+            m_bHelp = true;
+        } else if (a == QLatin1String("--version") || a == QLatin1String("-v")) {
+            m_bVersion = true;
+        } else if (a == QLatin1String("--list-devices")) {
+            m_bListDevices = true;
+        } else if (a == QLatin1String("--demo")) {
+            m_bDemo = true;
+        } else if (a == QLatin1String("--device")) {
+            if (!takeValue(m_strDevice))
+                return false;
+        } else if (a.startsWith(QLatin1String("--device="))) {
+            m_strDevice = a.mid(9);
+        } else if (a == QLatin1String("--grab")) {
+            if (!takeValue(m_strGrabFile))
+                return false;
+        } else if (a.startsWith(QLatin1String("--grab="))) {
+            m_strGrabFile = a.mid(7);
+        } else if (a.startsWith(QLatin1String("-platform")) || a.startsWith(QLatin1String("-style"))
+                   || a.startsWith(QLatin1String("-display"))) {
+            // Qt's own options: QApplication takes them, together with their value.
+            if (!a.contains(QLatin1Char('=')) && i + 1 < args.size())
+                ++i;
+        } else {
+            m_strError = QStringLiteral("unknown option: %1").arg(a);
+            return false;
+        }
+    }
+    return true;
+}
+
+QString CommandLine::HelpText()
+{
+    return QStringLiteral(
+        "Usage: stagora [options]\n"
+        "Stagora shows the live picture of a document camera.\n"
+        "\n"
+        "Options:\n"
+        "  --help              show this help and exit\n"
+        "  --version           show the version and exit\n"
+        "  --list-devices      list the cameras (index and name, one a line) and exit\n"
+        "  --device NAME       open this camera for this run instead of the stored one\n"
+        "  --demo              add the synthetic \"Demo Camera\" to the device list\n"
+        "  --grab FILE         open the camera, write its first picture to FILE\n"
+        "                      (PNG or JPEG by the file's ending) and exit\n");
+}
+
+QString CommandLine::VersionText()
+{
+    return QStringLiteral("Stagora " STAGORA_VERSION "\n");
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The program's command line. Parsed before any Qt application object exists
+// so that --help and --version work without a display.
+class CommandLine
+{
+public:
+    // Parses argv (argv[0] is the program). Returns false on an unknown option
+    // or a missing value; ErrorText() then says why.
+    bool Parse(const QStringList& args);
+
+    bool m_bHelp = false;
+    bool m_bVersion = false;
+    bool m_bListDevices = false;
+    bool m_bDemo = false;
+    QString m_strDevice;   // --device NAME: open this camera for this run
+    QString m_strGrabFile; // --grab FILE: write the first picture and exit
+
+    QString ErrorText() const { return m_strError; }
+    static QString HelpText();
+    static QString VersionText();
+
+private:
+    QString m_strError;
+};

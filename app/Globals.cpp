@@ -1,0 +1,6 @@
+#include "app/Globals.h"
+
+QSettings* g_pSettings = nullptr;
+IDeviceMgr* g_pDeviceMgr = nullptr;
+bool g_bRecording = false;
+int g_nRotateAngle = 0;

@@ -1,0 +1,8 @@
+#include "app/StagoraResources.h"
+
+#include <QtGlobal>
+
+void StagoraInitResources()
+{
+    Q_INIT_RESOURCE(Stagora);
+}

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Installs every Debian package Stagora needs to build, run, test and benchmark.
+# Quick when everything is already there: only missing packages are fetched.
+set -euo pipefail
+
+PACKAGES=(
+  build-essential cmake pkg-config ninja-build ccache
+  qtbase5-dev qtbase5-dev-tools qttools5-dev qttools5-dev-tools libqt5svg5-dev
+  libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libswresample-dev
+  portaudio19-dev libasound2-dev alsa-utils
+  ffmpeg
+  fonts-wqy-microhei
+  xvfb x11-apps imagemagick
+  clang libclang-rt-14-dev
+  librsvg2-bin
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+echo "setup: installing ${missing[*]}"
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"

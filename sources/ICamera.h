@@ -1,0 +1,45 @@
+#pragma once
+
+// A picture source. The picture handed out by LockFrame is width x height
+// pixels of 4 bytes in the order blue, green, red, alpha (QImage::Format_ARGB32
+// on a little-endian machine), rows top first and packed (width * 4 bytes).
+// The buffer belongs to the camera and stays valid and unchanged from a
+// LockFrame that returned true until the following UnlockFrame; the caller
+// calls UnlockFrame exactly once after each successful LockFrame.
+//
+// Every command returns true when the camera carried it out itself and false
+// when this kind of camera does not support it.
+//
+// There is no virtual destructor: a camera always ends through Release().
+class ICamera
+{
+public:
+    virtual bool LockFrame(unsigned char** ppBuffer, int* pnSize, int* pnWidth, int* pnHeight) = 0;
+    virtual void UnlockFrame() = 0;
+    virtual bool IsOpen() = 0;
+    virtual void Release() = 0;
+
+    virtual bool AutoFocus() = 0;
+    virtual bool LampOn() = 0;
+    virtual bool LampOff() = 0;
+    virtual bool ZoomIn() = 0;
+    virtual bool ZoomOut() = 0;
+    virtual bool Brighten() = 0;
+    virtual bool Darken() = 0;
+    virtual bool FocusFar() = 0;
+    virtual bool FocusNear() = 0;
+    virtual bool Rotate() = 0;
+    virtual bool Mirror() = 0;
+    virtual bool Negative() = 0;
+    virtual bool BlackWhite() = 0;
+    virtual bool SpareCommand() = 0;
+    virtual bool Freeze() = 0;
+    virtual bool Mosaic() = 0;
+    virtual bool StopMotion() = 0;
+
+protected:
+    ICamera() = default;
+    ~ICamera() = default;
+    ICamera(const ICamera&) = delete;
+    ICamera& operator=(const ICamera&) = delete;
+};

@@ -1,0 +1,27 @@
+#pragma once
+
+class ICamera;
+
+// One numbered list of cameras: USB cameras first, then the phone.
+// There is no virtual destructor: the one manager is owned and destroyed by
+// main() through its concrete type.
+class IDeviceMgr
+{
+public:
+    // Enumerate the USB cameras again, then wait for the phone watcher's first scan.
+    virtual void Refresh() = 0;
+    // Number of entries.
+    virtual int GetCount() = 0;
+    // NUL-terminated name owned by the manager, or null when out of range.
+    virtual const char* GetName(unsigned int nIndex) = 0;
+    // Index of the first entry whose name equals pszName byte for byte, or -1.
+    virtual int Find(const char* pszName) = 0;
+    // A new, opened camera owned by the caller (ended with Release), or null.
+    virtual ICamera* CreateCamera(unsigned int nIndex, int nFormatIndex) = 0;
+
+protected:
+    IDeviceMgr() = default;
+    ~IDeviceMgr() = default;
+    IDeviceMgr(const IDeviceMgr&) = delete;
+    IDeviceMgr& operator=(const IDeviceMgr&) = delete;
+};

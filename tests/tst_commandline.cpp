@@ -1,0 +1,106 @@
+#include "app/CommandLine.h"
+
+#include <QProcess>
+#include <QtTest>
+
+#include "support/TestSupport.h"
+
+class TestCommandLine : public QObject
+{
+    Q_OBJECT
+private slots:
+    void parses_data();
+    void parses();
+    void rejects_data();
+    void rejects();
+    void programHelpAndVersion_data();
+    void programHelpAndVersion();
+};
+
+void TestCommandLine::parses_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<bool>("help");
+    QTest::addColumn<bool>("list");
+    QTest::addColumn<bool>("demo");
+    QTest::addColumn<QString>("device");
+    QTest::addColumn<QString>("grab");
+
+    QTest::newRow("none") << QStringList{} << false << false << false << QString() << QString();
+    QTest::newRow("help") << QStringList{"--help"} << true << false << false << QString() << QString();
+    QTest::newRow("list demo") << QStringList{"--demo", "--list-devices"} << false << true << true << QString() << QString();
+    QTest::newRow("device with space") << QStringList{"--device", "[USB Device]"} << false << false << false
+                                       << QString("[USB Device]") << QString();
+    QTest::newRow("device=") << QStringList{"--device=Demo Camera"} << false << false << false
+                             << QString("Demo Camera") << QString();
+    QTest::newRow("grab") << QStringList{"--demo", "--device", "Demo Camera", "--grab", "shot.png"}
+                          << false << false << true << QString("Demo Camera") << QString("shot.png");
+    QTest::newRow("qt platform option kept apart") << QStringList{"-platform", "offscreen", "--demo"}
+                                                   << false << false << true << QString() << QString();
+}
+
+void TestCommandLine::parses()
+{
+    QFETCH(QStringList, args);
+    args.prepend("stagora");
+    CommandLine cmd;
+    QVERIFY2(cmd.Parse(args), qPrintable(cmd.ErrorText()));
+    QTEST(cmd.m_bHelp, "help");
+    QTEST(cmd.m_bListDevices, "list");
+    QTEST(cmd.m_bDemo, "demo");
+    QTEST(cmd.m_strDevice, "device");
+    QTEST(cmd.m_strGrabFile, "grab");
+}
+
+void TestCommandLine::rejects_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("unknown") << QStringList{"--frobnicate"} << QString("unknown option: --frobnicate");
+    QTest::newRow("device without name") << QStringList{"--device"} << QString("option --device needs a value");
+    QTest::newRow("grab without file") << QStringList{"--demo", "--grab"} << QString("option --grab needs a value");
+}
+
+void TestCommandLine::rejects()
+{
+    QFETCH(QStringList, args);
+    args.prepend("stagora");
+    CommandLine cmd;
+    QVERIFY(!cmd.Parse(args));
+    QTEST(cmd.ErrorText(), "message");
+}
+
+void TestCommandLine::programHelpAndVersion_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("stdoutContains");
+    QTest::addColumn<QString>("stderrContains");
+    QTest::newRow("help") << QStringList{"--help"} << 0 << QString("--list-devices") << QString();
+    QTest::newRow("version") << QStringList{"--version"} << 0 << QString("Stagora " STAGORA_VERSION) << QString();
+    QTest::newRow("bad option") << QStringList{"--nope"} << 2 << QString() << QString("unknown option: --nope");
+}
+
+void TestCommandLine::programHelpAndVersion()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, exitCode);
+    QFETCH(QString, stdoutContains);
+    QFETCH(QString, stderrContains);
+
+    QProcess p;
+    // No display at all: these options must not need one.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("DISPLAY");
+    env.remove("QT_QPA_PLATFORM");
+    p.setProcessEnvironment(env);
+    p.start(TestSupport::BinaryPath("stagora"), args);
+    QVERIFY(p.waitForFinished(20000));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), exitCode);
+    QVERIFY(QString::fromLocal8Bit(p.readAllStandardOutput()).contains(stdoutContains));
+    QVERIFY(QString::fromLocal8Bit(p.readAllStandardError()).contains(stderrContains));
+}
+
+QTEST_GUILESS_MAIN(TestCommandLine)
+#include "tst_commandline.moc"

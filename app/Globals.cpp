@@ -4,3 +4,4 @@ QSettings* g_pSettings = nullptr;
 IDeviceMgr* g_pDeviceMgr = nullptr;
 bool g_bRecording = false;
 int g_nRotateAngle = 0;
+QByteArray g_baDeviceOverride;

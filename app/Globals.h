@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+
 class QSettings;
 class IDeviceMgr;
 
@@ -12,3 +14,7 @@ extern IDeviceMgr* g_pDeviceMgr;
 extern bool g_bRecording;
 // Current software rotation in degrees: 0, 90, 180 or 270.
 extern int g_nRotateAngle;
+
+// Camera name given with --device for this run; when not empty the video view
+// opens it instead of the stored "Device" (the stored value is left alone).
+extern QByteArray g_baDeviceOverride;

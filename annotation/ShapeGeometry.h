@@ -1,0 +1,63 @@
+#pragma once
+
+#include <array>
+
+class QWidget;
+
+// Integer geometry of the remark shapes. Coordinates are picture pixels
+// (x to the right, y downwards). Floating-point work is done in double
+// precision and every conversion back to an integer truncates toward zero;
+// the constants and truncations decide which pixels a shape touches.
+namespace ShapeGeometry {
+
+// Deliberately the ten-digit values, not full precision: the difference
+// reaches the results through the truncations.
+constexpr double TAN30 = 0.57735026918963;
+constexpr double TWO_PI = 6.283185308;
+constexpr double PI = 3.141592654;
+
+struct Point
+{
+    int x = 0;
+    int y = 0;
+    bool operator==(const Point& o) const { return x == o.x && y == o.y; }
+    bool operator!=(const Point& o) const { return !(*this == o); }
+};
+
+// Right and bottom are exclusive: the rectangle covers columns left .. right-1
+// and rows top .. bottom-1.
+struct Rect
+{
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    int Width() const { return right - left; }
+    int Height() const { return bottom - top; }
+    bool operator==(const Rect& o) const
+    {
+        return left == o.left && top == o.top && right == o.right && bottom == o.bottom;
+    }
+};
+
+struct Line
+{
+    Point from;
+    Point to;
+};
+
+Rect NormalizedRect(Point p0, Point p1);
+bool IsEmptyRect(const Rect& r);
+// Moves the widget to (left, top) and resizes it to the rectangle's size.
+void SetWidgetRect(QWidget* pWidget, const Rect& r);
+// The seven outline points of an arrow from start to end (tip at end).
+std::array<Point, 7> ArrowPolygon(Point start, Point end);
+// The two base vertices of the triangle with its apex at A and base centre B.
+std::array<Point, 2> TrianglePoints(Point apex, Point baseCentre);
+// The four sides of the diamond inscribed in NormalizedRect(p0, p1).
+std::array<Line, 4> DiamondLines(Point p0, Point p1);
+// 0 none, 1 left, 2 right, 3 top, 4 bottom, 5 top-left, 6 top-right,
+// 7 bottom-left, 8 bottom-right: the band three pixels wide outside each edge.
+int EdgeZone(const Rect& r, Point p);
+
+} // namespace ShapeGeometry

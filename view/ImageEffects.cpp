@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace ImageEffects {
 
 namespace {
@@ -54,7 +58,15 @@ void CopyOpaque(const QImage& src, QImage& dst)
     for (int r = 0; r < nRuns; ++r) {
         const auto* s = reinterpret_cast<const uint32_t*>(pSrc + r * srcStride);
         auto* d = reinterpret_cast<uint32_t*>(pDst + r * dstStride);
-        for (qsizetype i = 0; i < nRun; ++i)
+        qsizetype i = 0;
+#ifdef __SSE2__
+        const __m128i alpha = _mm_set1_epi32(int(0xff000000u));
+        for (; i + 4 <= nRun; i += 4) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_or_si128(v, alpha));
+        }
+#endif
+        for (; i < nRun; ++i)
             d[i] = s[i] | 0xff000000u;
     }
 }
@@ -100,20 +112,53 @@ void Rotate(const QImage& src, int nAngle, QImage& dst)
         return;
     }
     // 90: source (x, y) goes to (h - 1 - y, x); 270: to (y, w - 1 - x).
+    // Tiles keep a few source and destination rows (and their pages) hot.
+    const bool b90 = nAngle == 90;
+    auto put = [&](int x, int y, uint32_t px) {
+        if (b90)
+            dstRow(x)[h - 1 - y] = px;
+        else
+            dstRow(w - 1 - x)[y] = px;
+    };
     for (int ty = 0; ty < h; ty += TILE) {
         const int yEnd = std::min(ty + TILE, h);
         for (int tx = 0; tx < w; tx += TILE) {
             const int xEnd = std::min(tx + TILE, w);
-            for (int x = tx; x < xEnd; ++x) {
-                uint32_t* d = nAngle == 90 ? dstRow(x) : dstRow(w - 1 - x);
-                if (nAngle == 90) {
-                    for (int y = ty; y < yEnd; ++y)
-                        d[h - 1 - y] = srcRow(y)[x];
-                } else {
-                    for (int y = ty; y < yEnd; ++y)
-                        d[y] = srcRow(y)[x];
+            int y = ty;
+#ifdef __SSE2__
+            // Blocks of 4 x 4 pixels: four source rows, transposed, give four
+            // destination row pieces.
+            const int x4End = tx + (xEnd - tx) / 4 * 4;
+            for (; y + 4 <= yEnd; y += 4) {
+                int x = tx;
+                for (; x < x4End; x += 4) {
+                    __m128i r0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(srcRow(y) + x));
+                    __m128i r1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(srcRow(y + 1) + x));
+                    __m128i r2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(srcRow(y + 2) + x));
+                    __m128i r3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(srcRow(y + 3) + x));
+                    const __m128i t0 = _mm_unpacklo_epi32(r0, r1);
+                    const __m128i t1 = _mm_unpacklo_epi32(r2, r3);
+                    const __m128i t2 = _mm_unpackhi_epi32(r0, r1);
+                    const __m128i t3 = _mm_unpackhi_epi32(r2, r3);
+                    __m128i c[4] = {_mm_unpacklo_epi64(t0, t1), _mm_unpackhi_epi64(t0, t1),
+                                    _mm_unpacklo_epi64(t2, t3), _mm_unpackhi_epi64(t2, t3)};
+                    // c[k] holds column x + k, rows y .. y + 3.
+                    for (int k = 0; k < 4; ++k) {
+                        if (b90)
+                            _mm_storeu_si128(reinterpret_cast<__m128i*>(dstRow(x + k) + (h - 4 - y)),
+                                             _mm_shuffle_epi32(c[k], _MM_SHUFFLE(0, 1, 2, 3)));
+                        else
+                            _mm_storeu_si128(reinterpret_cast<__m128i*>(dstRow(w - 1 - x - k) + y), c[k]);
+                    }
                 }
+                for (; x < xEnd; ++x)
+                    for (int yy = y; yy < y + 4; ++yy)
+                        put(x, yy, srcRow(yy)[x]);
             }
+#endif
+            for (; y < yEnd; ++y)
+                for (int x = tx; x < xEnd; ++x)
+                    put(x, y, srcRow(y)[x]);
         }
     }
 }
@@ -129,7 +174,20 @@ void MirrorInPlace(QImage& image)
     const int w = image.width();
     for (int y = 0; y < image.height(); ++y) {
         auto* row = reinterpret_cast<uint32_t*>(image.scanLine(y));
-        std::reverse(row, row + w);
+        int left = 0;
+        int right = w;
+#ifdef __SSE2__
+        // Four pixels from each end at a time, each group reversed.
+        for (; right - left >= 8; left += 4, right -= 4) {
+            auto* pLeft = reinterpret_cast<__m128i*>(row + left);
+            auto* pRight = reinterpret_cast<__m128i*>(row + right - 4);
+            const __m128i l = _mm_loadu_si128(pLeft);
+            const __m128i r = _mm_loadu_si128(pRight);
+            _mm_storeu_si128(pLeft, _mm_shuffle_epi32(r, _MM_SHUFFLE(0, 1, 2, 3)));
+            _mm_storeu_si128(pRight, _mm_shuffle_epi32(l, _MM_SHUFFLE(0, 1, 2, 3)));
+        }
+#endif
+        std::reverse(row + left, row + right);
     }
 }
 

@@ -1,4 +1,5 @@
 #include "app/Globals.h"
+#include "support/ModalAnswer.h"
 #include "support/ScopedSettings.h"
 #include "support/ScriptedCamera.h"
 #include "support/ScriptedDeviceMgr.h"
@@ -7,6 +8,9 @@
 #include "view/VideoView.h"
 #include "view/VideoViewWidget.h"
 
+#include <QComboBox>
+#include <QDialog>
+#include <QPushButton>
 #include <QSettings>
 #include <QTextEdit>
 #include <QTimer>
@@ -47,10 +51,15 @@ private slots:
     void optionSettingForText();
     void sizeIndexClamped_data();
     void sizeIndexClamped();
+    void cameraSwitch_data();
+    void cameraSwitch();
     void resizeFillsViewport();
     void destructionReleasesCamera();
 
 private:
+    // Opens the settings dialog through setting code 2 and answers it: choose
+    // the camera nIndex and confirm, or (bConfirm false) choose it and cancel.
+    void RunSettingDialog(VideoView& view, int nIndex, bool bConfirm);
     // A view over the scripted devices; the first device's camera (if any)
     // delivers a 64 x 48 picture and does nothing itself.
     std::unique_ptr<VideoView> NewView();
@@ -487,6 +496,80 @@ void TestVideoView::sizeIndexClamped()
     view->OnRemarkOperationChanged(1);
     view->OnRemarkOperationChanged(8);
     QCOMPARE(view->GetRenderWidget()->GetTextEdit()->font().pointSize(), textSize);
+}
+
+void TestVideoView::RunSettingDialog(VideoView& view, int nIndex, bool bConfirm)
+{
+    bool bAnswered = false;
+    ModalAnswer::Schedule([&](QWidget* pDialog) {
+        bAnswered = true;
+        pDialog->findChild<QComboBox*>("deviceCB")->setCurrentIndex(nIndex);
+        if (bConfirm)
+            pDialog->findChild<QPushButton*>("okButton")->click();
+        else
+            static_cast<QDialog*>(pDialog)->reject();
+    });
+    view.OnSetControlHappend(2);
+    QVERIFY(bAnswered);
+}
+
+void TestVideoView::cameraSwitch_data()
+{
+    QTest::addColumn<bool>("firstOpens");
+    QTest::addColumn<bool>("secondOpens");
+    QTest::addColumn<int>("chosen");
+    QTest::addColumn<bool>("confirm");
+    QTest::addColumn<bool>("switched");   // the first camera was released
+    QTest::addColumn<int>("cameraIndex"); // index of the camera now open, -1 none
+    QTest::addColumn<int>("interval");    // frame timer interval, 0 when stopped
+    QTest::newRow("another camera") << true << true << 1 << true << true << 1 << 200;
+    QTest::newRow("same camera") << true << true << 0 << true << false << 0 << 50;
+    QTest::newRow("cancelled") << true << true << 1 << false << false << 0 << 50;
+    QTest::newRow("new camera fails") << true << false << 1 << true << true << -1 << 0;
+    QTest::newRow("from no camera") << false << true << 1 << true << false << 1 << 200;
+}
+
+void TestVideoView::cameraSwitch()
+{
+    QFETCH(bool, firstOpens);
+    QFETCH(bool, secondOpens);
+    QFETCH(int, chosen);
+    QFETCH(bool, confirm);
+    QFETCH(bool, switched);
+    QFETCH(int, cameraIndex);
+    QFETCH(int, interval);
+    m_pMgr->AddDevice("Cam A", firstOpens);
+    m_pMgr->AddDevice("Cam B", secondOpens);
+    auto view = NewView();
+    ScriptedCamera* pFirst = Camera();
+    QCOMPARE(pFirst != nullptr, firstOpens);
+    if (pFirst)
+        view->OnReadFrame();
+    const int nCreatesBefore = m_pMgr->CreateCalls().size();
+
+    RunSettingDialog(*view, chosen, confirm);
+
+    if (pFirst) {
+        QCOMPARE(pFirst->IsReleased(), switched);
+        QCOMPARE(pFirst->ProtocolErrors(), 0);
+    }
+    const bool bCreated = m_pMgr->CreateCalls().size() > nCreatesBefore;
+    QCOMPARE(bCreated, cameraIndex != 0 || switched);
+    if (bCreated) {
+        QCOMPARE(int(m_pMgr->CreateCalls().last().nIndex), chosen);
+        QCOMPARE(m_pMgr->CreateCalls().last().nFormatIndex, 0);
+    }
+    if (cameraIndex < 0) {
+        QVERIFY(!view->GetCamera());
+    } else {
+        QVERIFY(view->GetCamera());
+        QCOMPARE(static_cast<ScriptedCamera*>(view->GetCamera())->Name(), cameraIndex ? "Cam B" : "Cam A");
+        view->OnReadFrame();
+        QCOMPARE(static_cast<ScriptedCamera*>(view->GetCamera())->ProtocolErrors(), 0);
+    }
+    QCOMPARE(view->GetFrameTimer()->isActive(), interval != 0);
+    if (interval)
+        QCOMPARE(view->GetFrameTimer()->interval(), interval);
 }
 
 void TestVideoView::resizeFillsViewport()

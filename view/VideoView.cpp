@@ -1,6 +1,7 @@
 #include "view/VideoView.h"
 
 #include "app/Globals.h"
+#include "panels/SettingDlg.h"
 #include "sources/ICamera.h"
 #include "sources/IDeviceMgr.h"
 #include "view/IVideoRender.h"
@@ -289,7 +290,10 @@ void VideoView::ToggleRecording()
 
 void VideoView::RunSettingDialog()
 {
-    // Wired to the settings dialog once it exists; the switch itself is SwitchCamera.
+    SettingDlg dlg;
+    dlg.exec();
+    if (dlg.IsDeviceChanged())
+        SwitchCamera(dlg.GetDeviceIndex());
 }
 
 void VideoView::SwitchCamera(int nIndex)

@@ -246,14 +246,15 @@ void TestQTRender::outputSlotsWhilePainting()
             ++nRead;
         }
     });
-    for (int i = 0; i < 2000; ++i) {
+    // Paint until the reader has sampled a good number of pictures, however
+    // the two threads happen to be scheduled.
+    for (int i = 0; i < 2000 || nRead.load() < 500; ++i) {
         render->SetImage(i % 2 ? red : blue);
         render->RenderOutput();
     }
     bRunning = false;
     reader.join();
     QCOMPARE(nTorn.load(), 0);
-    QVERIFY(nRead.load() > 0);
 }
 
 void TestQTRender::sizeChangeReplacesLayer()

@@ -18,6 +18,19 @@ QImage TwoBands(int nWidth, int nHeight)
     return image;
 }
 
+// Shows the widget (400 x 300, active, so it takes the focus) with a picture
+// of the same size and the text tool chosen.
+bool ShowWithTextTool(VideoRenderWidget& w)
+{
+    w.resize(400, 300);
+    w.show();
+    if (!QTest::qWaitForWindowActive(&w))
+        return false;
+    w.SetImage(QImage(400, 300, QImage::Format_ARGB32));
+    w.GetRender()->SetRemarkType(8);
+    return true;
+}
+
 } // namespace
 
 class TestVideoRenderWidget : public QObject
@@ -151,15 +164,13 @@ void TestVideoRenderWidget::saveSnapshot()
 void TestVideoRenderWidget::textBoxOpensOnRelease()
 {
     VideoRenderWidget w;
-    w.resize(400, 300);
-    w.show();
-    QVERIFY(QTest::qWaitForWindowActive(&w));
-    w.SetImage(QImage(800, 600, QImage::Format_ARGB32));
+    QVERIFY(ShowWithTextTool(w));
     QTextEdit* pBox = w.GetTextEdit();
     QVERIFY(pBox->isHidden());
     QCOMPARE(pBox->size(), QSize(300, 300));
 
     // Any tool but text: no box.
+    w.GetRender()->SetRemarkType(5);
     QTest::mouseClick(&w, Qt::LeftButton, {}, QPoint(30, 40));
     QVERIFY(pBox->isHidden());
 
@@ -176,11 +187,7 @@ void TestVideoRenderWidget::textBoxOpensOnRelease()
 void TestVideoRenderWidget::clickOnPictureEndsTyping()
 {
     VideoRenderWidget w;
-    w.resize(400, 300);
-    w.show();
-    QVERIFY(QTest::qWaitForWindowActive(&w));
-    w.SetImage(QImage(400, 300, QImage::Format_ARGB32));
-    w.GetRender()->SetRemarkType(8);
+    QVERIFY(ShowWithTextTool(w));
     QTextEdit* pBox = w.GetTextEdit();
 
     QTest::mouseClick(&w, Qt::LeftButton, {}, QPoint(10, 10));
@@ -202,11 +209,7 @@ void TestVideoRenderWidget::clickOnPictureEndsTyping()
 void TestVideoRenderWidget::rightButton()
 {
     VideoRenderWidget w;
-    w.resize(400, 300);
-    w.show();
-    QVERIFY(QTest::qWaitForWindowActive(&w));
-    w.SetImage(QImage(400, 300, QImage::Format_ARGB32));
-    w.GetRender()->SetRemarkType(8);
+    QVERIFY(ShowWithTextTool(w));
     QTextEdit* pBox = w.GetTextEdit();
 
     // A right click alone does nothing.

@@ -38,8 +38,8 @@ private slots:
     void controlDispatch();
     void codesWithoutCamera();
     void softwareRotation();
-    void softwareMirror();
-    void softwareMosaic();
+    void softwareMirrorAndMosaic_data();
+    void softwareMirrorAndMosaic();
     void softwareFreeze();
     void phoneDoesMirrorAndFreeze();
     void settingCodesOutOfRange();
@@ -287,28 +287,21 @@ void TestVideoView::softwareRotation()
     QCOMPARE(Camera()->TimesCalled(ScriptedCamera::RotateCmd), 5);
 }
 
-void TestVideoView::softwareMirror()
+void TestVideoView::softwareMirrorAndMosaic_data()
 {
-    m_pMgr->AddDevice("Cam");
-    auto view = NewView();
-    QImage frame(4, 2, QImage::Format_ARGB32);
-    frame.fill(Qt::blue);
-    frame.setPixel(0, 0, qRgb(255, 0, 0));
-    Camera()->SetFrame(frame);
-    view->OnReadFrame();
-    view->OnOneControlHappend(11);
-    QVERIFY(view->IsMirror());
-    QVERIFY(view->GetRenderWidget()->IsMirrored());
-    view->GetRenderWidget()->grab();
-    const QImage* pOutput = view->GetRender()->GetOutputPixmap();
-    QCOMPARE(pOutput->pixel(3, 0), qRgb(255, 0, 0));
-    view->OnOneControlHappend(11);
-    QVERIFY(!view->IsMirror());
-    QVERIFY(!view->GetRenderWidget()->IsMirrored());
+    QTest::addColumn<int>("code");
+    // The frame is blue with a red top-left pixel; where red shows afterwards.
+    QTest::addColumn<QPoint>("redAt");
+    QTest::addColumn<QPoint>("blueAt");
+    QTest::newRow("mirror") << 11 << QPoint(19, 0) << QPoint(0, 0);
+    QTest::newRow("mosaic") << 18 << QPoint(9, 9) << QPoint(10, 0);
 }
 
-void TestVideoView::softwareMosaic()
+void TestVideoView::softwareMirrorAndMosaic()
 {
+    QFETCH(int, code);
+    QFETCH(QPoint, redAt);
+    QFETCH(QPoint, blueAt);
     m_pMgr->AddDevice("Cam");
     auto view = NewView();
     QImage frame(20, 10, QImage::Format_ARGB32);
@@ -316,14 +309,24 @@ void TestVideoView::softwareMosaic()
     frame.setPixel(0, 0, qRgb(255, 0, 0));
     Camera()->SetFrame(frame);
     view->OnReadFrame();
-    view->OnOneControlHappend(18);
-    QVERIFY(view->IsMosaic());
+    auto effectOn = [&] { return code == 11 ? view->IsMirror() : view->IsMosaic(); };
+
+    view->OnOneControlHappend(code);
+    QVERIFY(effectOn());
+    // The display widget maps mouse positions through the mirror.
+    QCOMPARE(view->GetRenderWidget()->IsMirrored(), code == 11);
     view->GetRenderWidget()->grab();
     const QImage* pOutput = view->GetRender()->GetOutputPixmap();
-    QCOMPARE(pOutput->pixel(9, 9), qRgb(255, 0, 0));
-    QCOMPARE(pOutput->pixel(10, 0), qRgb(0, 0, 255));
-    view->OnOneControlHappend(18);
-    QVERIFY(!view->IsMosaic());
+    QCOMPARE(pOutput->pixel(redAt), qRgb(255, 0, 0));
+    QCOMPARE(pOutput->pixel(blueAt), qRgb(0, 0, 255));
+
+    view->OnOneControlHappend(code);
+    QVERIFY(!effectOn());
+    QVERIFY(!view->GetRenderWidget()->IsMirrored());
+    view->GetRenderWidget()->grab();
+    pOutput = view->GetRender()->GetOutputPixmap();
+    QCOMPARE(pOutput->pixel(0, 0), qRgb(255, 0, 0));
+    QCOMPARE(pOutput->pixel(redAt), qRgb(0, 0, 255));
 }
 
 void TestVideoView::softwareFreeze()

@@ -7,7 +7,7 @@
 #include <cstring>
 
 UvcDeviceList::UvcDeviceList()
-    : UvcDeviceList(V4l2Backend())
+    : UvcDeviceList(V4l2Backend(V4l2Io::System()))
 {
 }
 
@@ -17,17 +17,17 @@ UvcDeviceList::UvcDeviceList(Backend backend)
     Refresh();
 }
 
-UvcDeviceList::Backend UvcDeviceList::V4l2Backend()
+UvcDeviceList::Backend UvcDeviceList::V4l2Backend(V4l2Io& io)
 {
     Backend backend;
-    backend.scan = [] {
+    backend.scan = [&io] {
         std::vector<Node> vecNodes;
-        for (const V4l2CaptureDevice::NodeInfo& info : V4l2CaptureDevice::EnumerateNodes(V4l2Io::System()))
+        for (const V4l2CaptureDevice::NodeInfo& info : V4l2CaptureDevice::EnumerateNodes(io))
             vecNodes.push_back({info.strPath, info.strCard});
         return vecNodes;
     };
-    backend.open = [](const std::string& strPath) -> std::unique_ptr<ICaptureDevice> {
-        return V4l2CaptureDevice::OpenNode(strPath, V4l2Io::System());
+    backend.open = [&io](const std::string& strPath) -> std::unique_ptr<ICaptureDevice> {
+        return V4l2CaptureDevice::OpenNode(strPath, io);
     };
     return backend;
 }

@@ -7,6 +7,7 @@
 
 class ICamera;
 class ICaptureDevice;
+class V4l2Io;
 
 // The machine's USB cameras in node order, each with the name its driver
 // reports (cut at 511 bytes). The list itself is plain logic; the scan and
@@ -43,8 +44,8 @@ public:
     // when the index is out of range or the device cannot be opened.
     ICamera* CreateCamera(unsigned int nIndex, unsigned int nFormatIndex) const;
 
-    // The backend that talks to the V4L2 nodes in /dev.
-    static Backend V4l2Backend();
+    // The backend that talks to the V4L2 nodes in /dev through io.
+    static Backend V4l2Backend(V4l2Io& io);
 
 private:
     Backend m_backend;

@@ -23,6 +23,8 @@ AVPixelFormat PlainLayout(AVPixelFormat eFormat, bool* pbFullRange)
     }
 }
 
+constexpr int kSlack = 1024;
+
 } // namespace
 
 MjpegDecoder::MjpegDecoder()
@@ -121,9 +123,13 @@ bool MjpegDecoder::ConvertToBgra(const AVFrame* pFrame)
         m_nSwsFormat = eSource;
     }
 
-    const int nNeeded = av_image_get_buffer_size(AV_PIX_FMT_BGRA, w, h, 1);
-    if (nNeeded <= 0)
+    // libswscale's vector code writes whole blocks and may run up to a few
+    // dozen bytes past the end of the last row; the slack keeps that inside
+    // the buffer.
+    const int nPicture = av_image_get_buffer_size(AV_PIX_FMT_BGRA, w, h, 1);
+    if (nPicture <= 0 || nPicture > INT32_MAX - kSlack)
         return false;
+    const int nNeeded = nPicture + kSlack;
     if (m_nCapacity < nNeeded) {
         uint8_t* pNew = static_cast<uint8_t*>(av_malloc(static_cast<size_t>(nNeeded)));
         if (!pNew)

@@ -79,6 +79,7 @@ private slots:
     void emptyRectangleDiscarded();
     void dragInsideKeepsRectangle();
     void otherToolEndsRectangle();
+    void newRectangleForgetsOldZone();
     void clearAndResetKeepOverlay();
     void resizeLimits_data();
     void resizeLimits();
@@ -229,6 +230,22 @@ void TestRemarkSpot::otherToolEndsRectangle()
     Drag(layer, {10, 10}, {}, {30, 30});
     QCOMPARE(layer.SpotRect(), (Rect{10, 10, 30, 30}));
     QVERIFY(IsBlack(PixelProbe::Composed(layer), {20, 20}));
+}
+
+// The zone hovered over a previous rectangle does not resize a new one that is
+// pressed on without a hover in between.
+void TestRemarkSpot::newRectangleForgetsOldZone()
+{
+    RemarkLayer layer;
+    layer.Reset(W, H);
+    layer.SetRemarkType(RemarkLayer::OpEmphasize);
+    Drag(layer, {50, 40}, {}, {150, 120});
+    layer.MouseMove(48, 80, false);
+    layer.SetRemarkType(RemarkLayer::OpNone);
+    layer.SetRemarkType(RemarkLayer::OpEmphasize);
+    Drag(layer, {20, 20}, {}, {100, 100});
+    Drag(layer, {100, 100}, {{30, 100}}, {30, 100});
+    QCOMPARE(layer.SpotRect(), (Rect{20, 20, 100, 100}));
 }
 
 void TestRemarkSpot::clearAndResetKeepOverlay()

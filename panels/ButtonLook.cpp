@@ -1,6 +1,8 @@
 #include "panels/ButtonLook.h"
 
 #include <QIcon>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 
 const char* const ButtonLook::s_szIconRoot = ":/Stagora/Resources/Icon/";
@@ -24,6 +26,18 @@ void ButtonLook::SetIcon(QPushButton* pButton, const QString& strPath)
 {
     QIcon icon;
     icon.addFile(strPath, QSize(), QIcon::Normal, QIcon::Off);
+    // The style's own greying leaves white line art white; a disabled button
+    // shows its picture faded instead.
+    const QPixmap pmNormal(strPath);
+    if (!pmNormal.isNull()) {
+        QPixmap pmFaded(pmNormal.size());
+        pmFaded.fill(Qt::transparent);
+        QPainter painter(&pmFaded);
+        painter.setOpacity(0.3);
+        painter.drawPixmap(0, 0, pmNormal);
+        painter.end();
+        icon.addPixmap(pmFaded, QIcon::Disabled, QIcon::Off);
+    }
     pButton->setIcon(icon);
 }
 

@@ -1,6 +1,7 @@
 #include "app/Stagora.h"
 #include "app/StagoraResources.h"
 #include "panels/AboutDlg.h"
+#include "panels/SettingDlg.h"
 #include "support/TestSupport.h"
 
 #include <QAbstractButton>
@@ -52,7 +53,8 @@ QStringList Clipped(QWidget* pTop)
         if (auto* pButton = qobject_cast<QAbstractButton*>(pWidget)) {
             if (pButton->text().isEmpty())
                 continue;
-            nNeeded = pButton->iconSize().width() + 4 + pButton->fontMetrics().horizontalAdvance(pButton->text()) + 8;
+            const int nIcon = pButton->icon().isNull() ? 0 : pButton->iconSize().width() + 4;
+            nNeeded = nIcon + pButton->fontMetrics().horizontalAdvance(pButton->text()) + 8;
         } else if (auto* pLabel = qobject_cast<QLabel*>(pWidget)) {
             nNeeded = qMax(0, pLabel->indent()) + pLabel->fontMetrics().horizontalAdvance(pLabel->text()) + 2;
         } else {
@@ -111,13 +113,15 @@ private slots:
         Install();
         Stagora window;
         AboutDlg about;
-        const QStringList lst = Texts(&window) + Texts(&about);
+        SettingDlg settings;
+        const QStringList lst = Texts(&window) + Texts(&about) + Texts(&settings);
         QVERIFY(lst.size() > 40);
         for (const QString& strText : lst)
             QVERIFY2(!HasHan(strText), qPrintable(strText));
         QVERIFY(lst.contains(QStringLiteral("lineButton: Line")));
         QVERIFY(lst.contains(QStringLiteral("photoButton: Photo")));
         QVERIFY(lst.contains(QStringLiteral("AboutDlg title: About")));
+        QVERIFY(lst.contains(QStringLiteral("SettingDlg title: Settings")));
     }
 
     void textsFitTheirButtons_data()
@@ -133,7 +137,8 @@ private slots:
             Install();
         Stagora window;
         AboutDlg about;
-        const QStringList lstClipped = Clipped(&window) + Clipped(&about);
+        SettingDlg settings;
+        const QStringList lstClipped = Clipped(&window) + Clipped(&about) + Clipped(&settings);
         QVERIFY2(lstClipped.isEmpty(), qPrintable(lstClipped.join(QLatin1String("; "))));
     }
 };

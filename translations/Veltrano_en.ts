@@ -169,7 +169,7 @@
         </message>
         <message>
             <source>选择</source>
-            <translation>Choose…</translation>
+            <translation>Choose</translation>
         </message>
         <message>
             <source>摄像头：</source>

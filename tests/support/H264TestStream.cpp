@@ -2,6 +2,7 @@
 
 extern "C" {
 #include <libavcodec/avcodec.h>
+#include <libavutil/log.h>
 #include <libavutil/opt.h>
 #include <libswscale/swscale.h>
 }
@@ -21,6 +22,7 @@ unsigned H264TestStream::ColourAt(int x, int y, int nWidth, int nHeight)
 bool H264TestStream::Encode(int nWidth, int nHeight, int nPictures, const QString& strProfile)
 {
     m_units.clear();
+    av_log_set_level(AV_LOG_ERROR);
     const AVCodec* pCodec = avcodec_find_encoder_by_name("libx264");
     if (!pCodec)
         pCodec = avcodec_find_encoder(AV_CODEC_ID_H264);
@@ -35,7 +37,9 @@ bool H264TestStream::Encode(int nWidth, int nHeight, int nPictures, const QStrin
     pContext->time_base = AVRational{1, 20};
     pContext->max_b_frames = 0;
     pContext->gop_size = 10;
-    av_opt_set(pContext->priv_data, "preset", "ultrafast", 0);
+    // ultrafast turns off what the main and high profiles add, so a named
+    // profile gets a preset that keeps them.
+    av_opt_set(pContext->priv_data, "preset", strProfile.isEmpty() ? "ultrafast" : "veryfast", 0);
     av_opt_set(pContext->priv_data, "tune", "zerolatency", 0);
     if (!strProfile.isEmpty())
         av_opt_set(pContext->priv_data, "profile", strProfile.toLatin1().constData(), 0);

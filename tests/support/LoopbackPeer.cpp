@@ -29,7 +29,7 @@ LoopbackPeer::LoopbackPeer()
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t nSize = sizeof address;
     if (m_nListener >= 0 && ::bind(m_nListener, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0
-        && ::listen(m_nListener, 4) == 0
+        && ::listen(m_nListener, 128) == 0
         && ::getsockname(m_nListener, reinterpret_cast<sockaddr*>(&address), &nSize) == 0)
         m_nPort = ntohs(address.sin_port);
 }

@@ -5,7 +5,9 @@
 
 // A stand-in for the phone on a loopback port, for the channel tests: listens
 // on a free port, accepts one connection, sends raw bytes and reads what the
-// desktop sends. Plain blocking POSIX sockets with time-outs.
+// desktop sends. Plain blocking POSIX sockets with time-outs. Its backlog
+// holds 128 connections, so a desktop connecting again and again completes
+// its connects without waiting for Accept.
 class LoopbackPeer
 {
 public:

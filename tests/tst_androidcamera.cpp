@@ -1,6 +1,7 @@
 // The phone camera end to end against the phone simulator: handshake, first
 // picture, control packets, the frame lock, release while the phone keeps
 // reporting ready.
+#include "support/H264TestStream.h"
 #include "support/LoopbackPeer.h"
 #include "support/PhoneSimProcess.h"
 #include "support/TestPackets.h"
@@ -66,6 +67,7 @@ private slots:
     void releaseWhileThePhoneKeepsReportingReady();
     void lastPictureStaysWhenThePhoneGoesAway();
     void hostileVideoBeforeAndAfterSpsIsSurvived();
+    void pictureSizeChangeKeepsTheLargerBuffer();
 
 private:
     PhoneSimProcess m_sim;
@@ -285,6 +287,46 @@ void TestAndroidCamera::hostileVideoBeforeAndAfterSpsIsSurvived()
     Frame frame;
     QVERIFY(!camera->LockFrame(&frame.pData, &frame.nSize, &frame.nWidth, &frame.nHeight));
     QVERIFY(camera->IsOpen());
+}
+
+void TestAndroidCamera::pictureSizeChangeKeepsTheLargerBuffer()
+{
+    H264TestStream big;
+    QVERIFY(big.Encode(1280, 720, 4));
+    H264TestStream small;
+    QVERIFY(small.Encode(640, 480, 4));
+    LoopbackPeer commandPeer;
+    LoopbackPeer videoPeer;
+    CameraHolder camera;
+    QVERIFY(camera->Open(commandPeer.Port(), videoPeer.Port(), 0));
+    QVERIFY(commandPeer.Accept());
+    QVERIFY(commandPeer.Send(TestPackets::State({3, 1, 1, 0})));
+    QVERIFY(videoPeer.Accept());
+
+    // Pictures before the first SPS are dropped: the camera stays without a frame.
+    QByteArray stream;
+    for (int i = 1; i < big.Units().size(); ++i)
+        stream += TestPackets::Video(big.Units()[i]);
+    for (const QByteArray& unit : big.Units())
+        stream += TestPackets::Video(unit);
+    QVERIFY(videoPeer.Send(stream));
+    Frame frame;
+    QTRY_VERIFY_WITH_TIMEOUT(!GrabFrame(camera.pCamera, &frame).isEmpty(), 10000);
+    QCOMPARE(frame.nWidth, 1280);
+    QCOMPARE(frame.nHeight, 720);
+    QCOMPARE(frame.nSize, 1280 * 720 * 4);
+
+    stream.clear();
+    for (const QByteArray& unit : small.Units())
+        stream += TestPackets::Video(unit);
+    QVERIFY(videoPeer.Send(stream));
+    QTRY_VERIFY_WITH_TIMEOUT((GrabFrame(camera.pCamera, &frame), frame.nWidth == 640), 10000);
+    QCOMPARE(frame.nHeight, 480);
+    QCOMPARE(frame.nSize, 1280 * 720 * 4);   // the larger buffer is kept
+    // The picture is the 640x480 one: its top-left quadrant is red.
+    const QByteArray picture = GrabFrame(camera.pCamera);
+    const auto* p = reinterpret_cast<const uint8_t*>(picture.constData()) + (100 * 640 + 100) * 4;
+    QVERIFY2(p[2] > 150 && p[1] < 60 && p[0] < 60, qPrintable(QByteArray(reinterpret_cast<const char*>(p), 4).toHex()));
 }
 
 QTEST_GUILESS_MAIN(TestAndroidCamera)

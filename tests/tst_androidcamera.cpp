@@ -68,6 +68,7 @@ private slots:
     void lastPictureStaysWhenThePhoneGoesAway();
     void hostileVideoBeforeAndAfterSpsIsSurvived();
     void pictureSizeChangeKeepsTheLargerBuffer();
+    void simulatorStreamsAVideoFile();
 
 private:
     PhoneSimProcess m_sim;
@@ -327,6 +328,32 @@ void TestAndroidCamera::pictureSizeChangeKeepsTheLargerBuffer()
     const QByteArray picture = GrabFrame(camera.pCamera);
     const auto* p = reinterpret_cast<const uint8_t*>(picture.constData()) + (100 * 640 + 100) * 4;
     QVERIFY2(p[2] > 150 && p[1] < 60 && p[0] < 60, qPrintable(QByteArray(reinterpret_cast<const char*>(p), 4).toHex()));
+}
+
+void TestAndroidCamera::simulatorStreamsAVideoFile()
+{
+    const QString strFfmpeg = QStandardPaths::findExecutable("ffmpeg");
+    if (strFfmpeg.isEmpty())
+        QSKIP("the ffmpeg program is needed to make the input file");
+    QTemporaryDir dir;
+    const QString strFile = dir.filePath("clip.mkv");
+    QProcess make;
+    make.start(strFfmpeg, {"-loglevel", "error", "-f", "lavfi", "-i", "testsrc=size=176x144:rate=10", "-t", "1",
+                           "-c:v", "mpeg4", strFile});
+    QVERIFY(make.waitForFinished(30000));
+    QCOMPARE(make.exitCode(), 0);
+
+    PhoneSimProcess sim;
+    QVERIFY(sim.Start({"--input", strFile}));
+    CameraHolder camera;
+    QVERIFY(camera->Open(sim.CommandPort(), sim.VideoPort(), 0));
+    Frame frame;
+    QTRY_VERIFY_WITH_TIMEOUT(!GrabFrame(camera.pCamera, &frame).isEmpty(), 15000);
+    QCOMPARE(frame.nWidth, 176);
+    QCOMPARE(frame.nHeight, 144);
+
+    PhoneSimProcess missing;
+    QVERIFY(!missing.Start({"--input", dir.filePath("none.mkv")}));
 }
 
 QTEST_GUILESS_MAIN(TestAndroidCamera)

@@ -48,6 +48,18 @@ QByteArray GrabFrame(ICamera* pCamera, Frame* pFrame = nullptr)
     return copy;
 }
 
+// A stand-in phone on two loopback ports that reports group 1 at once.
+struct StandInPhone
+{
+    LoopbackPeer commandPeer;
+    LoopbackPeer videoPeer;
+    bool OpenReady(AndroidCamera* pCamera)
+    {
+        return pCamera->Open(commandPeer.Port(), videoPeer.Port(), 0) && commandPeer.Accept()
+               && commandPeer.Send(TestPackets::State({3, 1, 1, 0})) && videoPeer.Accept();
+    }
+};
+
 } // namespace
 
 class TestAndroidCamera : public QObject
@@ -266,13 +278,10 @@ void TestAndroidCamera::hostileVideoBeforeAndAfterSpsIsSurvived()
 {
     // A stand-in phone: ready at once, then video payloads that are too short
     // for a start code, not an SPS, an SPS without a picture, and garbage.
-    LoopbackPeer commandPeer;
-    LoopbackPeer videoPeer;
+    StandInPhone phone;
     CameraHolder camera;
-    QVERIFY(camera->Open(commandPeer.Port(), videoPeer.Port(), 0));
-    QVERIFY(commandPeer.Accept());
-    QVERIFY(commandPeer.Send(TestPackets::State({3, 1, 1, 0})));
-    QVERIFY(videoPeer.Accept());
+    QVERIFY(phone.OpenReady(camera.pCamera));
+    LoopbackPeer& videoPeer = phone.videoPeer;
     QByteArray stream = TestPackets::Video(QByteArray()) + TestPackets::Video("\0\0\0") + TestPackets::Video("\0\0\0\1")
                         + TestPackets::Video(QByteArray("\0\0\0\1\x65", 5) + QByteArray(100, '\x11'))
                         + TestPackets::Video(QByteArray("\0\0\0\1\x67\x64", 6));   // truncated SPS
@@ -296,13 +305,10 @@ void TestAndroidCamera::pictureSizeChangeKeepsTheLargerBuffer()
     QVERIFY(big.Encode(1280, 720, 4));
     H264TestStream small;
     QVERIFY(small.Encode(640, 480, 4));
-    LoopbackPeer commandPeer;
-    LoopbackPeer videoPeer;
+    StandInPhone phone;
     CameraHolder camera;
-    QVERIFY(camera->Open(commandPeer.Port(), videoPeer.Port(), 0));
-    QVERIFY(commandPeer.Accept());
-    QVERIFY(commandPeer.Send(TestPackets::State({3, 1, 1, 0})));
-    QVERIFY(videoPeer.Accept());
+    QVERIFY(phone.OpenReady(camera.pCamera));
+    LoopbackPeer& videoPeer = phone.videoPeer;
 
     // Pictures before the first SPS are dropped: the camera stays without a frame.
     QByteArray stream;

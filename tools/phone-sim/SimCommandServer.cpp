@@ -4,11 +4,10 @@
 #include "sources/phone/PacketWriter.h"
 #include "sources/phone/PhonePackets.h"
 #include "tools/phone-sim/SimLog.h"
+#include "tools/phone-sim/SimSocket.h"
 
-#include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
-#include <netinet/in.h>
 #include <poll.h>
 #include <string>
 #include <sys/socket.h>
@@ -18,19 +17,6 @@ namespace {
 
 constexpr int MaxPacket = 64 * 1024;
 
-bool SendAll(int nSocket, const uint8_t* pData, int nLength)
-{
-    while (nLength > 0) {
-        const ssize_t n = ::send(nSocket, pData, static_cast<size_t>(nLength), MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        pData += n;
-        nLength -= static_cast<int>(n);
-    }
-    return true;
-}
 
 } // namespace
 
@@ -47,32 +33,14 @@ SimCommandServer::~SimCommandServer()
 
 int SimCommandServer::Listen(uint16_t nPort)
 {
-    m_nListener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (m_nListener < 0)
-        return -1;
-    const int nOn = 1;
-    ::setsockopt(m_nListener, SOL_SOCKET, SO_REUSEADDR, &nOn, sizeof nOn);
-    sockaddr_in address;
-    std::memset(&address, 0, sizeof address);
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(nPort);
-    socklen_t nSize = sizeof address;
-    if (::bind(m_nListener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0
-        || ::listen(m_nListener, 4) != 0
-        || ::getsockname(m_nListener, reinterpret_cast<sockaddr*>(&address), &nSize) != 0)
-        return -1;
-    return ntohs(address.sin_port);
+    return SimSocket::Listen(nPort, &m_nListener);
 }
 
 void SimCommandServer::Run()
 {
     int nConnections = 0;
     while (!m_bStop) {
-        pollfd entry{m_nListener, POLLIN, 0};
-        if (::poll(&entry, 1, 100) <= 0)
-            continue;
-        const int nClient = ::accept4(m_nListener, nullptr, nullptr, SOCK_CLOEXEC);
+        const int nClient = SimSocket::Accept(m_nListener, 100);
         if (nClient < 0)
             continue;
         ++nConnections;
@@ -188,5 +156,5 @@ void SimCommandServer::SendStatePacket(int nClient, int nSubType)
     const int nSize = PhonePackets::Finish(writer, PhonePackets::StateKind);
     SimLog::Line(std::string(nSubType == PhonePackets::StateReport ? "sent-report" : "sent-reply") + " group "
                  + std::to_string(m_nGroup));
-    SendAll(nClient, buffer, nSize);
+    SimSocket::SendAll(nClient, buffer, static_cast<size_t>(nSize));
 }

@@ -1,6 +1,7 @@
 #include "tools/phone-sim/SimVideoServer.h"
 
 #include "tools/phone-sim/SimLog.h"
+#include "tools/phone-sim/SimSocket.h"
 #include "tools/phone-sim/SimPictureSource.h"
 
 extern "C" {
@@ -8,11 +9,9 @@ extern "C" {
 #include <libavutil/opt.h>
 }
 
-#include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <thread>
@@ -27,19 +26,6 @@ const AVCodec* FindEncoder()
     return avcodec_find_encoder(AV_CODEC_ID_H264);
 }
 
-bool SendAll(int nSocket, const uint8_t* pData, size_t nLength)
-{
-    while (nLength > 0) {
-        const ssize_t n = ::send(nSocket, pData, nLength, MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        pData += n;
-        nLength -= static_cast<size_t>(n);
-    }
-    return true;
-}
 
 void PutInt32(uint8_t* p, uint32_t nValue)
 {
@@ -68,31 +54,13 @@ std::string SimVideoServer::EncoderName()
 
 int SimVideoServer::Listen(uint16_t nPort)
 {
-    m_nListener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (m_nListener < 0)
-        return -1;
-    const int nOn = 1;
-    ::setsockopt(m_nListener, SOL_SOCKET, SO_REUSEADDR, &nOn, sizeof nOn);
-    sockaddr_in address;
-    std::memset(&address, 0, sizeof address);
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(nPort);
-    socklen_t nSize = sizeof address;
-    if (::bind(m_nListener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0
-        || ::listen(m_nListener, 4) != 0
-        || ::getsockname(m_nListener, reinterpret_cast<sockaddr*>(&address), &nSize) != 0)
-        return -1;
-    return ntohs(address.sin_port);
+    return SimSocket::Listen(nPort, &m_nListener);
 }
 
 void SimVideoServer::Run()
 {
     while (!m_bStop) {
-        pollfd entry{m_nListener, POLLIN, 0};
-        if (::poll(&entry, 1, 100) <= 0)
-            continue;
-        const int nClient = ::accept4(m_nListener, nullptr, nullptr, SOCK_CLOEXEC);
+        const int nClient = SimSocket::Accept(m_nListener, 100);
         if (nClient < 0)
             continue;
         SimLog::Line("video-client");
@@ -162,9 +130,9 @@ void SimVideoServer::Stream(int nClient)
             PutInt32(header + 4, static_cast<uint32_t>(pPacket->pts));
             PutInt32(header + 16, static_cast<uint32_t>(pPacket->size));
             const uint8_t trailer[4] = {};
-            bOpen = SendAll(nClient, header, sizeof header)
-                    && SendAll(nClient, pPacket->data, static_cast<size_t>(pPacket->size))
-                    && SendAll(nClient, trailer, sizeof trailer);
+            bOpen = SimSocket::SendAll(nClient, header, sizeof header)
+                    && SimSocket::SendAll(nClient, pPacket->data, static_cast<size_t>(pPacket->size))
+                    && SimSocket::SendAll(nClient, trailer, sizeof trailer);
             ++nSent;
             av_packet_unref(pPacket);
         }

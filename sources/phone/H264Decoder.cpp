@@ -1,5 +1,7 @@
 #include "sources/phone/H264Decoder.h"
 
+#include <cstring>
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/imgutils.h>
@@ -83,6 +85,17 @@ int H264Decoder::Decode(const uint8_t* pData, int nLength, int* pnWidth, int* pn
 {
     if (!m_pContext || !m_pParser || !m_pPacket || !m_pFrame || !pData || !pnWidth || !pnHeight)
         return 0;
+    if (nLength <= 0)
+        return 0;
+    // FFmpeg's parser reads up to AV_INPUT_BUFFER_PADDING_SIZE bytes past the
+    // end of its input, so the bytes are decoded from a zero-padded copy.
+    const size_t nPadded = static_cast<size_t>(nLength) + AV_INPUT_BUFFER_PADDING_SIZE;
+    if (m_input.size() < nPadded)
+        m_input.resize(nPadded);
+    std::memcpy(m_input.data(), pData, static_cast<size_t>(nLength));
+    std::memset(m_input.data() + nLength, 0, AV_INPUT_BUFFER_PADDING_SIZE);
+    pData = m_input.data();
+
     int nPictures = 0;
     int nPosition = 0;
     while (nLength - nPosition > 0) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 struct AVCodec;
 struct AVCodecContext;
@@ -43,4 +44,5 @@ private:
     int m_nBgraSize = 0;
     uint8_t* m_pBgraBuffer = nullptr;
     int m_nSourceFormat = -1;
+    std::vector<uint8_t> m_input;   // padded copy of the bytes being parsed; grows, never shrinks
 };

@@ -93,6 +93,10 @@ bool SimCommandServer::HandlePacket(int nClient, const uint8_t* pPacket, int nLe
         SimLog::Line("invalid-packet " + std::to_string(nLength));
         return true;
     }
+    // Fields are read from the body only, never from the trailer.
+    const int nBodyStart = reader.GetPosition();
+    reader = PacketReader(pPacket, nLength - 4);
+    reader.SetPosition(nBodyStart);
     const int nKind = nHead & 0xFFFF;
     if (nKind == PhonePackets::HelloKind) {
         const std::string strId = reader.ReadString();

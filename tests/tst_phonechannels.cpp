@@ -25,10 +25,14 @@ struct PayloadLog
         std::lock_guard<std::mutex> guard(lock);
         payloads.append(QByteArray(reinterpret_cast<const char*>(p), int(n)));
     }
+    // A deep copy, sharing nothing with the list the channel's thread appends to.
     QList<QByteArray> Get()
     {
         std::lock_guard<std::mutex> guard(lock);
-        return payloads;
+        QList<QByteArray> copy;
+        for (const QByteArray& payload : payloads)
+            copy.append(QByteArray(payload.constData(), payload.size()));
+        return copy;
     }
 };
 

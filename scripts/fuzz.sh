@@ -79,7 +79,7 @@ for p in "${pids[@]}"; do wait "$p" || true; done
 status=0
 for t in "${targets[@]}"; do
   log="$out/fuzz_$t.log"
-  runs="$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo '?')"
+  runs="$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' | tail -n 1)"
   crashes="$(ls "$out/crashes/$t" | grep -c -E '^(crash|leak|timeout|oom)-' || true)"
   echo "fuzz $t: $runs executions in ${seconds}s, $crashes crash files ($(tail -n 1 "$log"))"
   [ "$crashes" = 0 ] || status=1

@@ -137,6 +137,7 @@ void TestVideoWriter::writesEveryPictureAtTheFrameRate()
     QCOMPARE(audio.nChannels, 2);
     QCOMPARE(video.strCodec, QStringLiteral("h264"));
     QCOMPARE(video.nProfile, FF_PROFILE_H264_MAIN);
+    QCOMPARE(video.dFrameRate, static_cast<double>(fps));
     QCOMPARE(QSize(video.nWidth, video.nHeight), output);
     QCOMPARE(video.nDecodeErrors, 0);
     QCOMPARE(video.llFrames, static_cast<long long>(pictures));

@@ -65,6 +65,8 @@ MediaProbe::MediaProbe(const QString& strPath)
         s.nHeight = st->codecpar->height;
         s.nSampleRate = st->codecpar->sample_rate;
         s.nChannels = st->codecpar->ch_layout.nb_channels;
+        if (st->avg_frame_rate.den > 0)
+            s.dFrameRate = av_q2d(st->avg_frame_rate);
         m_streams.append(s);
         if (const AVCodec* dec = avcodec_find_decoder(st->codecpar->codec_id)) {
             AVCodecContext* ctx = avcodec_alloc_context3(dec);

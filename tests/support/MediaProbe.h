@@ -16,6 +16,7 @@ public:
         int nProfile = -99;
         int nWidth = 0, nHeight = 0;
         int nSampleRate = 0, nChannels = 0;
+        double dFrameRate = 0;    // pictures per second the stream declares
         int nPackets = 0;
         int nDecodeErrors = 0;
         long long llFrames = 0;   // decoded pictures, or decoded samples per channel

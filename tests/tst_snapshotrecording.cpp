@@ -319,7 +319,10 @@ void TestSnapshotRecording::recordingThatCannotStartWarnsAndStaysIdle()
         SetSetting("RecordResolution", 2);
 
     auto view = NewView();
-    if (failure != QLatin1String("noframe")) {
+    if (failure == QLatin1String("noframe")) {
+        // No frame at all, also not from the frame timer while a warning is up.
+        m_pMgr->LastCamera()->SetFrameAvailable(false);
+    } else {
         view->OnReadFrame();
         view->GetRenderWidget()->grab();
     }

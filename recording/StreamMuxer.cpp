@@ -369,6 +369,12 @@ bool StreamMuxer::EncodeVideo(const uint8_t* pPixels, int nWidth, int nHeight)
     return true;
 }
 
+void StreamMuxer::SkipVideo(int64_t nPictures)
+{
+    if (m_pVideoCodec && nPictures > 0)
+        m_llVideoFrames += nPictures;
+}
+
 bool StreamMuxer::EncodeAudio(const uint8_t* pData, int nBytes)
 {
     if (!m_pAudioCodec || !m_bHeaderWritten || m_bFinished || !pData

@@ -52,6 +52,9 @@ public:
     // One picture of 32-bit pixels (blue, green, red, ignored), rows packed,
     // stretched to the stream's size. Returns false when it was dropped.
     bool EncodeVideo(const uint8_t* pPixels, int nWidth, int nHeight);
+    // Lets nPictures picture times pass without a picture (the previous one
+    // stays on screen), so the pictures stay in step with the sound.
+    void SkipVideo(int64_t nPictures);
     // Exactly one encoder frame of interleaved signed 16-bit samples
     // (AudioFrameBytes()); any other size is dropped (returns false).
     bool EncodeAudio(const uint8_t* pData, int nBytes);

@@ -70,6 +70,12 @@ void VideoWriter::WriteVideoFrame(const uint8_t* pPixels, int nWidth, int nHeigh
         m_pMuxer->EncodeVideo(pPixels, nWidth, nHeight);
 }
 
+void VideoWriter::SkipVideoFrames(int64_t nPictures)
+{
+    if (m_pMuxer)
+        m_pMuxer->SkipVideo(nPictures);
+}
+
 void VideoWriter::WriteAudioFrame(const uint8_t* pData, int nBytes)
 {
     if (m_pMuxer)

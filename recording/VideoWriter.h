@@ -36,6 +36,10 @@ public:
     // One picture of 32-bit pixels (blue, green, red, ignored), rows packed;
     // stretched to the output size. Recording thread only.
     void WriteVideoFrame(const uint8_t* pPixels, int nWidth, int nHeight);
+    // nPictures picture times pass without a picture (the recording thread
+    // fell behind): the timeline moves on so that picture and sound stay in
+    // step. Recording thread only.
+    void SkipVideoFrames(int64_t nPictures);
     // Interleaved signed 16-bit stereo samples, one encoder frame (4096 bytes);
     // other sizes are dropped. Audio thread only.
     void WriteAudioFrame(const uint8_t* pData, int nBytes);

@@ -75,6 +75,7 @@ private slots:
     void writesEveryPictureAtTheFrameRate_data();
     void writesEveryPictureAtTheFrameRate();
     void recordsTheMicrophone();
+    void skippedPictureTimesKeepTheirPlace();
     void takesOnlyWholeAudioFrames();
     void neverChoosesAHardwareEncoder_data();
     void neverChoosesAHardwareEncoder();
@@ -183,6 +184,32 @@ void TestVideoWriter::recordsTheMicrophone()
     const double expectedRms = FileMicrophone::kToneAmplitude / 32768.0 / std::sqrt(2.0);
     QVERIFY2(std::abs(audio.dAudioRms - expectedRms) < 0.15 * expectedRms,
              qPrintable(QStringLiteral("rms %1, expected %2").arg(audio.dAudioRms).arg(expectedRms)));
+}
+
+// A recording thread that fell behind skips picture times: the pictures after
+// the gap keep their place in time (the file plays the last picture meanwhile).
+void TestVideoWriter::skippedPictureTimesKeepTheirPlace()
+{
+    FileMicrophone mic;
+    QVERIFY(mic.IsValid());
+    const QString path = m_dir.filePath(QStringLiteral("skipped.avi"));
+    VideoWriter writer;
+    QVERIFY(writer.Open(QFile::encodeName(path).toStdString(), 320, 240, 20, 512, 48000));
+    const QImage picture = QuadrantPicture(320, 240);
+    for (int i = 0; i < 10; ++i)
+        writer.WriteVideoFrame(picture.constBits(), 320, 240);
+    writer.SkipVideoFrames(15);
+    for (int i = 0; i < 5; ++i)
+        writer.WriteVideoFrame(picture.constBits(), 320, 240);
+    QCOMPARE(writer.VideoFramesWritten(), 30LL);
+    writer.Close();
+
+    MediaProbe probe(path);
+    QVERIFY(probe.IsOpen());
+    const MediaProbe::Stream& video = probe.Streams()[1];
+    QCOMPARE(video.nDecodeErrors, 0);
+    QCOMPARE(video.llFrames, 15LL);
+    QCOMPARE(video.dDurationSeconds, 1.5);
 }
 
 // One 1024-frame capture buffer is one encoder frame; other sizes are dropped

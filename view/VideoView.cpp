@@ -6,6 +6,7 @@
 #include "sources/IDeviceMgr.h"
 #include "recording/VideoWriter.h"
 #include "view/CaptureRules.h"
+#include "view/FramePacer.h"
 #include "view/IVideoRender.h"
 #include "view/VideoRenderWidget.h"
 #include "view/VideoViewWidget.h"
@@ -53,15 +54,22 @@ int ClampSizeIndex(int nSizeIndex)
     return std::clamp(nSizeIndex, 0, 3);
 }
 
-// The recording thread: samples the renderer's latest output picture every
-// llInterval ms and hands it to the writer, until bRunning is cleared. It never
+// The recording thread: samples the renderer's latest output picture at the
+// frame rate and hands it to the writer, until bRunning is cleared. It never
 // waits for a new camera frame, so an unchanged picture is recorded again.
+// Picture times that pass while the encoder is still busy are skipped in the
+// file, so the pictures keep pace with the sound.
 void RunRecording(const std::atomic<bool>& bRunning, IVideoRender* pRender, VideoWriter* pWriter,
-                  long long llInterval)
+                  int nFrameRate)
 {
     using Clock = std::chrono::steady_clock; // immune to wall-clock changes
+    using std::chrono::duration_cast;
+    using std::chrono::microseconds;
+    FramePacer pacer(nFrameRate);
+    const auto start = Clock::now();
     while (bRunning) {
         const auto t0 = Clock::now();
+        bool bWritten = false;
         if (const QImage* pOutput = pRender->GetOutputPixmap()) {
             // Take our own reference at once: the next paint may reuse the slot.
             QImage frame = *pOutput;
@@ -70,13 +78,17 @@ void RunRecording(const std::atomic<bool>& bRunning, IVideoRender* pRender, Vide
                     && frame.format() != QImage::Format_ARGB32_Premultiplied)
                     frame = frame.convertToFormat(QImage::Format_RGB32);
                 pWriter->WriteVideoFrame(frame.constBits(), frame.width(), frame.height());
+                bWritten = true;
             }
         }
-        const long long llElapsed =
-            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count();
-        qDebug() << "Frame time = " << llElapsed;
-        std::this_thread::sleep_for(std::chrono::milliseconds(
-            llElapsed >= llInterval ? 1 : llInterval - llElapsed));
+        if (!bWritten)
+            pWriter->SkipVideoFrames(1); // nothing painted yet: this picture time stays empty
+        const auto t1 = Clock::now();
+        qDebug() << "Frame time = " << duration_cast<std::chrono::milliseconds>(t1 - t0).count();
+        const FramePacer::Step step = pacer.AfterPicture(duration_cast<microseconds>(t1 - start).count());
+        pWriter->SkipVideoFrames(step.llSkipped);
+        std::this_thread::sleep_for(step.llWaitUs > 0 ? microseconds(step.llWaitUs)
+                                                      : microseconds(1000));
     }
 }
 
@@ -368,7 +380,7 @@ void VideoView::ToggleRecording()
     m_llFrameInterval = 1000 / nFrameRate;
     m_bRecordRunning = true;
     m_pRecordThread = new std::thread(RunRecording, std::cref(m_bRecordRunning), GetRender(),
-                                      m_pWriter, m_llFrameInterval);
+                                      m_pWriter, nFrameRate);
     g_bRecording = true;
 }
 

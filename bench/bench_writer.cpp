@@ -6,6 +6,7 @@
 //
 // Usage: bench_writer [frames]   (default 150 per size)
 #include "recording/StreamMuxer.h"
+#include "view/FramePacer.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -28,9 +29,12 @@ extern "C" {
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <thread>
 #include <vector>
+
+#include <time.h>
 
 namespace {
 
@@ -73,6 +77,16 @@ std::vector<QImage> MakePictures(int w, int h)
 
 struct Size { int w, h, kbps; };
 
+// CPU time of the whole process (all threads), in milliseconds.
+double ProcessCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
+}
+
+double g_dLastCpuMsPerFrame = 0;
+
 double WriterRate(const QString& path, const Size& s, const std::vector<QImage>& pictures, int frames)
 {
     StreamMuxer muxer(QFile::encodeName(path).toStdString(), "avi", "9.0");
@@ -87,11 +101,13 @@ double WriterRate(const QString& path, const Size& s, const std::vector<QImage>&
         return -1;
     QElapsedTimer timer;
     timer.start();
+    const double cpu0 = ProcessCpuMs();
     for (int i = 0; i < frames; ++i) {
         const QImage& image = pictures[static_cast<size_t>(i % kDistinctPictures)];
         muxer.EncodeVideo(image.constBits(), image.width(), image.height());
     }
     muxer.Finish();
+    g_dLastCpuMsPerFrame = (ProcessCpuMs() - cpu0) / frames;
     return frames * 1000.0 / static_cast<double>(timer.elapsed());
 }
 
@@ -174,9 +190,10 @@ private:
 };
 
 // The recording thread's loop at 25 frames per second for the given time:
-// returns the frames written and the worst per-frame encode time.
+// pictures encoded, picture times skipped because the encoder was late, and
+// the mean and worst time of one picture.
 void PacedRun(const QString& path, const std::vector<QImage>& pictures, int seconds,
-              int& nWritten, double& dWorstMs, double& dMeanMs)
+              int& nWritten, long long& llSkipped, double& dWorstMs, double& dMeanMs)
 {
     StreamMuxer muxer(QFile::encodeName(path).toStdString(), "avi", "9.0");
     AudioStreamSettings audio;
@@ -186,12 +203,13 @@ void PacedRun(const QString& path, const std::vector<QImage>& pictures, int seco
     video.nFrameRate = 25;
     video.nBitRate = 3072;
     nWritten = 0;
+    llSkipped = 0;
     dWorstMs = 0;
     dMeanMs = 0;
     if (!muxer.AddAudioStream(audio, "fdk_acc") || !muxer.AddVideoStream(video, "libx264")
         || !muxer.WriteHeader())
         return;
-    const long long interval = 1000 / 25;
+    FramePacer pacer(25);
     QElapsedTimer total;
     total.start();
     double sum = 0;
@@ -204,8 +222,10 @@ void PacedRun(const QString& path, const std::vector<QImage>& pictures, int seco
         const double ms = static_cast<double>(t.nsecsElapsed()) / 1e6;
         sum += ms;
         dWorstMs = std::max(dWorstMs, ms);
-        const long long elapsed = t.elapsed();
-        std::this_thread::sleep_for(std::chrono::milliseconds(elapsed >= interval ? 1 : interval - elapsed));
+        const FramePacer::Step step = pacer.AfterPicture(total.nsecsElapsed() / 1000);
+        muxer.SkipVideo(step.llSkipped);
+        llSkipped += step.llSkipped;
+        std::this_thread::sleep_for(std::chrono::microseconds(step.llWaitUs > 0 ? step.llWaitUs : 1000));
     }
     dMeanMs = sum / std::max(1, nWritten);
     QElapsedTimer flush;
@@ -229,15 +249,17 @@ int main(int argc, char** argv)
 
     std::printf("bench_writer: %d frames per size, %u hardware threads\n", frames,
                 std::thread::hardware_concurrency());
-    std::printf("%-10s %14s %14s %8s\n", "size", "writer fps", "ffmpeg fps", "ratio");
+    std::printf("%-10s %14s %14s %8s %16s\n", "size", "writer fps", "ffmpeg fps", "ratio",
+                "writer CPU ms/f");
     const Size sizes[] = {{1280, 720, 1024}, {1920, 1080, 3072}};
     std::vector<QImage> full;
     for (const Size& s : sizes) {
         const std::vector<QImage> pictures = MakePictures(s.w, s.h);
         const double writer = WriterRate(dir.filePath(QStringLiteral("writer.avi")), s, pictures, frames);
+        const double cpuPerFrame = g_dLastCpuMsPerFrame;
         const double ffmpeg = FfmpegRate(dir.path(), s, pictures, frames);
-        std::printf("%4dx%-5d %14.1f %14.1f %8.2f\n", s.w, s.h, writer, ffmpeg,
-                    ffmpeg > 0 ? writer / ffmpeg : 0.0);
+        std::printf("%4dx%-5d %14.1f %14.1f %8.2f %16.1f\n", s.w, s.h, writer, ffmpeg,
+                    ffmpeg > 0 ? writer / ffmpeg : 0.0, cpuPerFrame);
         if (s.w == 1920)
             full = pictures;
     }
@@ -251,14 +273,20 @@ int main(int argc, char** argv)
 
     const int seconds = 8;
     int written = 0;
+    long long skipped = 0;
     double worst = 0, mean = 0;
     std::printf("paced 1920x1080 at 25 fps for %d s with a viewer-like load:\n", seconds);
     {
         ViewerLoad load(full.front());
-        PacedRun(dir.filePath(QStringLiteral("paced.avi")), full, seconds, written, worst, mean);
+        PacedRun(dir.filePath(QStringLiteral("paced.avi")), full, seconds, written, skipped, worst, mean);
     }
-    std::printf("  frames written %d of %d, mean encode %.1f ms, worst %.1f ms, budget 40 ms: %s\n",
-                written, seconds * 25, mean, worst,
+    std::printf("  pictures encoded %d, picture times skipped %lld (of %d), mean encode %.1f ms, "
+                "worst %.1f ms, budget 40 ms: %s\n",
+                written, skipped, seconds * 25, mean, worst,
                 written >= seconds * 25 * 95 / 100 ? "keeps up" : "falls behind");
+    double load[3] = {};
+    if (getloadavg(load, 3) > 0)
+        std::printf("machine load average (1 min) at the end: %.1f on %u hardware threads\n", load[0],
+                    std::thread::hardware_concurrency());
     return 0;
 }

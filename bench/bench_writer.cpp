@@ -131,7 +131,6 @@ double FfmpegRate(const QString& dir, const Size& s, const std::vector<QImage>& 
         QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"),
         QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-profile:v"), QStringLiteral("main"),
         QStringLiteral("-preset"), QStringLiteral("superfast"), QStringLiteral("-tune"), QStringLiteral("zerolatency"),
-        QStringLiteral("-rc-lookahead"), QStringLiteral("100"),
         QStringLiteral("-b:v"), kbps, QStringLiteral("-maxrate"), kbps, QStringLiteral("-minrate"), kbps,
         QStringLiteral("-bufsize"), QStringLiteral("31457280"), QStringLiteral("-g"), QStringLiteral("375"),
         QStringLiteral("-keyint_min"), QStringLiteral("0"), QStringLiteral("-qmin"), QStringLiteral("10"),
@@ -192,7 +191,7 @@ private:
 // The recording thread's loop at 25 frames per second for the given time:
 // pictures encoded, picture times skipped because the encoder was late, and
 // the mean and worst time of one picture.
-void PacedRun(const QString& path, const std::vector<QImage>& pictures, int seconds,
+void PacedRun(const QString& path, const std::vector<QImage>& pictures, int seconds, int nLookahead,
               int& nWritten, long long& llSkipped, double& dWorstMs, double& dMeanMs)
 {
     StreamMuxer muxer(QFile::encodeName(path).toStdString(), "avi", "9.0");
@@ -202,6 +201,7 @@ void PacedRun(const QString& path, const std::vector<QImage>& pictures, int seco
     video.nHeight = 1080;
     video.nFrameRate = 25;
     video.nBitRate = 3072;
+    video.nLookahead = nLookahead;
     nWritten = 0;
     llSkipped = 0;
     dWorstMs = 0;
@@ -272,18 +272,22 @@ int main(int argc, char** argv)
     }
 
     const int seconds = 8;
-    int written = 0;
-    long long skipped = 0;
-    double worst = 0, mean = 0;
-    std::printf("paced 1920x1080 at 25 fps for %d s with a viewer-like load:\n", seconds);
-    {
-        ViewerLoad load(full.front());
-        PacedRun(dir.filePath(QStringLiteral("paced.avi")), full, seconds, written, skipped, worst, mean);
+    for (int lookahead : {-1, 100}) {
+        int written = 0;
+        long long skipped = 0;
+        double worst = 0, mean = 0;
+        std::printf("paced 1920x1080 at 25 fps for %d s with a viewer-like load, rc-lookahead %s:\n",
+                    seconds, lookahead < 0 ? "as tuned (0)" : "100");
+        {
+            ViewerLoad load(full.front());
+            PacedRun(dir.filePath(QStringLiteral("paced.avi")), full, seconds, lookahead, written,
+                     skipped, worst, mean);
+        }
+        std::printf("  pictures encoded %d, picture times skipped %lld (of %d), mean encode %.1f ms, "
+                    "worst %.1f ms, budget 40 ms: %s\n",
+                    written, skipped, seconds * 25, mean, worst,
+                    written >= seconds * 25 * 95 / 100 ? "keeps up" : "falls behind");
     }
-    std::printf("  pictures encoded %d, picture times skipped %lld (of %d), mean encode %.1f ms, "
-                "worst %.1f ms, budget 40 ms: %s\n",
-                written, skipped, seconds * 25, mean, worst,
-                written >= seconds * 25 * 95 / 100 ? "keeps up" : "falls behind");
     double load[3] = {};
     if (getloadavg(load, 3) > 0)
         std::printf("machine load average (1 min) at the end: %.1f on %u hardware threads\n", load[0],

@@ -296,9 +296,10 @@ bool StreamMuxer::AddVideoStream(const VideoStreamSettings& settings, const std:
     context->qmin = 10;
     context->qmax = 25;
     if (context->priv_data) {
-        av_opt_set_int(context->priv_data, "rc-lookahead", 100, 0);
         av_opt_set(context->priv_data, "preset", "superfast", 0);
         av_opt_set(context->priv_data, "tune", "zerolatency", 0);
+        if (settings.nLookahead >= 0)
+            av_opt_set_int(context->priv_data, "rc-lookahead", settings.nLookahead, 0);
     }
 
     AVFrame* frame = nullptr;

@@ -196,12 +196,13 @@ void TestVideoWriter::skippedPictureTimesKeepTheirPlace()
     VideoWriter writer;
     QVERIFY(writer.Open(QFile::encodeName(path).toStdString(), 320, 240, 20, 512, 48000));
     const QImage picture = QuadrantPicture(320, 240);
+    writer.SkipVideoFrames(4); // nothing painted yet when the recording started
     for (int i = 0; i < 10; ++i)
         writer.WriteVideoFrame(picture.constBits(), 320, 240);
     writer.SkipVideoFrames(15);
     for (int i = 0; i < 5; ++i)
         writer.WriteVideoFrame(picture.constBits(), 320, 240);
-    QCOMPARE(writer.VideoFramesWritten(), 30LL);
+    QCOMPARE(writer.VideoFramesWritten(), 34LL);
     writer.Close();
 
     MediaProbe probe(path);
@@ -209,7 +210,7 @@ void TestVideoWriter::skippedPictureTimesKeepTheirPlace()
     const MediaProbe::Stream& video = probe.Streams()[1];
     QCOMPARE(video.nDecodeErrors, 0);
     QCOMPARE(video.llFrames, 15LL);
-    QCOMPARE(video.dDurationSeconds, 1.5);
+    QCOMPARE(video.dDurationSeconds, 1.7); // all 34 picture times, the leading gap included
 }
 
 // One 1024-frame capture buffer is one encoder frame; other sizes are dropped

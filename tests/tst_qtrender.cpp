@@ -206,25 +206,35 @@ void TestQTRender::outputSlots()
     frame.fill(Qt::red);
     render->SetImage(frame);
     QVERIFY(render->RenderOutput());
-    // Reads with no paint between them give the two slots in turn.
+    // Reads with no paint between them all give the newest picture, never
+    // the older slot (a recorder sampling faster than the view paints).
     QCOMPARE(colourOf(), QColor(Qt::red));
-    QCOMPARE(colourOf(), QColor());
+    QCOMPARE(colourOf(), QColor(Qt::red));
     QCOMPARE(colourOf(), QColor(Qt::red));
 
-    // That read moved the next paint to the other slot; the red one is kept.
+    // The read moved the next paint to the other slot, so the red slot
+    // survives the paint; the reader now gets the newer blue one.
+    const QImage* pRed = render->GetOutputPixmap();
     frame.fill(Qt::blue);
     render->SetImage(frame);
     QVERIFY(render->RenderOutput());
+    QCOMPARE(QColor(pRed->pixel(0, 0)), QColor(Qt::red));
     QCOMPARE(colourOf(), QColor(Qt::blue));
-    QCOMPARE(colourOf(), QColor(Qt::red));
+    QCOMPARE(colourOf(), QColor(Qt::blue));
+    // A paint with no read in between still finishes a newest picture.
+    frame.fill(Qt::yellow);
+    render->SetImage(frame);
+    QVERIFY(render->RenderOutput());
+    QVERIFY(render->RenderOutput());
+    QCOMPARE(colourOf(), QColor(Qt::yellow));
     // A picture handed out stays as it was while later paints run.
     const QImage* pHeld = render->GetOutputPixmap();
-    QCOMPARE(QColor(pHeld->pixel(0, 0)), QColor(Qt::blue));
+    QCOMPARE(QColor(pHeld->pixel(0, 0)), QColor(Qt::yellow));
     frame.fill(Qt::green);
     render->SetImage(frame);
     QVERIFY(render->RenderOutput());
     QVERIFY(render->RenderOutput());
-    QCOMPARE(QColor(pHeld->pixel(0, 0)), QColor(Qt::blue));
+    QCOMPARE(QColor(pHeld->pixel(0, 0)), QColor(Qt::yellow));
 }
 
 void TestQTRender::twoReaders()

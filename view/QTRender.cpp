@@ -122,6 +122,7 @@ void QTRender::EndOutput()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_bPainting = false;
+    m_nLastDone = m_nOutputIndex;
 }
 
 void QTRender::ComposeInto(int nSlot)
@@ -151,11 +152,18 @@ const QImage* QTRender::GetOutputPixmap()
     // is safe even when another reader (a snapshot during a recording) moved
     // the next paint onto its slot, or a rotation changed the slot's size.
     thread_local QImage t_imgHanded;
+    //
+    // Outside a paint the reader gets the newest finished slot, however often
+    // it asks between two paints (a recorder sampling faster than the view
+    // paints, or a frozen picture, must never step back to the older slot),
+    // and the next paint is moved off that slot. During a paint it gets the
+    // slot not being written.
     std::lock_guard<std::mutex> lock(m_mutex);
     int nSlot = 1 - m_nOutputIndex;
     if (!m_bPainting) {
-        nSlot = m_nOutputIndex;
-        m_nOutputIndex = 1 - m_nOutputIndex;
+        nSlot = m_nLastDone >= 0 ? m_nLastDone : m_nOutputIndex;
+        if (m_nOutputIndex == nSlot)
+            m_nOutputIndex = 1 - nSlot;
     }
     t_imgHanded = m_imgOutput[nSlot];
     return &t_imgHanded;

@@ -7,13 +7,13 @@
 #include "panels/SettingPanel.h"
 #include "panels/ToolView.h"
 #include "support/ButtonPicture.h"
+#include "support/ScopedSettings.h"
 #include "view/VideoView.h"
 
 #include <QFrame>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -59,8 +59,7 @@ class TestMainWindow : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> m_pDir;
-    std::unique_ptr<QSettings> m_pSettings;
+    std::unique_ptr<ScopedSettings> m_pSettings;
 
 private slots:
     void initTestCase() { StagoraInitResources(); }
@@ -69,16 +68,12 @@ private slots:
     {
         g_nRotateAngle = 0;
         g_bRecording = false;
-        m_pDir = std::make_unique<QTemporaryDir>();
-        m_pSettings = std::make_unique<QSettings>(m_pDir->filePath("config.ini"), QSettings::IniFormat);
-        g_pSettings = m_pSettings.get();
+        m_pSettings = std::make_unique<ScopedSettings>();
     }
 
     void cleanup()
     {
-        g_pSettings = nullptr;
         m_pSettings.reset();
-        m_pDir.reset();
     }
 
     void layoutFollowsWindowSize_data()

@@ -2,49 +2,17 @@
 #include "panels/SettingDlg.h"
 #include "sources/ICamera.h"
 #include "sources/IDeviceMgr.h"
+#include "support/ScopedSettings.h"
+#include "support/ScriptedDeviceMgr.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
-
-namespace {
-
-// A device list of fixed names; counts Refresh calls.
-class NameListDeviceMgr : public IDeviceMgr
-{
-public:
-    explicit NameListDeviceMgr(QList<QByteArray> names)
-        : m_names(std::move(names))
-    {
-    }
-    void Refresh() override { ++m_nRefreshes; }
-    int GetCount() override { return m_names.size(); }
-    const char* GetName(unsigned int nIndex) override
-    {
-        return nIndex < static_cast<unsigned int>(m_names.size()) ? m_names.at(nIndex).constData() : nullptr;
-    }
-    int Find(const char* pszName) override
-    {
-        for (int i = 0; i < m_names.size(); ++i)
-            if (m_names.at(i) == QByteArray(pszName))
-                return i;
-        return -1;
-    }
-    ICamera* CreateCamera(unsigned int, int) override { return nullptr; }
-
-    int m_nRefreshes = 0;
-
-private:
-    QList<QByteArray> m_names;
-};
-
-} // namespace
 
 class TestSettingDlg : public QObject
 {
@@ -71,27 +39,30 @@ private:
         return v;
     }
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<QSettings> m_settings;
-    std::unique_ptr<NameListDeviceMgr> m_mgr;
+    // A fresh device list of these names, made the current one.
+    void UseDevices(const QList<QByteArray>& names)
+    {
+        m_mgr = std::make_unique<ScriptedDeviceMgr>();
+        for (const QByteArray& name : names)
+            m_mgr->AddDevice(name);
+        g_pDeviceMgr = m_mgr.get();
+    }
+
+    std::unique_ptr<ScopedSettings> m_settings;
+    std::unique_ptr<ScriptedDeviceMgr> m_mgr;
 };
 
 void TestSettingDlg::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    m_settings = std::make_unique<QSettings>(m_dir->filePath("config.ini"), QSettings::IniFormat);
-    g_pSettings = m_settings.get();
-    m_mgr = std::make_unique<NameListDeviceMgr>(QList<QByteArray>{"Cam A", "Cam B"});
-    g_pDeviceMgr = m_mgr.get();
+    m_settings = std::make_unique<ScopedSettings>();
+    UseDevices({"Cam A", "Cam B"});
 }
 
 void TestSettingDlg::cleanup()
 {
     g_pDeviceMgr = nullptr;
-    g_pSettings = nullptr;
     m_mgr.reset();
     m_settings.reset();
-    m_dir.reset();
 }
 
 void TestSettingDlg::defaultsWithoutConfig()
@@ -103,7 +74,7 @@ void TestSettingDlg::defaultsWithoutConfig()
     QCOMPARE(dlg->findChild<QComboBox*>("recordCB")->currentText(), QString("1080P"));
     QCOMPARE(dlg->findChild<QComboBox*>("deviceCB")->currentText(), QString("Cam A"));
     QCOMPARE(dlg->GetDeviceIndex(), 0);
-    QCOMPARE(m_mgr->m_nRefreshes, 1);
+    QCOMPARE(m_mgr->RefreshCalls(), 1);
     QVERIFY(!(dlg->windowFlags() & Qt::WindowContextHelpButtonHint));
     QVERIFY(dlg->findChild<QLineEdit*>("pathEdit")->isReadOnly());
 }
@@ -143,8 +114,7 @@ void TestSettingDlg::choosingAnotherCameraReportsChange()
 
 void TestSettingDlg::sameNamePreselectsFirst()
 {
-    m_mgr = std::make_unique<NameListDeviceMgr>(QList<QByteArray>{"Twin", "Twin"});
-    g_pDeviceMgr = m_mgr.get();
+    UseDevices({"Twin", "Twin"});
     {
         auto dlg = Open();
         dlg->findChild<QComboBox*>("deviceCB")->setCurrentIndex(1);
@@ -158,8 +128,9 @@ void TestSettingDlg::sameNamePreselectsFirst()
 void TestSettingDlg::noCamera()
 {
     for (bool withManager : {true, false}) {
-        m_mgr = std::make_unique<NameListDeviceMgr>(QList<QByteArray>{});
-        g_pDeviceMgr = withManager ? m_mgr.get() : nullptr;
+        UseDevices({});
+        if (!withManager)
+            g_pDeviceMgr = nullptr;
         auto dlg = Open();
         auto* box = dlg->findChild<QComboBox*>("deviceCB");
         QVERIFY(!box->isEnabled());

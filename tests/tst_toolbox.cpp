@@ -4,13 +4,13 @@
 #include "panels/RemarkView.h"
 #include "panels/ToolView.h"
 #include "support/ButtonPicture.h"
+#include "support/ScopedSettings.h"
 
 #include <QColorDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -63,8 +63,7 @@ class TestToolBox : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> m_pDir;
-    std::unique_ptr<QSettings> m_pSettings;
+    std::unique_ptr<ScopedSettings> m_pSettings;
 
     template <typename T>
     static QPushButton* Button(T* pPanel, const char* szName)
@@ -125,9 +124,9 @@ private:
 
     void Store(const QString& strGroup, const QString& strKey, const QVariant& value)
     {
-        m_pSettings->beginGroup(strGroup);
-        m_pSettings->setValue(strKey, value);
-        m_pSettings->endGroup();
+        m_pSettings->Settings()->beginGroup(strGroup);
+        m_pSettings->Settings()->setValue(strKey, value);
+        m_pSettings->Settings()->endGroup();
     }
 
     // Answers the next modal colour dialog with crColor, or cancels it when invalid.
@@ -151,16 +150,12 @@ private slots:
 
     void init()
     {
-        m_pDir = std::make_unique<QTemporaryDir>();
-        m_pSettings = std::make_unique<QSettings>(m_pDir->filePath("config.ini"), QSettings::IniFormat);
-        g_pSettings = m_pSettings.get();
+        m_pSettings = std::make_unique<ScopedSettings>();
     }
 
     void cleanup()
     {
-        g_pSettings = nullptr;
         m_pSettings.reset();
-        m_pDir.reset();
     }
 
     // ---- tool panel ----

@@ -1,6 +1,7 @@
 #include "app/DeviceCommands.h"
 
 #include "app/CommandLine.h"
+#include "sources/CameraFrame.h"
 #include "sources/ICamera.h"
 #include "sources/IDeviceMgr.h"
 
@@ -105,9 +106,11 @@ bool DeviceCommands::Grab(const QByteArray& baName, const QString& strFile, int 
         int nSize = 0, nWidth = 0, nHeight = 0;
         if (pCamera->LockFrame(&pBuffer, &nSize, &nWidth, &nHeight)) {
             // The buffer is the camera's; keep a copy before handing it back.
-            picture = QImage(pBuffer, nWidth, nHeight, nWidth * 4, QImage::Format_ARGB32).copy();
+            // A picture that does not fit its buffer is passed over.
+            picture = CameraFrame::Wrap(pBuffer, nSize, nWidth, nHeight).copy();
             pCamera->UnlockFrame();
-            break;
+            if (!picture.isNull())
+                break;
         }
         if (timer.elapsed() >= nTimeoutMs)
             break;

@@ -212,9 +212,10 @@ void TestVideoView::lockUnlockPairing()
     QVERIFY(!pCamera->IsLocked());
     QCOMPARE(pCamera->ProtocolErrors(), 0);
 
-    // A camera that reports a picture of no usable size is still unlocked,
-    // and nothing reaches the screen.
-    for (const QSize& size : {QSize(0, 0), QSize(-64, 48), QSize(64, -1)}) {
+    // A camera that reports a picture of no usable size, or one larger than
+    // its buffer, is still unlocked, and nothing reaches the screen.
+    for (const QSize& size : {QSize(0, 0), QSize(-64, 48), QSize(64, -1), QSize(640, 480), QSize(64, 49),
+                              QSize(1 << 16, 1 << 15)}) {
         pCamera->SetReportedSize(size);
         view->OnReadFrame();
         QVERIFY(!pCamera->IsLocked());

@@ -2,6 +2,7 @@
 
 #include "app/Globals.h"
 #include "panels/SettingDlg.h"
+#include "sources/CameraFrame.h"
 #include "sources/ICamera.h"
 #include "sources/IDeviceMgr.h"
 #include "recording/VideoWriter.h"
@@ -194,13 +195,11 @@ void VideoView::OnReadFrame()
     int nSize = 0;
     if (!m_pCamera->LockFrame(&pBuffer, &nSize, &m_nFrameWidth, &m_nFrameHeight))
         return;
-    if (pBuffer && m_nFrameWidth > 0 && m_nFrameHeight > 0) {
-        // The camera's buffer, wrapped without a copy; the viewport has
-        // copied what it needs when SetImage returns.
-        QImage image(pBuffer, m_nFrameWidth, m_nFrameHeight, qsizetype(m_nFrameWidth) * 4, QImage::Format_ARGB32);
-        if (!image.isNull())
-            m_pViewWidget->SetImage(image);
-    }
+    // The camera's buffer, wrapped without a copy; the viewport has copied
+    // what it needs when SetImage returns.
+    QImage image = CameraFrame::Wrap(pBuffer, nSize, m_nFrameWidth, m_nFrameHeight);
+    if (!image.isNull())
+        m_pViewWidget->SetImage(image);
     m_pCamera->UnlockFrame();
 }
 

@@ -50,23 +50,23 @@ bool H264Decoder::Open()
     return m_pPacket && m_pFrame && m_pBgraFrame;
 }
 
-void H264Decoder::ConvertPicture(int* pnWidth, int* pnHeight)
+bool H264Decoder::ConvertPicture(int* pnWidth, int* pnHeight)
 {
     const int nWidth = m_pFrame->width;
     const int nHeight = m_pFrame->height;
     if (nWidth <= 0 || nHeight <= 0)
-        return;
-    if (!m_pBgraBuffer || *pnWidth != nWidth || *pnHeight != nHeight || m_nSourceFormat != m_pFrame->format) {
+        return false;
+    if (!m_pBgraBuffer || !m_pConverter || *pnWidth != nWidth || *pnHeight != nHeight || m_nSourceFormat != m_pFrame->format) {
         *pnWidth = nWidth;
         *pnHeight = nHeight;
         av_freep(&m_pBgraBuffer);
         m_nBgraSize = 0;
         const int nSize = av_image_get_buffer_size(AV_PIX_FMT_BGRA, nWidth, nHeight, 1);
         if (nSize <= 0)
-            return;
+            return false;
         m_pBgraBuffer = static_cast<uint8_t*>(av_malloc(static_cast<size_t>(nSize)));
         if (!m_pBgraBuffer)
-            return;
+            return false;
         m_nBgraSize = nSize;
         av_image_fill_arrays(m_pBgraFrame->data, m_pBgraFrame->linesize, m_pBgraBuffer, AV_PIX_FMT_BGRA, nWidth,
                              nHeight, 1);
@@ -76,9 +76,13 @@ void H264Decoder::ConvertPicture(int* pnWidth, int* pnHeight)
         m_pConverter = sws_getCachedContext(m_pConverter, nWidth, nHeight, static_cast<AVPixelFormat>(m_pFrame->format),
                                             nWidth, nHeight, AV_PIX_FMT_BGRA, SWS_BICUBIC, nullptr, nullptr, nullptr);
     }
-    if (m_pBgraBuffer && m_pConverter)
-        sws_scale(m_pConverter, m_pFrame->data, m_pFrame->linesize, 0, nHeight, m_pBgraFrame->data,
-                  m_pBgraFrame->linesize);
+    // A picture the converter cannot take is not counted: the buffer would
+    // hold nothing of it.
+    if (!m_pBgraBuffer || !m_pConverter)
+        return false;
+    return sws_scale(m_pConverter, m_pFrame->data, m_pFrame->linesize, 0, nHeight, m_pBgraFrame->data,
+                     m_pBgraFrame->linesize)
+        == nHeight;
 }
 
 int H264Decoder::Decode(const uint8_t* pData, int nLength, int* pnWidth, int* pnHeight)
@@ -115,9 +119,9 @@ int H264Decoder::Decode(const uint8_t* pData, int nLength, int* pnWidth, int* pn
                 const bool bPending = nResult == AVERROR(EAGAIN);
                 int nReceived;
                 while ((nReceived = avcodec_receive_frame(m_pContext, m_pFrame)) >= 0) {
-                    ConvertPicture(pnWidth, pnHeight);
+                    if (ConvertPicture(pnWidth, pnHeight))
+                        ++nPictures;
                     av_frame_unref(m_pFrame);
-                    ++nPictures;
                 }
                 if (!bPending)
                     break;

@@ -23,7 +23,7 @@ public:
 
     bool Open();
     // Feeds nLength bytes through parser, decoder and converter. Returns the
-    // number of pictures decoded from them; *pnWidth and *pnHeight are set to
+    // number of pictures decoded and converted from them; *pnWidth and *pnHeight are set to
     // the decoded size when it differs (the BGRA buffer is then reallocated).
     int Decode(const uint8_t* pData, int nLength, int* pnWidth, int* pnHeight);
     bool Close();
@@ -32,7 +32,8 @@ public:
     int GetBgraSize() const { return m_nBgraSize; }
 
 private:
-    void ConvertPicture(int* pnWidth, int* pnHeight);
+    // Converts m_pFrame into the BGRA buffer; false when it could not.
+    bool ConvertPicture(int* pnWidth, int* pnHeight);
 
     AVCodecContext* m_pContext = nullptr;
     const AVCodec* m_pCodec = nullptr;

@@ -1,0 +1,57 @@
+#include "RelayStateWatcher.h"
+
+#include <utility>
+
+RelayStateWatcher::RelayStateWatcher(Probe probe, std::chrono::milliseconds interval)
+    : m_probe(std::move(probe))
+    , m_interval(interval)
+{
+}
+
+RelayStateWatcher::~RelayStateWatcher()
+{
+    Stop();
+}
+
+void RelayStateWatcher::Attach(UsbRelayStateCallback pfnState)
+{
+    m_pfnState = pfnState;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_bStarted)
+        return;
+    m_bStarted = true;
+    m_bRunning = true;
+    m_thread = std::thread(&RelayStateWatcher::Run, this);
+}
+
+void RelayStateWatcher::Stop()
+{
+    std::thread thread;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_bRunning = false;
+        thread = std::move(m_thread);
+    }
+    m_wake.notify_all();
+    if (thread.joinable())
+        thread.join();
+}
+
+void RelayStateWatcher::Run()
+{
+    bool bReported = false;
+    int32_t nLast = 0;
+    while (m_bRunning.load()) {
+        const int32_t nState = m_probe();
+        if (!m_bRunning.load())
+            break;
+        if (!bReported || nState != nLast) {
+            bReported = true;
+            nLast = nState;
+            if (UsbRelayStateCallback pfnState = m_pfnState.load())
+                pfnState(nState);
+        }
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_wake.wait_for(lock, m_interval, [this] { return !m_bRunning.load(); });
+    }
+}

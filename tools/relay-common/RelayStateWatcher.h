@@ -1,0 +1,43 @@
+#pragma once
+
+#include "sources/phone/UsbRelayApi.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+// Shared by the relay plug-ins: a thread that asks a probe for the phone's
+// state at a fixed interval and reports each change to the state callback
+// that Stagora handed to AppInitialize.
+class RelayStateWatcher
+{
+public:
+    using Probe = std::function<int32_t()>;
+
+    RelayStateWatcher(Probe probe, std::chrono::milliseconds interval);
+    ~RelayStateWatcher();
+
+    RelayStateWatcher(const RelayStateWatcher&) = delete;
+    RelayStateWatcher& operator=(const RelayStateWatcher&) = delete;
+
+    // Keeps pfnState (a later call replaces it) and starts the thread on the
+    // first call. The first probe result is always reported.
+    void Attach(UsbRelayStateCallback pfnState);
+    // Stops and joins the thread; no report is made afterwards.
+    void Stop();
+
+private:
+    void Run();
+
+    Probe m_probe;
+    std::chrono::milliseconds m_interval;
+    std::atomic<UsbRelayStateCallback> m_pfnState{ nullptr };
+    std::mutex m_mutex; // guards m_thread, m_bStarted and the wait
+    std::condition_variable m_wake;
+    std::thread m_thread;
+    bool m_bStarted = false;
+    std::atomic<bool> m_bRunning{ false };
+};

@@ -20,7 +20,9 @@
  *       Other values are allowed and mean "nothing to act on".
  *       Stagora passes 0 for both reserved arguments. The plug-in keeps pfnState
  *       and calls it, on any thread of its own, whenever the phone's state
- *       changes (with the same values as the status). The callback only
+ *       differs from the last state it reported or returned (with the same
+ *       values as the status): a phone that goes away and comes back between
+ *       two looks of the plug-in must still be reported once it is back. The callback only
  *       records the state and returns it; it never calls back into the plug-in.
  *       Stagora calls AppInitialize again after each state change to find
  *       out what to do.

@@ -94,8 +94,9 @@ int AdbRelay::AdbOnPhone(std::vector<std::string> args)
 
 int32_t AdbRelay::AppInitialize(UsbRelayStateCallback pfnState)
 {
-    const int32_t nStatus = QueryDevices();
     m_watcher.Attach(pfnState);
+    const int32_t nStatus = QueryDevices();
+    m_watcher.Report(nStatus);
     return nStatus;
 }
 

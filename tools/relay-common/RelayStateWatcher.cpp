@@ -37,20 +37,24 @@ void RelayStateWatcher::Stop()
         thread.join();
 }
 
+void RelayStateWatcher::Report(int32_t nState)
+{
+    std::lock_guard<std::mutex> lock(m_reportMutex);
+    if (m_bReported && nState == m_nLastReported)
+        return;
+    m_bReported = true;
+    m_nLastReported = nState;
+    if (UsbRelayStateCallback pfnState = m_pfnState.load())
+        pfnState(nState);
+}
+
 void RelayStateWatcher::Run()
 {
-    bool bReported = false;
-    int32_t nLast = 0;
     while (m_bRunning.load()) {
         const int32_t nState = m_probe();
         if (!m_bRunning.load())
             break;
-        if (!bReported || nState != nLast) {
-            bReported = true;
-            nLast = nState;
-            if (UsbRelayStateCallback pfnState = m_pfnState.load())
-                pfnState(nState);
-        }
+        Report(nState);
         std::unique_lock<std::mutex> lock(m_mutex);
         m_wake.wait_for(lock, m_interval, [this] { return !m_bRunning.load(); });
     }

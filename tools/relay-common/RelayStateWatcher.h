@@ -12,6 +12,10 @@
 // Shared by the relay plug-ins: a thread that asks a probe for the phone's
 // state at a fixed interval and reports each change to the state callback
 // that Stagora handed to AppInitialize.
+//
+// A status that AppInitialize returns must go through Report as well: the
+// caller acts on it, so a later return to the previous state is a change
+// that has to be reported, however briefly the phone was away.
 class RelayStateWatcher
 {
 public:
@@ -26,6 +30,9 @@ public:
     // Keeps pfnState (a later call replaces it) and starts the thread on the
     // first call. The first probe result is always reported.
     void Attach(UsbRelayStateCallback pfnState);
+    // Calls the state callback when nState differs from the last state
+    // reported (always for the first one).
+    void Report(int32_t nState);
     // Stops and joins the thread; no report is made afterwards.
     void Stop();
 
@@ -40,4 +47,7 @@ private:
     std::thread m_thread;
     bool m_bStarted = false;
     std::atomic<bool> m_bRunning{ false };
+    std::mutex m_reportMutex; // guards the two below
+    bool m_bReported = false;
+    int32_t m_nLastReported = 0;
 };

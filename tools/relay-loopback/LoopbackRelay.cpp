@@ -103,7 +103,9 @@ int32_t LoopbackRelay::Status() const
 int32_t LoopbackRelay::AppInitialize(UsbRelayStateCallback pfnState)
 {
     m_watcher.Attach(pfnState);
-    return Status();
+    const int32_t nStatus = Status();
+    m_watcher.Report(nStatus);
+    return nStatus;
 }
 
 int32_t LoopbackRelay::RedirectTcpPort(int32_t nLocalPort, int32_t nPhonePort)

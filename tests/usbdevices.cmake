@@ -1,0 +1,12 @@
+# Phone watcher and relay plug-in tests: they load the plug-ins from their
+# build folders, plus a plug-in that lacks an entry point.
+add_library(relay_incomplete SHARED ${CMAKE_CURRENT_SOURCE_DIR}/relay-incomplete/IncompleteRelay.cpp)
+set_target_properties(relay_incomplete PROPERTIES
+  OUTPUT_NAME UsbRelay
+  PREFIX lib
+  LIBRARY_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/relay-incomplete
+  CXX_VISIBILITY_PRESET hidden
+  AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+add_dependencies(tst_androidusbdevices relay_incomplete relay_loopback)
+add_dependencies(tst_usbrelayloopback relay_loopback)
+add_dependencies(tst_usbrelayadb relay_adb)

@@ -1,0 +1,117 @@
+#include "panels/SettingDlg.h"
+
+#include "app/Globals.h"
+#include "sources/IDeviceMgr.h"
+#include "ui_SettingDlg.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QSettings>
+
+namespace {
+
+// Selects nIndex when the box has such an item; otherwise leaves it unselected.
+void SelectStored(QComboBox* pBox, int nIndex)
+{
+    pBox->setCurrentIndex(nIndex >= 0 && nIndex < pBox->count() ? nIndex : -1);
+}
+
+} // namespace
+
+SettingDlg::SettingDlg(QWidget* parent)
+    : QDialog(parent)
+    , m_pUi(new Ui::SettingDlg)
+{
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    m_pUi->setupUi(this);
+    m_bDeviceChanged = false;
+
+    QString strPath;
+    int nFps = 2;
+    int nSave = 1;
+    int nRecord = 1;
+    if (g_pSettings) {
+        g_pSettings->beginGroup(QStringLiteral("Setting"));
+        strPath = g_pSettings->value(QStringLiteral("SavePath")).toString();
+        nFps = g_pSettings->value(QStringLiteral("FPS"), 2).toInt();
+        nSave = g_pSettings->value(QStringLiteral("SaveResolution"), 1).toInt();
+        nRecord = g_pSettings->value(QStringLiteral("RecordResolution"), 1).toInt();
+        m_strDevice = g_pSettings->value(QStringLiteral("Device"), 0).toString();
+        g_pSettings->endGroup();
+    } else {
+        m_strDevice = QStringLiteral("0");
+    }
+
+    connect(m_pUi->chooseButton, &QPushButton::clicked, this, &SettingDlg::OnClickChooseButton);
+    connect(m_pUi->okButton, &QPushButton::clicked, this, &SettingDlg::OnClickOkButton);
+
+    if (strPath.isEmpty())
+        strPath = QApplication::applicationDirPath();
+    m_pUi->pathEdit->setText(strPath);
+
+    m_pUi->fpsCB->addItems({QStringLiteral("10"), QStringLiteral("16"), QStringLiteral("20"), QStringLiteral("25")});
+    m_pUi->saveCB->addItems({QStringLiteral("1080P"), QStringLiteral("2M"), QStringLiteral("5M")});
+    m_pUi->recordCB->addItems({QStringLiteral("720P"), QStringLiteral("1080P")});
+    SelectStored(m_pUi->fpsCB, nFps);
+    SelectStored(m_pUi->saveCB, nSave);
+    SelectStored(m_pUi->recordCB, nRecord);
+
+    int nCount = 0;
+    if (g_pDeviceMgr) {
+        g_pDeviceMgr->Refresh();
+        nCount = g_pDeviceMgr->GetCount();
+    }
+    if (nCount > 0) {
+        for (int i = 0; i < nCount; ++i)
+            m_pUi->deviceCB->addItem(QString::fromUtf8(g_pDeviceMgr->GetName(static_cast<unsigned int>(i))));
+        const int nFound = g_pDeviceMgr->Find(m_strDevice.toUtf8().constData());
+        m_nDeviceIndex = static_cast<unsigned int>(nFound) < static_cast<unsigned int>(nCount) ? nFound : 0;
+        m_pUi->deviceCB->setCurrentIndex(m_nDeviceIndex);
+    } else {
+        m_nDeviceIndex = -1;
+        m_pUi->deviceCB->setEnabled(false);
+    }
+}
+
+SettingDlg::~SettingDlg()
+{
+    delete m_pUi;
+}
+
+void SettingDlg::OnClickChooseButton()
+{
+    const QString strDir = QFileDialog::getExistingDirectory(this, QString(), QString(), QFileDialog::ShowDirsOnly);
+    if (!strDir.isEmpty())
+        m_pUi->pathEdit->setText(strDir);
+}
+
+void SettingDlg::OnClickOkButton()
+{
+    const QString strPath = m_pUi->pathEdit->text();
+    const int nFps = m_pUi->fpsCB->currentIndex();
+    const int nSave = m_pUi->saveCB->currentIndex();
+    const int nRecord = m_pUi->recordCB->currentIndex();
+    const int nDevice = m_pUi->deviceCB->currentIndex();
+
+    QString strDevice;
+    if (g_pDeviceMgr && nDevice >= 0) {
+        if (const char* pszName = g_pDeviceMgr->GetName(static_cast<unsigned int>(nDevice)))
+            strDevice = QString::fromUtf8(pszName);
+    }
+
+    if (g_pSettings) {
+        g_pSettings->beginGroup(QStringLiteral("Setting"));
+        g_pSettings->setValue(QStringLiteral("SavePath"), strPath);
+        g_pSettings->setValue(QStringLiteral("FPS"), nFps);
+        g_pSettings->setValue(QStringLiteral("SaveResolution"), nSave);
+        g_pSettings->setValue(QStringLiteral("RecordResolution"), nRecord);
+        g_pSettings->setValue(QStringLiteral("Device"), strDevice);
+        g_pSettings->endGroup();
+    }
+
+    if (nDevice != m_nDeviceIndex) {
+        m_nDeviceIndex = nDevice;
+        m_bDeviceChanged = true;
+    }
+    accept();
+}

@@ -11,11 +11,6 @@ constexpr auto StateInterval = std::chrono::milliseconds(1000);
 // The first adb call may start the adb server, which takes a few seconds.
 constexpr int AdbTimeoutMs = 10000;
 
-bool IsPort(int32_t nPort)
-{
-    return nPort > 0 && nPort <= 65535;
-}
-
 bool IsPlainSerial(const std::string& strSerial)
 {
     if (strSerial.empty() || strSerial[0] == '-' || strSerial.size() > 256)
@@ -108,6 +103,11 @@ int32_t AdbRelay::RedirectTcpPort(int32_t nLocalPort, int32_t nPhonePort)
                ? 1 : 0;
 }
 
+int32_t AdbRelay::RedirectUdpPort(int32_t, int32_t)
+{
+    return 0;
+}
+
 int32_t AdbRelay::RemovePort(int32_t nLocalPort)
 {
     if (!IsPort(nLocalPort))
@@ -130,48 +130,8 @@ int32_t AdbRelay::GetDeviceName(char* pszName, int32_t nSize)
     return nLength;
 }
 
-// ---- the plug-in's C entry points ----
-
-namespace {
-
-AdbRelay& Relay()
+RelayPlugin& TheRelayPlugin()
 {
     static AdbRelay relay;
     return relay;
 }
-
-} // namespace
-
-extern "C" {
-
-int32_t AppInitialize(UsbRelayStateCallback pfnState, int32_t, int32_t)
-{
-    return Relay().AppInitialize(pfnState);
-}
-
-int32_t RedirectTcpPort(int32_t nLocalPort, int32_t nPhonePort)
-{
-    return Relay().RedirectTcpPort(nLocalPort, nPhonePort);
-}
-
-int32_t RedirectUdpPort(int32_t, int32_t)
-{
-    return 0; // adb forwards TCP only
-}
-
-int32_t RemovePort(int32_t nLocalPort)
-{
-    return Relay().RemovePort(nLocalPort);
-}
-
-void RemoveAll(void)
-{
-    Relay().RemoveAll();
-}
-
-int32_t GetDeviceName(char* pszName, int32_t nSize)
-{
-    return Relay().GetDeviceName(pszName, nSize);
-}
-
-} // extern "C"

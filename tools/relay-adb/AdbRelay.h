@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RelayPlugin.h"
 #include "RelayStateWatcher.h"
 
 #include <atomic>
@@ -12,17 +13,19 @@
 // adb tool. "adb devices" tells whether a phone is attached (polled on a
 // thread of its own, changes go to the state callback); "adb forward" relays
 // the ports. Without adb on PATH there is no phone.
-class AdbRelay
+class AdbRelay : public RelayPlugin
 {
 public:
     AdbRelay();
     ~AdbRelay();
 
-    int32_t AppInitialize(UsbRelayStateCallback pfnState);
-    int32_t RedirectTcpPort(int32_t nLocalPort, int32_t nPhonePort);
-    int32_t RemovePort(int32_t nLocalPort);
-    void RemoveAll();
-    int32_t GetDeviceName(char* pszName, int32_t nSize);
+    int32_t AppInitialize(UsbRelayStateCallback pfnState) override;
+    int32_t RedirectTcpPort(int32_t nLocalPort, int32_t nPhonePort) override;
+    // adb forwards TCP only: always 0.
+    int32_t RedirectUdpPort(int32_t nLocalPort, int32_t nPhonePort) override;
+    int32_t RemovePort(int32_t nLocalPort) override;
+    void RemoveAll() override;
+    int32_t GetDeviceName(char* pszName, int32_t nSize) override;
 
     // Status from the output of "adb devices": READY and the first serial
     // number of a phone in the "device" state, else NO_PHONE. Phones whose

@@ -14,11 +14,6 @@ namespace {
 constexpr auto StateInterval = std::chrono::milliseconds(50);
 constexpr const char* PhoneName = "Loopback Phone";
 
-bool IsPort(int32_t nPort)
-{
-    return nPort > 0 && nPort <= 65535;
-}
-
 // One line of /proc/net/{tcp,udp}{,6}: "sl local:port remote:port st ...".
 // The address is printed as 32-bit words in host order; ntohl gives the bytes.
 bool LineBindsLoopback(const std::string& strLine, int nPort, int nWantedState, bool bV6)
@@ -137,47 +132,8 @@ int32_t LoopbackRelay::GetDeviceName(char* pszName, int32_t nSize)
     return nLength;
 }
 
-// ---- the plug-in's C entry points ----
-
-namespace {
-
-LoopbackRelay& Relay()
+RelayPlugin& TheRelayPlugin()
 {
     static LoopbackRelay relay;
     return relay;
 }
-
-} // namespace
-
-extern "C" {
-
-int32_t AppInitialize(UsbRelayStateCallback pfnState, int32_t, int32_t)
-{
-    return Relay().AppInitialize(pfnState);
-}
-
-int32_t RedirectTcpPort(int32_t nLocalPort, int32_t nPhonePort)
-{
-    return Relay().RedirectTcpPort(nLocalPort, nPhonePort);
-}
-
-int32_t RedirectUdpPort(int32_t nLocalPort, int32_t nPhonePort)
-{
-    return Relay().RedirectUdpPort(nLocalPort, nPhonePort);
-}
-
-int32_t RemovePort(int32_t nLocalPort)
-{
-    return Relay().RemovePort(nLocalPort);
-}
-
-void RemoveAll(void)
-{
-}
-
-int32_t GetDeviceName(char* pszName, int32_t nSize)
-{
-    return Relay().GetDeviceName(pszName, nSize);
-}
-
-} // extern "C"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RelayPlugin.h"
 #include "RelayStateWatcher.h"
 
 #include <cstdint>
@@ -12,7 +13,7 @@
 // The phone counts as attached unless STAGORA_LOOPBACK_PHONE_FILE names a
 // file; then the phone is attached while that file exists, so a test or a
 // demo can unplug (delete the file) and plug (create it) the phone.
-class LoopbackRelay
+class LoopbackRelay : public RelayPlugin
 {
 public:
     static constexpr const char* PhoneFileVariable = "STAGORA_LOOPBACK_PHONE_FILE";
@@ -20,11 +21,13 @@ public:
     LoopbackRelay();
     ~LoopbackRelay();
 
-    int32_t AppInitialize(UsbRelayStateCallback pfnState);
-    int32_t RedirectTcpPort(int32_t nLocalPort, int32_t nPhonePort);
-    int32_t RedirectUdpPort(int32_t nLocalPort, int32_t nPhonePort);
-    int32_t RemovePort(int32_t nLocalPort);
-    int32_t GetDeviceName(char* pszName, int32_t nSize);
+    int32_t AppInitialize(UsbRelayStateCallback pfnState) override;
+    int32_t RedirectTcpPort(int32_t nLocalPort, int32_t nPhonePort) override;
+    int32_t RedirectUdpPort(int32_t nLocalPort, int32_t nPhonePort) override;
+    int32_t RemovePort(int32_t nLocalPort) override;
+    // Nothing is forwarded, so there is nothing to remove.
+    void RemoveAll() override {}
+    int32_t GetDeviceName(char* pszName, int32_t nSize) override;
 
     // The process's network tables list a socket bound to 127.0.0.1 (or any
     // address) on nPort: a TCP listener, or for bUdp a UDP socket.

@@ -1,12 +1,333 @@
 #include "view/VideoView.h"
 
-VideoView::VideoView(QWidget* parent)
-    : QWidget(parent)
+#include "app/Globals.h"
+#include "panels/SettingDlg.h"
+#include "sources/ICamera.h"
+#include "sources/IDeviceMgr.h"
+#include "view/IVideoRender.h"
+#include "view/VideoRenderWidget.h"
+#include "view/VideoViewWidget.h"
+
+#include "ui_VideoView.h"
+
+#include <QImage>
+#include <QPen>
+#include <QSettings>
+#include <QTextEdit>
+#include <QTimer>
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+constexpr int PEN_WIDTHS[] = {1, 3, 5, 7};
+constexpr int TEXT_SIZES[] = {18, 26, 34, 45};
+
+// Remark operations the view treats specially.
+constexpr int REMARK_TEXT = 8;
+constexpr int REMARK_CLEAR_ALL = 10;
+
+// Settings group of the shape tools 1..7; null for the others.
+const char* ShapeGroup(int nOperation)
 {
+    static const char* const GROUPS[] = {"Line", "Doodle", "Arrow", "Triangle", "Rectangle", "Diamond", "Round"};
+    if (nOperation < 1 || nOperation > 7)
+        return nullptr;
+    return GROUPS[nOperation - 1];
 }
 
-void VideoView::OnReadFrame() {}
-void VideoView::OnRemarkOperationChanged(int) {}
-void VideoView::OptionSettingChanged(int, QColor&) {}
-void VideoView::OnOneControlHappend(int) {}
-void VideoView::OnSetControlHappend(int) {}
+// A size index from the tool box or from a hand-edited config.ini, kept
+// inside the four-entry tables.
+int ClampSizeIndex(int nSizeIndex)
+{
+    return std::clamp(nSizeIndex, 0, 3);
+}
+
+QVariant ReadSetting(const char* pszGroup, const char* pszKey, const QVariant& def)
+{
+    if (!g_pSettings)
+        return def;
+    g_pSettings->beginGroup(QLatin1String(pszGroup));
+    const QVariant value = g_pSettings->value(QLatin1String(pszKey), def);
+    g_pSettings->endGroup();
+    return value;
+}
+
+void WriteSettings(const char* pszGroup, const char* pszSizeKey, int nSizeIndex, const QColor& crColor)
+{
+    if (!g_pSettings)
+        return;
+    g_pSettings->beginGroup(QLatin1String(pszGroup));
+    g_pSettings->setValue(QLatin1String(pszSizeKey), nSizeIndex);
+    g_pSettings->setValue(QStringLiteral("Color"), uint(crColor.rgba()));
+    g_pSettings->endGroup();
+}
+
+// A stored colour comes back opaque: the alpha byte is ignored.
+QColor StoredColor(const QVariant& value)
+{
+    return QColor(QRgb(value.toUInt()));
+}
+
+} // namespace
+
+VideoView::VideoView(QWidget* parent)
+    : QWidget(parent)
+    , m_pUi(new Ui::VideoView)
+{
+    m_pUi->setupUi(this);
+    setFocusPolicy(Qt::StrongFocus);
+
+    m_pViewWidget = new VideoViewWidget(this);
+    m_pViewWidget->show();
+    m_pViewWidget->move(0, 0);
+    m_pViewWidget->setFixedSize(size());
+
+    OpenStartupCamera();
+
+    m_pTimer = new QTimer(this);
+    m_pTimer->start(FRAME_INTERVAL_MS);
+    connect(m_pTimer, &QTimer::timeout, this, &VideoView::OnReadFrame);
+}
+
+VideoView::~VideoView()
+{
+    StopRecording();
+    if (m_pCamera) {
+        m_pCamera->Release();
+        m_pCamera = nullptr;
+    }
+    delete m_pUi;
+    m_pUi = nullptr;
+}
+
+int VideoView::PenWidth(int nSizeIndex)
+{
+    return PEN_WIDTHS[ClampSizeIndex(nSizeIndex)];
+}
+
+int VideoView::TextSize(int nSizeIndex)
+{
+    return TEXT_SIZES[ClampSizeIndex(nSizeIndex)];
+}
+
+VideoRenderWidget* VideoView::GetRenderWidget() const
+{
+    return m_pViewWidget->GetRenderWidget();
+}
+
+IVideoRender* VideoView::GetRender() const
+{
+    return GetRenderWidget()->GetRender();
+}
+
+void VideoView::OpenStartupCamera()
+{
+    if (!g_pDeviceMgr)
+        return;
+    const int nCount = g_pDeviceMgr->GetCount();
+    // --device names the camera for this run; otherwise the stored one.
+    const QByteArray baName = !g_baDeviceOverride.isEmpty()
+        ? g_baDeviceOverride
+        : ReadSetting("Setting", "Device", 0).toString().toUtf8();
+    const int nIndex = g_pDeviceMgr->Find(baName.constData());
+    if (nIndex != -1)
+        m_pCamera = g_pDeviceMgr->CreateCamera(unsigned(nIndex), 0);
+    else if (nCount != 0)
+        m_pCamera = g_pDeviceMgr->CreateCamera(0, 0);
+}
+
+void VideoView::OnReadFrame()
+{
+    if (!m_pCamera || m_bFrozen)
+        return;
+    unsigned char* pBuffer = nullptr;
+    int nSize = 0;
+    if (!m_pCamera->LockFrame(&pBuffer, &nSize, &m_nFrameWidth, &m_nFrameHeight))
+        return;
+    if (pBuffer && m_nFrameWidth > 0 && m_nFrameHeight > 0) {
+        // The camera's buffer, wrapped without a copy; the viewport has
+        // copied what it needs when SetImage returns.
+        QImage image(pBuffer, m_nFrameWidth, m_nFrameHeight, qsizetype(m_nFrameWidth) * 4, QImage::Format_ARGB32);
+        if (!image.isNull())
+            m_pViewWidget->SetImage(image);
+    }
+    m_pCamera->UnlockFrame();
+}
+
+void VideoView::OnRemarkOperationChanged(int nOperation)
+{
+    if (nOperation == m_nRemarkOperation)
+        return;
+    if (nOperation == REMARK_CLEAR_ALL) {
+        GetRenderWidget()->ClearRemarks();
+        return;
+    }
+    m_nRemarkOperation = nOperation;
+    GetRender()->SetRemarkType(nOperation);
+    if (const char* pszGroup = ShapeGroup(nOperation)) {
+        const int nWidth = ReadSetting(pszGroup, "Width", 0).toInt();
+        const QColor crColor = StoredColor(ReadSetting(pszGroup, "Color", 0));
+        m_pViewWidget->SetPen(QPen(QBrush(crColor), PenWidth(nWidth)));
+    } else if (nOperation == REMARK_TEXT) {
+        const int nWeight = ReadSetting("Text", "Weight", 0).toInt();
+        ApplyTextSettings(nWeight, StoredColor(ReadSetting("Text", "Color", 0)));
+    }
+}
+
+void VideoView::OptionSettingChanged(int nSizeIndex, QColor& crColor)
+{
+    if (const char* pszGroup = ShapeGroup(m_nRemarkOperation)) {
+        WriteSettings(pszGroup, "Width", nSizeIndex, crColor);
+        m_pViewWidget->SetPen(QPen(QBrush(crColor), PenWidth(nSizeIndex)));
+        return;
+    }
+    WriteSettings("Text", "Weight", nSizeIndex, crColor);
+    ApplyTextSettings(nSizeIndex, crColor);
+}
+
+void VideoView::ApplyTextSettings(int nSizeIndex, const QColor& crColor)
+{
+    const int nPointSize = TextSize(nSizeIndex);
+    GetRender()->SetFontSize(nPointSize);
+    QTextEdit* pTextEdit = GetRenderWidget()->GetTextEdit();
+    QFont font = pTextEdit->font();
+    font.setPointSize(nPointSize);
+    pTextEdit->setFont(font);
+    GetRenderWidget()->SetTextColor(crColor);
+}
+
+void VideoView::OnOneControlHappend(int nType)
+{
+    // Control code -> camera command, and what the view does itself when the
+    // camera answers false. Codes 0, 15 and 16 concern the tool box only.
+    struct Control
+    {
+        bool (ICamera::*pCommand)();
+        void (VideoView::*pFallback)();
+    };
+    static const Control CONTROLS[] = {
+        {nullptr, nullptr},                                          // 0 shade/emphasize off
+        {&ICamera::AutoFocus, nullptr},                              // 1
+        {&ICamera::LampOn, nullptr},                                 // 2
+        {&ICamera::LampOff, nullptr},                                // 3
+        {&ICamera::ZoomIn, nullptr},                                 // 4
+        {&ICamera::ZoomOut, nullptr},                                // 5
+        {&ICamera::Brighten, nullptr},                               // 6
+        {&ICamera::Darken, nullptr},                                 // 7
+        {&ICamera::FocusFar, nullptr},                               // 8
+        {&ICamera::FocusNear, nullptr},                              // 9
+        {&ICamera::Rotate, &VideoView::RotateInSoftware},            // 10
+        {&ICamera::Mirror, &VideoView::MirrorInSoftware},            // 11
+        {&ICamera::Negative, nullptr},                               // 12
+        {&ICamera::BlackWhite, nullptr},                             // 13
+        {&ICamera::SpareCommand, nullptr},                           // 14
+        {nullptr, nullptr},                                          // 15 shade on
+        {nullptr, nullptr},                                          // 16 emphasize on
+        {&ICamera::Freeze, &VideoView::FreezeInSoftware},            // 17
+        {&ICamera::Mosaic, &VideoView::MosaicInSoftware},            // 18
+        {&ICamera::StopMotion, nullptr},                             // 19
+    };
+    if (!m_pCamera || nType < 0 || nType >= int(std::size(CONTROLS)))
+        return;
+    const Control& control = CONTROLS[nType];
+    if (!control.pCommand)
+        return;
+    const bool bDone = (m_pCamera->*control.pCommand)();
+    if (!bDone && control.pFallback)
+        (this->*control.pFallback)();
+}
+
+void VideoView::OnSetControlHappend(int nType)
+{
+    static void (VideoView::*const SETTINGS[])() = {
+        &VideoView::TakeSnapshot,     // 0 photo button
+        &VideoView::ToggleRecording,  // 1 record button
+        &VideoView::RunSettingDialog, // 2 settings button
+    };
+    if (nType < 0 || nType >= int(std::size(SETTINGS)))
+        return;
+    (this->*SETTINGS[nType])();
+}
+
+void VideoView::RotateInSoftware()
+{
+    m_nRotateAngle += 90;
+    if (m_nRotateAngle == 360)
+        m_nRotateAngle = 0;
+    g_nRotateAngle = m_nRotateAngle;
+    m_pViewWidget->SetRotation(m_nRotateAngle);
+}
+
+void VideoView::MirrorInSoftware()
+{
+    m_bMirror = !m_bMirror;
+    GetRenderWidget()->SetMirrorFlag(m_bMirror);
+    GetRender()->SetMirror(m_bMirror);
+}
+
+void VideoView::MosaicInSoftware()
+{
+    m_bMosaic = !m_bMosaic;
+    GetRender()->SetMosaic(m_bMosaic);
+}
+
+void VideoView::FreezeInSoftware()
+{
+    m_bFrozen = !m_bFrozen;
+}
+
+void VideoView::TakeSnapshot()
+{
+    // Filled in by the recording work (snapshot to "Screenshot").
+}
+
+void VideoView::ToggleRecording()
+{
+    // Filled in by the recording work (VideoWriter and the recording thread).
+}
+
+void VideoView::RunSettingDialog()
+{
+    SettingDlg dlg;
+    dlg.exec();
+    if (dlg.IsDeviceChanged())
+        SwitchCamera(dlg.GetDeviceIndex());
+}
+
+void VideoView::SwitchCamera(int nIndex)
+{
+    if (m_pCamera) {
+        m_pTimer->stop();
+        m_pCamera->Release();
+        m_pCamera = nullptr;
+    }
+    if (!g_pDeviceMgr)
+        return;
+    m_pCamera = g_pDeviceMgr->CreateCamera(unsigned(nIndex), 0);
+    if (m_pCamera)
+        m_pTimer->start(SWITCHED_FRAME_INTERVAL_MS);
+}
+
+void VideoView::StopRecording()
+{
+    if (m_pRecordThread) {
+        m_bRecordRunning = false;
+        if (m_pRecordThread->joinable())
+            m_pRecordThread->join();
+        delete m_pRecordThread;
+        m_pRecordThread = nullptr;
+    }
+    CloseWriter();
+}
+
+void VideoView::CloseWriter()
+{
+    // Filled in by the recording work: close and delete m_pWriter, set it to null.
+}
+
+void VideoView::resizeEvent(QResizeEvent*)
+{
+    m_pViewWidget->setFixedSize(size());
+}

@@ -3,12 +3,53 @@
 #include <QColor>
 #include <QWidget>
 
-// The central view. Placeholder: the frame pump and dispatch are built next.
+#include <atomic>
+#include <thread>
+
+class ICamera;
+class IVideoRender;
+class QTimer;
+class VideoRenderWidget;
+class VideoViewWidget;
+class VideoWriter;
+
+namespace Ui {
+class VideoView;
+}
+
+// The central view: owns the current camera, pulls a frame from it every
+// 50 ms on the GUI thread and hands it to the viewport; turns the panels'
+// control and setting codes into camera commands, software effects,
+// snapshots, recordings and the camera switch; passes the tool box's
+// annotation choices to the renderer and keeps them in the settings.
 class VideoView : public QWidget
 {
     Q_OBJECT
 public:
     explicit VideoView(QWidget* parent = nullptr);
+    ~VideoView() override;
+
+    // Interval of the frame pump right after start-up, and after a camera
+    // was switched in the settings dialog.
+    static constexpr int FRAME_INTERVAL_MS = 50;
+    static constexpr int SWITCHED_FRAME_INTERVAL_MS = 200;
+
+    // Pen widths in pixels and text sizes in points by size index 0..3.
+    static int PenWidth(int nSizeIndex);
+    static int TextSize(int nSizeIndex);
+
+    ICamera* GetCamera() const { return m_pCamera; }
+    VideoViewWidget* GetViewWidget() const { return m_pViewWidget; }
+    VideoRenderWidget* GetRenderWidget() const;
+    IVideoRender* GetRender() const;
+    const QTimer* GetFrameTimer() const { return m_pTimer; }
+    int GetRemarkOperation() const { return m_nRemarkOperation; }
+    bool IsFrozen() const { return m_bFrozen; }
+    int GetRotateAngle() const { return m_nRotateAngle; }
+    bool IsMosaic() const { return m_bMosaic; }
+    bool IsMirror() const { return m_bMirror; }
+    int GetFrameWidth() const { return m_nFrameWidth; }
+    int GetFrameHeight() const { return m_nFrameHeight; }
 
 public slots:
     void OnReadFrame();
@@ -16,4 +57,44 @@ public slots:
     void OptionSettingChanged(int nSizeIndex, QColor& crColor);
     void OnOneControlHappend(int nType);
     void OnSetControlHappend(int nType);
+
+protected:
+    void resizeEvent(QResizeEvent* pEvent) override;
+
+private:
+    void OpenStartupCamera();
+    void RotateInSoftware();
+    void MirrorInSoftware();
+    void MosaicInSoftware();
+    void FreezeInSoftware();
+    // Setting code 0: snapshot of the current output picture.
+    void TakeSnapshot();
+    // Setting code 1: start or stop a recording.
+    void ToggleRecording();
+    // Setting code 2: the settings dialog and the camera switch.
+    void RunSettingDialog();
+    // Releases the current camera and opens entry nIndex of the device list.
+    void SwitchCamera(int nIndex);
+    // Stops the recording thread and closes the writer.
+    void StopRecording();
+    void CloseWriter();
+    void ApplyTextSettings(int nSizeIndex, const QColor& crColor);
+
+    Ui::VideoView* m_pUi = nullptr;
+    int m_nRemarkOperation = 0;
+    VideoViewWidget* m_pViewWidget = nullptr;
+    QTimer* m_pTimer = nullptr;
+    ICamera* m_pCamera = nullptr;
+    bool m_bFrozen = false;
+    int m_nRotateAngle = 0;
+    bool m_bMosaic = false;
+    bool m_bMirror = false;
+    VideoWriter* m_pWriter = nullptr;
+    std::atomic<bool> m_bRecordRunning{false};
+    std::thread* m_pRecordThread = nullptr;
+    long long m_llFrameInterval = 0;
+    int m_nFrameWidth = 0;
+    int m_nFrameHeight = 0;
+    int m_nRecordWidth = 0;
+    int m_nRecordHeight = 0;
 };

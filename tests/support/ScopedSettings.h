@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+
+class QSettings;
+
+// Points g_pSettings at a fresh INI file in a temporary folder for the
+// lifetime of the object, and restores the previous pointer afterwards.
+class ScopedSettings
+{
+public:
+    ScopedSettings();
+    ~ScopedSettings();
+
+    QSettings* Settings() const { return m_pSettings.get(); }
+    QString FilePath() const;
+    QString Dir() const { return m_dir.path(); }
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<QSettings> m_pSettings;
+    QSettings* m_pPrevious = nullptr;
+};

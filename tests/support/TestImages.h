@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QImage>
+
+// Pictures for the picture-pipeline tests.
+namespace TestImages {
+
+// An opaque Format_ARGB32 picture of pseudo-random pixels (the same for the
+// same seed), so any misplaced pixel shows.
+QImage Noise(int nWidth, int nHeight, quint32 nSeed = 1);
+
+// Reference of the renderer's pixelation: every pixel takes the value of the
+// top-left pixel of its 10 x 10 block.
+QImage Pixelated(const QImage& image, int nBlock = 10);
+
+} // namespace TestImages

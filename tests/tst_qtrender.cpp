@@ -1,0 +1,293 @@
+#include "support/TestImages.h"
+#include "view/ImageEffects.h"
+#include "view/QTRender.h"
+
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+struct RenderDeleter
+{
+    void operator()(QTRender* p) const { p->Release(); }
+};
+using RenderPtr = std::unique_ptr<QTRender, RenderDeleter>;
+
+RenderPtr NewRender()
+{
+    return RenderPtr(new QTRender);
+}
+
+QImage Opaque(const QImage& image)
+{
+    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+QImage Rotated(const QImage& image, int nAngle)
+{
+    return Opaque(image).transformed(QTransform().rotate(nAngle), Qt::FastTransformation);
+}
+
+// The output picture of one paint of the given frame.
+QImage RenderOnce(QTRender& render, const QImage& frame)
+{
+    render.SetImage(frame);
+    if (!render.RenderOutput())
+        return QImage();
+    return *render.GetOutputPixmap();
+}
+
+} // namespace
+
+class TestQTRender : public QObject
+{
+    Q_OBJECT
+private slots:
+    void rotation_data();
+    void rotation();
+    void mosaicBlocks();
+    void combinedEffects_data();
+    void combinedEffects();
+    void frameIsCopied();
+    void frameIsOpaque();
+    void otherFormatsAreConverted();
+    void effectsOfOtherFormats();
+    void outputSlots();
+    void outputSlotsWhilePainting();
+    void sizeChangeReplacesLayer();
+    void nothingBeforeFirstPicture();
+    void attach();
+};
+
+void TestQTRender::rotation_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("angle");
+    for (int angle : {0, 90, 180, 270}) {
+        QTest::addRow("1920x1080 at %d", angle) << 1920 << 1080 << angle;
+        QTest::addRow("37x23 at %d", angle) << 37 << 23 << angle;
+        QTest::addRow("1x5 at %d", angle) << 1 << 5 << angle;
+    }
+}
+
+void TestQTRender::rotation()
+{
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(int, angle);
+    const QImage frame = TestImages::Noise(width, height);
+    auto render = NewRender();
+    render->SetRotation(angle);
+    const QImage output = RenderOnce(*render, frame);
+    const bool bSwap = angle == 90 || angle == 270;
+    QCOMPARE(output.size(), bSwap ? QSize(height, width) : QSize(width, height));
+    QCOMPARE(output, Rotated(frame, angle));
+}
+
+void TestQTRender::mosaicBlocks()
+{
+    const QImage frame = TestImages::Noise(1366, 768);
+    auto render = NewRender();
+    render->SetMosaic(true);
+    const QImage output = RenderOnce(*render, frame);
+    QCOMPARE(output, Opaque(TestImages::Pixelated(frame)));
+
+    // The blocks of the last column are 6 pixels wide, those of the last row 8 high.
+    const QRgb lastBlock = frame.pixel(1360, 760);
+    QCOMPARE(output.pixel(1365, 767), lastBlock);
+    QCOMPARE(output.pixel(1360, 760), lastBlock);
+    QVERIFY(output.pixel(1359, 760) != lastBlock);
+    QVERIFY(output.pixel(1360, 759) != lastBlock);
+}
+
+void TestQTRender::combinedEffects_data()
+{
+    QTest::addColumn<int>("angle");
+    QTest::addColumn<bool>("mirror");
+    QTest::addColumn<bool>("mosaic");
+    for (int angle : {0, 90, 180, 270}) {
+        QTest::addRow("mirror at %d", angle) << angle << true << false;
+        QTest::addRow("mosaic at %d", angle) << angle << false << true;
+        QTest::addRow("mirror and mosaic at %d", angle) << angle << true << true;
+    }
+}
+
+void TestQTRender::combinedEffects()
+{
+    QFETCH(int, angle);
+    QFETCH(bool, mirror);
+    QFETCH(bool, mosaic);
+    const QImage frame = TestImages::Noise(64, 43);
+    auto render = NewRender();
+    render->SetRotation(angle);
+    render->SetMirror(mirror);
+    render->SetMosaic(mosaic);
+
+    // Rotation first, then the mosaic on the rotated picture, then the mirror.
+    QImage expected = Rotated(frame, angle);
+    if (mosaic)
+        expected = TestImages::Pixelated(expected);
+    if (mirror)
+        expected = expected.mirrored(true, false);
+    QCOMPARE(RenderOnce(*render, frame), expected);
+}
+
+void TestQTRender::frameIsCopied()
+{
+    // The frame's pixels belong to the camera: they change right after SetImage.
+    QImage buffer = TestImages::Noise(40, 30);
+    const QImage original = buffer.copy();
+    QImage wrapper(buffer.bits(), 40, 30, 40 * 4, QImage::Format_ARGB32);
+    auto render = NewRender();
+    render->SetImage(wrapper);
+    buffer.fill(Qt::red);
+    QVERIFY(render->RenderOutput());
+    QCOMPARE(*render->GetOutputPixmap(), Opaque(original));
+}
+
+void TestQTRender::frameIsOpaque()
+{
+    // A camera picture whose alpha bytes are not 255 is still shown opaque
+    // with its colours.
+    QImage frame(8, 4, QImage::Format_ARGB32);
+    frame.fill(qRgba(10, 200, 30, 0));
+    auto render = NewRender();
+    const QImage output = RenderOnce(*render, frame);
+    QCOMPARE(output.format(), QImage::Format_ARGB32_Premultiplied);
+    QCOMPARE(output.pixel(3, 2), qRgba(10, 200, 30, 255));
+}
+
+void TestQTRender::otherFormatsAreConverted()
+{
+    QImage frame(16, 9, QImage::Format_RGB888);
+    frame.fill(QColor(1, 2, 3));
+    auto render = NewRender();
+    render->SetRotation(90);
+    const QImage output = RenderOnce(*render, frame);
+    QCOMPARE(output.size(), QSize(9, 16));
+    QCOMPARE(output.pixel(0, 0), qRgb(1, 2, 3));
+}
+
+void TestQTRender::effectsOfOtherFormats()
+{
+    // The pixel operations leave formats that are not 32-bit alone
+    // (mosaic) or fall back to Qt (mirror, rotation).
+    QImage gray(13, 7, QImage::Format_Grayscale8);
+    for (int y = 0; y < 7; ++y)
+        for (int x = 0; x < 13; ++x)
+            gray.scanLine(y)[x] = uchar(x * 13 + y);
+    QImage mosaic = gray.copy();
+    ImageEffects::MosaicInPlace(mosaic);
+    QCOMPARE(mosaic, gray);
+    QImage mirrored = gray.copy();
+    ImageEffects::MirrorInPlace(mirrored);
+    QCOMPARE(mirrored, gray.mirrored(true, false));
+}
+
+void TestQTRender::outputSlots()
+{
+    auto render = NewRender();
+    // Before the first paint both slots hold null pictures.
+    const QImage* pFirst = render->GetOutputPixmap();
+    const QImage* pSecond = render->GetOutputPixmap();
+    QVERIFY(pFirst != pSecond);
+    QVERIFY(pFirst->isNull() && pSecond->isNull());
+    QCOMPARE(render->GetOutputPixmap(), pFirst);
+
+    // Reading moved the next paint to the other slot: pSecond.
+    QImage frameA(10, 10, QImage::Format_ARGB32);
+    frameA.fill(Qt::red);
+    render->SetImage(frameA);
+    QVERIFY(render->RenderOutput());
+    QVERIFY(pFirst->isNull());
+    QCOMPARE(pSecond->pixel(0, 0), qRgb(255, 0, 0));
+
+    // Two reads with no paint between them give the two slots in turn.
+    QCOMPARE(render->GetOutputPixmap(), pSecond);
+    QCOMPARE(render->GetOutputPixmap(), pFirst);
+    QCOMPARE(render->GetOutputPixmap(), pSecond);
+
+    // A reader holding a slot keeps its picture: the next paint writes the other.
+    QImage frameB(10, 10, QImage::Format_ARGB32);
+    frameB.fill(Qt::blue);
+    render->SetImage(frameB);
+    QVERIFY(render->RenderOutput());
+    QCOMPARE(pSecond->pixel(0, 0), qRgb(255, 0, 0));
+    QCOMPARE(pFirst->pixel(0, 0), qRgb(0, 0, 255));
+    QCOMPARE(render->GetOutputPixmap(), pFirst);
+}
+
+void TestQTRender::outputSlotsWhilePainting()
+{
+    // A reader thread samples the output while the GUI thread paints; every
+    // picture it gets must be a complete one: all red or all blue.
+    auto render = NewRender();
+    QImage red(64, 48, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    QImage blue(64, 48, QImage::Format_ARGB32);
+    blue.fill(Qt::blue);
+    RenderOnce(*render, red);
+    RenderOnce(*render, blue);
+
+    std::atomic<bool> bRunning{true};
+    std::atomic<int> nTorn{0};
+    std::atomic<int> nRead{0};
+    std::thread reader([&] {
+        while (bRunning) {
+            const QImage* p = render->GetOutputPixmap();
+            const QImage copy = *p;
+            if (copy.isNull())
+                continue;
+            const QRgb first = copy.pixel(0, 0);
+            if (copy.pixel(63, 47) != first || (first != qRgb(255, 0, 0) && first != qRgb(0, 0, 255)))
+                ++nTorn;
+            ++nRead;
+        }
+    });
+    // Paint until the reader has sampled a good number of pictures, however
+    // the two threads happen to be scheduled.
+    for (int i = 0; i < 2000 || nRead.load() < 500; ++i) {
+        render->SetImage(i % 2 ? red : blue);
+        render->RenderOutput();
+    }
+    bRunning = false;
+    reader.join();
+    QCOMPARE(nTorn.load(), 0);
+}
+
+void TestQTRender::sizeChangeReplacesLayer()
+{
+    auto render = NewRender();
+    render->SetImage(TestImages::Noise(20, 10));
+    QCOMPARE(render->Remarks().Layer().size(), QSize(20, 10));
+    render->SetImage(TestImages::Noise(30, 15));
+    QCOMPARE(render->Remarks().Layer().size(), QSize(30, 15));
+    const QImage& layer = render->Remarks().Layer();
+    for (int y = 0; y < layer.height(); ++y)
+        for (int x = 0; x < layer.width(); ++x)
+            QCOMPARE(qAlpha(layer.pixel(x, y)), 0);
+}
+
+void TestQTRender::nothingBeforeFirstPicture()
+{
+    auto render = NewRender();
+    QVERIFY(!render->RenderOutput());
+    render->SetImage(QImage());
+    QVERIFY(!render->RenderOutput());
+    QVERIFY(render->GetOutputPixmap()->isNull());
+}
+
+void TestQTRender::attach()
+{
+    auto render = NewRender();
+    QVERIFY(!render->Attach(nullptr));
+    QWidget widget;
+    QVERIFY(render->Attach(&widget));
+    QWidget other;
+    QVERIFY(!render->Attach(&other));
+}
+
+QTEST_MAIN(TestQTRender)
+#include "tst_qtrender.moc"

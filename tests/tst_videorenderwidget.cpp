@@ -1,0 +1,235 @@
+#include "view/IVideoRender.h"
+#include "view/VideoRenderWidget.h"
+
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <QtTest>
+
+namespace {
+
+// A picture whose top half is red and bottom half blue.
+QImage TwoBands(int nWidth, int nHeight)
+{
+    QImage image(nWidth, nHeight, QImage::Format_ARGB32);
+    image.fill(Qt::blue);
+    for (int y = 0; y < nHeight / 2; ++y)
+        for (int x = 0; x < nWidth; ++x)
+            image.setPixel(x, y, qRgb(255, 0, 0));
+    return image;
+}
+
+// Shows the widget (400 x 300, active, so it takes the focus) with a picture
+// of the same size and the text tool chosen.
+bool ShowWithTextTool(VideoRenderWidget& w)
+{
+    w.resize(400, 300);
+    w.show();
+    if (!QTest::qWaitForWindowActive(&w))
+        return false;
+    w.SetImage(QImage(400, 300, QImage::Format_ARGB32));
+    w.GetRender()->SetRemarkType(8);
+    return true;
+}
+
+} // namespace
+
+class TestVideoRenderWidget : public QObject
+{
+    Q_OBJECT
+private slots:
+    void mapToImage_data();
+    void mapToImage();
+    void sourceRect();
+    void paintsScaledOutput_data();
+    void paintsScaledOutput();
+    void saveSnapshot();
+    void textBoxOpensOnRelease();
+    void clickOnPictureEndsTyping();
+    void rightButton();
+    void textColour();
+};
+
+void TestVideoRenderWidget::mapToImage_data()
+{
+    QTest::addColumn<QSize>("picture");
+    QTest::addColumn<QSize>("widget");
+    QTest::addColumn<int>("angle");
+    QTest::addColumn<bool>("mirror");
+    QTest::addColumn<QPoint>("point");
+    QTest::addColumn<QPoint>("expected");
+    const QSize hd(1920, 1080);
+    QTest::newRow("90: top-left corner") << hd << QSize(540, 960) << 90 << false << QPoint(0, 0) << QPoint(0, 1080);
+    QTest::newRow("90: top-right corner") << hd << QSize(540, 960) << 90 << false << QPoint(540, 0) << QPoint(0, 0);
+    QTest::newRow("90") << hd << QSize(540, 960) << 90 << false << QPoint(10, 20) << QPoint(40, 1060);
+    QTest::newRow("0: scale 2") << hd << QSize(960, 540) << 0 << false << QPoint(10, 20) << QPoint(20, 40);
+    QTest::newRow("0: truncation") << hd << QSize(700, 393) << 0 << false << QPoint(3, 5) << QPoint(8, 13);
+    QTest::newRow("180") << hd << QSize(960, 540) << 180 << false << QPoint(10, 20) << QPoint(1900, 1040);
+    QTest::newRow("270") << hd << QSize(540, 960) << 270 << false << QPoint(10, 20) << QPoint(1880, 20);
+    QTest::newRow("mirror at 0: left edge") << hd << QSize(960, 540) << 0 << true << QPoint(0, 7) << QPoint(1920, 14);
+    QTest::newRow("mirror at 90") << hd << QSize(540, 960) << 90 << true << QPoint(10, 20) << QPoint(1880, 1060);
+    QTest::newRow("no picture") << QSize() << QSize(300, 200) << 0 << false << QPoint(50, 60) << QPoint(0, 0);
+}
+
+void TestVideoRenderWidget::mapToImage()
+{
+    QFETCH(QSize, picture);
+    QFETCH(QSize, widget);
+    QFETCH(int, angle);
+    QFETCH(bool, mirror);
+    QFETCH(QPoint, point);
+    QFETCH(QPoint, expected);
+    VideoRenderWidget w;
+    w.resize(widget);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    if (picture.isValid())
+        w.SetImage(QImage(picture, QImage::Format_ARGB32));
+    w.SetRotation(angle);
+    w.SetMirrorFlag(mirror);
+    QCOMPARE(w.MapToImage(point), expected);
+}
+
+void TestVideoRenderWidget::sourceRect()
+{
+    VideoRenderWidget w;
+    w.resize(200, 100);
+    QCOMPARE(w.SourceRect(), QRect(0, 0, 0, 0));
+    w.SetImage(QImage(64, 48, QImage::Format_ARGB32));
+    QCOMPARE(w.SourceRect(), QRect(0, 0, 64, 48));
+    w.SetRotation(270);
+    QCOMPARE(w.SourceRect(), QRect(0, 0, 48, 64));
+    w.SetImage(QImage(32, 16, QImage::Format_ARGB32));
+    QCOMPARE(w.SourceRect(), QRect(0, 0, 16, 32));
+}
+
+void TestVideoRenderWidget::paintsScaledOutput_data()
+{
+    QTest::addColumn<int>("angle");
+    QTest::addColumn<bool>("mirror");
+    QTest::addColumn<QSize>("widget");
+    // Where the red (top) band of the picture ends up, as a probe point in
+    // the red part and one in the blue part.
+    QTest::addColumn<QPoint>("redAt");
+    QTest::addColumn<QPoint>("blueAt");
+    QTest::newRow("0") << 0 << false << QSize(20, 10) << QPoint(10, 2) << QPoint(10, 8);
+    QTest::newRow("90") << 90 << false << QSize(10, 20) << QPoint(8, 10) << QPoint(2, 10);
+    QTest::newRow("180") << 180 << false << QSize(20, 10) << QPoint(10, 8) << QPoint(10, 2);
+    QTest::newRow("270") << 270 << false << QSize(10, 20) << QPoint(2, 10) << QPoint(8, 10);
+    QTest::newRow("90 mirrored") << 90 << true << QSize(10, 20) << QPoint(2, 10) << QPoint(8, 10);
+}
+
+void TestVideoRenderWidget::paintsScaledOutput()
+{
+    QFETCH(int, angle);
+    QFETCH(bool, mirror);
+    QFETCH(QSize, widget);
+    QFETCH(QPoint, redAt);
+    QFETCH(QPoint, blueAt);
+    VideoRenderWidget w;
+    w.resize(widget);
+    w.SetImage(TwoBands(40, 20));
+    w.SetRotation(angle);
+    w.GetRender()->SetMirror(mirror);
+    const QImage shown = w.grab().toImage();
+    QCOMPARE(shown.size(), widget);
+    QCOMPARE(QColor(shown.pixel(redAt)), QColor(Qt::red));
+    QCOMPARE(QColor(shown.pixel(blueAt)), QColor(Qt::blue));
+    // The output picture itself stays at the picture's resolution.
+    const QImage* pOutput = w.GetRender()->GetOutputPixmap();
+    QCOMPARE(pOutput->size(), angle % 180 ? QSize(20, 40) : QSize(40, 20));
+}
+
+void TestVideoRenderWidget::saveSnapshot()
+{
+    QTemporaryDir dir;
+    const QString strPath = dir.filePath("shot.jpg");
+    VideoRenderWidget w;
+    w.resize(40, 20);
+    // Nothing painted yet: nothing written.
+    QVERIFY(!w.SaveSnapshot(strPath, 160, 90));
+    QVERIFY(!QFile::exists(strPath));
+
+    w.SetImage(TwoBands(40, 20));
+    w.SetRotation(90);
+    w.grab();
+    // Scaled to the size asked for whatever the orientation.
+    QVERIFY(w.SaveSnapshot(strPath, 160, 90));
+    QImage saved(strPath, "JPG");
+    QCOMPARE(saved.size(), QSize(160, 90));
+    // Turned clockwise, the red top band is on the right.
+    QVERIFY(qRed(saved.pixel(150, 45)) > 200 && qBlue(saved.pixel(150, 45)) < 60);
+    QVERIFY(qBlue(saved.pixel(10, 45)) > 200 && qRed(saved.pixel(10, 45)) < 60);
+}
+
+void TestVideoRenderWidget::textBoxOpensOnRelease()
+{
+    VideoRenderWidget w;
+    QVERIFY(ShowWithTextTool(w));
+    QTextEdit* pBox = w.GetTextEdit();
+    QVERIFY(pBox->isHidden());
+    QCOMPARE(pBox->size(), QSize(300, 300));
+
+    // Any tool but text: no box.
+    w.GetRender()->SetRemarkType(5);
+    QTest::mouseClick(&w, Qt::LeftButton, {}, QPoint(30, 40));
+    QVERIFY(pBox->isHidden());
+
+    w.GetRender()->SetRemarkType(8);
+    QTest::mousePress(&w, Qt::LeftButton, {}, QPoint(30, 40));
+    QVERIFY(pBox->isHidden());
+    QTest::mouseRelease(&w, Qt::LeftButton, {}, QPoint(50, 60));
+    QVERIFY(pBox->isVisible());
+    QCOMPARE(pBox->pos(), QPoint(50, 60));
+    QVERIFY(pBox->hasFocus());
+    QVERIFY(pBox->toPlainText().isEmpty());
+}
+
+void TestVideoRenderWidget::clickOnPictureEndsTyping()
+{
+    VideoRenderWidget w;
+    QVERIFY(ShowWithTextTool(w));
+    QTextEdit* pBox = w.GetTextEdit();
+
+    QTest::mouseClick(&w, Qt::LeftButton, {}, QPoint(10, 10));
+    QVERIFY(pBox->isVisible());
+    QTest::keyClicks(pBox, "hello");
+    QCOMPARE(pBox->toPlainText(), QStringLiteral("hello"));
+
+    // The click that takes the focus back commits the text and opens no new box.
+    QTest::mouseClick(&w, Qt::LeftButton, {}, QPoint(350, 250));
+    QVERIFY(pBox->isHidden());
+    QVERIFY(w.hasFocus());
+    // The next click opens a new, empty one.
+    QTest::mouseClick(&w, Qt::LeftButton, {}, QPoint(20, 30));
+    QVERIFY(pBox->isVisible());
+    QCOMPARE(pBox->pos(), QPoint(20, 30));
+    QVERIFY(pBox->toPlainText().isEmpty());
+}
+
+void TestVideoRenderWidget::rightButton()
+{
+    VideoRenderWidget w;
+    QVERIFY(ShowWithTextTool(w));
+    QTextEdit* pBox = w.GetTextEdit();
+
+    // A right click alone does nothing.
+    QTest::mouseClick(&w, Qt::RightButton, {}, QPoint(10, 10));
+    QVERIFY(pBox->isHidden());
+    // A right release after a left press still ends the stroke.
+    QTest::mousePress(&w, Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::mouseRelease(&w, Qt::RightButton, {}, QPoint(15, 25));
+    QVERIFY(pBox->isVisible());
+    QCOMPARE(pBox->pos(), QPoint(15, 25));
+}
+
+void TestVideoRenderWidget::textColour()
+{
+    VideoRenderWidget w;
+    w.SetTextColor(QColor(12, 34, 56));
+    const QPalette palette = w.GetTextEdit()->palette();
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        QCOMPARE(palette.color(group, QPalette::Text), QColor(12, 34, 56));
+}
+
+QTEST_MAIN(TestVideoRenderWidget)
+#include "tst_videorenderwidget.moc"

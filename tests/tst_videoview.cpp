@@ -1,0 +1,604 @@
+#include "app/Globals.h"
+#include "support/ModalAnswer.h"
+#include "support/ScopedSettings.h"
+#include "support/ScriptedCamera.h"
+#include "support/ScriptedDeviceMgr.h"
+#include "view/IVideoRender.h"
+#include "view/VideoRenderWidget.h"
+#include "view/VideoView.h"
+#include "view/VideoViewWidget.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QPushButton>
+#include <QSettings>
+#include <QTextEdit>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+using Cmd = ScriptedCamera::Command;
+using Commands = QVector<ScriptedCamera::Command>;
+Q_DECLARE_METATYPE(Commands)
+
+class TestVideoView : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void startupCamera_data();
+    void startupCamera();
+    void noDeviceManager();
+    void framePump();
+    void lockUnlockPairing();
+    void controlDispatch_data();
+    void controlDispatch();
+    void codesWithoutCamera();
+    void softwareRotation();
+    void softwareMirrorAndMosaic_data();
+    void softwareMirrorAndMosaic();
+    void softwareFreeze();
+    void phoneDoesMirrorAndFreeze();
+    void settingCodesOutOfRange();
+    void remarkOperation();
+    void clearAllKeepsTool();
+    void repeatedOperationDoesNothing();
+    void optionSettingForShape();
+    void optionSettingForText_data();
+    void optionSettingForText();
+    void sizeIndexClamped_data();
+    void sizeIndexClamped();
+    void cameraSwitch_data();
+    void cameraSwitch();
+    void resizeFillsViewport();
+    void destructionReleasesCamera();
+
+private:
+    // Opens the settings dialog through setting code 2 and answers it: choose
+    // the camera nIndex and confirm, or (bConfirm false) choose it and cancel.
+    void RunSettingDialog(VideoView& view, int nIndex, bool bConfirm);
+    // A view over the scripted devices; the first device's camera (if any)
+    // delivers a 64 x 48 picture and does nothing itself.
+    std::unique_ptr<VideoView> NewView();
+    ScriptedCamera* Camera() const { return m_pMgr->LastCamera(); }
+
+    std::unique_ptr<ScopedSettings> m_pSettings;
+    std::unique_ptr<ScriptedDeviceMgr> m_pMgr;
+};
+
+void TestVideoView::init()
+{
+    m_pSettings = std::make_unique<ScopedSettings>();
+    m_pMgr = std::make_unique<ScriptedDeviceMgr>();
+    m_pMgr->SetFactory([this](unsigned int nIndex) {
+        auto* pCamera = new ScriptedCamera(QString::fromUtf8(m_pMgr->GetName(nIndex)));
+        pCamera->SetFrame(64, 48, qRgb(10, 20, 30));
+        return pCamera;
+    });
+    g_pDeviceMgr = m_pMgr.get();
+    g_nRotateAngle = 0;
+    g_baDeviceOverride.clear();
+}
+
+void TestVideoView::cleanup()
+{
+    g_pDeviceMgr = nullptr;
+    g_baDeviceOverride.clear();
+    m_pMgr.reset();
+    m_pSettings.reset();
+}
+
+std::unique_ptr<VideoView> TestVideoView::NewView()
+{
+    return std::make_unique<VideoView>();
+}
+
+void TestVideoView::startupCamera_data()
+{
+    QTest::addColumn<QByteArrayList>("devices");
+    QTest::addColumn<bool>("opens");
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<QByteArray>("override");
+    QTest::addColumn<QByteArray>("findName");
+    QTest::addColumn<int>("createdIndex");
+    QTest::addColumn<bool>("hasCamera");
+    const QByteArrayList two{"Cam A", "Cam B"};
+    QTest::newRow("no config: first") << two << true << QVariant() << QByteArray() << QByteArray("0") << 0 << true;
+    QTest::newRow("stored found") << two << true << QVariant("Cam B") << QByteArray() << QByteArray("Cam B") << 1
+                                  << true;
+    QTest::newRow("stored missing: first") << two << true << QVariant("Cam X") << QByteArray() << QByteArray("Cam X")
+                                           << 0 << true;
+    QTest::newRow("override wins") << two << true << QVariant("Cam A") << QByteArray("Cam B") << QByteArray("Cam B")
+                                   << 1 << true;
+    QTest::newRow("override missing: first") << two << true << QVariant("Cam B") << QByteArray("Nope")
+                                             << QByteArray("Nope") << 0 << true;
+    QTest::newRow("no devices") << QByteArrayList() << true << QVariant("Cam A") << QByteArray()
+                                << QByteArray("Cam A") << -1 << false;
+    QTest::newRow("fails to open") << two << false << QVariant("Cam B") << QByteArray() << QByteArray("Cam B") << 1
+                                   << false;
+    // A name that is not UTF-8 does not survive config.ini: the first camera is used.
+    QTest::newRow("non-UTF-8 name") << QByteArrayList{"Cam A", "C\xe4m"} << true
+                                    << QVariant(QString::fromUtf8("C\xe4m")) << QByteArray()
+                                    << QString::fromUtf8("C\xe4m").toUtf8() << 0 << true;
+}
+
+void TestVideoView::startupCamera()
+{
+    QFETCH(QByteArrayList, devices);
+    QFETCH(bool, opens);
+    QFETCH(QVariant, stored);
+    QFETCH(QByteArray, override);
+    QFETCH(QByteArray, findName);
+    QFETCH(int, createdIndex);
+    QFETCH(bool, hasCamera);
+    for (const QByteArray& name : devices)
+        m_pMgr->AddDevice(name, opens);
+    if (stored.isValid()) {
+        g_pSettings->beginGroup("Setting");
+        g_pSettings->setValue("Device", stored);
+        g_pSettings->endGroup();
+    }
+    g_baDeviceOverride = override;
+
+    auto view = NewView();
+    QCOMPARE(m_pMgr->FindCalls(), QVector<QByteArray>{findName});
+    if (createdIndex < 0) {
+        QVERIFY(m_pMgr->CreateCalls().isEmpty());
+    } else {
+        QCOMPARE(m_pMgr->CreateCalls().size(), 1);
+        QCOMPARE(int(m_pMgr->CreateCalls()[0].nIndex), createdIndex);
+        QCOMPARE(m_pMgr->CreateCalls()[0].nFormatIndex, 0);
+    }
+    QCOMPARE(view->GetCamera() != nullptr, hasCamera);
+    if (hasCamera)
+        QCOMPARE(view->GetCamera(), static_cast<ICamera*>(Camera()));
+    QCOMPARE(view->GetFrameTimer()->interval(), 50);
+    QVERIFY(view->GetFrameTimer()->isActive());
+    // The stored name is left alone.
+    g_pSettings->beginGroup("Setting");
+    QCOMPARE(g_pSettings->value("Device"), stored);
+    g_pSettings->endGroup();
+}
+
+void TestVideoView::noDeviceManager()
+{
+    g_pDeviceMgr = nullptr;
+    auto view = NewView();
+    QVERIFY(!view->GetCamera());
+    view->OnReadFrame();
+    QVERIFY(view->GetFrameTimer()->isActive());
+}
+
+void TestVideoView::framePump()
+{
+    m_pMgr->AddDevice("Cam");
+    auto view = NewView();
+    view->resize(800, 600);
+    view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+    view->OnReadFrame();
+    QCOMPARE(Camera()->SuccessfulLocks(), 1);
+    QCOMPARE(view->GetFrameWidth(), 64);
+    QCOMPARE(view->GetFrameHeight(), 48);
+    // The viewport placed the display widget for the picture.
+    QCOMPARE(view->GetRenderWidget()->geometry(), QRect(368, 276, 64, 48));
+    // What is shown is the picture as it was while locked, not what the
+    // camera wrote into its buffer after UnlockFrame.
+    const QImage shown = view->GetRenderWidget()->grab().toImage();
+    QCOMPARE(shown.pixel(5, 5), qRgb(10, 20, 30));
+    QCOMPARE(view->GetRender()->GetOutputPixmap()->pixel(63, 47), qRgb(10, 20, 30));
+}
+
+void TestVideoView::lockUnlockPairing()
+{
+    m_pMgr->AddDevice("Cam");
+    auto view = NewView();
+    ScriptedCamera* pCamera = Camera();
+    for (int i = 0; i < 12; ++i) {
+        pCamera->SetFrameAvailable(i % 3 != 0);
+        view->OnReadFrame();
+    }
+    QCOMPARE(pCamera->LockCalls(), 12);
+    QCOMPARE(pCamera->SuccessfulLocks(), 8);
+    QCOMPARE(pCamera->UnlockCalls(), 8);
+    QVERIFY(!pCamera->IsLocked());
+    QCOMPARE(pCamera->ProtocolErrors(), 0);
+
+    // A camera that reports a frame with no usable picture is still unlocked.
+    pCamera->SetFrame(QImage());
+    view->OnReadFrame();
+    QCOMPARE(pCamera->ProtocolErrors(), 0);
+}
+
+void TestVideoView::controlDispatch_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<Commands>("expected");
+    QTest::newRow("0 overlay off") << 0 << Commands{};
+    QTest::newRow("1 auto") << 1 << Commands{ScriptedCamera::AutoFocusCmd};
+    QTest::newRow("2 lamp on") << 2 << Commands{ScriptedCamera::LampOnCmd};
+    QTest::newRow("3 lamp off") << 3 << Commands{ScriptedCamera::LampOffCmd};
+    QTest::newRow("4 zoom in") << 4 << Commands{ScriptedCamera::ZoomInCmd};
+    QTest::newRow("5 zoom out") << 5 << Commands{ScriptedCamera::ZoomOutCmd};
+    QTest::newRow("6 brighten") << 6 << Commands{ScriptedCamera::BrightenCmd};
+    QTest::newRow("7 darken") << 7 << Commands{ScriptedCamera::DarkenCmd};
+    QTest::newRow("8 focus far") << 8 << Commands{ScriptedCamera::FocusFarCmd};
+    QTest::newRow("9 focus near") << 9 << Commands{ScriptedCamera::FocusNearCmd};
+    QTest::newRow("10 rotate") << 10 << Commands{ScriptedCamera::RotateCmd};
+    QTest::newRow("11 mirror") << 11 << Commands{ScriptedCamera::MirrorCmd};
+    QTest::newRow("12 negative") << 12 << Commands{ScriptedCamera::NegativeCmd};
+    QTest::newRow("13 black and white") << 13 << Commands{ScriptedCamera::BlackWhiteCmd};
+    QTest::newRow("14 spare") << 14 << Commands{ScriptedCamera::SpareCommandCmd};
+    QTest::newRow("15 shade on") << 15 << Commands{};
+    QTest::newRow("16 emphasize on") << 16 << Commands{};
+    QTest::newRow("17 freeze") << 17 << Commands{ScriptedCamera::FreezeCmd};
+    QTest::newRow("18 mosaic") << 18 << Commands{ScriptedCamera::MosaicCmd};
+    QTest::newRow("19 stop motion") << 19 << Commands{ScriptedCamera::StopMotionCmd};
+    QTest::newRow("20") << 20 << Commands{};
+    QTest::newRow("-1") << -1 << Commands{};
+    QTest::newRow("1000") << 1000 << Commands{};
+}
+
+void TestVideoView::controlDispatch()
+{
+    QFETCH(int, code);
+    QFETCH(Commands, expected);
+    m_pMgr->AddDevice("Cam");
+    auto view = NewView();
+    ScriptedCamera* pCamera = Camera();
+    // The camera does everything itself: no software effect may start.
+    pCamera->SetAllSupported(true);
+    view->OnOneControlHappend(code);
+    QCOMPARE(pCamera->Commands(), expected);
+    QCOMPARE(view->GetRotateAngle(), 0);
+    QVERIFY(!view->IsMirror() && !view->IsMosaic() && !view->IsFrozen());
+    QCOMPARE(g_nRotateAngle, 0);
+}
+
+void TestVideoView::codesWithoutCamera()
+{
+    auto view = NewView();
+    QVERIFY(!view->GetCamera());
+    for (int code = -1; code <= 20; ++code)
+        view->OnOneControlHappend(code);
+    QCOMPARE(view->GetRotateAngle(), 0);
+    QCOMPARE(g_nRotateAngle, 0);
+    QCOMPARE(view->GetRenderWidget()->GetRotation(), 0);
+    QVERIFY(!view->IsMirror() && !view->IsMosaic() && !view->IsFrozen());
+    QVERIFY(!view->GetRenderWidget()->IsMirrored());
+}
+
+void TestVideoView::softwareRotation()
+{
+    m_pMgr->AddDevice("Cam");
+    auto view = NewView();
+    view->OnReadFrame();
+    for (int expected : {90, 180, 270, 0, 90}) {
+        view->OnOneControlHappend(10);
+        QCOMPARE(view->GetRotateAngle(), expected);
+        QCOMPARE(g_nRotateAngle, expected);
+        QCOMPARE(view->GetRenderWidget()->GetRotation(), expected);
+    }
+    // The picture is turned: the 64 x 48 frame is shown as 48 x 64.
+    QCOMPARE(view->GetViewWidget()->FitSize(), QSize(48, 64));
+    QCOMPARE(Camera()->TimesCalled(ScriptedCamera::RotateCmd), 5);
+}
+
+void TestVideoView::softwareMirrorAndMosaic_data()
+{
+    QTest::addColumn<int>("code");
+    // The frame is blue with a red top-left pixel; where red shows afterwards.
+    QTest::addColumn<QPoint>("redAt");
+    QTest::addColumn<QPoint>("blueAt");
+    QTest::newRow("mirror") << 11 << QPoint(19, 0) << QPoint(0, 0);
+    QTest::newRow("mosaic") << 18 << QPoint(9, 9) << QPoint(10, 0);
+}
+
+void TestVideoView::softwareMirrorAndMosaic()
+{
+    QFETCH(int, code);
+    QFETCH(QPoint, redAt);
+    QFETCH(QPoint, blueAt);
+    m_pMgr->AddDevice("Cam");
+    auto view = NewView();
+    QImage frame(20, 10, QImage::Format_ARGB32);
+    frame.fill(Qt::blue);
+    frame.setPixel(0, 0, qRgb(255, 0, 0));
+    Camera()->SetFrame(frame);
+    view->OnReadFrame();
+    auto effectOn = [&] { return code == 11 ? view->IsMirror() : view->IsMosaic(); };
+
+    view->OnOneControlHappend(code);
+    QVERIFY(effectOn());
+    // The display widget maps mouse positions through the mirror.
+    QCOMPARE(view->GetRenderWidget()->IsMirrored(), code == 11);
+    view->GetRenderWidget()->grab();
+    const QImage* pOutput = view->GetRender()->GetOutputPixmap();
+    QCOMPARE(pOutput->pixel(redAt), qRgb(255, 0, 0));
+    QCOMPARE(pOutput->pixel(blueAt), qRgb(0, 0, 255));
+
+    view->OnOneControlHappend(code);
+    QVERIFY(!effectOn());
+    QVERIFY(!view->GetRenderWidget()->IsMirrored());
+    view->GetRenderWidget()->grab();
+    pOutput = view->GetRender()->GetOutputPixmap();
+    QCOMPARE(pOutput->pixel(0, 0), qRgb(255, 0, 0));
+    QCOMPARE(pOutput->pixel(redAt), qRgb(0, 0, 255));
+}
+
+void TestVideoView::softwareFreeze()
+{
+    m_pMgr->AddDevice("Cam");
+    auto view = NewView();
+    ScriptedCamera* pCamera = Camera();
+    view->OnReadFrame();
+    QCOMPARE(pCamera->LockCalls(), 1);
+    view->OnOneControlHappend(17);
+    QVERIFY(view->IsFrozen());
+    for (int i = 0; i < 5; ++i)
+        view->OnReadFrame();
+    QCOMPARE(pCamera->LockCalls(), 1);
+    // Unfreezing resumes with the camera's newest picture.
+    pCamera->SetFrame(32, 16, qRgb(1, 2, 3));
+    view->OnOneControlHappend(17);
+    QVERIFY(!view->IsFrozen());
+    view->OnReadFrame();
+    QCOMPARE(pCamera->LockCalls(), 2);
+    QCOMPARE(view->GetFrameWidth(), 32);
+    QCOMPARE(pCamera->ProtocolErrors(), 0);
+}
+
+void TestVideoView::phoneDoesMirrorAndFreeze()
+{
+    m_pMgr->AddDevice("[USB Device]");
+    auto view = NewView();
+    ScriptedCamera* pCamera = Camera();
+    pCamera->SetSupported(ScriptedCamera::MirrorCmd, true);
+    pCamera->SetSupported(ScriptedCamera::FreezeCmd, true);
+    for (int code : {10, 11, 17, 18})
+        view->OnOneControlHappend(code);
+    QVERIFY(!view->IsMirror());
+    QVERIFY(!view->IsFrozen());
+    QCOMPARE(view->GetRotateAngle(), 90);
+    QVERIFY(view->IsMosaic());
+    view->OnReadFrame();
+    QCOMPARE(pCamera->LockCalls(), 1);
+}
+
+void TestVideoView::settingCodesOutOfRange()
+{
+    m_pMgr->AddDevice("Cam");
+    auto view = NewView();
+    for (int code : {-1, 3, 99})
+        view->OnSetControlHappend(code);
+    QVERIFY(Camera()->Commands().isEmpty());
+    QCOMPARE(view->GetCamera(), static_cast<ICamera*>(Camera()));
+    QVERIFY(m_pMgr->RefreshCalls() == 0);
+}
+
+void TestVideoView::remarkOperation()
+{
+    auto view = NewView();
+    g_pSettings->beginGroup("Text");
+    g_pSettings->setValue("Weight", 2);
+    g_pSettings->setValue("Color", 0x4000ff00u);
+    g_pSettings->endGroup();
+    view->OnRemarkOperationChanged(5);
+    QCOMPARE(view->GetRemarkOperation(), 5);
+    QCOMPARE(view->GetRender()->GetRemarkType(), 5);
+    view->OnRemarkOperationChanged(8);
+    QCOMPARE(view->GetRender()->GetRemarkType(), 8);
+    QTextEdit* pBox = view->GetRenderWidget()->GetTextEdit();
+    QCOMPARE(pBox->font().pointSize(), 34);
+    // Read back opaque whatever the stored alpha.
+    QCOMPARE(pBox->palette().color(QPalette::Active, QPalette::Text), QColor(0, 255, 0));
+    // Nothing is written by choosing a tool.
+    g_pSettings->beginGroup("Rectangle");
+    QVERIFY(g_pSettings->childKeys().isEmpty());
+    g_pSettings->endGroup();
+}
+
+void TestVideoView::clearAllKeepsTool()
+{
+    auto view = NewView();
+    view->OnRemarkOperationChanged(8);
+    view->OnRemarkOperationChanged(10);
+    QCOMPARE(view->GetRemarkOperation(), 8);
+    QCOMPARE(view->GetRender()->GetRemarkType(), 8);
+}
+
+void TestVideoView::repeatedOperationDoesNothing()
+{
+    auto view = NewView();
+    view->OnRemarkOperationChanged(8);
+    QCOMPARE(view->GetRenderWidget()->GetTextEdit()->font().pointSize(), 18);
+    g_pSettings->beginGroup("Text");
+    g_pSettings->setValue("Weight", 3);
+    g_pSettings->endGroup();
+    view->OnRemarkOperationChanged(8);
+    QCOMPARE(view->GetRenderWidget()->GetTextEdit()->font().pointSize(), 18);
+}
+
+void TestVideoView::optionSettingForShape()
+{
+    auto view = NewView();
+    view->OnRemarkOperationChanged(3);
+    QColor crColor(0x12, 0x34, 0x56, 0x78);
+    view->OptionSettingChanged(2, crColor);
+    g_pSettings->beginGroup("Arrow");
+    QCOMPARE(g_pSettings->value("Width").toInt(), 2);
+    QCOMPARE(g_pSettings->value("Color").toUInt(), 0x78123456u);
+    g_pSettings->endGroup();
+    g_pSettings->beginGroup("Text");
+    QVERIFY(g_pSettings->childKeys().isEmpty());
+    g_pSettings->endGroup();
+    // The text box keeps its font.
+    QCOMPARE(view->GetRenderWidget()->GetTextEdit()->font().pointSize(), QTextEdit().font().pointSize());
+}
+
+void TestVideoView::optionSettingForText_data()
+{
+    QTest::addColumn<int>("operation");
+    QTest::newRow("none") << 0;
+    QTest::newRow("text") << 8;
+    QTest::newRow("eraser") << 9;
+    QTest::newRow("emphasize") << 11;
+    QTest::newRow("shade") << 12;
+}
+
+void TestVideoView::optionSettingForText()
+{
+    QFETCH(int, operation);
+    auto view = NewView();
+    view->OnRemarkOperationChanged(operation);
+    QColor crColor(200, 100, 50);
+    view->OptionSettingChanged(1, crColor);
+    g_pSettings->beginGroup("Text");
+    QCOMPARE(g_pSettings->value("Weight").toInt(), 1);
+    QCOMPARE(g_pSettings->value("Color").toUInt(), 0xffc86432u);
+    g_pSettings->endGroup();
+    QTextEdit* pBox = view->GetRenderWidget()->GetTextEdit();
+    QCOMPARE(pBox->font().pointSize(), 26);
+    QCOMPARE(pBox->palette().color(QPalette::Inactive, QPalette::Text), crColor);
+}
+
+void TestVideoView::sizeIndexClamped_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("penWidth");
+    QTest::addColumn<int>("textSize");
+    QTest::newRow("0") << 0 << 1 << 18;
+    QTest::newRow("1") << 1 << 3 << 26;
+    QTest::newRow("2") << 2 << 5 << 34;
+    QTest::newRow("3") << 3 << 7 << 45;
+    QTest::newRow("4 from a hand-edited file") << 4 << 7 << 45;
+    QTest::newRow("1000") << 1000 << 7 << 45;
+    QTest::newRow("-1") << -1 << 1 << 18;
+    QTest::newRow("-100000") << -100000 << 1 << 18;
+}
+
+void TestVideoView::sizeIndexClamped()
+{
+    QFETCH(int, index);
+    QFETCH(int, penWidth);
+    QFETCH(int, textSize);
+    QCOMPARE(VideoView::PenWidth(index), penWidth);
+    QCOMPARE(VideoView::TextSize(index), textSize);
+
+    // A hand-edited config.ini reaches the text box clamped.
+    g_pSettings->beginGroup("Text");
+    g_pSettings->setValue("Weight", index);
+    g_pSettings->endGroup();
+    g_pSettings->beginGroup("Line");
+    g_pSettings->setValue("Width", index);
+    g_pSettings->endGroup();
+    auto view = NewView();
+    view->OnRemarkOperationChanged(1);
+    view->OnRemarkOperationChanged(8);
+    QCOMPARE(view->GetRenderWidget()->GetTextEdit()->font().pointSize(), textSize);
+}
+
+void TestVideoView::RunSettingDialog(VideoView& view, int nIndex, bool bConfirm)
+{
+    bool bAnswered = false;
+    ModalAnswer::Schedule([&](QWidget* pDialog) {
+        bAnswered = true;
+        pDialog->findChild<QComboBox*>("deviceCB")->setCurrentIndex(nIndex);
+        if (bConfirm)
+            pDialog->findChild<QPushButton*>("okButton")->click();
+        else
+            static_cast<QDialog*>(pDialog)->reject();
+    });
+    view.OnSetControlHappend(2);
+    QVERIFY(bAnswered);
+}
+
+void TestVideoView::cameraSwitch_data()
+{
+    QTest::addColumn<bool>("firstOpens");
+    QTest::addColumn<bool>("secondOpens");
+    QTest::addColumn<int>("chosen");
+    QTest::addColumn<bool>("confirm");
+    QTest::addColumn<bool>("switched");   // the first camera was released
+    QTest::addColumn<int>("cameraIndex"); // index of the camera now open, -1 none
+    QTest::addColumn<int>("interval");    // frame timer interval, 0 when stopped
+    QTest::newRow("another camera") << true << true << 1 << true << true << 1 << 200;
+    QTest::newRow("same camera") << true << true << 0 << true << false << 0 << 50;
+    QTest::newRow("cancelled") << true << true << 1 << false << false << 0 << 50;
+    QTest::newRow("new camera fails") << true << false << 1 << true << true << -1 << 0;
+    QTest::newRow("from no camera") << false << true << 1 << true << false << 1 << 200;
+}
+
+void TestVideoView::cameraSwitch()
+{
+    QFETCH(bool, firstOpens);
+    QFETCH(bool, secondOpens);
+    QFETCH(int, chosen);
+    QFETCH(bool, confirm);
+    QFETCH(bool, switched);
+    QFETCH(int, cameraIndex);
+    QFETCH(int, interval);
+    m_pMgr->AddDevice("Cam A", firstOpens);
+    m_pMgr->AddDevice("Cam B", secondOpens);
+    auto view = NewView();
+    ScriptedCamera* pFirst = Camera();
+    QCOMPARE(pFirst != nullptr, firstOpens);
+    if (pFirst)
+        view->OnReadFrame();
+    const int nCreatesBefore = m_pMgr->CreateCalls().size();
+
+    RunSettingDialog(*view, chosen, confirm);
+
+    if (pFirst) {
+        QCOMPARE(pFirst->IsReleased(), switched);
+        QCOMPARE(pFirst->ProtocolErrors(), 0);
+    }
+    const bool bCreated = m_pMgr->CreateCalls().size() > nCreatesBefore;
+    QCOMPARE(bCreated, cameraIndex != 0 || switched);
+    if (bCreated) {
+        QCOMPARE(int(m_pMgr->CreateCalls().last().nIndex), chosen);
+        QCOMPARE(m_pMgr->CreateCalls().last().nFormatIndex, 0);
+    }
+    if (cameraIndex < 0) {
+        QVERIFY(!view->GetCamera());
+    } else {
+        QVERIFY(view->GetCamera());
+        QCOMPARE(static_cast<ScriptedCamera*>(view->GetCamera())->Name(), cameraIndex ? "Cam B" : "Cam A");
+        view->OnReadFrame();
+        QCOMPARE(static_cast<ScriptedCamera*>(view->GetCamera())->ProtocolErrors(), 0);
+    }
+    QCOMPARE(view->GetFrameTimer()->isActive(), interval != 0);
+    if (interval)
+        QCOMPARE(view->GetFrameTimer()->interval(), interval);
+}
+
+void TestVideoView::resizeFillsViewport()
+{
+    auto view = NewView();
+    QCOMPARE(view->size(), QSize(660, 422));
+    QCOMPARE(view->GetViewWidget()->size(), QSize(660, 422));
+    view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+    view->resize(900, 500);
+    QCOMPARE(view->GetViewWidget()->geometry(), QRect(0, 0, 900, 500));
+    QCOMPARE(view->GetViewWidget()->minimumSize(), QSize(900, 500));
+    QCOMPARE(view->GetViewWidget()->maximumSize(), QSize(900, 500));
+}
+
+void TestVideoView::destructionReleasesCamera()
+{
+    m_pMgr->AddDevice("Cam");
+    auto view = NewView();
+    view->OnReadFrame();
+    ScriptedCamera* pCamera = Camera();
+    QVERIFY(!pCamera->IsReleased());
+    view.reset();
+    QVERIFY(pCamera->IsReleased());
+    QCOMPARE(pCamera->ProtocolErrors(), 0);
+}
+
+QTEST_MAIN(TestVideoView)
+#include "tst_videoview.moc"

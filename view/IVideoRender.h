@@ -1,0 +1,46 @@
+#pragma once
+
+class QColor;
+class QImage;
+class QPen;
+class QString;
+
+// The drawing engine behind the display widget: keeps the camera picture and
+// the annotation layer, composes them with the software effects into one of
+// two output pictures and draws that output scaled into the widget.
+//
+// The operations keep this slot order. There is no virtual destructor: a
+// renderer always ends through Release().
+class IVideoRender
+{
+public:
+    virtual int GetRemarkType() = 0;
+    virtual void SetRemarkType(int nType) = 0;
+    virtual bool SetImage(const QImage& image) = 0;
+    virtual void MousePress(int x, int y) = 0;
+    virtual void MouseRelease(int x, int y) = 0;
+    virtual void MouseMove(int x, int y, bool bPressed) = 0;
+    virtual void SetPen(const QPen& pen) = 0;
+    virtual void SetRotation(int nAngle) = 0;
+    virtual void Resize() = 0;
+    virtual void Paint(int x, int y, int nWidth, int nHeight) = 0;
+    virtual void SetFontSize(int nPointSize) = 0;
+    virtual void SetTextColor(const QColor& crColor) = 0;
+    virtual void DrawText(int x, int y, const QString& strText) = 0;
+    // The current output picture (Format_ARGB32_Premultiplied, opaque, so its
+    // bytes are blue, green, red, 255 per pixel, rows packed). Callable from
+    // any thread: the picture returned is not written by the next paint, so
+    // the caller reads it at once without a lock (double-slot protocol). A
+    // null image until the first paint.
+    virtual const QImage* GetOutputPixmap() = 0;
+    virtual void ClearRemarks() = 0;
+    virtual void Release() = 0;
+    virtual void SetMosaic(bool bOn) = 0;
+    virtual void SetMirror(bool bOn) = 0;
+
+protected:
+    IVideoRender() = default;
+    ~IVideoRender() = default;
+    IVideoRender(const IVideoRender&) = delete;
+    IVideoRender& operator=(const IVideoRender&) = delete;
+};

@@ -1,0 +1,197 @@
+#include "view/QTRender.h"
+
+#include "view/ImageEffects.h"
+
+#include <QPainter>
+#include <QWidget>
+
+QTRender::QTRender() = default;
+
+bool QTRender::Attach(QWidget* pWidget)
+{
+    if (!pWidget || m_pWidget)
+        return false;
+    m_pWidget = pWidget;
+    m_remark.SetWidget(pWidget);
+    m_remark.SetEraserPen(QPen(QColor(255, 0, 0), 2));
+    return true;
+}
+
+int QTRender::GetRemarkType()
+{
+    return m_remark.GetRemarkType();
+}
+
+void QTRender::SetRemarkType(int nType)
+{
+    m_remark.SetRemarkType(nType);
+}
+
+bool QTRender::SetImage(const QImage& image)
+{
+    if (image.isNull())
+        return true;
+    // The copy is what lets the caller give the camera buffer back at once.
+    ImageEffects::CopyOpaque(image, m_imgFrame);
+    if (image.width() != m_nImageWidth || image.height() != m_nImageHeight) {
+        m_nImageWidth = image.width();
+        m_nImageHeight = image.height();
+        // The work buffers are used by paints only, on this thread; the
+        // output slots keep their pictures until the next paint replaces them.
+        for (QImage& work : m_imgWork) {
+            work = QImage(m_nImageWidth, m_nImageHeight, QImage::Format_ARGB32_Premultiplied);
+            work.fill(Qt::transparent);
+        }
+        m_remark.Reset(m_nImageWidth, m_nImageHeight);
+    }
+    RequestRepaint();
+    return true;
+}
+
+void QTRender::MousePress(int x, int y)
+{
+    m_remark.MousePress(x, y);
+}
+
+void QTRender::MouseRelease(int x, int y)
+{
+    m_remark.MouseRelease(x, y);
+}
+
+void QTRender::MouseMove(int x, int y, bool bPressed)
+{
+    m_remark.MouseMove(x, y, bPressed);
+}
+
+void QTRender::SetPen(const QPen& pen)
+{
+    m_remark.SetPen(pen);
+}
+
+void QTRender::SetRotation(int nAngle)
+{
+    if (nAngle == m_nRotateAngle)
+        return;
+    m_nRotateAngle = nAngle;
+    RequestRepaint();
+}
+
+void QTRender::Resize()
+{
+    if (!m_pWidget)
+        return;
+    const int w = m_pWidget->width();
+    const int h = m_pWidget->height();
+    if (w == m_nWidgetWidth && h == m_nWidgetHeight)
+        return;
+    m_nWidgetWidth = w;
+    m_nWidgetHeight = h;
+    RequestRepaint();
+}
+
+void QTRender::Paint(int x, int y, int nWidth, int nHeight)
+{
+    if (!m_remark.HasLayer() || !m_pWidget)
+        return;
+    QPainter painter(m_pWidget);
+    const int s = BeginOutput();
+    ComposeInto(s);
+    painter.drawImage(QRect(0, 0, m_pWidget->width(), m_pWidget->height()), m_imgOutput[s],
+                      QRect(x, y, nWidth, nHeight));
+    EndOutput();
+}
+
+bool QTRender::RenderOutput()
+{
+    if (!m_remark.HasLayer())
+        return false;
+    const int s = BeginOutput();
+    ComposeInto(s);
+    EndOutput();
+    return true;
+}
+
+int QTRender::BeginOutput()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_bPainting = true;
+    return m_nOutputIndex;
+}
+
+void QTRender::EndOutput()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_bPainting = false;
+}
+
+void QTRender::ComposeInto(int nSlot)
+{
+    using namespace ImageEffects;
+    // Without rotation the slot is composed into directly; a rotation needs
+    // the unrotated composition in the work buffer first.
+    QImage& target = m_nRotateAngle == 0 ? m_imgOutput[nSlot] : m_imgWork[nSlot];
+    CopyInto(m_imgFrame, target);
+    {
+        QPainter painter(&target);
+        m_remark.Compose(painter);
+    }
+    if (m_nRotateAngle != 0)
+        Rotate(target, m_nRotateAngle, m_imgOutput[nSlot]);
+    if (m_bMosaic)
+        MosaicInPlace(m_imgOutput[nSlot]);
+    if (m_bMirror)
+        MirrorInPlace(m_imgOutput[nSlot]);
+}
+
+const QImage* QTRender::GetOutputPixmap()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_bPainting)
+        return &m_imgOutput[1 - m_nOutputIndex];
+    const int nSlot = m_nOutputIndex;
+    m_nOutputIndex = 1 - m_nOutputIndex;
+    return &m_imgOutput[nSlot];
+}
+
+void QTRender::SetFontSize(int nPointSize)
+{
+    m_remark.SetFontSize(nPointSize);
+}
+
+void QTRender::SetTextColor(const QColor& crColor)
+{
+    m_remark.SetTextColor(crColor);
+}
+
+void QTRender::DrawText(int x, int y, const QString& strText)
+{
+    m_remark.DrawText(x, y, strText);
+}
+
+void QTRender::ClearRemarks()
+{
+    m_remark.ClearRemarks();
+}
+
+void QTRender::Release()
+{
+    delete this;
+}
+
+void QTRender::SetMosaic(bool bOn)
+{
+    m_bMosaic = bOn;
+    RequestRepaint();
+}
+
+void QTRender::SetMirror(bool bOn)
+{
+    m_bMirror = bOn;
+    RequestRepaint();
+}
+
+void QTRender::RequestRepaint()
+{
+    if (m_pWidget)
+        m_pWidget->update();
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "annotation/RemarkLayer.h"
+#include "view/IVideoRender.h"
+
+#include <QImage>
+
+#include <mutex>
+
+class QWidget;
+
+// The renderer of the display widget. Composition and effects run at the
+// picture's own resolution on QImages (never QPixmaps: the output pictures are
+// read by the recording thread); only the final draw scales to the widget.
+// The remark state and operations live in the RemarkLayer it owns.
+//
+// All operations but GetOutputPixmap run on the GUI thread.
+class QTRender final : public IVideoRender
+{
+public:
+    QTRender();
+
+    // Binds the renderer to its display widget once. False when pWidget is
+    // null or a widget is already attached.
+    bool Attach(QWidget* pWidget);
+
+    int GetRemarkType() override;
+    void SetRemarkType(int nType) override;
+    bool SetImage(const QImage& image) override;
+    void MousePress(int x, int y) override;
+    void MouseRelease(int x, int y) override;
+    void MouseMove(int x, int y, bool bPressed) override;
+    void SetPen(const QPen& pen) override;
+    void SetRotation(int nAngle) override;
+    void Resize() override;
+    void Paint(int x, int y, int nWidth, int nHeight) override;
+    void SetFontSize(int nPointSize) override;
+    void SetTextColor(const QColor& crColor) override;
+    void DrawText(int x, int y, const QString& strText) override;
+    const QImage* GetOutputPixmap() override;
+    void ClearRemarks() override;
+    void Release() override;
+    void SetMosaic(bool bOn) override;
+    void SetMirror(bool bOn) override;
+
+    // Composes the current picture into the next output slot without drawing
+    // it anywhere (the first half of Paint). False before the first picture.
+    bool RenderOutput();
+
+    // The remark state (read by tests).
+    const RemarkLayer& Remarks() const { return m_remark; }
+
+private:
+    ~QTRender() = default;
+
+    // Composes picture, remarks and effects into output slot nSlot.
+    void ComposeInto(int nSlot);
+    // Takes the slot the next paint writes and marks a paint as running.
+    int BeginOutput();
+    void EndOutput();
+    void RequestRepaint();
+
+    QWidget* m_pWidget = nullptr;
+    int m_nWidgetWidth = 0;
+    int m_nWidgetHeight = 0;
+    int m_nImageWidth = 0;
+    int m_nImageHeight = 0;
+    int m_nRotateAngle = 0;
+    // The current camera picture, ARGB32 premultiplied and opaque.
+    QImage m_imgFrame;
+    // Composition buffers of picture size, one per output slot; used when the
+    // picture is rotated (otherwise the slot itself is composed into).
+    QImage m_imgWork[2];
+    RemarkLayer m_remark;
+    bool m_bMosaic = false;
+    bool m_bMirror = false;
+    QImage m_imgOutput[2];
+    std::mutex m_mutex;
+    bool m_bPainting = false;
+    int m_nOutputIndex = 0;
+};

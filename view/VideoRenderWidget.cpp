@@ -1,0 +1,201 @@
+#include "view/VideoRenderWidget.h"
+
+#include "view/QTRender.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QFocusEvent>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPalette>
+#include <QTextEdit>
+
+namespace {
+// The text box's size in widget pixels; the text is drawn into a box of the
+// same size in picture pixels.
+constexpr int TEXT_BOX_SIZE = 300;
+// The remark type of the text tool.
+constexpr int REMARK_TEXT = 8;
+} // namespace
+
+VideoRenderWidget::VideoRenderWidget(QWidget* parent)
+    : QWidget(parent)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    m_nWidgetWidth = width();
+    m_nWidgetHeight = height();
+    auto* pRender = new QTRender;
+    pRender->Attach(this);
+    m_pRender = pRender;
+    m_pTextEdit = new QTextEdit(this);
+    m_pTextEdit->setFixedSize(TEXT_BOX_SIZE, TEXT_BOX_SIZE);
+    m_pTextEdit->hide();
+    m_pTextEdit->installEventFilter(this);
+}
+
+VideoRenderWidget::~VideoRenderWidget()
+{
+    m_pTextEdit->removeEventFilter(this);
+    m_pRender->Release();
+    m_pRender = nullptr;
+}
+
+bool VideoRenderWidget::SetImage(const QImage& image)
+{
+    if (image.width() != m_nImageWidth || image.height() != m_nImageHeight) {
+        m_nImageWidth = image.width();
+        m_nImageHeight = image.height();
+        ResetSourceRect();
+    }
+    m_pRender->SetImage(image);
+    return true;
+}
+
+void VideoRenderWidget::SetRotation(int nAngle)
+{
+    if (nAngle == m_nRotateAngle)
+        return;
+    m_nRotateAngle = nAngle;
+    ResetSourceRect();
+    m_pRender->SetRotation(nAngle);
+}
+
+void VideoRenderWidget::SetPen(const QPen& pen)
+{
+    m_pRender->SetPen(pen);
+}
+
+void VideoRenderWidget::ClearRemarks()
+{
+    m_pRender->ClearRemarks();
+}
+
+void VideoRenderWidget::SetTextColor(const QColor& crColor)
+{
+    m_pRender->SetTextColor(crColor);
+    QPalette palette = m_pTextEdit->palette();
+    palette.setBrush(QPalette::All, QPalette::Text, QBrush(crColor, Qt::SolidPattern));
+    m_pTextEdit->setPalette(palette);
+    m_pTextEdit->update();
+}
+
+bool VideoRenderWidget::SaveSnapshot(const QString& strPath, int nWidth, int nHeight)
+{
+    const QImage* pOutput = m_pRender->GetOutputPixmap();
+    if (!pOutput || pOutput->isNull())
+        return false;
+    const QImage image = *pOutput;
+    return image.scaled(nWidth, nHeight, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+        .save(strPath, "JPG", -1);
+}
+
+void VideoRenderWidget::CommitText()
+{
+    const QString strText = m_pTextEdit->toPlainText();
+    if (!strText.isEmpty())
+        m_pRender->DrawText(m_nTextX, m_nTextY, strText);
+}
+
+QPoint VideoRenderWidget::MapToImage(const QPoint& pt) const
+{
+    const double s = m_nWidgetWidth != 0 ? double(m_rcSource[2]) / double(m_nWidgetWidth) : 0.0;
+    const int u = int(pt.x() * s) + m_rcSource[0];
+    const int v = int(pt.y() * s) + m_rcSource[1];
+    QPoint result(u, v);
+    switch (m_nRotateAngle) {
+    case 90:
+        result = QPoint(v, m_nImageHeight - u);
+        break;
+    case 180:
+        result = QPoint(m_nImageWidth - u, m_nImageHeight - v);
+        break;
+    case 270:
+        result = QPoint(m_nImageWidth - v, u);
+        break;
+    default:
+        break;
+    }
+    if (m_bMirror)
+        result.setX(m_nImageWidth - result.x());
+    return result;
+}
+
+bool VideoRenderWidget::eventFilter(QObject* pWatched, QEvent* pEvent)
+{
+    if (pWatched == m_pTextEdit && pEvent->type() == QEvent::FocusOut) {
+        CommitText();
+        m_pTextEdit->hide();
+        qDebug() << "eventFilter---1";
+        if (QApplication::focusWidget() == this)
+            m_bFocusToSelf = true;
+    }
+    return QWidget::eventFilter(pWatched, pEvent);
+}
+
+void VideoRenderWidget::paintEvent(QPaintEvent*)
+{
+    m_pRender->Paint(m_rcSource[0], m_rcSource[1], m_rcSource[2], m_rcSource[3]);
+}
+
+void VideoRenderWidget::resizeEvent(QResizeEvent*)
+{
+    if (width() == m_nWidgetWidth && height() == m_nWidgetHeight)
+        return;
+    m_nWidgetWidth = width();
+    m_nWidgetHeight = height();
+    if (m_nImageWidth != 0 && m_nImageHeight != 0)
+        ResetSourceRect();
+    m_pRender->Resize();
+}
+
+void VideoRenderWidget::mousePressEvent(QMouseEvent* pEvent)
+{
+    if (pEvent->button() != Qt::LeftButton)
+        return;
+    qDebug() << "mousePressEvent";
+    grabMouse();
+    m_bMousePressed = true;
+    const QPoint pt = MapToImage(pEvent->pos());
+    m_pRender->MousePress(pt.x(), pt.y());
+}
+
+void VideoRenderWidget::mouseMoveEvent(QMouseEvent* pEvent)
+{
+    qDebug() << "mouseMoveEvent";
+    const QPoint pt = MapToImage(pEvent->pos());
+    m_pRender->MouseMove(pt.x(), pt.y(), m_bMousePressed);
+}
+
+void VideoRenderWidget::mouseReleaseEvent(QMouseEvent* pEvent)
+{
+    if (!m_bMousePressed)
+        return;
+    qDebug() << "mouseReleaseEvent";
+    releaseMouse();
+    const QPoint pt = MapToImage(pEvent->pos());
+    m_pRender->MouseRelease(pt.x(), pt.y());
+    m_bMousePressed = false;
+    if (m_pRender->GetRemarkType() == REMARK_TEXT && !m_bFocusToSelf) {
+        m_pTextEdit->move(pEvent->pos());
+        m_nTextX = pt.x();
+        m_nTextY = pt.y();
+        m_pTextEdit->clear();
+        m_pTextEdit->show();
+        m_pTextEdit->setFocus(Qt::OtherFocusReason);
+    }
+    m_bFocusToSelf = false;
+}
+
+void VideoRenderWidget::focusInEvent(QFocusEvent*)
+{
+    qDebug() << "focusInEvent";
+}
+
+void VideoRenderWidget::ResetSourceRect()
+{
+    const bool bSwap = m_nRotateAngle == 90 || m_nRotateAngle == 270;
+    m_rcSource[0] = 0;
+    m_rcSource[1] = 0;
+    m_rcSource[2] = bSwap ? m_nImageHeight : m_nImageWidth;
+    m_rcSource[3] = bSwap ? m_nImageWidth : m_nImageHeight;
+}

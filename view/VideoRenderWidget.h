@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QPoint>
+#include <QWidget>
+
+class IVideoRender;
+class QTextEdit;
+
+// The widget the picture and its annotations appear on. Its renderer does
+// all drawing; the widget maps mouse positions back to picture coordinates
+// (undoing the display scale, the rotation and the mirror) and hosts the text
+// box in which the text of a text annotation is typed. GUI thread only.
+class VideoRenderWidget : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit VideoRenderWidget(QWidget* parent = nullptr);
+    ~VideoRenderWidget() override;
+
+    bool SetImage(const QImage& image);
+    void SetRotation(int nAngle);
+    void SetPen(const QPen& pen);
+    void ClearRemarks();
+    void SetTextColor(const QColor& crColor);
+    // Writes the renderer's current output picture, scaled to exactly
+    // nWidth x nHeight, as a JPEG file. False when nothing was painted yet
+    // or the file could not be written.
+    bool SaveSnapshot(const QString& strPath, int nWidth, int nHeight);
+    // Draws the typed text at the picture point where the text box opened.
+    void CommitText();
+    // Widget point to point of the unrotated, unmirrored picture.
+    QPoint MapToImage(const QPoint& pt) const;
+
+    // Set by the video view when it mirrors in software.
+    void SetMirrorFlag(bool bMirror) { m_bMirror = bMirror; }
+    bool IsMirrored() const { return m_bMirror; }
+    int GetRotation() const { return m_nRotateAngle; }
+    // The part of the rotated picture shown: origin and size.
+    QRect SourceRect() const { return QRect(m_rcSource[0], m_rcSource[1], m_rcSource[2], m_rcSource[3]); }
+    IVideoRender* GetRender() const { return m_pRender; }
+    QTextEdit* GetTextEdit() const { return m_pTextEdit; }
+
+    Q_INVOKABLE bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
+
+protected:
+    void paintEvent(QPaintEvent* pEvent) override;
+    void resizeEvent(QResizeEvent* pEvent) override;
+    void mousePressEvent(QMouseEvent* pEvent) override;
+    void mouseMoveEvent(QMouseEvent* pEvent) override;
+    void mouseReleaseEvent(QMouseEvent* pEvent) override;
+    void focusInEvent(QFocusEvent* pEvent) override;
+
+private:
+    void ResetSourceRect();
+
+    QTextEdit* m_pTextEdit = nullptr;
+    int m_nTextX = 0;
+    int m_nTextY = 0;
+    bool m_bFocusToSelf = false;
+    IVideoRender* m_pRender = nullptr;
+    int m_nWidgetWidth = 0;
+    int m_nWidgetHeight = 0;
+    int m_nImageWidth = 0;
+    int m_nImageHeight = 0;
+    int m_rcSource[4] = {0, 0, 0, 0};
+    int m_nRotateAngle = 0;
+    bool m_bMousePressed = false;
+    bool m_bMirror = false;
+};

@@ -1,0 +1,67 @@
+#include "view/VideoViewWidget.h"
+
+#include "annotation/ShapeGeometry.h"
+#include "view/VideoRenderWidget.h"
+
+#include <QImage>
+
+VideoViewWidget::VideoViewWidget(QWidget* parent)
+    : QWidget(parent)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    m_pRenderWidget = new VideoRenderWidget(this);
+    m_pRenderWidget->move(0, 0);
+}
+
+bool VideoViewWidget::SetImage(QImage& image)
+{
+    if (image.isNull())
+        return false;
+    if (image.width() != m_nImageWidth || image.height() != m_nImageHeight) {
+        m_nImageWidth = image.width();
+        m_nImageHeight = image.height();
+        PlaceRenderWidget();
+    }
+    m_pRenderWidget->SetImage(image);
+    return true;
+}
+
+void VideoViewWidget::SetRotation(int nAngle)
+{
+    if (!m_pRenderWidget || nAngle == m_nRotateAngle)
+        return;
+    m_nRotateAngle = nAngle;
+    m_pRenderWidget->SetRotation(nAngle);
+    PlaceRenderWidget();
+}
+
+void VideoViewWidget::SetPen(const QPen& pen)
+{
+    m_pRenderWidget->SetPen(pen);
+}
+
+void VideoViewWidget::resizeEvent(QResizeEvent*)
+{
+    PlaceRenderWidget();
+}
+
+void VideoViewWidget::PlaceRenderWidget()
+{
+    if (m_nImageWidth == 0 || m_nImageHeight == 0)
+        return;
+    const bool bSwap = m_nRotateAngle == 90 || m_nRotateAngle == 270;
+    const int w = bSwap ? m_nImageHeight : m_nImageWidth;
+    const int h = bSwap ? m_nImageWidth : m_nImageHeight;
+    const int W = width();
+    const int H = height();
+    if (w <= W && h <= H)
+        m_szFit = QSize(w, h);
+    else if (double(w) / double(h) > double(W) / double(H))
+        m_szFit = QSize(W, int(qint64(h) * W / w));
+    else
+        m_szFit = QSize(int(qint64(w) * H / h), H);
+    const int left = (W - m_szFit.width()) / 2;
+    const int top = (H - m_szFit.height()) / 2;
+    ShapeGeometry::SetWidgetRect(m_pRenderWidget,
+                                 {left, top, left + m_szFit.width(), top + m_szFit.height()});
+}

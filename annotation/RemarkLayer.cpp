@@ -1,11 +1,73 @@
 #include "annotation/RemarkLayer.h"
 
 #include <QPainter>
+#include <QPainterPath>
+#include <QRect>
 #include <QWidget>
+
+#include <algorithm>
+
+using ShapeGeometry::Point;
+using ShapeGeometry::Rect;
+
+namespace {
+
+Point ToPoint(const QPoint& p)
+{
+    return Point{p.x(), p.y()};
+}
+
+QPoint ToQPoint(const Point& p)
+{
+    return QPoint(p.x, p.y);
+}
+
+// The box at (left, top) with the rectangle's width and height.
+QRect ToQRect(const Rect& r)
+{
+    return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+}
+
+// Resizing may carry an edge past the current opposite edge (the limits are
+// those of the rectangle as first drawn); the overlay then covers the area
+// between the two edges.
+Rect Ordered(const Rect& r)
+{
+    return Rect{std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
+                std::max(r.top, r.bottom)};
+}
+
+Qt::CursorShape CursorForZone(int nZone)
+{
+    switch (nZone) {
+    case 1:
+    case 2:
+        return Qt::SizeHorCursor;
+    case 3:
+    case 4:
+        return Qt::SizeVerCursor;
+    case 5:
+    case 8:
+        return Qt::SizeFDiagCursor;
+    case 6:
+    case 7:
+        return Qt::SizeBDiagCursor;
+    default:
+        return Qt::ArrowCursor;
+    }
+}
+
+bool IsSpotOperation(int nType)
+{
+    return nType == RemarkLayer::OpEmphasize || nType == RemarkLayer::OpShade;
+}
+
+} // namespace
 
 RemarkLayer::RemarkLayer()
     : m_penRemark(QColor(255, 255, 0), 2)
     , m_penEraser(QColor(255, 0, 0), 2)
+    , m_penSpot(QColor(255, 0, 0), 4)
 {
 }
 
@@ -16,6 +78,10 @@ void RemarkLayer::SetWidget(QWidget* pWidget)
 
 void RemarkLayer::Reset(int nWidth, int nHeight)
 {
+    if (nWidth <= 0 || nHeight <= 0) {
+        m_imgLayer = QImage();
+        return;
+    }
     m_imgLayer = QImage(nWidth, nHeight, QImage::Format_ARGB32_Premultiplied);
     m_imgLayer.fill(Qt::transparent);
 }
@@ -32,8 +98,14 @@ const QImage& RemarkLayer::Layer() const
 
 void RemarkLayer::Compose(QPainter& painter) const
 {
-    if (!m_imgLayer.isNull())
-        painter.drawImage(0, 0, m_imgLayer);
+    if (m_imgLayer.isNull())
+        return;
+    painter.save();
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.drawImage(0, 0, m_imgLayer);
+    if ((m_bPressed && m_nPointCount != 0) || m_bSpotSet)
+        DrawCurrentShape(painter);
+    painter.restore();
 }
 
 int RemarkLayer::GetRemarkType() const
@@ -43,12 +115,234 @@ int RemarkLayer::GetRemarkType() const
 
 void RemarkLayer::SetRemarkType(int nType)
 {
+    if (nType == m_nRemarkType)
+        return;
     m_nRemarkType = nType;
+    const bool bHadSpot = m_bSpotSet;
+    m_bSpotSet = false;
+    SetMouseTracking(false);
+    if (bHadSpot) {
+        // The overlay and any resize cursor go with the rectangle, also while
+        // the picture is frozen and no new frame would repaint.
+        SetWidgetCursor(Qt::ArrowCursor);
+        RequestRepaint();
+    }
 }
 
-void RemarkLayer::MousePress(int, int) {}
-void RemarkLayer::MouseRelease(int, int) {}
-void RemarkLayer::MouseMove(int, int, bool) {}
+void RemarkLayer::MousePress(int x, int y)
+{
+    if (m_imgLayer.isNull())
+        return;
+    if (!(IsSpotOperation(m_nRemarkType) && m_bSpotSet)) {
+        m_ptRemark[0] = QPoint(x, y);
+        m_nPointCount = 1;
+    }
+    m_bPressed = true;
+}
+
+void RemarkLayer::AddRemarkPoint(int x, int y)
+{
+    if (m_nRemarkType == OpDoodle) {
+        m_ptRemark[m_nPointCount] = QPoint(x, y);
+        ++m_nPointCount;
+        if (m_nPointCount == 4) {
+            DrawDoodleSegment();
+            m_ptRemark[0] = QPoint(x, y);
+            m_nPointCount = 1;
+        }
+    } else {
+        m_ptRemark[1] = QPoint(x, y);
+        m_nPointCount = 2;
+    }
+    RequestRepaint();
+}
+
+void RemarkLayer::DrawDoodleSegment()
+{
+    QPainterPath path(m_ptRemark[0]);
+    path.cubicTo(m_ptRemark[1], m_ptRemark[2], m_ptRemark[3]);
+    QPainter painter(&m_imgLayer);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setPen(m_penRemark);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(path);
+}
+
+void RemarkLayer::MouseMove(int x, int y, bool bPressed)
+{
+    if (m_imgLayer.isNull())
+        return;
+    if (!bPressed) {
+        if (m_bSpotSet) {
+            m_nSpotZone = ShapeGeometry::EdgeZone(m_rcSpot, Point{x, y});
+            SetWidgetCursor(CursorForZone(m_nSpotZone));
+        }
+        return;
+    }
+    // A stroke whose press arrived before the first picture is not ours.
+    if (!m_bPressed)
+        return;
+    if (m_bSpotSet) {
+        ResizeSpot(x, y);
+        RequestRepaint();
+        return;
+    }
+    AddRemarkPoint(x, y);
+}
+
+void RemarkLayer::ResizeSpot(int x, int y)
+{
+    const Rect& o = m_rcSpotOrigin;
+    const bool bLeft = m_nSpotZone == 1 || m_nSpotZone == 5 || m_nSpotZone == 7;
+    const bool bRight = m_nSpotZone == 2 || m_nSpotZone == 6 || m_nSpotZone == 8;
+    const bool bTop = m_nSpotZone == 3 || m_nSpotZone == 5 || m_nSpotZone == 6;
+    const bool bBottom = m_nSpotZone == 4 || m_nSpotZone == 7 || m_nSpotZone == 8;
+    if (bLeft && x < o.right)
+        m_rcSpot.left = x;
+    if (bRight && x > o.left)
+        m_rcSpot.right = x;
+    if (bTop && y < o.bottom)
+        m_rcSpot.top = y;
+    if (bBottom && y > o.top)
+        m_rcSpot.bottom = y;
+}
+
+void RemarkLayer::MouseRelease(int x, int y)
+{
+    if (m_imgLayer.isNull() || !m_bPressed)
+        return;
+    m_bPressed = false;
+    AddRemarkPoint(x, y);
+
+    switch (m_nRemarkType) {
+    case OpEraser: {
+        QPainter painter(&m_imgLayer);
+        painter.setCompositionMode(QPainter::CompositionMode_Clear);
+        painter.fillRect(ToQRect(DragRect()), Qt::transparent);
+        break;
+    }
+    case OpEmphasize:
+    case OpShade:
+        if (!m_bSpotSet) {
+            m_rcSpot = DragRect();
+            if (!ShapeGeometry::IsEmptyRect(m_rcSpot)) {
+                m_rcSpotOrigin = m_rcSpot;
+                m_nSpotZone = 0;
+                SetMouseTracking(true);
+                m_bSpotSet = true;
+            }
+        }
+        break;
+    default: {
+        QPainter painter(&m_imgLayer);
+        DrawCurrentShape(painter);
+        break;
+    }
+    }
+
+    m_nPointCount = 0;
+    RequestRepaint();
+    SetWidgetCursor(Qt::ArrowCursor);
+}
+
+Rect RemarkLayer::DragRect() const
+{
+    return ShapeGeometry::NormalizedRect(ToPoint(m_ptRemark[0]), ToPoint(m_ptRemark[1]));
+}
+
+void RemarkLayer::DrawCurrentShape(QPainter& painter) const
+{
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setBrush(Qt::NoBrush);
+    const bool bTwoPoints = m_nPointCount == 2;
+    const Point p0 = ToPoint(m_ptRemark[0]);
+    const Point p1 = ToPoint(m_ptRemark[1]);
+
+    switch (m_nRemarkType) {
+    case OpLine:
+        if (bTwoPoints) {
+            painter.setPen(m_penRemark);
+            painter.drawLine(m_ptRemark[0], m_ptRemark[1]);
+        }
+        break;
+    case OpArrow:
+        if (bTwoPoints) {
+            painter.setPen(m_penRemark);
+            const auto pts = ShapeGeometry::ArrowPolygon(p0, p1);
+            for (size_t i = 0; i < pts.size(); ++i)
+                painter.drawLine(ToQPoint(pts[i]), ToQPoint(pts[(i + 1) % pts.size()]));
+        }
+        break;
+    case OpTriangle:
+        if (bTwoPoints) {
+            painter.setPen(m_penRemark);
+            const auto base = ShapeGeometry::TrianglePoints(p0, p1);
+            painter.drawLine(m_ptRemark[0], ToQPoint(base[0]));
+            painter.drawLine(ToQPoint(base[0]), ToQPoint(base[1]));
+            painter.drawLine(ToQPoint(base[1]), m_ptRemark[0]);
+        }
+        break;
+    case OpRectangle:
+        if (bTwoPoints) {
+            painter.setPen(m_penRemark);
+            painter.drawRect(ToQRect(DragRect()));
+        }
+        break;
+    case OpDiamond:
+        if (bTwoPoints) {
+            painter.setPen(m_penRemark);
+            for (const auto& line : ShapeGeometry::DiamondLines(p0, p1))
+                painter.drawLine(ToQPoint(line.from), ToQPoint(line.to));
+        }
+        break;
+    case OpEllipse:
+        if (bTwoPoints) {
+            painter.setPen(m_penRemark);
+            painter.drawEllipse(ToQRect(DragRect()));
+        }
+        break;
+    case OpEraser:
+        if (bTwoPoints) {
+            painter.setPen(m_penEraser);
+            painter.drawRect(ToQRect(DragRect()));
+        }
+        break;
+    case OpEmphasize:
+    case OpShade:
+        if (m_bSpotSet || bTwoPoints) {
+            painter.setPen(m_penSpot);
+            DrawSpot(painter);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void RemarkLayer::DrawSpot(QPainter& painter) const
+{
+    if (!m_bSpotSet) {
+        painter.drawRect(ToQRect(DragRect()));
+        return;
+    }
+    const int w = m_imgLayer.width();
+    const int h = m_imgLayer.height();
+    const Rect l = Ordered(m_rcSpot);
+    const QColor black(0, 0, 0);
+    auto fill = [&](int x, int y, int cx, int cy) {
+        if (cx > 0 && cy > 0)
+            painter.fillRect(QRect(x, y, cx, cy), black);
+    };
+    if (m_nRemarkType == OpEmphasize) {
+        fill(0, 0, l.left, h);
+        fill(l.right, 0, w - l.right, h);
+        fill(l.left, 0, l.right - l.left, l.top);
+        fill(l.left, l.bottom, l.right - l.left, h - l.bottom);
+    } else {
+        fill(l.left, l.top, l.right - l.left, l.bottom - l.top);
+    }
+    painter.drawRect(ToQRect(l));
+}
 
 void RemarkLayer::SetPen(const QPen& pen)
 {
@@ -57,7 +351,8 @@ void RemarkLayer::SetPen(const QPen& pen)
 
 void RemarkLayer::SetFontSize(int nPointSize)
 {
-    m_fontText.setPointSize(nPointSize);
+    if (nPointSize > 0)
+        m_fontText.setPointSize(nPointSize);
 }
 
 void RemarkLayer::SetTextColor(const QColor& crColor)
@@ -65,12 +360,24 @@ void RemarkLayer::SetTextColor(const QColor& crColor)
     m_crText = crColor;
 }
 
-void RemarkLayer::DrawText(int, int, const QString&) {}
+void RemarkLayer::DrawText(int x, int y, const QString& strText)
+{
+    if (m_imgLayer.isNull())
+        return;
+    {
+        QPainter painter(&m_imgLayer);
+        painter.setFont(m_fontText);
+        painter.setPen(QPen(m_crText));
+        painter.drawText(QRect(x, y, TextBoxSize, TextBoxSize), Qt::AlignLeft | Qt::AlignTop, strText);
+    }
+    RequestRepaint();
+}
 
 void RemarkLayer::ClearRemarks()
 {
-    if (!m_imgLayer.isNull())
-        m_imgLayer.fill(Qt::transparent);
+    if (m_imgLayer.isNull())
+        return;
+    m_imgLayer.fill(Qt::transparent);
     RequestRepaint();
 }
 
@@ -79,8 +386,30 @@ void RemarkLayer::SetEraserPen(const QPen& pen)
     m_penEraser = pen;
 }
 
+bool RemarkLayer::HasSpot() const
+{
+    return m_bSpotSet;
+}
+
+Rect RemarkLayer::SpotRect() const
+{
+    return m_rcSpot;
+}
+
 void RemarkLayer::RequestRepaint() const
 {
     if (m_pWidget)
         m_pWidget->update();
+}
+
+void RemarkLayer::SetWidgetCursor(Qt::CursorShape shape) const
+{
+    if (m_pWidget)
+        m_pWidget->setCursor(shape);
+}
+
+void RemarkLayer::SetMouseTracking(bool bOn) const
+{
+    if (m_pWidget)
+        m_pWidget->setMouseTracking(bOn);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "annotation/ShapeGeometry.h"
+
 #include <QColor>
 #include <QFont>
 #include <QImage>
@@ -19,6 +21,26 @@ class QWidget;
 class RemarkLayer
 {
 public:
+    // Remark operation codes chosen in the tool box.
+    enum Operation {
+        OpNone = 0,
+        OpLine = 1,
+        OpDoodle = 2,
+        OpArrow = 3,
+        OpTriangle = 4,
+        OpRectangle = 5,
+        OpDiamond = 6,
+        OpEllipse = 7,
+        OpText = 8,
+        OpEraser = 9,
+        OpClearAll = 10,
+        OpEmphasize = 11,
+        OpShade = 12,
+    };
+
+    // Size of the box the remark text is laid out in, in picture pixels.
+    static constexpr int TextBoxSize = 300;
+
     RemarkLayer();
 
     // The display widget: repaints are requested on it, its cursor and mouse
@@ -26,7 +48,7 @@ public:
     void SetWidget(QWidget* pWidget);
 
     // A picture of a new size arrived: replace the layer by a transparent one
-    // of that size, discarding every remark.
+    // of that size, discarding every remark. The emphasize/shade rectangle stays.
     void Reset(int nWidth, int nHeight);
     // False until the first picture arrived; mouse operations do nothing then.
     bool HasLayer() const;
@@ -35,7 +57,7 @@ public:
 
     // Draws the layer over the picture already in the painter's device, then
     // the live preview of the shape being drawn and the emphasize/shade
-    // overlay, all at picture resolution.
+    // overlay, all at picture resolution. The painter's state is restored.
     void Compose(QPainter& painter) const;
 
     // The renderer's remark operations.
@@ -53,17 +75,38 @@ public:
     // The eraser's outline pen (set when the renderer is attached to its widget).
     void SetEraserPen(const QPen& pen);
 
+    // The emphasize/shade rectangle: whether it exists, and its current edges
+    // (right and bottom exclusive).
+    bool HasSpot() const;
+    ShapeGeometry::Rect SpotRect() const;
+
 private:
+    void AddRemarkPoint(int x, int y);
+    void DrawDoodleSegment();
+    void DrawCurrentShape(QPainter& painter) const;
+    void DrawSpot(QPainter& painter) const;
+    void ResizeSpot(int x, int y);
+    ShapeGeometry::Rect DragRect() const;
     void RequestRepaint() const;
+    void SetWidgetCursor(Qt::CursorShape shape) const;
+    void SetMouseTracking(bool bOn) const;
 
     QWidget* m_pWidget = nullptr;
     QImage m_imgLayer;
     QPen m_penRemark;
     QPen m_penEraser;
     bool m_bPressed = false;
-    int m_nRemarkType = 0;
+    int m_nRemarkType = OpNone;
     QPoint m_ptRemark[4];
     int m_nPointCount = 0;
     QFont m_fontText;
     QColor m_crText;
+    QPen m_penSpot;
+    bool m_bSpotSet = false;
+    ShapeGeometry::Rect m_rcSpot;
+    // The rectangle as first drawn: resizing never moves an edge past the
+    // opposite edge of this one.
+    ShapeGeometry::Rect m_rcSpotOrigin;
+    // EdgeZone of the rectangle under the mouse at the last move without a button.
+    int m_nSpotZone = 0;
 };

@@ -1,16 +1,41 @@
 #pragma once
 
-#include <QMainWindow>
+#include "app/StagoraClass.h"
 
+#include <QMainWindow>
+#include <QRect>
+
+class ControlPanel;
+class SettingPanel;
+class ToolView;
 class VideoView;
 
-// The main window. Placeholder layout until the panels exist: the video view fills it.
+// The main window: tool box (left, top), setting panel (left, bottom), video
+// view (right, top) and control strip (right, bottom), placed by hand around two
+// separator lines, with the panels' signals wired to their receivers.
 class Stagora : public QMainWindow
 {
     Q_OBJECT
 public:
-    explicit Stagora(QWidget* parent = nullptr);
+    explicit Stagora(QWidget* pParent = nullptr);
+    ~Stagora() override;
+
+public slots:
+    void OnRemarkTypeChanged(int nType);
+
+protected:
+    void resizeEvent(QResizeEvent* pEvent) override;
 
 private:
+    void Layout();
+
+    StagoraClass* ui = nullptr;
+    ToolView* m_pToolView = nullptr;
+    SettingPanel* m_pSettingPanel = nullptr;
     VideoView* m_pVideoView = nullptr;
+    ControlPanel* m_pControlPanel = nullptr;
+    int m_nLastRemarkType = 0;
+    QRect m_rcTool;
+    QRect m_rcVideo;
+    QRect m_rcBottom;
 };

@@ -1,10 +1,13 @@
 #include "app/CommandLine.h"
+#include "app/DeviceCommands.h"
 #include "app/Globals.h"
 #include "app/Stagora.h"
 #include "app/StagoraResources.h"
+#include "sources/DeviceMgr.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <QSettings>
 #include <QTranslator>
 
@@ -33,6 +36,15 @@ int main(int argc, char* argv[])
 
     StagoraInitResources();
 
+    // Listing the cameras and grabbing a picture need no window and no display.
+    if (DeviceCommands::IsWindowless(cmd)) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        QGuiApplication app(argc, argv);
+        DeviceMgr deviceMgr(cmd.m_bDemo);
+        g_pDeviceMgr = &deviceMgr;
+        return DeviceCommands(deviceMgr).Run(cmd, stdout, stderr);
+    }
+
     // 1. The application object.
     auto app = std::make_unique<QApplication>(argc, argv);
 
@@ -54,7 +66,17 @@ int main(int argc, char* argv[])
         styleFile->close();
     }
 
-    // 5. The device manager (not yet built: the view runs without a camera).
+    // 5. The device manager: USB cameras, the demo camera with --demo, the phone.
+    auto deviceMgr = std::make_unique<DeviceMgr>(cmd.m_bDemo);
+    g_pDeviceMgr = deviceMgr.get();
+    if (!cmd.m_strDevice.isEmpty()) {
+        QString strError;
+        if (DeviceCommands(*deviceMgr).FindDevice(cmd.m_strDevice.toUtf8(), &strError) < 0) {
+            std::fprintf(stderr, "stagora: %s\n", strError.toUtf8().constData());
+            return 1;
+        }
+        g_baDeviceOverride = cmd.m_strDevice.toUtf8();
+    }
 
     // 6. The main window.
     auto window = std::make_unique<Stagora>();
@@ -65,6 +87,7 @@ int main(int argc, char* argv[])
 
     // Shutdown in reverse order.
     window.reset();
+    deviceMgr.reset();
     styleFile.reset();
     settings.reset();
     app.reset();

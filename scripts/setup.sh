@@ -10,7 +10,7 @@ PACKAGES=(
   portaudio19-dev libasound2-dev alsa-utils
   ffmpeg
   fonts-wqy-microhei
-  xvfb x11-apps imagemagick
+  xvfb x11-apps imagemagick xdotool
   clang libclang-rt-14-dev
   librsvg2-bin
 )

@@ -1,0 +1,53 @@
+#include "panels/ButtonLook.h"
+
+#include <QIcon>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+
+const char* const ButtonLook::s_szIconRoot = ":/Stagora/Resources/Icon/";
+const char* const ButtonLook::s_szWhiteText = "color: rgb(255, 255, 255);";
+const char* const ButtonLook::s_szBlackText = "color: rgb(0, 0, 0);";
+
+QString ButtonLook::IconPath(const QString& strFile)
+{
+    return QLatin1String(s_szIconRoot) + strFile;
+}
+
+QString ButtonLook::SelectedPath(const QString& strPath)
+{
+    QString strSel = strPath;
+    if (strSel.endsWith(QLatin1String(".png")))
+        strSel.insert(strSel.size() - 4, QLatin1String("Sel"));
+    return strSel;
+}
+
+void ButtonLook::SetIcon(QPushButton* pButton, const QString& strPath)
+{
+    QIcon icon;
+    icon.addFile(strPath, QSize(), QIcon::Normal, QIcon::Off);
+    // The style's own greying leaves white line art white; a disabled button
+    // shows its picture faded instead.
+    const QPixmap pmNormal(strPath);
+    if (!pmNormal.isNull()) {
+        QPixmap pmFaded(pmNormal.size());
+        pmFaded.fill(Qt::transparent);
+        QPainter painter(&pmFaded);
+        painter.setOpacity(0.3);
+        painter.drawPixmap(0, 0, pmNormal);
+        painter.end();
+        icon.addPixmap(pmFaded, QIcon::Disabled, QIcon::Off);
+    }
+    pButton->setIcon(icon);
+}
+
+void ButtonLook::ShowIcon(QPushButton* pButton, const QString& strPath, bool bSelected)
+{
+    SetIcon(pButton, bSelected ? SelectedPath(strPath) : strPath);
+}
+
+void ButtonLook::ShowTextButton(QPushButton* pButton, const QString& strPath, bool bSelected)
+{
+    ShowIcon(pButton, strPath, bSelected);
+    pButton->setStyleSheet(QLatin1String(bSelected ? s_szBlackText : s_szWhiteText));
+}

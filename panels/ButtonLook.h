@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+class QPushButton;
+
+// The two looks of a panel button: its normal picture, or, while it is switched
+// on or selected, the picture of the same name with "Sel" before ".png". Buttons
+// with text also switch their text from white to black when selected.
+class ButtonLook
+{
+public:
+    static const char* const s_szIconRoot;     // ":/Stagora/Resources/Icon/"
+    static const char* const s_szWhiteText;    // style of an unselected text button
+    static const char* const s_szBlackText;    // style of a selected text button
+
+    // Resource path of a picture given by file name, e.g. "Lamp.png".
+    static QString IconPath(const QString& strFile);
+    // "…/Name.png" -> "…/NameSel.png".
+    static QString SelectedPath(const QString& strPath);
+
+    static void SetIcon(QPushButton* pButton, const QString& strPath);
+    // Shows the normal or the selected picture of strPath (icon only).
+    static void ShowIcon(QPushButton* pButton, const QString& strPath, bool bSelected);
+    // Shows the normal or the selected picture and the matching text colour.
+    static void ShowTextButton(QPushButton* pButton, const QString& strPath, bool bSelected);
+};

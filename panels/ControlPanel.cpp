@@ -1,0 +1,163 @@
+#include "panels/ControlPanel.h"
+
+#include "app/Globals.h"
+#include "panels/ButtonLook.h"
+
+#include <QPainter>
+#include <QPushButton>
+
+namespace {
+const QColor kBackground(98, 104, 116);
+QString Icon(const char* szFile) { return ButtonLook::IconPath(QLatin1String(szFile)); }
+} // namespace
+
+ControlPanel::ControlPanel(QWidget* pParent)
+    : QWidget(pParent)
+{
+    m_ui.setupUi(this);
+    m_lstButtons = { m_ui.autoButton,      m_ui.zoomInButton,   m_ui.zoomOutButton,  m_ui.ledButton,
+                     m_ui.brightenButton,  m_ui.darkenButton,   m_ui.focusNearButton, m_ui.focusFarButton,
+                     m_ui.rotateButton,    m_ui.mirrorButton,   m_ui.frozenButton,   m_ui.negativeButton,
+                     m_ui.shadeButton,     m_ui.emphasizeButton, m_ui.mosaicButton,  m_ui.blackWhiteButton };
+
+    m_ui.ledButton->setEnabled(false);
+    m_ui.negativeButton->setEnabled(false);
+    m_ui.blackWhiteButton->setEnabled(false);
+
+    connect(m_ui.autoButton, &QPushButton::clicked, this, &ControlPanel::OnClickAutoButton);
+    connect(m_ui.ledButton, &QPushButton::clicked, this, &ControlPanel::OnClickLedButton);
+    connect(m_ui.zoomOutButton, &QPushButton::pressed, this, &ControlPanel::OnPressZoomOutButton);
+    connect(m_ui.zoomOutButton, &QPushButton::released, this, &ControlPanel::OnReleaseButton);
+    connect(m_ui.zoomInButton, &QPushButton::pressed, this, &ControlPanel::OnPressZoomInButton);
+    connect(m_ui.zoomInButton, &QPushButton::released, this, &ControlPanel::OnReleaseButton);
+    connect(m_ui.brightenButton, &QPushButton::clicked, this, &ControlPanel::OnClickBrightenButton);
+    connect(m_ui.darkenButton, &QPushButton::clicked, this, &ControlPanel::OnClickDarkenButton);
+    connect(m_ui.focusFarButton, &QPushButton::pressed, this, &ControlPanel::OnPressFocusFarButton);
+    connect(m_ui.focusFarButton, &QPushButton::released, this, &ControlPanel::OnReleaseButton);
+    connect(m_ui.focusNearButton, &QPushButton::pressed, this, &ControlPanel::OnPressFocusNearButton);
+    connect(m_ui.focusNearButton, &QPushButton::released, this, &ControlPanel::OnReleaseButton);
+    connect(m_ui.rotateButton, &QPushButton::clicked, this, &ControlPanel::OnClickRotateButton);
+    connect(m_ui.mirrorButton, &QPushButton::clicked, this, &ControlPanel::OnClickMirrorButton);
+    connect(m_ui.negativeButton, &QPushButton::clicked, this, &ControlPanel::OnClickNegativeButton);
+    connect(m_ui.blackWhiteButton, &QPushButton::clicked, this, &ControlPanel::OnClickBlackWhiteButton);
+    connect(m_ui.frozenButton, &QPushButton::clicked, this, &ControlPanel::OnClickFrozenButton);
+    connect(m_ui.mosaicButton, &QPushButton::clicked, this, &ControlPanel::OnClickMosaicButton);
+    connect(m_ui.emphasizeButton, &QPushButton::clicked, this, &ControlPanel::OnClickEmphasizeButton);
+    connect(m_ui.shadeButton, &QPushButton::clicked, this, &ControlPanel::OnClickShadeButton);
+}
+
+int ControlPanel::GetButtonsWidth() const
+{
+    const int n = m_lstButtons.size();
+    const int w = m_lstButtons.first()->maximumWidth();
+    return n * (w + 2) - 2;
+}
+
+void ControlPanel::OnClickAutoButton() { emit OneControlHappend(1); }
+void ControlPanel::OnPressZoomInButton() { emit OneControlHappend(4); }
+void ControlPanel::OnPressZoomOutButton() { emit OneControlHappend(5); }
+void ControlPanel::OnClickBrightenButton() { emit OneControlHappend(6); }
+void ControlPanel::OnClickDarkenButton() { emit OneControlHappend(7); }
+void ControlPanel::OnPressFocusFarButton() { emit OneControlHappend(8); }
+void ControlPanel::OnPressFocusNearButton() { emit OneControlHappend(9); }
+void ControlPanel::OnClickNegativeButton() { emit OneControlHappend(12); }
+void ControlPanel::OnClickBlackWhiteButton() { emit OneControlHappend(13); }
+void ControlPanel::OnReleaseButton() { emit OneControlHappend(19); }
+
+void ControlPanel::OnClickLedButton()
+{
+    if (m_bLedOn) {
+        emit OneControlHappend(3);
+        m_bLedOn = false;
+    } else {
+        emit OneControlHappend(2);
+        m_bLedOn = true;
+    }
+    ButtonLook::ShowIcon(m_ui.ledButton, Icon("Lamp.png"), m_bLedOn);
+}
+
+void ControlPanel::EmitAndToggle(int nCode, bool& bState, QPushButton* pButton, const char* szIcon)
+{
+    emit OneControlHappend(nCode);
+    bState = !bState;
+    ButtonLook::ShowIcon(pButton, Icon(szIcon), bState);
+}
+
+void ControlPanel::OnClickMirrorButton() { EmitAndToggle(11, m_bMirror, m_ui.mirrorButton, "Mirror.png"); }
+void ControlPanel::OnClickFrozenButton() { EmitAndToggle(17, m_bFrozen, m_ui.frozenButton, "Frozen.png"); }
+void ControlPanel::OnClickMosaicButton() { EmitAndToggle(18, m_bMosaic, m_ui.mosaicButton, "Mosaic.png"); }
+
+void ControlPanel::OnClickRotateButton()
+{
+    // The video view updates g_nRotateAngle while it handles the code.
+    emit OneControlHappend(10);
+    ButtonLook::ShowIcon(m_ui.rotateButton, Icon("Rotate.png"), g_nRotateAngle != 0);
+}
+
+void ControlPanel::SetShade(bool bOn)
+{
+    m_bShade = bOn;
+    ButtonLook::ShowIcon(m_ui.shadeButton, Icon("Shade.png"), bOn);
+}
+
+void ControlPanel::SetEmphasize(bool bOn)
+{
+    m_bEmphasize = bOn;
+    ButtonLook::ShowIcon(m_ui.emphasizeButton, Icon("Emphasize.png"), bOn);
+}
+
+// Mask and spotlight exclude each other. The tool box answers codes 0, 15 and 16
+// with a remark operation that comes back through OnOptionChanged while the
+// emit is still running, so the other toggle is cleared before emitting and the
+// own toggle is set after.
+void ControlPanel::OnClickShadeButton()
+{
+    if (m_bShade) {
+        emit OneControlHappend(0);
+        SetShade(false);
+        return;
+    }
+    if (m_bEmphasize)
+        SetEmphasize(false);
+    emit OneControlHappend(15);
+    SetShade(true);
+}
+
+void ControlPanel::OnClickEmphasizeButton()
+{
+    if (m_bEmphasize) {
+        emit OneControlHappend(0);
+        SetEmphasize(false);
+        return;
+    }
+    if (m_bShade)
+        SetShade(false);
+    emit OneControlHappend(16);
+    SetEmphasize(true);
+}
+
+void ControlPanel::OnOptionChanged(int nOperation)
+{
+    if (m_bEmphasize && nOperation != 11)
+        SetEmphasize(false);
+    if (m_bShade && nOperation != 12)
+        SetShade(false);
+}
+
+void ControlPanel::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), kBackground);
+}
+
+void ControlPanel::resizeEvent(QResizeEvent* pEvent)
+{
+    QWidget::resizeEvent(pEvent);
+    const int n = m_lstButtons.size();
+    const int w = m_lstButtons.first()->maximumWidth();
+    int x = (width() - n * (w + 2) + 2) / 2;
+    for (QPushButton* pButton : m_lstButtons) {
+        pButton->move(x, 2);
+        x += w + 2;
+    }
+}

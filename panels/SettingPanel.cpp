@@ -1,0 +1,48 @@
+#include "panels/SettingPanel.h"
+
+#include "app/Globals.h"
+#include "panels/AboutDlg.h"
+#include "panels/ButtonLook.h"
+
+#include <QPainter>
+#include <QPushButton>
+
+SettingPanel::SettingPanel(QWidget* pParent)
+    : QWidget(pParent)
+{
+    m_ui.setupUi(this);
+    connect(m_ui.photoButton, SIGNAL(clicked()), this, SLOT(OnClickPhotoButton()));
+    connect(m_ui.recordButton, SIGNAL(clicked()), this, SLOT(OnClickRecordButton()));
+    connect(m_ui.setButton, SIGNAL(clicked()), this, SLOT(OnClickSetButton()));
+    connect(m_ui.infoButton, SIGNAL(clicked()), this, SLOT(OnClickInfoButton()));
+}
+
+void SettingPanel::OnClickPhotoButton()
+{
+    emit OneControlHappend(0);
+}
+
+void SettingPanel::OnClickRecordButton()
+{
+    // The video view starts or stops the recording inside the emit and keeps
+    // g_bRecording up to date; the picture follows it.
+    emit OneControlHappend(1);
+    ButtonLook::ShowIcon(m_ui.recordButton, ButtonLook::IconPath(QStringLiteral("Record.png")), g_bRecording);
+}
+
+void SettingPanel::OnClickSetButton()
+{
+    emit OneControlHappend(2);
+}
+
+void SettingPanel::OnClickInfoButton()
+{
+    AboutDlg dialog(nullptr);
+    dialog.exec();
+}
+
+void SettingPanel::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor(98, 104, 116));
+}

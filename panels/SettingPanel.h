@@ -1,0 +1,30 @@
+#pragma once
+
+#include "panels/SettingPanelForm.h"
+
+#include <QWidget>
+
+// Photo, record, settings and information buttons. The first three leave the
+// panel as a setting code on OneControlHappend: 0 snapshot, 1 start/stop
+// recording, 2 settings dialog. The information button opens the About dialog.
+class SettingPanel : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit SettingPanel(QWidget* pParent = nullptr);
+
+signals:
+    void OneControlHappend(int nType);
+
+private slots:
+    void OnClickPhotoButton();
+    void OnClickRecordButton();
+    void OnClickInfoButton();
+    void OnClickSetButton();
+
+protected:
+    void paintEvent(QPaintEvent* pEvent) override;
+
+private:
+    SettingPanelForm m_ui;
+};

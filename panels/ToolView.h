@@ -1,0 +1,31 @@
+#pragma once
+
+#include "panels/ToolViewForm.h"
+
+#include <QWidget>
+
+class OptionPanel;
+class RemarkView;
+
+// The tool box column: header "工具箱" over the annotation tools, header "选项栏"
+// over the pen options.
+class ToolView : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit ToolView(QWidget* pParent = nullptr);
+
+    // Height the column's contents need.
+    int GetContentHeight() const { return m_nContentHeight; }
+    RemarkView* GetRemarkView() const { return m_pRemarkView; }
+    OptionPanel* GetOptionPanel() const { return m_pOptionPanel; }
+
+protected:
+    void paintEvent(QPaintEvent* pEvent) override;
+
+private:
+    ToolViewForm m_ui;
+    RemarkView* m_pRemarkView = nullptr;
+    OptionPanel* m_pOptionPanel = nullptr;
+    int m_nContentHeight = 0;
+};

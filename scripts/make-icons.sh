@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Renders the button pictures from their SVG sources in Resources/IconSrc/ into
+# Resources/Icon/*.png and rewrites Resources/Stagora.qrc to list them.
+#
+# Every source is drawn in white on a transparent ground. A source that holds a
+# <rect id="selbg" ... fill="none"/> also gets its selected twin "<Name>Sel.png":
+# the same drawing with that rectangle filled amber and the white strokes turned
+# dark, so a switched-on button stands out on the grey panels.
+# The PNGs are committed; run this again after editing a source.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+src="$root/Resources/IconSrc"
+out="$root/Resources/Icon"
+command -v rsvg-convert >/dev/null || { echo "make-icons: rsvg-convert missing (bash scripts/setup.sh)" >&2; exit 1; }
+
+SEL_FILL="#ffc83d"
+SEL_INK="#1d222b"
+
+rm -f "$out"/*.png
+mkdir -p "$out"
+tmp="$(mktemp -d)"
+trap 'rm -rf "$tmp"' EXIT
+
+for svg in "$src"/*.svg; do
+  name="$(basename "$svg" .svg)"
+  rsvg-convert -f png -o "$out/$name.png" "$svg"
+  if grep -q 'id="selbg"' "$svg"; then
+    sed -e "s/id=\"selbg\"\(.*\)fill=\"none\"/id=\"selbg\"\1fill=\"$SEL_FILL\"/" \
+        -e "s/#ffffff/$SEL_INK/g" "$svg" > "$tmp/${name}Sel.svg"
+    rsvg-convert -f png -o "$out/${name}Sel.png" "$tmp/${name}Sel.svg"
+  fi
+done
+
+{
+  echo '<RCC>'
+  echo '    <qresource prefix="/Stagora/Resources">'
+  echo '        <file>Stagora.qss</file>'
+  for png in "$out"/*.png; do
+    echo "        <file>Icon/$(basename "$png")</file>"
+  done
+  echo '    </qresource>'
+  echo '</RCC>'
+} > "$root/Resources/Stagora.qrc"
+echo "make-icons: $(ls "$out"/*.png | wc -l) pictures in Resources/Icon"

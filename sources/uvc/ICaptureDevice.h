@@ -1,0 +1,31 @@
+#pragma once
+
+#include "sources/uvc/CaptureFormat.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+// The device behind a UvcCamera: a V4L2 node, the demo camera, or a scripted
+// device in the tests. Everything above this seam is plain C++.
+class ICaptureDevice
+{
+public:
+    // Called on the device's own thread with one complete MJPEG sample. The
+    // data is valid only during the call.
+    using SampleSink = std::function<void(const uint8_t* pData, size_t nLength)>;
+
+    virtual ~ICaptureDevice() = default;
+
+    // The MJPEG formats, in the order the device reports them (may be empty).
+    virtual std::vector<CaptureFormat> Formats() = 0;
+    // Sets the format and starts delivering samples to the sink on the device's
+    // own thread. False when the device cannot stream (busy, gone, refused).
+    virtual bool Start(const CaptureFormat& format, SampleSink sink) = 0;
+    // Stops delivering and joins the device's thread; no sink call runs after
+    // it returns. Safe to call when not started.
+    virtual void Stop() = 0;
+    // One write of a control of the camera's vendor extension unit.
+    virtual bool WriteExtensionControl(uint8_t nSelector, const uint8_t* pData, uint16_t nLength) = 0;
+};

@@ -1,0 +1,79 @@
+#include "sources/uvc/UvcDeviceList.h"
+
+#include "sources/uvc/UvcCamera.h"
+#include "sources/uvc/V4l2CaptureDevice.h"
+#include "sources/uvc/V4l2Io.h"
+
+#include <cstring>
+
+UvcDeviceList::UvcDeviceList()
+    : UvcDeviceList(V4l2Backend(V4l2Io::System()))
+{
+}
+
+UvcDeviceList::UvcDeviceList(Backend backend)
+    : m_backend(std::move(backend))
+{
+    Refresh();
+}
+
+UvcDeviceList::Backend UvcDeviceList::V4l2Backend(V4l2Io& io)
+{
+    Backend backend;
+    backend.scan = [&io] {
+        std::vector<Node> vecNodes;
+        for (const V4l2CaptureDevice::NodeInfo& info : V4l2CaptureDevice::EnumerateNodes(io))
+            vecNodes.push_back({info.strPath, info.strCard});
+        return vecNodes;
+    };
+    backend.open = [&io](const std::string& strPath) -> std::unique_ptr<ICaptureDevice> {
+        return V4l2CaptureDevice::OpenNode(strPath, io);
+    };
+    return backend;
+}
+
+void UvcDeviceList::Refresh()
+{
+    m_vecEntries.clear();
+    if (!m_backend.scan)
+        return;
+    for (Node node : m_backend.scan()) {
+        // Names end at the first NUL byte and keep at most 511 bytes.
+        const size_t nNul = node.strName.find('\0');
+        if (nNul != std::string::npos)
+            node.strName.resize(nNul);
+        if (node.strName.size() > kMaxNameLength)
+            node.strName.resize(kMaxNameLength);
+        m_vecEntries.push_back(std::move(node));
+    }
+}
+
+int UvcDeviceList::GetCount() const
+{
+    return static_cast<int>(m_vecEntries.size());
+}
+
+const char* UvcDeviceList::GetName(unsigned int nIndex) const
+{
+    if (nIndex >= m_vecEntries.size())
+        return nullptr;
+    return m_vecEntries[nIndex].strName.c_str();
+}
+
+int UvcDeviceList::Find(const char* pszName) const
+{
+    if (!pszName)
+        return -1;
+    for (size_t i = 0; i < m_vecEntries.size(); ++i) {
+        if (std::strcmp(m_vecEntries[i].strName.c_str(), pszName) == 0)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+ICamera* UvcDeviceList::CreateCamera(unsigned int nIndex, unsigned int nFormatIndex) const
+{
+    if (nIndex >= m_vecEntries.size() || !m_backend.open)
+        return nullptr;
+    return UvcCamera::Create(m_backend.open(m_vecEntries[nIndex].strPath), nFormatIndex);
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class ICamera;
+class ICaptureDevice;
+class V4l2Io;
+
+// The machine's USB cameras in node order, each with the name its driver
+// reports (cut at 511 bytes). The list itself is plain logic; the scan and
+// the opening of a device come from a backend (V4L2 unless a test gives one).
+class UvcDeviceList
+{
+public:
+    static constexpr size_t kMaxNameLength = 511;
+
+    struct Node
+    {
+        std::string strPath;
+        std::string strName; // empty when the device could not be queried
+    };
+    struct Backend
+    {
+        std::function<std::vector<Node>()> scan;
+        std::function<std::unique_ptr<ICaptureDevice>(const std::string& strPath)> open;
+    };
+
+    // The V4L2 capture nodes of this machine.
+    UvcDeviceList();
+    explicit UvcDeviceList(Backend backend);
+
+    // Scans the devices again.
+    void Refresh();
+    int GetCount() const;
+    // NUL-terminated name owned by the list (valid until the next Refresh), or
+    // null when the index is out of range.
+    const char* GetName(unsigned int nIndex) const;
+    // Index of the first entry whose name equals pszName byte for byte, or -1.
+    int Find(const char* pszName) const;
+    // A new, opened camera (owned by the caller, ended with Release), or null
+    // when the index is out of range or the device cannot be opened.
+    ICamera* CreateCamera(unsigned int nIndex, unsigned int nFormatIndex) const;
+
+    // The backend that talks to the V4L2 nodes in /dev through io.
+    static Backend V4l2Backend(V4l2Io& io);
+
+private:
+    Backend m_backend;
+    std::vector<Node> m_vecEntries;
+};

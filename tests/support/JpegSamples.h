@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QColor>
+
+#include <cstdint>
+#include <vector>
+
+// JPEG pictures made at test time.
+class JpegSamples
+{
+public:
+    // A w x h picture of one colour, written by Qt's JPEG writer.
+    static std::vector<uint8_t> Solid(int w, int h, const QColor& color);
+    // Left half one colour, right half another, written by FFmpeg's MJPEG encoder.
+    static std::vector<uint8_t> Halves(int w, int h, const QColor& left, const QColor& right);
+    // Bytes that are no JPEG at all.
+    static std::vector<uint8_t> Garbage(size_t nLength);
+};

@@ -1,0 +1,208 @@
+#include "app/Globals.h"
+#include "app/Stagora.h"
+#include "app/StagoraResources.h"
+#include "panels/ControlPanel.h"
+#include "panels/OptionPanel.h"
+#include "panels/RemarkView.h"
+#include "panels/SettingPanel.h"
+#include "panels/ToolView.h"
+#include "support/ButtonPicture.h"
+#include "view/VideoView.h"
+
+#include <QFrame>
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+QStringList g_lstDebug;
+void CollectDebug(QtMsgType, const QMessageLogContext&, const QString& strMessage)
+{
+    g_lstDebug << strMessage.trimmed();
+}
+
+// The receivers of each signal of pSender, in connection order, as
+// "Signal(args) -> ReceiverClass::slot(args)", read from Qt's object dump.
+QStringList ConnectionsOf(QObject* pSender)
+{
+    g_lstDebug.clear();
+    const QtMessageHandler pOld = qInstallMessageHandler(CollectDebug);
+    pSender->dumpObjectInfo();
+    qInstallMessageHandler(pOld);
+    QStringList lst;
+    QString strSignal;
+    for (const QString& strLine : qAsConst(g_lstDebug)) {
+        if (strLine.startsWith(QLatin1String("SIGNALS IN")))
+            break;
+        if (strLine.startsWith(QLatin1String("signal: ")))
+            strSignal = strLine.mid(8);
+        else if (strLine.startsWith(QLatin1String("--> "))) {
+            // "--> Class::objectName slot(args)"
+            const QString strRest = strLine.mid(4);
+            const QString strClass = strRest.section(QLatin1String("::"), 0, 0);
+            const QString strSlot = strRest.section(QLatin1Char(' '), -1);
+            lst << strSignal + QLatin1String(" -> ") + strClass + QLatin1String("::") + strSlot;
+        }
+    }
+    return lst;
+}
+
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_pDir;
+    std::unique_ptr<QSettings> m_pSettings;
+
+private slots:
+    void initTestCase() { StagoraInitResources(); }
+
+    void init()
+    {
+        g_nRotateAngle = 0;
+        g_bRecording = false;
+        m_pDir = std::make_unique<QTemporaryDir>();
+        m_pSettings = std::make_unique<QSettings>(m_pDir->filePath("config.ini"), QSettings::IniFormat);
+        g_pSettings = m_pSettings.get();
+    }
+
+    void cleanup()
+    {
+        g_pSettings = nullptr;
+        m_pSettings.reset();
+        m_pDir.reset();
+    }
+
+    void layoutFollowsWindowSize_data()
+    {
+        QTest::addColumn<QSize>("windowSize");
+        QTest::addColumn<QSize>("laidOut");
+        QTest::newRow("initial 1251 x 772") << QSize(1251, 772) << QSize(1256, 772);
+        QTest::newRow("larger 1600 x 900") << QSize(1600, 900) << QSize(1600, 900);
+        QTest::newRow("below minimum") << QSize(800, 500) << QSize(1256, 626);
+    }
+    void layoutFollowsWindowSize()
+    {
+        QFETCH(QSize, windowSize);
+        QFETCH(QSize, laidOut);
+        Stagora window;
+        QCOMPARE(window.minimumSize(), QSize(1256, 626));
+        QCOMPARE(window.windowTitle(), QStringLiteral("Veltrano"));
+        window.resize(windowSize);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const int W = laidOut.width();
+        const int H = laidOut.height();
+
+        auto* pTool = window.findChild<ToolView*>();
+        auto* pVideo = window.findChild<VideoView*>();
+        auto* pSetting = window.findChild<SettingPanel*>();
+        auto* pControl = window.findChild<ControlPanel*>();
+        auto* pHor = window.findChild<QFrame*>("horSplitLine");
+        auto* pVer = window.findChild<QFrame*>("verSplitLine");
+        QVERIFY(pTool && pVideo && pSetting && pControl && pHor && pVer);
+        for (QWidget* pPanel : { (QWidget*)pTool, (QWidget*)pVideo, (QWidget*)pSetting, (QWidget*)pControl })
+            QVERIFY(pPanel->parent() == &window);
+
+        QCOMPARE(pTool->geometry(), QRect(0, 0, 200, H - 74));
+        QCOMPARE(pVideo->geometry(), QRect(201, 0, W - 201, H - 75));
+        QCOMPARE(pSetting->geometry(), QRect(0, H - 72, 200, 72));
+        QCOMPARE(pControl->geometry(), QRect(201, H - 72, W - 201, 72));
+        QCOMPARE(pHor->geometry(), QRect(0, H - 73, W, 2));
+        QCOMPARE(pVer->geometry(), QRect(200, 0, 2, H - 74));
+    }
+
+    void initialLayoutNumbers()
+    {
+        // The window's own numbers for the form's initial size.
+        Stagora window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(window.findChild<ToolView*>()->geometry(), QRect(0, 0, 200, 698));
+        QCOMPARE(window.findChild<VideoView*>()->geometry(), QRect(201, 0, 1055, 697));
+        QCOMPARE(window.findChild<SettingPanel*>()->pos(), QPoint(0, 700));
+        QCOMPARE(window.findChild<ControlPanel*>()->geometry(), QRect(201, 700, 1055, 72));
+        QCOMPARE(window.findChild<QFrame*>("horSplitLine")->geometry(), QRect(0, 699, 1256, 2));
+        QCOMPARE(window.findChild<QFrame*>("verSplitLine")->geometry(), QRect(200, 0, 2, 698));
+    }
+
+    void connectionsInOrder()
+    {
+        Stagora window;
+        auto* pTool = window.findChild<ToolView*>();
+        const QStringList lstRemark = ConnectionsOf(pTool->GetRemarkView()).filter(QStringLiteral("Remark"));
+        QCOMPARE(lstRemark, (QStringList{
+                                "RemarkTypeChanged(int) -> Stagora::OnRemarkTypeChanged(int)",
+                                "RemarkOperationChanged(int) -> VideoView::OnRemarkOperationChanged(int)",
+                                "RemarkOperationChanged(int) -> OptionPanel::OnPenTypeChanged(int)",
+                                "RemarkOperationChanged(int) -> ControlPanel::OnOptionChanged(int)" }));
+        QCOMPARE(ConnectionsOf(pTool->GetOptionPanel()).filter(QStringLiteral("OptionSettingChanged")),
+                 QStringList{ "OptionSettingChanged(int,QColor&) -> VideoView::OptionSettingChanged(int,QColor&)" });
+        // A control code reaches the tool panel before the video view.
+        QCOMPARE(ConnectionsOf(window.findChild<ControlPanel*>()).filter(QStringLiteral("OneControlHappend")),
+                 (QStringList{ "OneControlHappend(int) -> RemarkView::OnOneControlHappend(int)",
+                               "OneControlHappend(int) -> VideoView::OnOneControlHappend(int)" }));
+        QCOMPARE(ConnectionsOf(window.findChild<SettingPanel*>()).filter(QStringLiteral("OneControlHappend")),
+                 QStringList{ "OneControlHappend(int) -> VideoView::OnSetControlHappend(int)" });
+    }
+
+    void spotlightAndToolsThroughTheWindow()
+    {
+        Stagora window;
+        window.show();
+        auto* pControl = window.findChild<ControlPanel*>();
+        auto* pRemark = window.findChild<RemarkView*>();
+        auto* pOption = window.findChild<OptionPanel*>();
+        auto* pEmphasize = pControl->findChild<QPushButton*>("emphasizeButton");
+        auto* pShade = pControl->findChild<QPushButton*>("shadeButton");
+
+        QTest::mouseClick(pRemark->findChild<QPushButton*>("textButton"), Qt::LeftButton);
+        QCOMPARE(pOption->GetSizeIndex(), 1); // the text pen was loaded from the settings
+        QTest::mouseClick(pEmphasize, Qt::LeftButton);
+        QCOMPARE(pRemark->GetOperation(), 11);
+        QVERIFY(ButtonPicture::Shows(pEmphasize, QStringLiteral("EmphasizeSel.png")));
+        QVERIFY(ButtonPicture::Shows(pRemark->findChild<QPushButton*>("textButton"), QStringLiteral("Text.png")));
+
+        QTest::mouseClick(pShade, Qt::LeftButton);
+        QCOMPARE(pRemark->GetOperation(), 12);
+        QVERIFY(ButtonPicture::Shows(pShade, QStringLiteral("ShadeSel.png")));
+        QVERIFY(ButtonPicture::Shows(pEmphasize, QStringLiteral("Emphasize.png")));
+
+        // Picking a tool, even clear all, switches the mask off.
+        QTest::mouseClick(pRemark->findChild<QPushButton*>("clearButton"), Qt::LeftButton);
+        QVERIFY(ButtonPicture::Shows(pShade, QStringLiteral("Shade.png")));
+        QCOMPARE(pRemark->GetOperation(), 12);
+    }
+
+    void layoutRunsAgainOnlyForAnotherRemarkType()
+    {
+        Stagora window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* pRemark = window.findChild<RemarkView*>();
+        auto* pSetting = window.findChild<SettingPanel*>();
+        const QPoint ptLaidOut = pSetting->pos();
+
+        pSetting->move(5, 5); // a layout run would put it back
+        window.OnRemarkTypeChanged(0); // same as the start
+        QCOMPARE(pSetting->pos(), QPoint(5, 5));
+        QTest::mouseClick(pRemark->findChild<QPushButton*>("lineButton"), Qt::LeftButton); // type 1
+        QCOMPARE(pSetting->pos(), ptLaidOut);
+        pSetting->move(5, 5);
+        QTest::mouseClick(pRemark->findChild<QPushButton*>("arrowButton"), Qt::LeftButton); // type 1 again
+        QCOMPARE(pSetting->pos(), QPoint(5, 5));
+        QTest::mouseClick(pRemark->findChild<QPushButton*>("textButton"), Qt::LeftButton); // type 2
+        QCOMPARE(pSetting->pos(), ptLaidOut);
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

@@ -1,0 +1,394 @@
+#include "sources/uvc/SampleSlots.h"
+#include "sources/uvc/UvcCamera.h"
+
+#include <QtTest>
+
+#include "support/JpegSamples.h"
+#include "support/ScriptedCaptureDevice.h"
+
+#include <memory>
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+struct CameraRelease
+{
+    void operator()(UvcCamera* p) const { p->Release(); }
+};
+using CameraPtr = std::unique_ptr<UvcCamera, CameraRelease>;
+
+// A camera over a scripted device. The device stays reachable through pDevice
+// (owned by the camera) and the shared state outlives both.
+struct Rig
+{
+    std::shared_ptr<ScriptedCaptureDevice::State> pState = std::make_shared<ScriptedCaptureDevice::State>();
+    ScriptedCaptureDevice* pDevice = nullptr;
+    CameraPtr pCamera;
+
+    explicit Rig(std::vector<CaptureFormat> vecFormats = {{1280, 720, 400000}})
+    {
+        auto device = std::make_unique<ScriptedCaptureDevice>(std::move(vecFormats), pState);
+        pDevice = device.get();
+        pCamera.reset(new UvcCamera(std::move(device)));
+    }
+    std::vector<ScriptedCaptureDevice::Write> Writes()
+    {
+        std::lock_guard<std::mutex> lock(pState->mutex);
+        return pState->vecWrites;
+    }
+    void ClearWrites()
+    {
+        std::lock_guard<std::mutex> lock(pState->mutex);
+        pState->vecWrites.clear();
+    }
+};
+
+// The codes whose first payloads appear in the write log, in order; checks
+// that every write is a complete, well-formed 4-byte write to control 4.
+QList<int> CommandCodes(const std::vector<ScriptedCaptureDevice::Write>& vecWrites)
+{
+    QList<int> codes;
+    for (size_t i = 0; i < vecWrites.size(); i += 5) {
+        if (i + 5 > vecWrites.size())
+            return {-1};
+        const auto expected = UvcCamera::CommandPayloads(vecWrites[i].vecData.size() == 4 ? vecWrites[i].vecData[3] : 0);
+        for (size_t k = 0; k < 5; ++k) {
+            const auto& w = vecWrites[i + k];
+            if (w.nSelector != 4 || w.vecData != Bytes(expected[k].begin(), expected[k].end()))
+                return {-1};
+        }
+        codes << vecWrites[i].vecData[3];
+    }
+    return codes;
+}
+
+QColor PixelAt(const unsigned char* pBuffer, int nWidth, int x, int y)
+{
+    const unsigned char* p = pBuffer + (static_cast<size_t>(y) * nWidth + x) * 4;
+    return QColor(p[2], p[1], p[0], p[3]);
+}
+
+bool Near(const QColor& a, const QColor& b, int nTolerance = 10)
+{
+    return std::abs(a.red() - b.red()) <= nTolerance && std::abs(a.green() - b.green()) <= nTolerance
+        && std::abs(a.blue() - b.blue()) <= nTolerance && a.alpha() == b.alpha();
+}
+
+// Locks a frame, returns the colour in its middle (invalid when no frame) and unlocks.
+QColor ShownColour(UvcCamera& camera, QSize* pSize = nullptr)
+{
+    unsigned char* pBuffer = nullptr;
+    int nSize = 0, w = 0, h = 0;
+    if (!camera.LockFrame(&pBuffer, &nSize, &w, &h))
+        return QColor();
+    const QColor colour = PixelAt(pBuffer, w, w / 2, h / 2);
+    if (pSize)
+        *pSize = QSize(w, h);
+    camera.UnlockFrame();
+    return colour;
+}
+
+} // namespace
+
+class TestUvcCamera : public QObject
+{
+    Q_OBJECT
+private slots:
+    void formatChoice_data();
+    void formatChoice();
+    void openFails_data();
+    void openFails();
+    void secondOpenFails();
+
+    void commandPayloads_data();
+    void commandPayloads();
+    void negativeToggles();
+    void stopsAtFirstFailedWrite_data();
+    void stopsAtFirstFailedWrite();
+
+    void slotsThreeSamplesBeforeFirstRead();
+    void slotsKeepSampleWithoutNewer();
+
+    void noFrameBeforeFirstSample();
+    void sameFrameUntilNewerSample();
+    void undecodableSampleDoesNotFreeze();
+    void reportsDecodedSize();
+    void unplugMidStreamKeepsLastPicture();
+};
+
+void TestUvcCamera::formatChoice_data()
+{
+    QTest::addColumn<uint>("formatIndex");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<qlonglong>("interval");
+    QTest::newRow("first") << 0u << 1920 << 1080 << 333333LL;
+    QTest::newRow("third") << 2u << 640 << 480 << 666666LL;
+    QTest::newRow("beyond the list") << 7u << 1920 << 1080 << 333333LL;
+    QTest::newRow("-1 as unsigned") << uint(-1) << 1920 << 1080 << 333333LL;
+}
+
+void TestUvcCamera::formatChoice()
+{
+    QFETCH(uint, formatIndex);
+    Rig rig({{1920, 1080, 333333}, {1280, 720, 400000}, {640, 480, 666666}});
+    QVERIFY(rig.pCamera->Open(formatIndex));
+    QVERIFY(rig.pCamera->IsOpen());
+    QCOMPARE(rig.pCamera->Formats().size(), size_t(3));
+    QTEST(rig.pState->started.nWidth, "width");
+    QTEST(rig.pState->started.nHeight, "height");
+    QTEST(qlonglong(rig.pState->started.llFrameInterval), "interval");
+    QTEST(rig.pCamera->FormatWidth(), "width");
+    QTEST(rig.pCamera->FormatHeight(), "height");
+}
+
+void TestUvcCamera::openFails_data()
+{
+    QTest::addColumn<bool>("noFormats");
+    QTest::addColumn<bool>("busy");
+    QTest::newRow("no MJPEG format") << true << false;
+    QTest::newRow("busy in another program") << false << true;
+}
+
+void TestUvcCamera::openFails()
+{
+    QFETCH(bool, noFormats);
+    QFETCH(bool, busy);
+    auto pState = std::make_shared<ScriptedCaptureDevice::State>();
+    auto device = std::make_unique<ScriptedCaptureDevice>(
+        noFormats ? std::vector<CaptureFormat>{} : std::vector<CaptureFormat>{{1280, 720, 400000}}, pState);
+    device->m_bStartFails = busy;
+    QCOMPARE(UvcCamera::Create(std::move(device), 0), static_cast<ICamera*>(nullptr));
+    QVERIFY(pState->vecWrites.empty()); // no commands to a camera that is not streaming
+}
+
+void TestUvcCamera::secondOpenFails()
+{
+    Rig rig;
+    QVERIFY(rig.pCamera->Open(0));
+    const size_t nWrites = rig.Writes().size();
+    QVERIFY(!rig.pCamera->Open(0));
+    QVERIFY(rig.pCamera->IsOpen());
+    QCOMPARE(rig.Writes().size(), nWrites);
+}
+
+void TestUvcCamera::commandPayloads_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QList<int>>("codes");
+    QTest::addColumn<bool>("result");
+    QTest::newRow("open") << "open" << QList<int>{53, 54} << true;
+    QTest::newRow("AutoFocus") << "AutoFocus" << QList<int>{53, 54} << true;
+    QTest::newRow("LampOn") << "LampOn" << QList<int>{72} << true;
+    QTest::newRow("LampOff") << "LampOff" << QList<int>{73} << true;
+    QTest::newRow("ZoomIn") << "ZoomIn" << QList<int>{49} << true;
+    QTest::newRow("ZoomOut") << "ZoomOut" << QList<int>{50} << true;
+    QTest::newRow("Brighten") << "Brighten" << QList<int>{65} << true;
+    QTest::newRow("Darken") << "Darken" << QList<int>{64} << true;
+    QTest::newRow("FocusFar") << "FocusFar" << QList<int>{51} << true;
+    QTest::newRow("FocusNear") << "FocusNear" << QList<int>{52} << true;
+    QTest::newRow("BlackWhite") << "BlackWhite" << QList<int>{80} << true;
+    QTest::newRow("SpareCommand") << "SpareCommand" << QList<int>{81} << true;
+    QTest::newRow("StopMotion") << "StopMotion" << QList<int>{48} << true;
+    QTest::newRow("Rotate") << "Rotate" << QList<int>{} << false;
+    QTest::newRow("Mirror") << "Mirror" << QList<int>{} << false;
+    QTest::newRow("Freeze") << "Freeze" << QList<int>{} << false;
+    QTest::newRow("Mosaic") << "Mosaic" << QList<int>{} << false;
+}
+
+void TestUvcCamera::commandPayloads()
+{
+    QFETCH(QString, operation);
+    Rig rig;
+    QVERIFY(rig.pCamera->Open(0));
+    bool bResult = true;
+    if (operation != "open") {
+        rig.ClearWrites();
+        UvcCamera& c = *rig.pCamera;
+        const QMap<QString, std::function<bool()>> ops = {
+            {"AutoFocus", [&] { return c.AutoFocus(); }}, {"LampOn", [&] { return c.LampOn(); }},
+            {"LampOff", [&] { return c.LampOff(); }}, {"ZoomIn", [&] { return c.ZoomIn(); }},
+            {"ZoomOut", [&] { return c.ZoomOut(); }}, {"Brighten", [&] { return c.Brighten(); }},
+            {"Darken", [&] { return c.Darken(); }}, {"FocusFar", [&] { return c.FocusFar(); }},
+            {"FocusNear", [&] { return c.FocusNear(); }}, {"BlackWhite", [&] { return c.BlackWhite(); }},
+            {"SpareCommand", [&] { return c.SpareCommand(); }}, {"StopMotion", [&] { return c.StopMotion(); }},
+            {"Rotate", [&] { return c.Rotate(); }}, {"Mirror", [&] { return c.Mirror(); }},
+            {"Freeze", [&] { return c.Freeze(); }}, {"Mosaic", [&] { return c.Mosaic(); }}};
+        QVERIFY(ops.contains(operation));
+        bResult = ops[operation]();
+    }
+    QTEST(bResult, "result");
+    QTEST(CommandCodes(rig.Writes()), "codes");
+}
+
+void TestUvcCamera::negativeToggles()
+{
+    Rig rig;
+    QVERIFY(rig.pCamera->Open(0));
+    rig.ClearWrites();
+    QVERIFY(rig.pCamera->Negative());
+    QVERIFY(rig.pCamera->Negative());
+    QVERIFY(rig.pCamera->Negative());
+    QCOMPARE(CommandCodes(rig.Writes()), (QList<int>{56, 55, 56}));
+}
+
+void TestUvcCamera::stopsAtFirstFailedWrite_data()
+{
+    QTest::addColumn<int>("failingWrite"); // within the ZoomIn command, 0 based
+    QTest::newRow("first write refused") << 0;
+    QTest::newRow("second write refused") << 1;
+    QTest::newRow("last write refused") << 4;
+}
+
+void TestUvcCamera::stopsAtFirstFailedWrite()
+{
+    QFETCH(int, failingWrite);
+    Rig rig;
+    rig.pDevice->m_nFailWritesFrom = 10 + failingWrite; // the open's auto-focus pair takes 10 writes
+    QVERIFY(rig.pCamera->Open(0));
+    rig.ClearWrites();
+    QVERIFY(!rig.pCamera->SendCommand(49));
+    const auto writes = rig.Writes();
+    QCOMPARE(int(writes.size()), failingWrite);
+    const auto expected = UvcCamera::CommandPayloads(49);
+    for (int i = 0; i < failingWrite; ++i)
+        QCOMPARE(writes[i].vecData, Bytes(expected[i].begin(), expected[i].end()));
+    // The operation still reports that the camera handles zoom itself.
+    QVERIFY(rig.pCamera->ZoomIn());
+}
+
+void TestUvcCamera::slotsThreeSamplesBeforeFirstRead()
+{
+    SampleSlots sampleSlots;
+    const Bytes a{1, 1}, b{2, 2, 2}, c{3};
+    sampleSlots.Store(a.data(), a.size());
+    sampleSlots.Store(b.data(), b.size());
+    sampleSlots.Store(c.data(), c.size()); // replaces b, which was never shown
+    const uint8_t* p = nullptr;
+    size_t n = 0;
+    QVERIFY(sampleSlots.ReadSample(&p, &n));
+    QCOMPARE(Bytes(p, p + n), a);
+    QVERIFY(sampleSlots.Advance());
+    QVERIFY(sampleSlots.ReadSample(&p, &n));
+    QCOMPARE(Bytes(p, p + n), c);
+    QVERIFY(!sampleSlots.Advance()); // b is gone for good
+    QVERIFY(sampleSlots.ReadSample(&p, &n));
+    QCOMPARE(Bytes(p, p + n), c);
+}
+
+void TestUvcCamera::slotsKeepSampleWithoutNewer()
+{
+    SampleSlots sampleSlots;
+    const uint8_t* p = nullptr;
+    size_t n = 0;
+    QVERIFY(!sampleSlots.ReadSample(&p, &n));
+    QVERIFY(!sampleSlots.Advance());
+    const Bytes a{7, 7, 7};
+    sampleSlots.Store(a.data(), a.size());
+    QVERIFY(!sampleSlots.Advance()); // the first sample is already the one shown
+    QVERIFY(sampleSlots.ReadSample(&p, &n));
+    QCOMPARE(Bytes(p, p + n), a);
+    // Many samples while the reader holds one: the reader's bytes never change.
+    const Bytes held(p, p + n);
+    for (uint8_t i = 0; i < 50; ++i) {
+        const Bytes x(100 + i, i);
+        sampleSlots.Store(x.data(), x.size());
+        QCOMPARE(Bytes(p, p + n), held);
+    }
+    QVERIFY(sampleSlots.Advance());
+    QVERIFY(sampleSlots.ReadSample(&p, &n));
+    QCOMPARE(Bytes(p, p + n), Bytes(149, 49));
+}
+
+void TestUvcCamera::noFrameBeforeFirstSample()
+{
+    Rig rig;
+    QVERIFY(rig.pCamera->Open(0));
+    unsigned char* pBuffer = reinterpret_cast<unsigned char*>(0x1);
+    int nSize = -5, w = -5, h = -5;
+    QVERIFY(!rig.pCamera->LockFrame(&pBuffer, &nSize, &w, &h));
+    QCOMPARE(pBuffer, reinterpret_cast<unsigned char*>(0x1));
+    QCOMPARE(w, -5);
+    QCOMPARE(h, -5);
+}
+
+void TestUvcCamera::sameFrameUntilNewerSample()
+{
+    Rig rig;
+    QVERIFY(rig.pCamera->Open(0));
+    rig.pDevice->Deliver(JpegSamples::Solid(320, 240, Qt::red));
+    unsigned char* pBuffer = nullptr;
+    int nSize = 0, w = 0, h = 0;
+    QVERIFY(rig.pCamera->LockFrame(&pBuffer, &nSize, &w, &h));
+    QCOMPARE(QSize(w, h), QSize(320, 240));
+    QVERIFY(nSize >= w * h * 4);
+    QVERIFY(Near(PixelAt(pBuffer, w, 10, 10), QColor(255, 0, 0)));
+    // A sample arriving while the frame is locked leaves the locked picture alone.
+    rig.pDevice->Deliver(JpegSamples::Solid(320, 240, Qt::blue));
+    QVERIFY(Near(PixelAt(pBuffer, w, 10, 10), QColor(255, 0, 0)));
+    rig.pCamera->UnlockFrame();
+    QVERIFY(Near(ShownColour(*rig.pCamera), QColor(0, 0, 255)));
+    QVERIFY(Near(ShownColour(*rig.pCamera), QColor(0, 0, 255))); // no newer sample: same picture
+}
+
+void TestUvcCamera::undecodableSampleDoesNotFreeze()
+{
+    Rig rig;
+    QVERIFY(rig.pCamera->Open(0));
+    // Alone, a bad sample gives no picture.
+    rig.pDevice->Deliver(JpegSamples::Garbage(5000));
+    QVERIFY(!ShownColour(*rig.pCamera).isValid());
+    // A good one after it is shown without any UnlockFrame in between.
+    rig.pDevice->Deliver(JpegSamples::Solid(64, 48, Qt::green));
+    QVERIFY(Near(ShownColour(*rig.pCamera), QColor(0, 255, 0), 12));
+    // A truncated JPEG (header only) in the middle of a stream: the shown
+    // picture stays until the unlock moves on to it, then it gives nothing ...
+    Bytes cut = JpegSamples::Solid(64, 48, Qt::white);
+    cut.resize(40);
+    rig.pDevice->Deliver(cut);
+    QVERIFY(Near(ShownColour(*rig.pCamera), QColor(0, 255, 0), 12));
+    QVERIFY(!ShownColour(*rig.pCamera).isValid());
+    // ... until a newer sample arrives, which is shown at once.
+    rig.pDevice->Deliver(JpegSamples::Solid(64, 48, Qt::blue));
+    QVERIFY(Near(ShownColour(*rig.pCamera), QColor(0, 0, 255)));
+}
+
+void TestUvcCamera::reportsDecodedSize()
+{
+    Rig rig({{1920, 1080, 333333}});
+    QVERIFY(rig.pCamera->Open(0));
+    rig.pDevice->Deliver(JpegSamples::Solid(640, 360, Qt::yellow));
+    QSize size;
+    QVERIFY(ShownColour(*rig.pCamera, &size).isValid());
+    QCOMPARE(size, QSize(640, 360));
+    QCOMPARE(rig.pCamera->FormatWidth(), 1920);
+    rig.pDevice->Deliver(JpegSamples::Solid(2000, 1100, Qt::yellow));
+    QVERIFY(ShownColour(*rig.pCamera, &size).isValid()); // still the shown one; the unlock moves on
+    QCOMPARE(size, QSize(640, 360));
+    QVERIFY(ShownColour(*rig.pCamera, &size).isValid());
+    QCOMPARE(size, QSize(2000, 1100));
+}
+
+void TestUvcCamera::unplugMidStreamKeepsLastPicture()
+{
+    Rig rig;
+    QVERIFY(rig.pCamera->Open(0));
+    std::vector<Bytes> samples;
+    for (int i = 0; i < 30; ++i)
+        samples.push_back(JpegSamples::Solid(96, 64, i < 29 ? Qt::gray : Qt::magenta));
+    rig.pDevice->PlayThenUnplug(samples);
+    // Read while the device is playing, as the frame timer would.
+    while (!rig.pState->bPlayerDone.load())
+        ShownColour(*rig.pCamera);
+    QCOMPARE(rig.pState->nDelivered.load(), 30);
+    // After the unplug the newest picture comes up and stays on show.
+    ShownColour(*rig.pCamera);
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(Near(ShownColour(*rig.pCamera), QColor(255, 0, 255)));
+    rig.pCamera.reset(); // Release joins the device's thread
+    QVERIFY(rig.pState->bStopped);
+}
+
+QTEST_GUILESS_MAIN(TestUvcCamera)
+#include "tst_uvccamera.moc"

@@ -1,5 +1,6 @@
 #include "sources/phone/AndroidUsbDevices.h"
 
+#include "sources/phone/AndroidCamera.h"
 #include "sources/phone/UsbRelayLibrary.h"
 
 #include <chrono>
@@ -176,6 +177,20 @@ void AndroidUsbDevices::WaitFirstPass() const
 {
     while (!m_bFirstPassDone.load())
         std::this_thread::sleep_for(FirstPassPollInterval);
+}
+
+ICamera* AndroidUsbDevices::CreateCamera(unsigned int nIndex, int nParam) const
+{
+    // Both ports come from one consistent look at the list.
+    uint16_t nCommandPort = 0, nVideoPort = 0;
+    if (!GetCameraPorts(nIndex, &nCommandPort, &nVideoPort))
+        return nullptr;
+    auto* pCamera = new AndroidCamera();
+    if (!pCamera->Open(nCommandPort, nVideoPort, nParam)) {
+        pCamera->Release();
+        return nullptr;
+    }
+    return pCamera;
 }
 
 bool AndroidUsbDevices::GetCameraPorts(unsigned int nIndex, uint16_t* pnCommandPort, uint16_t* pnVideoPort) const

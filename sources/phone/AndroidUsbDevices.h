@@ -11,6 +11,8 @@
 #include <string>
 #include <thread>
 
+class ICamera;
+
 // The list of phones attached by USB (at most one, "[USB Device]").
 //
 // The relay plug-in forwards local TCP ports to ports on the phone. A watcher
@@ -56,6 +58,11 @@ public:
     int Find(const char* pszName) const;
     // Returns once the watcher's first pass is done (at once without a plug-in).
     void WaitFirstPass() const;
+    // A new phone camera (owned by the caller, ended with Release) opened on
+    // the local ports that reach the phone's command and video ports; nParam
+    // is passed on. Null unless nIndex is 0 and a phone is ready, or when the
+    // camera cannot be opened.
+    ICamera* CreateCamera(unsigned int nIndex, int nParam) const;
 
     // The local ports that reach the phone's command and video ports, read
     // together. False (both set to 0) for an index other than 0 or when no

@@ -4,6 +4,8 @@
 
 #include <QtTest>
 
+#include <future>
+
 #include <memory>
 
 namespace {
@@ -54,6 +56,7 @@ private slots:
     void otherFormatsAreConverted();
     void effectsOfOtherFormats();
     void outputSlots();
+    void twoReaders();
     void outputSlotsWhilePainting();
     void sizeChangeReplacesLayer();
     void nothingBeforeFirstPicture();
@@ -189,34 +192,74 @@ void TestQTRender::effectsOfOtherFormats()
 void TestQTRender::outputSlots()
 {
     auto render = NewRender();
+    auto colourOf = [&] {
+        const QImage* p = render->GetOutputPixmap();
+        return p->isNull() ? QColor() : QColor(p->pixel(0, 0));
+    };
     // Before the first paint both slots hold null pictures.
-    const QImage* pFirst = render->GetOutputPixmap();
-    const QImage* pSecond = render->GetOutputPixmap();
-    QVERIFY(pFirst != pSecond);
-    QVERIFY(pFirst->isNull() && pSecond->isNull());
-    QCOMPARE(render->GetOutputPixmap(), pFirst);
+    QCOMPARE(colourOf(), QColor());
+    QCOMPARE(colourOf(), QColor());
 
-    // Reading moved the next paint to the other slot: pSecond.
-    QImage frameA(10, 10, QImage::Format_ARGB32);
-    frameA.fill(Qt::red);
-    render->SetImage(frameA);
+    // The paint writes the slot the next read gets.
+    QImage frame(10, 10, QImage::Format_ARGB32);
+    frame.fill(Qt::red);
+    render->SetImage(frame);
     QVERIFY(render->RenderOutput());
-    QVERIFY(pFirst->isNull());
-    QCOMPARE(pSecond->pixel(0, 0), qRgb(255, 0, 0));
+    // Reads with no paint between them give the two slots in turn.
+    QCOMPARE(colourOf(), QColor(Qt::red));
+    QCOMPARE(colourOf(), QColor());
+    QCOMPARE(colourOf(), QColor(Qt::red));
 
-    // Two reads with no paint between them give the two slots in turn.
-    QCOMPARE(render->GetOutputPixmap(), pSecond);
-    QCOMPARE(render->GetOutputPixmap(), pFirst);
-    QCOMPARE(render->GetOutputPixmap(), pSecond);
-
-    // A reader holding a slot keeps its picture: the next paint writes the other.
-    QImage frameB(10, 10, QImage::Format_ARGB32);
-    frameB.fill(Qt::blue);
-    render->SetImage(frameB);
+    // That read moved the next paint to the other slot; the red one is kept.
+    frame.fill(Qt::blue);
+    render->SetImage(frame);
     QVERIFY(render->RenderOutput());
-    QCOMPARE(pSecond->pixel(0, 0), qRgb(255, 0, 0));
-    QCOMPARE(pFirst->pixel(0, 0), qRgb(0, 0, 255));
-    QCOMPARE(render->GetOutputPixmap(), pFirst);
+    QCOMPARE(colourOf(), QColor(Qt::blue));
+    QCOMPARE(colourOf(), QColor(Qt::red));
+    // A picture handed out stays as it was while later paints run.
+    const QImage* pHeld = render->GetOutputPixmap();
+    QCOMPARE(QColor(pHeld->pixel(0, 0)), QColor(Qt::blue));
+    frame.fill(Qt::green);
+    render->SetImage(frame);
+    QVERIFY(render->RenderOutput());
+    QVERIFY(render->RenderOutput());
+    QCOMPARE(QColor(pHeld->pixel(0, 0)), QColor(Qt::blue));
+}
+
+void TestQTRender::twoReaders()
+{
+    // The recording thread holds a picture while the GUI thread takes a
+    // snapshot (which moves the next paint onto the recorder's slot) and the
+    // picture is turned (which changes the slot's size): the recorder's
+    // picture must stay whole.
+    auto render = NewRender();
+    QImage frame(20, 10, QImage::Format_ARGB32);
+    frame.fill(Qt::red);
+    render->SetImage(frame);
+    QVERIFY(render->RenderOutput());
+
+    std::promise<void> taken;
+    std::promise<void> painted;
+    QSize heldSize;
+    QColor heldColour;
+    std::thread recorder([&] {
+        const QImage* p = render->GetOutputPixmap();
+        taken.set_value();
+        painted.get_future().wait();
+        heldSize = p->size();
+        heldColour = QColor(p->pixel(19, 9));
+    });
+    taken.get_future().wait();
+    render->GetOutputPixmap(); // the snapshot
+    frame.fill(Qt::blue);
+    render->SetImage(frame);
+    render->SetRotation(90);
+    QVERIFY(render->RenderOutput());
+    painted.set_value();
+    recorder.join();
+    QCOMPARE(heldSize, QSize(20, 10));
+    QCOMPARE(heldColour, QColor(Qt::red));
+    QCOMPARE(render->GetOutputPixmap()->size(), QSize(10, 20));
 }
 
 void TestQTRender::outputSlotsWhilePainting()

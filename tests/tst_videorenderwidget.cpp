@@ -66,7 +66,10 @@ void TestVideoRenderWidget::mapToImage_data()
     QTest::newRow("180") << hd << QSize(960, 540) << 180 << false << QPoint(10, 20) << QPoint(1900, 1040);
     QTest::newRow("270") << hd << QSize(540, 960) << 270 << false << QPoint(10, 20) << QPoint(1880, 20);
     QTest::newRow("mirror at 0: left edge") << hd << QSize(960, 540) << 0 << true << QPoint(0, 7) << QPoint(1920, 14);
-    QTest::newRow("mirror at 90") << hd << QSize(540, 960) << 90 << true << QPoint(10, 20) << QPoint(1880, 1060);
+    // Mirrored after turning: at 90 and 270 degrees the picture's y is flipped.
+    QTest::newRow("mirror at 90") << hd << QSize(540, 960) << 90 << true << QPoint(10, 20) << QPoint(40, 20);
+    QTest::newRow("mirror at 180") << hd << QSize(960, 540) << 180 << true << QPoint(10, 20) << QPoint(20, 1040);
+    QTest::newRow("mirror at 270") << hd << QSize(540, 960) << 270 << true << QPoint(10, 20) << QPoint(1880, 1060);
     QTest::newRow("no picture") << QSize() << QSize(300, 200) << 0 << false << QPoint(50, 60) << QPoint(0, 0);
 }
 

@@ -207,10 +207,15 @@ void TestVideoView::lockUnlockPairing()
     QVERIFY(!pCamera->IsLocked());
     QCOMPARE(pCamera->ProtocolErrors(), 0);
 
-    // A camera that reports a frame with no usable picture is still unlocked.
-    pCamera->SetFrame(QImage());
-    view->OnReadFrame();
+    // A camera that reports a picture of no usable size is still unlocked,
+    // and nothing reaches the screen.
+    for (const QSize& size : {QSize(0, 0), QSize(-64, 48), QSize(64, -1)}) {
+        pCamera->SetReportedSize(size);
+        view->OnReadFrame();
+        QVERIFY(!pCamera->IsLocked());
+    }
     QCOMPARE(pCamera->ProtocolErrors(), 0);
+    QCOMPARE(view->GetRenderWidget()->SourceRect(), QRect(0, 0, 64, 48));
 }
 
 void TestVideoView::controlDispatch_data()

@@ -115,8 +115,14 @@ QPoint VideoRenderWidget::MapToImage(const QPoint& pt) const
     default:
         break;
     }
-    if (m_bMirror)
-        result.setX(m_nImageWidth - result.x());
+    // The mirror flips the turned picture left to right; at 90 and 270 degrees
+    // that is the picture's vertical axis.
+    if (m_bMirror) {
+        if (m_nRotateAngle == 90 || m_nRotateAngle == 270)
+            result.setY(m_nImageHeight - result.y());
+        else
+            result.setX(m_nImageWidth - result.x());
+    }
     return result;
 }
 

@@ -10,3 +10,11 @@ set_target_properties(relay_incomplete PROPERTIES
 add_dependencies(tst_androidusbdevices relay_incomplete relay_loopback)
 add_dependencies(tst_usbrelayloopback relay_loopback)
 add_dependencies(tst_usbrelayadb relay_adb)
+
+# The phone end to end: phone simulator, loopback relay, and a copy of the
+# program run next to the relay.
+add_dependencies(tst_usbphone phone-sim relay_loopback stagora)
+set_property(TEST tst_usbphone APPEND PROPERTY ENVIRONMENT "PHONE_SIM=$<TARGET_FILE:phone-sim>")
+set_tests_properties(tst_usbphone PROPERTIES TIMEOUT 180)
+# These listen on the relay's fixed local ports (15000 and up, 25544 and up).
+set_tests_properties(tst_usbphone tst_usbrelayloopback PROPERTIES RESOURCE_LOCK stagora_phone_ports)

@@ -89,10 +89,7 @@ int AdbRelay::AdbOnPhone(std::vector<std::string> args)
 
 int32_t AdbRelay::AppInitialize(UsbRelayStateCallback pfnState)
 {
-    m_watcher.Attach(pfnState);
-    const int32_t nStatus = QueryDevices();
-    m_watcher.Report(nStatus);
-    return nStatus;
+    return m_watcher.Initialize(pfnState);
 }
 
 int32_t AdbRelay::RedirectTcpPort(int32_t nLocalPort, int32_t nPhonePort)

@@ -37,6 +37,14 @@ void RelayStateWatcher::Stop()
         thread.join();
 }
 
+int32_t RelayStateWatcher::Initialize(UsbRelayStateCallback pfnState)
+{
+    Attach(pfnState);
+    const int32_t nState = m_probe();
+    Report(nState);
+    return nState;
+}
+
 void RelayStateWatcher::Report(int32_t nState)
 {
     std::lock_guard<std::mutex> lock(m_reportMutex);

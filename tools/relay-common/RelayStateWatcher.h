@@ -30,6 +30,9 @@ public:
     // Keeps pfnState (a later call replaces it) and starts the thread on the
     // first call. The first probe result is always reported.
     void Attach(UsbRelayStateCallback pfnState);
+    // What AppInitialize does: Attach, ask the probe now, Report the answer
+    // and return it.
+    int32_t Initialize(UsbRelayStateCallback pfnState);
     // Calls the state callback when nState differs from the last state
     // reported (always for the first one).
     void Report(int32_t nState);

@@ -97,10 +97,7 @@ int32_t LoopbackRelay::Status() const
 
 int32_t LoopbackRelay::AppInitialize(UsbRelayStateCallback pfnState)
 {
-    m_watcher.Attach(pfnState);
-    const int32_t nStatus = Status();
-    m_watcher.Report(nStatus);
-    return nStatus;
+    return m_watcher.Initialize(pfnState);
 }
 
 int32_t LoopbackRelay::RedirectTcpPort(int32_t nLocalPort, int32_t nPhonePort)

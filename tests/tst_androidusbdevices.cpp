@@ -1,4 +1,6 @@
+#include "sources/DeviceMgr.h"
 #include "sources/phone/AndroidUsbDevices.h"
+#include "sources/uvc/ICaptureDevice.h"
 #include "sources/phone/UsbRelayLibrary.h"
 
 #include <QtTest>
@@ -29,6 +31,9 @@ private slots:
     void recheck();
 
     void readersSeeConsistentState();
+
+    void deviceManagerList_data();
+    void deviceManagerList();
 
 private:
     // Reports a state that differs from the last one, so the watcher re-checks.
@@ -293,6 +298,56 @@ void TestAndroidUsbDevices::readersSeeConsistentState()
     QCOMPARE(nBad.load(), 0);
     QVERIFY(nReadyReads.load() > 0);
     QVERIFY(nEmptyReads.load() > 0);
+}
+
+void TestAndroidUsbDevices::deviceManagerList_data()
+{
+    QTest::addColumn<QStringList>("usbCameras");
+    QTest::addColumn<bool>("demo");
+    QTest::addColumn<int>("phoneStatus");
+    QTest::addColumn<QStringList>("list");
+    QTest::addColumn<int>("phoneIndex"); // Find("[USB Device]")
+
+    QTest::newRow("two USB cameras and a phone")
+        << QStringList{ "Cam A", "Cam B" } << false << 0 << QStringList{ "Cam A", "Cam B", "[USB Device]" } << 2;
+    QTest::newRow("demo camera before the phone")
+        << QStringList{} << true << 0 << QStringList{ "Demo Camera", "[USB Device]" } << 1;
+    QTest::newRow("no phone") << QStringList{ "Cam A" } << true << -4 << QStringList{ "Cam A", "Demo Camera" } << -1;
+    QTest::newRow("USB camera with the phone's name comes first")
+        << QStringList{ "[USB Device]" } << false << 0 << QStringList{ "[USB Device]", "[USB Device]" } << 0;
+    QTest::newRow("nothing at all") << QStringList{} << false << -5 << QStringList{} << -1;
+}
+
+void TestAndroidUsbDevices::deviceManagerList()
+{
+    QFETCH(QStringList, usbCameras);
+    QFETCH(bool, demo);
+    QFETCH(int, phoneStatus);
+    QFETCH(QStringList, list);
+    QFETCH(int, phoneIndex);
+
+    UvcDeviceList::Backend usb;
+    usb.scan = [usbCameras] {
+        std::vector<UvcDeviceList::Node> nodes;
+        for (int i = 0; i < usbCameras.size(); ++i)
+            nodes.push_back({ "/dev/video" + std::to_string(i), usbCameras[i].toStdString() });
+        return nodes;
+    };
+    usb.open = [](const std::string&) { return std::unique_ptr<ICaptureDevice>(); };
+    DeviceMgr mgr(usb, demo, [phoneStatus] {
+        return std::make_unique<AndroidUsbDevices>(std::make_unique<ScriptedUsbRelay>(phoneStatus));
+    });
+
+    QCOMPARE(mgr.GetCount(), list.size());
+    for (int i = 0; i < list.size(); ++i)
+        QCOMPARE(QString::fromUtf8(mgr.GetName(unsigned(i))), list[i]);
+    QCOMPARE(mgr.GetName(unsigned(list.size())), nullptr);
+    QCOMPARE(mgr.GetName(unsigned(-1)), nullptr);
+    QCOMPARE(mgr.CreateCamera(unsigned(-1), 0), nullptr);
+    QCOMPARE(mgr.CreateCamera(unsigned(list.size()), 0), nullptr);
+    QCOMPARE(mgr.Find("[USB Device]"), phoneIndex);
+    mgr.Refresh();
+    QCOMPARE(mgr.GetCount(), list.size());
 }
 
 QTEST_GUILESS_MAIN(TestAndroidUsbDevices)

@@ -1,3 +1,4 @@
+#include "support/PixelProbe.h"
 #include "support/TestImages.h"
 #include "view/ImageEffects.h"
 #include "view/QTRender.h"
@@ -303,14 +304,25 @@ void TestQTRender::outputSlotsWhilePainting()
 void TestQTRender::sizeChangeReplacesLayer()
 {
     auto render = NewRender();
-    render->SetImage(TestImages::Noise(20, 10));
-    QCOMPARE(render->Remarks().Layer().size(), QSize(20, 10));
-    render->SetImage(TestImages::Noise(30, 15));
-    QCOMPARE(render->Remarks().Layer().size(), QSize(30, 15));
-    const QImage& layer = render->Remarks().Layer();
-    for (int y = 0; y < layer.height(); ++y)
-        for (int x = 0; x < layer.width(); ++x)
-            QCOMPARE(qAlpha(layer.pixel(x, y)), 0);
+    QImage frame(40, 30, QImage::Format_ARGB32);
+    frame.fill(Qt::white);
+    render->SetImage(frame);
+    render->SetRemarkType(1);
+    render->SetPen(QPen(Qt::red, 3));
+    render->MousePress(5, 5);
+    render->MouseRelease(30, 20);
+    const int nInk = PixelProbe::InkCount(render->Remarks().Layer());
+    QVERIFY(nInk > 0);
+    // The remark is part of the output picture.
+    QVERIFY(render->RenderOutput());
+    QVERIFY(PixelProbe::Differs(*render->GetOutputPixmap(), QPoint(17, 12), Qt::white));
+
+    // A frame of the same size keeps the remarks, one of another size drops them.
+    render->SetImage(frame);
+    QCOMPARE(PixelProbe::InkCount(render->Remarks().Layer()), nInk);
+    render->SetImage(frame.scaled(50, 30));
+    QCOMPARE(render->Remarks().Layer().size(), QSize(50, 30));
+    QCOMPARE(PixelProbe::InkCount(render->Remarks().Layer()), 0);
 }
 
 void TestQTRender::nothingBeforeFirstPicture()

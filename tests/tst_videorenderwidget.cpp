@@ -1,4 +1,6 @@
+#include "support/PixelProbe.h"
 #include "view/IVideoRender.h"
+#include "view/QTRender.h"
 #include "view/VideoRenderWidget.h"
 
 #include <QTemporaryDir>
@@ -39,6 +41,8 @@ class TestVideoRenderWidget : public QObject
 private slots:
     void mapToImage_data();
     void mapToImage();
+    void mouseDrawsInPictureCoordinates_data();
+    void mouseDrawsInPictureCoordinates();
     void sourceRect();
     void paintsScaledOutput_data();
     void paintsScaledOutput();
@@ -90,6 +94,62 @@ void TestVideoRenderWidget::mapToImage()
     w.SetRotation(angle);
     w.SetMirrorFlag(mirror);
     QCOMPARE(w.MapToImage(point), expected);
+}
+
+void TestVideoRenderWidget::mouseDrawsInPictureCoordinates_data()
+{
+    // A line dragged with the mouse over a 400 x 200 picture lands in the
+    // layer between the mapped points.
+    QTest::addColumn<int>("angle");
+    QTest::addColumn<bool>("mirror");
+    QTest::addColumn<QSize>("widget");
+    QTest::addColumn<QPoint>("from");
+    QTest::addColumn<QPoint>("to");
+    QTest::addColumn<QPoint>("pictureFrom");
+    QTest::addColumn<QPoint>("pictureTo");
+    QTest::newRow("0") << 0 << false << QSize(400, 200) << QPoint(50, 50) << QPoint(300, 150) << QPoint(50, 50)
+                       << QPoint(300, 150);
+    QTest::newRow("0 at half size") << 0 << false << QSize(200, 100) << QPoint(25, 25) << QPoint(150, 75)
+                                    << QPoint(50, 50) << QPoint(300, 150);
+    QTest::newRow("90") << 90 << false << QSize(200, 400) << QPoint(50, 50) << QPoint(50, 300) << QPoint(50, 150)
+                        << QPoint(300, 150);
+    QTest::newRow("180") << 180 << false << QSize(400, 200) << QPoint(50, 50) << QPoint(300, 150)
+                         << QPoint(350, 150) << QPoint(100, 50);
+    QTest::newRow("270") << 270 << false << QSize(200, 400) << QPoint(50, 50) << QPoint(50, 300)
+                         << QPoint(350, 50) << QPoint(100, 50);
+    QTest::newRow("mirrored") << 0 << true << QSize(400, 200) << QPoint(50, 50) << QPoint(300, 150)
+                              << QPoint(350, 50) << QPoint(100, 150);
+}
+
+void TestVideoRenderWidget::mouseDrawsInPictureCoordinates()
+{
+    QFETCH(int, angle);
+    QFETCH(bool, mirror);
+    QFETCH(QSize, widget);
+    QFETCH(QPoint, from);
+    QFETCH(QPoint, to);
+    QFETCH(QPoint, pictureFrom);
+    QFETCH(QPoint, pictureTo);
+    VideoRenderWidget w;
+    w.resize(widget);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QCOMPARE(w.size(), widget);
+    w.SetImage(QImage(400, 200, QImage::Format_ARGB32));
+    w.SetRotation(angle);
+    w.SetMirrorFlag(mirror);
+    w.GetRender()->SetRemarkType(1);
+    w.SetPen(QPen(Qt::red, 1));
+    QTest::mousePress(&w, Qt::LeftButton, {}, from);
+    QTest::mouseRelease(&w, Qt::LeftButton, {}, to);
+
+    const QImage& layer = static_cast<QTRender*>(w.GetRender())->Remarks().Layer();
+    const QRect ink = PixelProbe::InkBounds(layer);
+    const QRect expected = QRect(pictureFrom, pictureTo).normalized();
+    QVERIFY2(ink.adjusted(-2, -2, 2, 2).contains(expected) && expected.adjusted(-2, -2, 2, 2).contains(ink),
+             qPrintable(QStringLiteral("ink %1,%2 %3x%4").arg(ink.x()).arg(ink.y()).arg(ink.width()).arg(ink.height())));
+    QVERIFY(PixelProbe::Inked(layer, pictureFrom, 2));
+    QVERIFY(PixelProbe::Inked(layer, pictureTo, 2));
 }
 
 void TestVideoRenderWidget::sourceRect()

@@ -39,6 +39,8 @@ class TestVideoRenderWidget : public QObject
 private slots:
     void mapToImage_data();
     void mapToImage();
+    void remarkLandsUnderTheMouse_data();
+    void remarkLandsUnderTheMouse();
     void sourceRect();
     void paintsScaledOutput_data();
     void paintsScaledOutput();
@@ -66,7 +68,10 @@ void TestVideoRenderWidget::mapToImage_data()
     QTest::newRow("180") << hd << QSize(960, 540) << 180 << false << QPoint(10, 20) << QPoint(1900, 1040);
     QTest::newRow("270") << hd << QSize(540, 960) << 270 << false << QPoint(10, 20) << QPoint(1880, 20);
     QTest::newRow("mirror at 0: left edge") << hd << QSize(960, 540) << 0 << true << QPoint(0, 7) << QPoint(1920, 14);
-    QTest::newRow("mirror at 90") << hd << QSize(540, 960) << 90 << true << QPoint(10, 20) << QPoint(1880, 1060);
+    // The mirror is applied to the turned picture: it is undone before the turn.
+    QTest::newRow("mirror at 90") << hd << QSize(540, 960) << 90 << true << QPoint(10, 20) << QPoint(40, 20);
+    QTest::newRow("mirror at 180") << hd << QSize(960, 540) << 180 << true << QPoint(10, 20) << QPoint(20, 1040);
+    QTest::newRow("mirror at 270") << hd << QSize(540, 960) << 270 << true << QPoint(10, 20) << QPoint(1880, 1060);
     QTest::newRow("no picture") << QSize() << QSize(300, 200) << 0 << false << QPoint(50, 60) << QPoint(0, 0);
 }
 
@@ -87,6 +92,47 @@ void TestVideoRenderWidget::mapToImage()
     w.SetRotation(angle);
     w.SetMirrorFlag(mirror);
     QCOMPARE(w.MapToImage(point), expected);
+}
+
+void TestVideoRenderWidget::remarkLandsUnderTheMouse_data()
+{
+    QTest::addColumn<int>("angle");
+    QTest::addColumn<bool>("mirror");
+    for (int nAngle : {0, 90, 180, 270})
+        for (bool bMirror : {false, true})
+            QTest::addRow("%d%s", nAngle, bMirror ? " mirrored" : "") << nAngle << bMirror;
+}
+
+// Whatever the turn and the mirror, a rectangle dragged with the mouse shows
+// where it was dragged: the shade overlay blackens exactly that part of the
+// widget.
+void TestVideoRenderWidget::remarkLandsUnderTheMouse()
+{
+    QFETCH(int, angle);
+    QFETCH(bool, mirror);
+    const QSize picture(40, 30);
+    VideoRenderWidget w;
+    // Twice the turned picture's size, so that every widget pixel maps exactly.
+    w.resize(angle % 180 ? QSize(60, 80) : QSize(80, 60));
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QImage grey(picture, QImage::Format_ARGB32);
+    grey.fill(QColor(200, 200, 200));
+    w.SetImage(grey);
+    w.SetRotation(angle);
+    w.SetMirrorFlag(mirror);
+    w.GetRender()->SetMirror(mirror);
+    w.GetRender()->SetRemarkType(12);
+
+    QTest::mousePress(&w, Qt::LeftButton, {}, QPoint(8, 8));
+    QTest::mouseRelease(&w, Qt::LeftButton, {}, QPoint(40, 36));
+    const QImage shown = w.grab().toImage();
+    // Inside the dragged rectangle, away from its outline: black.
+    for (const QPoint& pt : {QPoint(16, 16), QPoint(24, 22), QPoint(32, 28)})
+        QVERIFY2(QColor(shown.pixel(pt)) == QColor(Qt::black), qPrintable(QStringLiteral("at %1,%2").arg(pt.x()).arg(pt.y())));
+    // Outside it: the picture.
+    for (const QPoint& pt : {QPoint(52, 20), QPoint(24, 50), QPoint(2, 2)})
+        QVERIFY2(QColor(shown.pixel(pt)) == QColor(200, 200, 200), qPrintable(QStringLiteral("at %1,%2").arg(pt.x()).arg(pt.y())));
 }
 
 void TestVideoRenderWidget::sourceRect()

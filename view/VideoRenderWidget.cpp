@@ -99,8 +99,12 @@ void VideoRenderWidget::CommitText()
 QPoint VideoRenderWidget::MapToImage(const QPoint& pt) const
 {
     const double s = m_nWidgetWidth != 0 ? double(m_rcSource[2]) / double(m_nWidgetWidth) : 0.0;
-    const int u = int(pt.x() * s) + m_rcSource[0];
+    int u = int(pt.x() * s) + m_rcSource[0];
     const int v = int(pt.y() * s) + m_rcSource[1];
+    // The renderer mirrors the turned picture, so the mirror is undone first,
+    // across the width of the turned picture.
+    if (m_bMirror)
+        u = m_rcSource[2] - u;
     QPoint result(u, v);
     switch (m_nRotateAngle) {
     case 90:
@@ -115,8 +119,6 @@ QPoint VideoRenderWidget::MapToImage(const QPoint& pt) const
     default:
         break;
     }
-    if (m_bMirror)
-        result.setX(m_nImageWidth - result.x());
     return result;
 }
 

@@ -2,7 +2,10 @@
 #include "view/VideoRenderWidget.h"
 
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTextEdit>
+#include <QTextLayout>
 #include <QtTest>
 
 namespace {
@@ -47,6 +50,7 @@ private slots:
     void saveSnapshot();
     void textBoxOpensOnRelease();
     void clickOnPictureEndsTyping();
+    void textBoxBreaksOnlyWhereTyped();
     void rightButton();
     void textColour();
 };
@@ -250,6 +254,27 @@ void TestVideoRenderWidget::clickOnPictureEndsTyping()
     QVERIFY(pBox->isVisible());
     QCOMPARE(pBox->pos(), QPoint(20, 30));
     QVERIFY(pBox->toPlainText().isEmpty());
+}
+
+// The text is drawn without word wrap, clipped at the box; the box shows it
+// the same way, so a long line does not look wrapped while typing and then
+// come out cut off.
+void TestVideoRenderWidget::textBoxBreaksOnlyWhereTyped()
+{
+    VideoRenderWidget w;
+    QVERIFY(ShowWithTextTool(w));
+    QTextEdit* pBox = w.GetTextEdit();
+    QTest::mouseClick(&w, Qt::LeftButton, {}, QPoint(10, 10));
+    QVERIFY(pBox->isVisible());
+    const QString strLong = QStringLiteral("a line much longer than the three hundred pixels of the box");
+    QTest::keyClicks(pBox, strLong);
+    QTest::keyClick(pBox, Qt::Key_Return);
+    QTest::keyClicks(pBox, "next");
+    QTextDocument* pDoc = pBox->document();
+    pDoc->adjustSize();
+    QCOMPARE(pDoc->blockCount(), 2);
+    QVERIFY(pBox->fontMetrics().horizontalAdvance(strLong) > pBox->viewport()->width());
+    QCOMPARE(pDoc->firstBlock().layout()->lineCount(), 1);
 }
 
 void TestVideoRenderWidget::rightButton()

@@ -29,6 +29,9 @@ VideoRenderWidget::VideoRenderWidget(QWidget* parent)
     m_pRender = pRender;
     m_pTextEdit = new QTextEdit(this);
     m_pTextEdit->setFixedSize(TEXT_BOX_SIZE, TEXT_BOX_SIZE);
+    // The text is drawn without word wrap (lines end only where typed); the
+    // box shows it the same way.
+    m_pTextEdit->setLineWrapMode(QTextEdit::NoWrap);
     m_pTextEdit->hide();
     m_pTextEdit->installEventFilter(this);
 }

@@ -5,11 +5,13 @@
 // FFmpeg's MJPEG encoder as 4:2:2 at quantiser 4 (the size a document camera
 // sends at these resolutions).
 //
-// Both sides are measured the same way, as wall time per frame over whole
-// passes: for the tool, a run over the samples once is subtracted from a run
-// over them several times, which takes its start-up out. Runs of the tool
-// and passes of ours alternate, and the median of the repeats is reported;
-// the median of our single-frame times is printed beside it.
+// Both sides are measured the same way, as processor time (user + system)
+// per frame over whole passes, which other programs on a shared machine do
+// not inflate the way they inflate wall time: for the tool, a run over the
+// samples once is subtracted from a run over them several times, which takes
+// its start-up out. Runs of the tool and passes of ours alternate, and the
+// median of the repeats is reported. Wall time per frame of ours is printed
+// beside it.
 
 #include "sources/uvc/DemoPicture.h"
 #include "sources/uvc/MjpegDecoder.h"
@@ -25,6 +27,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
+#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -68,36 +72,52 @@ double Median(std::vector<double> v)
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
-// One pass of our decoder over the samples, kRounds times: mean ms per
-// frame; the single-frame times are appended to vecTimes.
-double OurPassMs(MjpegDecoder& decoder, const std::vector<Sample>& samples, std::vector<double>& vecTimes, bool* pbOk)
+double ThreadCpuMs()
 {
-    QElapsedTimer total;
-    total.start();
-    for (int r = 0; r < kRounds; ++r) {
-        for (const Sample& s : samples) {
-            QElapsedTimer t;
-            t.start();
-            const bool bOk = decoder.Decode(s.data(), s.size());
-            vecTimes.push_back(t.nsecsElapsed() / 1e6);
-            *pbOk = *pbOk && bOk;
-        }
-    }
-    return total.nsecsElapsed() / 1e6 / (double(samples.size()) * kRounds);
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
 }
 
-// Wall time in ms of one ffmpeg run decoding the file nLoops times to bgra.
-double ToolRunMs(const QString& ffmpeg, const QString& file, int nLoops)
+double ChildrenCpuMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    auto ms = [](const timeval& tv) { return tv.tv_sec * 1e3 + tv.tv_usec / 1e3; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+struct PassTimes
+{
+    double dCpuMs = -1;  // processor time per frame
+    double dWallMs = -1; // wall time per frame
+};
+
+// kRounds passes of our decoder over the samples.
+PassTimes OurPass(MjpegDecoder& decoder, const std::vector<Sample>& samples, bool* pbOk)
+{
+    QElapsedTimer wall;
+    wall.start();
+    const double dCpu0 = ThreadCpuMs();
+    for (int r = 0; r < kRounds; ++r) {
+        for (const Sample& s : samples)
+            *pbOk = decoder.Decode(s.data(), s.size()) && *pbOk;
+    }
+    const double nFrames = double(samples.size()) * kRounds;
+    return {(ThreadCpuMs() - dCpu0) / nFrames, wall.nsecsElapsed() / 1e6 / nFrames};
+}
+
+// Processor time in ms of one ffmpeg run decoding the file nLoops times to bgra.
+double ToolRunCpuMs(const QString& ffmpeg, const QString& file, int nLoops)
 {
     QProcess p;
-    QElapsedTimer t;
-    t.start();
+    const double dCpu0 = ChildrenCpuMs();
     p.start(ffmpeg, {"-hide_banner", "-loglevel", "fatal", "-nostdin", "-threads", "1",
                      "-stream_loop", QString::number(nLoops - 1), "-f", "mjpeg", "-i", file,
                      "-filter_threads", "1", "-pix_fmt", "bgra", "-f", "null", "-"});
     if (!p.waitForFinished(600000) || p.exitCode() != 0)
         return -1;
-    return t.nsecsElapsed() / 1e6;
+    return ChildrenCpuMs() - dCpu0;
 }
 
 } // namespace
@@ -110,7 +130,8 @@ int main(int argc, char* argv[])
     const QString ffmpeg = QStandardPaths::findExecutable("ffmpeg");
     QTemporaryDir dir;
     std::printf("MJPEG decode + BGRA conversion, one thread, %d samples per size\n", kFrames);
-    std::printf("%-10s %8s | %9s %9s %7s | %9s %7s | %s\n", "size", "sample", "ours ms", "(median)", "fps",
+    std::printf("ms = processor time per frame (median of %d alternating measurements)\n", kToolRepeats);
+    std::printf("%-10s %8s | %9s %9s %7s | %9s %7s | %s\n", "size", "sample", "ours ms", "(wall)", "fps",
                 "ffmpeg ms", "fps", "ours/ffmpeg");
 
     bool bAllOk = true;
@@ -128,30 +149,32 @@ int main(int argc, char* argv[])
 
         bool bOk = true;
         MjpegDecoder decoder;
-        std::vector<double> vecSingle, vecOurs, vecTool;
+        std::vector<double> vecOurs, vecWall, vecTool;
         const double nFrames = double(samples.size());
         for (int i = 0; i < kToolRepeats; ++i) {
             if (!ffmpeg.isEmpty()) {
-                const double dOnce = ToolRunMs(ffmpeg, file.fileName(), 1);
-                const double dMany = ToolRunMs(ffmpeg, file.fileName(), kToolLoops);
+                const double dOnce = ToolRunCpuMs(ffmpeg, file.fileName(), 1);
+                const double dMany = ToolRunCpuMs(ffmpeg, file.fileName(), kToolLoops);
                 if (dOnce > 0 && dMany > 0)
                     vecTool.push_back((dMany - dOnce) / (nFrames * (kToolLoops - 1)));
             }
-            vecOurs.push_back(OurPassMs(decoder, samples, vecSingle, &bOk));
+            const PassTimes pass = OurPass(decoder, samples, &bOk);
+            vecOurs.push_back(pass.dCpuMs);
+            vecWall.push_back(pass.dWallMs);
         }
         bAllOk = bAllOk && bOk && int(samples.size()) == kFrames;
         const double dOurs = Median(vecOurs);
-        const double dSingle = Median(vecSingle);
+        const double dWall = Median(vecWall);
         const double dTool = vecTool.size() == size_t(kToolRepeats) ? Median(vecTool) : -1;
 
         const QString label = QString("%1x%2").arg(size.width()).arg(size.height());
         if (dTool > 0) {
             std::printf("%-10s %6.0fKB | %9.2f %9.2f %7.1f | %9.2f %7.1f | %.2f\n", qPrintable(label),
-                        dBytes / samples.size() / 1024, dOurs, dSingle, 1000 / dOurs, dTool, 1000 / dTool,
+                        dBytes / samples.size() / 1024, dOurs, dWall, 1000 / dOurs, dTool, 1000 / dTool,
                         dOurs / dTool);
         } else {
             std::printf("%-10s %6.0fKB | %9.2f %9.2f %7.1f | %9s %7s | -\n", qPrintable(label),
-                        dBytes / samples.size() / 1024, dOurs, dSingle, 1000 / dOurs, "n/a", "n/a");
+                        dBytes / samples.size() / 1024, dOurs, dWall, 1000 / dOurs, "n/a", "n/a");
         }
     }
     if (!bAllOk)

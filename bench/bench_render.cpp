@@ -22,7 +22,13 @@ namespace {
 constexpr int RUNS = 41;
 constexpr int WARMUP = 3;
 
-double MedianMs(const std::function<void()>& work)
+struct Timing
+{
+    double median;
+    double min;
+};
+
+Timing Measure(const std::function<void()>& work)
 {
     for (int i = 0; i < WARMUP; ++i)
         work();
@@ -34,8 +40,17 @@ double MedianMs(const std::function<void()>& work)
         const auto t1 = std::chrono::steady_clock::now();
         times.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
     }
-    std::nth_element(times.begin(), times.begin() + RUNS / 2, times.end());
-    return times[RUNS / 2];
+    std::sort(times.begin(), times.end());
+    return {times[RUNS / 2], times.front()};
+}
+
+// One line: median and fastest run, and the median against the floor.
+void Print(const char* pszName, const Timing& t, double floorMs = 0)
+{
+    if (floorMs > 0)
+        std::printf("  %-46s %8.2f %8.2f  %5.1fx\n", pszName, t.median, t.min, t.median / floorMs);
+    else
+        std::printf("  %-46s %8.2f %8.2f\n", pszName, t.median, t.min);
 }
 
 struct RenderDeleter
@@ -53,9 +68,11 @@ void BenchSize(int w, int h)
     const QImage frame(reinterpret_cast<const uchar*>(camera.data()), w, h, w * 4, QImage::Format_ARGB32);
     std::vector<quint32> copy(camera.size());
 
-    std::printf("%dx%d (%.1f MB per frame), median of %d runs, ms\n", w, h, camera.size() * 4 / 1e6, RUNS);
-    const double floorMs = MedianMs([&] { std::memcpy(copy.data(), camera.data(), camera.size() * 4); });
-    std::printf("  %-44s %8.2f\n", "memcpy of the frame (floor)", floorMs);
+    std::printf("%dx%d (%.1f MB per frame), %d runs, ms: median, fastest, median/floor\n", w, h,
+                camera.size() * 4 / 1e6, RUNS);
+    const Timing floorTime = Measure([&] { std::memcpy(copy.data(), camera.data(), camera.size() * 4); });
+    Print("memcpy of the frame (floor)", floorTime, floorTime.median);
+    const double floorMs = floorTime.median;
 
     struct Case
     {
@@ -75,49 +92,49 @@ void BenchSize(int w, int h)
         render->SetRotation(c.angle);
         render->SetMirror(c.mirror);
         render->SetMosaic(c.mosaic);
-        const double ms = MedianMs([&] {
-            render->SetImage(frame);
-            render->RenderOutput();
-        });
-        std::printf("  %-44s %8.2f  (%.1fx floor)\n", c.name, ms, ms / floorMs);
+        Print(c.name, Measure([&] {
+                  render->SetImage(frame);
+                  render->RenderOutput();
+              }),
+              floorMs);
     }
 
     // The pieces.
     QImage picture;
     std::printf("  pieces:\n");
-    std::printf("  %-44s %8.2f\n", "SetImage copy (alpha forced to 255)",
-                MedianMs([&] { ImageEffects::CopyOpaque(frame, picture); }));
+    Print("SetImage copy (alpha forced to 255)",
+                Measure([&] { ImageEffects::CopyOpaque(frame, picture); }));
     QImage slot;
-    std::printf("  %-44s %8.2f\n", "picture into the output slot (memcpy)",
-                MedianMs([&] { ImageEffects::CopyInto(picture, slot); }));
+    Print("picture into the output slot (memcpy)",
+                Measure([&] { ImageEffects::CopyInto(picture, slot); }));
     QImage layer(w, h, QImage::Format_ARGB32_Premultiplied);
     layer.fill(Qt::transparent);
-    std::printf("  %-44s %8.2f\n", "empty remark layer over it (premultiplied)", MedianMs([&] {
+    Print("empty remark layer over it (premultiplied)", Measure([&] {
                     QPainter painter(&slot);
                     painter.drawImage(0, 0, layer);
                 }));
     QImage rotated;
-    std::printf("  %-44s %8.2f\n", "90 degree rotation (tiled)",
-                MedianMs([&] { ImageEffects::Rotate(picture, 90, rotated); }));
-    std::printf("  %-44s %8.2f\n", "mirror in place", MedianMs([&] { ImageEffects::MirrorInPlace(slot); }));
-    std::printf("  %-44s %8.2f\n", "mosaic in place", MedianMs([&] { ImageEffects::MosaicInPlace(slot); }));
+    Print("90 degree rotation (tiled)",
+                Measure([&] { ImageEffects::Rotate(picture, 90, rotated); }));
+    Print("mirror in place", Measure([&] { ImageEffects::MirrorInPlace(slot); }));
+    Print("mosaic in place", Measure([&] { ImageEffects::MosaicInPlace(slot); }));
 
     // What the obvious Qt calls would cost instead.
     std::printf("  for comparison:\n");
-    std::printf("  %-44s %8.2f\n", "QImage::convertToFormat(ARGB32_Premultiplied)",
-                MedianMs([&] { picture = frame.convertToFormat(QImage::Format_ARGB32_Premultiplied); }));
+    Print("QImage::convertToFormat(ARGB32_Premultiplied)",
+                Measure([&] { picture = frame.convertToFormat(QImage::Format_ARGB32_Premultiplied); }));
     QImage argbTarget(w, h, QImage::Format_ARGB32);
     QImage argbLayer(w, h, QImage::Format_ARGB32);
     argbLayer.fill(Qt::transparent);
-    std::printf("  %-44s %8.2f\n", "empty remark layer over it (ARGB32 both)", MedianMs([&] {
+    Print("empty remark layer over it (ARGB32 both)", Measure([&] {
                     QPainter painter(&argbTarget);
                     painter.drawImage(0, 0, argbLayer);
                 }));
-    std::printf("  %-44s %8.2f\n", "QImage::transformed(rotate 90, fast)", MedianMs([&] {
+    Print("QImage::transformed(rotate 90, fast)", Measure([&] {
                     rotated = picture.transformed(QTransform().rotate(90), Qt::FastTransformation);
                 }));
-    std::printf("  %-44s %8.2f\n", "QImage::mirrored(true, false)",
-                MedianMs([&] { rotated = picture.mirrored(true, false); }));
+    Print("QImage::mirrored(true, false)",
+                Measure([&] { rotated = picture.mirrored(true, false); }));
     std::printf("\n");
 }
 

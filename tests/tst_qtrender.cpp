@@ -1,8 +1,11 @@
+#include "support/PixelProbe.h"
 #include "support/TestImages.h"
 #include "view/ImageEffects.h"
 #include "view/QTRender.h"
 
 #include <QtTest>
+
+#include <future>
 
 #include <memory>
 
@@ -54,6 +57,7 @@ private slots:
     void otherFormatsAreConverted();
     void effectsOfOtherFormats();
     void outputSlots();
+    void twoReaders();
     void outputSlotsWhilePainting();
     void sizeChangeReplacesLayer();
     void nothingBeforeFirstPicture();
@@ -189,34 +193,84 @@ void TestQTRender::effectsOfOtherFormats()
 void TestQTRender::outputSlots()
 {
     auto render = NewRender();
+    auto colourOf = [&] {
+        const QImage* p = render->GetOutputPixmap();
+        return p->isNull() ? QColor() : QColor(p->pixel(0, 0));
+    };
     // Before the first paint both slots hold null pictures.
-    const QImage* pFirst = render->GetOutputPixmap();
-    const QImage* pSecond = render->GetOutputPixmap();
-    QVERIFY(pFirst != pSecond);
-    QVERIFY(pFirst->isNull() && pSecond->isNull());
-    QCOMPARE(render->GetOutputPixmap(), pFirst);
+    QCOMPARE(colourOf(), QColor());
+    QCOMPARE(colourOf(), QColor());
 
-    // Reading moved the next paint to the other slot: pSecond.
-    QImage frameA(10, 10, QImage::Format_ARGB32);
-    frameA.fill(Qt::red);
-    render->SetImage(frameA);
+    // The paint writes the slot the next read gets.
+    QImage frame(10, 10, QImage::Format_ARGB32);
+    frame.fill(Qt::red);
+    render->SetImage(frame);
     QVERIFY(render->RenderOutput());
-    QVERIFY(pFirst->isNull());
-    QCOMPARE(pSecond->pixel(0, 0), qRgb(255, 0, 0));
+    // Reads with no paint between them all give the newest picture, never
+    // the older slot (a recorder sampling faster than the view paints).
+    QCOMPARE(colourOf(), QColor(Qt::red));
+    QCOMPARE(colourOf(), QColor(Qt::red));
+    QCOMPARE(colourOf(), QColor(Qt::red));
 
-    // Two reads with no paint between them give the two slots in turn.
-    QCOMPARE(render->GetOutputPixmap(), pSecond);
-    QCOMPARE(render->GetOutputPixmap(), pFirst);
-    QCOMPARE(render->GetOutputPixmap(), pSecond);
-
-    // A reader holding a slot keeps its picture: the next paint writes the other.
-    QImage frameB(10, 10, QImage::Format_ARGB32);
-    frameB.fill(Qt::blue);
-    render->SetImage(frameB);
+    // The read moved the next paint to the other slot, so the red slot
+    // survives the paint; the reader now gets the newer blue one.
+    const QImage* pRed = render->GetOutputPixmap();
+    frame.fill(Qt::blue);
+    render->SetImage(frame);
     QVERIFY(render->RenderOutput());
-    QCOMPARE(pSecond->pixel(0, 0), qRgb(255, 0, 0));
-    QCOMPARE(pFirst->pixel(0, 0), qRgb(0, 0, 255));
-    QCOMPARE(render->GetOutputPixmap(), pFirst);
+    QCOMPARE(QColor(pRed->pixel(0, 0)), QColor(Qt::red));
+    QCOMPARE(colourOf(), QColor(Qt::blue));
+    QCOMPARE(colourOf(), QColor(Qt::blue));
+    // A paint with no read in between still finishes a newest picture.
+    frame.fill(Qt::yellow);
+    render->SetImage(frame);
+    QVERIFY(render->RenderOutput());
+    QVERIFY(render->RenderOutput());
+    QCOMPARE(colourOf(), QColor(Qt::yellow));
+    // A picture handed out stays as it was while later paints run.
+    const QImage* pHeld = render->GetOutputPixmap();
+    QCOMPARE(QColor(pHeld->pixel(0, 0)), QColor(Qt::yellow));
+    frame.fill(Qt::green);
+    render->SetImage(frame);
+    QVERIFY(render->RenderOutput());
+    QVERIFY(render->RenderOutput());
+    QCOMPARE(QColor(pHeld->pixel(0, 0)), QColor(Qt::yellow));
+}
+
+void TestQTRender::twoReaders()
+{
+    // The recording thread holds a picture while the GUI thread takes a
+    // snapshot (which moves the next paint onto the recorder's slot) and the
+    // picture is turned (which changes the slot's size): the recorder's
+    // picture must stay whole.
+    auto render = NewRender();
+    QImage frame(20, 10, QImage::Format_ARGB32);
+    frame.fill(Qt::red);
+    render->SetImage(frame);
+    QVERIFY(render->RenderOutput());
+
+    std::promise<void> taken;
+    std::promise<void> painted;
+    QSize heldSize;
+    QColor heldColour;
+    std::thread recorder([&] {
+        const QImage* p = render->GetOutputPixmap();
+        taken.set_value();
+        painted.get_future().wait();
+        heldSize = p->size();
+        heldColour = QColor(p->pixel(19, 9));
+    });
+    taken.get_future().wait();
+    render->GetOutputPixmap(); // the snapshot
+    frame.fill(Qt::blue);
+    render->SetImage(frame);
+    render->SetRotation(90);
+    QVERIFY(render->RenderOutput());
+    painted.set_value();
+    recorder.join();
+    QCOMPARE(heldSize, QSize(20, 10));
+    QCOMPARE(heldColour, QColor(Qt::red));
+    QCOMPARE(render->GetOutputPixmap()->size(), QSize(10, 20));
 }
 
 void TestQTRender::outputSlotsWhilePainting()
@@ -260,14 +314,25 @@ void TestQTRender::outputSlotsWhilePainting()
 void TestQTRender::sizeChangeReplacesLayer()
 {
     auto render = NewRender();
-    render->SetImage(TestImages::Noise(20, 10));
-    QCOMPARE(render->Remarks().Layer().size(), QSize(20, 10));
-    render->SetImage(TestImages::Noise(30, 15));
-    QCOMPARE(render->Remarks().Layer().size(), QSize(30, 15));
-    const QImage& layer = render->Remarks().Layer();
-    for (int y = 0; y < layer.height(); ++y)
-        for (int x = 0; x < layer.width(); ++x)
-            QCOMPARE(qAlpha(layer.pixel(x, y)), 0);
+    QImage frame(40, 30, QImage::Format_ARGB32);
+    frame.fill(Qt::white);
+    render->SetImage(frame);
+    render->SetRemarkType(1);
+    render->SetPen(QPen(Qt::red, 3));
+    render->MousePress(5, 5);
+    render->MouseRelease(30, 20);
+    const int nInk = PixelProbe::InkCount(render->Remarks().Layer());
+    QVERIFY(nInk > 0);
+    // The remark is part of the output picture.
+    QVERIFY(render->RenderOutput());
+    QVERIFY(PixelProbe::Differs(*render->GetOutputPixmap(), QPoint(17, 12), Qt::white));
+
+    // A frame of the same size keeps the remarks, one of another size drops them.
+    render->SetImage(frame);
+    QCOMPARE(PixelProbe::InkCount(render->Remarks().Layer()), nInk);
+    render->SetImage(frame.scaled(50, 30));
+    QCOMPARE(render->Remarks().Layer().size(), QSize(50, 30));
+    QCOMPARE(PixelProbe::InkCount(render->Remarks().Layer()), 0);
 }
 
 void TestQTRender::nothingBeforeFirstPicture()

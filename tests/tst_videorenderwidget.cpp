@@ -1,4 +1,6 @@
+#include "support/PixelProbe.h"
 #include "view/IVideoRender.h"
+#include "view/QTRender.h"
 #include "view/VideoRenderWidget.h"
 
 #include <QTemporaryDir>
@@ -44,6 +46,8 @@ private slots:
     void mapToImage();
     void remarkLandsUnderTheMouse_data();
     void remarkLandsUnderTheMouse();
+    void mouseDrawsInPictureCoordinates_data();
+    void mouseDrawsInPictureCoordinates();
     void sourceRect();
     void paintsScaledOutput_data();
     void paintsScaledOutput();
@@ -72,7 +76,7 @@ void TestVideoRenderWidget::mapToImage_data()
     QTest::newRow("180") << hd << QSize(960, 540) << 180 << false << QPoint(10, 20) << QPoint(1900, 1040);
     QTest::newRow("270") << hd << QSize(540, 960) << 270 << false << QPoint(10, 20) << QPoint(1880, 20);
     QTest::newRow("mirror at 0: left edge") << hd << QSize(960, 540) << 0 << true << QPoint(0, 7) << QPoint(1920, 14);
-    // The mirror is applied to the turned picture: it is undone before the turn.
+    // Mirrored after turning: at 90 and 270 degrees the picture's y is flipped.
     QTest::newRow("mirror at 90") << hd << QSize(540, 960) << 90 << true << QPoint(10, 20) << QPoint(40, 20);
     QTest::newRow("mirror at 180") << hd << QSize(960, 540) << 180 << true << QPoint(10, 20) << QPoint(20, 1040);
     QTest::newRow("mirror at 270") << hd << QSize(540, 960) << 270 << true << QPoint(10, 20) << QPoint(1880, 1060);
@@ -137,6 +141,62 @@ void TestVideoRenderWidget::remarkLandsUnderTheMouse()
     // Outside it: the picture.
     for (const QPoint& pt : {QPoint(52, 20), QPoint(24, 50), QPoint(2, 2)})
         QVERIFY2(QColor(shown.pixel(pt)) == QColor(200, 200, 200), qPrintable(QStringLiteral("at %1,%2").arg(pt.x()).arg(pt.y())));
+}
+
+void TestVideoRenderWidget::mouseDrawsInPictureCoordinates_data()
+{
+    // A line dragged with the mouse over a 400 x 200 picture lands in the
+    // layer between the mapped points.
+    QTest::addColumn<int>("angle");
+    QTest::addColumn<bool>("mirror");
+    QTest::addColumn<QSize>("widget");
+    QTest::addColumn<QPoint>("from");
+    QTest::addColumn<QPoint>("to");
+    QTest::addColumn<QPoint>("pictureFrom");
+    QTest::addColumn<QPoint>("pictureTo");
+    QTest::newRow("0") << 0 << false << QSize(400, 200) << QPoint(50, 50) << QPoint(300, 150) << QPoint(50, 50)
+                       << QPoint(300, 150);
+    QTest::newRow("0 at half size") << 0 << false << QSize(200, 100) << QPoint(25, 25) << QPoint(150, 75)
+                                    << QPoint(50, 50) << QPoint(300, 150);
+    QTest::newRow("90") << 90 << false << QSize(200, 400) << QPoint(50, 50) << QPoint(50, 300) << QPoint(50, 150)
+                        << QPoint(300, 150);
+    QTest::newRow("180") << 180 << false << QSize(400, 200) << QPoint(50, 50) << QPoint(300, 150)
+                         << QPoint(350, 150) << QPoint(100, 50);
+    QTest::newRow("270") << 270 << false << QSize(200, 400) << QPoint(50, 50) << QPoint(50, 300)
+                         << QPoint(350, 50) << QPoint(100, 50);
+    QTest::newRow("mirrored") << 0 << true << QSize(400, 200) << QPoint(50, 50) << QPoint(300, 150)
+                              << QPoint(350, 50) << QPoint(100, 150);
+}
+
+void TestVideoRenderWidget::mouseDrawsInPictureCoordinates()
+{
+    QFETCH(int, angle);
+    QFETCH(bool, mirror);
+    QFETCH(QSize, widget);
+    QFETCH(QPoint, from);
+    QFETCH(QPoint, to);
+    QFETCH(QPoint, pictureFrom);
+    QFETCH(QPoint, pictureTo);
+    VideoRenderWidget w;
+    w.resize(widget);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QCOMPARE(w.size(), widget);
+    w.SetImage(QImage(400, 200, QImage::Format_ARGB32));
+    w.SetRotation(angle);
+    w.SetMirrorFlag(mirror);
+    w.GetRender()->SetRemarkType(1);
+    w.SetPen(QPen(Qt::red, 1));
+    QTest::mousePress(&w, Qt::LeftButton, {}, from);
+    QTest::mouseRelease(&w, Qt::LeftButton, {}, to);
+
+    const QImage& layer = static_cast<QTRender*>(w.GetRender())->Remarks().Layer();
+    const QRect ink = PixelProbe::InkBounds(layer);
+    const QRect expected = QRect(pictureFrom, pictureTo).normalized();
+    QVERIFY2(ink.adjusted(-2, -2, 2, 2).contains(expected) && expected.adjusted(-2, -2, 2, 2).contains(ink),
+             qPrintable(QStringLiteral("ink %1,%2 %3x%4").arg(ink.x()).arg(ink.y()).arg(ink.width()).arg(ink.height())));
+    QVERIFY(PixelProbe::Inked(layer, pictureFrom, 2));
+    QVERIFY(PixelProbe::Inked(layer, pictureTo, 2));
 }
 
 void TestVideoRenderWidget::sourceRect()

@@ -1,9 +1,11 @@
 #include "app/Globals.h"
 #include "support/ModalAnswer.h"
+#include "support/PixelProbe.h"
 #include "support/ScopedSettings.h"
 #include "support/ScriptedCamera.h"
 #include "support/ScriptedDeviceMgr.h"
 #include "view/IVideoRender.h"
+#include "view/QTRender.h"
 #include "view/VideoRenderWidget.h"
 #include "view/VideoView.h"
 #include "view/VideoViewWidget.h"
@@ -49,6 +51,9 @@ private slots:
     void optionSettingForShape();
     void optionSettingForText_data();
     void optionSettingForText();
+    void penReachesLayer_data();
+    void penReachesLayer();
+    void textCommittedInColour();
     void sizeIndexClamped_data();
     void sizeIndexClamped();
     void cameraSwitch_data();
@@ -207,10 +212,15 @@ void TestVideoView::lockUnlockPairing()
     QVERIFY(!pCamera->IsLocked());
     QCOMPARE(pCamera->ProtocolErrors(), 0);
 
-    // A camera that reports a frame with no usable picture is still unlocked.
-    pCamera->SetFrame(QImage());
-    view->OnReadFrame();
+    // A camera that reports a picture of no usable size is still unlocked,
+    // and nothing reaches the screen.
+    for (const QSize& size : {QSize(0, 0), QSize(-64, 48), QSize(64, -1)}) {
+        pCamera->SetReportedSize(size);
+        view->OnReadFrame();
+        QVERIFY(!pCamera->IsLocked());
+    }
     QCOMPARE(pCamera->ProtocolErrors(), 0);
+    QCOMPARE(view->GetRenderWidget()->SourceRect(), QRect(0, 0, 64, 48));
 }
 
 void TestVideoView::controlDispatch_data()
@@ -463,6 +473,118 @@ void TestVideoView::optionSettingForText()
     QTextEdit* pBox = view->GetRenderWidget()->GetTextEdit();
     QCOMPARE(pBox->font().pointSize(), 26);
     QCOMPARE(pBox->palette().color(QPalette::Inactive, QPalette::Text), crColor);
+}
+
+namespace {
+
+// Width of a horizontal line in the layer at column x: the coverage summed
+// over the column, in pixels.
+double LineWidthAt(const QImage& layer, int x)
+{
+    double dSum = 0;
+    for (int y = 0; y < layer.height(); ++y)
+        dSum += qAlpha(layer.pixel(x, y)) / 255.0;
+    return dSum;
+}
+
+// The most opaque pixel of column x.
+QRgb StrongestInColumn(const QImage& layer, int x)
+{
+    QRgb best = 0;
+    for (int y = 0; y < layer.height(); ++y)
+        if (qAlpha(layer.pixel(x, y)) > qAlpha(best))
+            best = layer.pixel(x, y);
+    return best;
+}
+
+const QImage& LayerOf(VideoView& view)
+{
+    return static_cast<QTRender*>(view.GetRender())->Remarks().Layer();
+}
+
+} // namespace
+
+void TestVideoView::penReachesLayer_data()
+{
+    QTest::addColumn<QVariant>("storedWidth");
+    QTest::addColumn<int>("width");
+    QTest::newRow("absent") << QVariant() << 1;
+    QTest::newRow("1") << QVariant(1) << 3;
+    QTest::newRow("3") << QVariant(3) << 7;
+    QTest::newRow("9 from a hand-edited file") << QVariant(9) << 7;
+    QTest::newRow("-2 from a hand-edited file") << QVariant(-2) << 1;
+    QTest::newRow("text") << QVariant("wide") << 1;
+}
+
+void TestVideoView::penReachesLayer()
+{
+    QFETCH(QVariant, storedWidth);
+    QFETCH(int, width);
+    m_pMgr->AddDevice("Cam");
+    g_pSettings->beginGroup("Line");
+    if (storedWidth.isValid())
+        g_pSettings->setValue("Width", storedWidth);
+    g_pSettings->setValue("Color", 0x00ff0000u); // alpha 0: still drawn opaque
+    g_pSettings->endGroup();
+    auto view = NewView();
+    Camera()->SetFrame(200, 100, qRgb(255, 255, 255));
+    view->OnReadFrame();
+    view->OnRemarkOperationChanged(1);
+
+    IVideoRender* pRender = view->GetRender();
+    pRender->MousePress(20, 30);
+    pRender->MouseRelease(180, 30);
+    QVERIFY(qAbs(LineWidthAt(LayerOf(*view), 100) - width) < 0.6);
+    const QRgb px = qUnpremultiply(StrongestInColumn(LayerOf(*view), 100));
+    QVERIFY(qRed(px) > 200 && qGreen(px) < 50 && qBlue(px) < 50);
+
+    // The tool box's choice replaces the stored pen.
+    QColor crBlue(Qt::blue);
+    view->OptionSettingChanged(2, crBlue);
+    pRender->MousePress(20, 70);
+    pRender->MouseRelease(180, 70);
+    const QImage& layer = LayerOf(*view);
+    QVERIFY(qAbs(LineWidthAt(layer.copy(0, 50, 200, 50), 100) - 5) < 0.6);
+    QCOMPARE(QColor(layer.pixel(100, 70)), QColor(Qt::blue));
+}
+
+void TestVideoView::textCommittedInColour()
+{
+    m_pMgr->AddDevice("Cam");
+    g_pSettings->beginGroup("Text");
+    g_pSettings->setValue("Weight", 3);
+    g_pSettings->setValue("Color", 0x0000ff00u);
+    g_pSettings->endGroup();
+    auto view = NewView();
+    Camera()->SetFrame(400, 300, qRgb(255, 255, 255));
+    view->show();
+    QVERIFY(QTest::qWaitForWindowActive(view.get()));
+    view->OnReadFrame();
+    view->OnRemarkOperationChanged(8);
+
+    VideoRenderWidget* pWidget = view->GetRenderWidget();
+    QCOMPARE(pWidget->size(), QSize(400, 300));
+    QTest::mouseClick(pWidget, Qt::LeftButton, {}, QPoint(40, 50));
+    QTextEdit* pBox = pWidget->GetTextEdit();
+    QVERIFY(pBox->isVisible());
+    QCOMPARE(pBox->font().pointSize(), 45);
+    QTest::keyClicks(pBox, "WW");
+    QTest::mouseClick(pWidget, Qt::LeftButton, {}, QPoint(390, 290));
+    QVERIFY(pBox->isHidden());
+
+    const QImage& layer = LayerOf(*view);
+    const QRect ink = PixelProbe::InkBounds(layer);
+    QVERIFY(!ink.isNull());
+    QVERIFY(ink.left() >= 40 && ink.top() >= 50);
+    // Text of 45 points is well over 20 pixels high.
+    QVERIFY(ink.height() > 20);
+    const QRgb px = qUnpremultiply(layer.pixel(ink.center()));
+    QVERIFY(qAlpha(px) == 0 || (qGreen(px) > 200 && qRed(px) < 50 && qBlue(px) < 50));
+    bool bOpaqueGreen = false;
+    for (int y = ink.top(); y <= ink.bottom() && !bOpaqueGreen; ++y)
+        for (int x = ink.left(); x <= ink.right() && !bOpaqueGreen; ++x)
+            bOpaqueGreen = layer.pixel(x, y) == qRgb(0, 255, 0);
+    QVERIFY(bOpaqueGreen);
 }
 
 void TestVideoView::sizeIndexClamped_data()

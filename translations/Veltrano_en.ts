@@ -247,5 +247,29 @@
             <source>创建录制文件件夹失败</source>
             <translation>Could not create the recording folder</translation>
         </message>
+        <message>
+            <source>录制失败：%1</source>
+            <translation>Cannot record: %1</translation>
+        </message>
+        <message>
+            <source>无法创建录制文件</source>
+            <translation>the recording file cannot be created</translation>
+        </message>
+        <message>
+            <source>没有可用的AAC音频编码器</source>
+            <translation>no usable AAC audio encoder</translation>
+        </message>
+        <message>
+            <source>没有可用的H.264视频编码器，或画面尺寸无效</source>
+            <translation>no usable H.264 video encoder, or no valid picture size</translation>
+        </message>
+        <message>
+            <source>没有找到麦克风</source>
+            <translation>no microphone found</translation>
+        </message>
+        <message>
+            <source>未知错误</source>
+            <translation>unknown error</translation>
+        </message>
     </context>
 </TS>

@@ -29,9 +29,10 @@ public:
     virtual void DrawText(int x, int y, const QString& strText) = 0;
     // The current output picture (Format_ARGB32_Premultiplied, opaque, so its
     // bytes are blue, green, red, 255 per pixel, rows packed). Callable from
-    // any thread: the picture returned is not written by the next paint, so
-    // the caller reads it at once without a lock (double-slot protocol). A
-    // null image until the first paint.
+    // any thread: the picture returned is not written by later paints, so the
+    // caller reads it without a lock (double-slot protocol). It stays valid
+    // until the same thread calls GetOutputPixmap again. A null image until
+    // the first paint.
     virtual const QImage* GetOutputPixmap() = 0;
     virtual void ClearRemarks() = 0;
     virtual void Release() = 0;

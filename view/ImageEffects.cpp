@@ -30,7 +30,7 @@ void Prepare(QImage& dst, int nWidth, int nHeight, QImage::Format format)
 
 // Tile edge for the rotations: a tile of source and destination rows stays in
 // the cache while it is turned.
-constexpr int TILE = 32;
+constexpr int TILE = 128;
 
 } // namespace
 

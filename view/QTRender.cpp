@@ -122,6 +122,7 @@ void QTRender::EndOutput()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_bPainting = false;
+    m_nLastDone = m_nOutputIndex;
 }
 
 void QTRender::ComposeInto(int nSlot)
@@ -145,12 +146,27 @@ void QTRender::ComposeInto(int nSlot)
 
 const QImage* QTRender::GetOutputPixmap()
 {
+    // Each reading thread gets its own reference to the slot's pixels, held
+    // until its next call. A paint writes a slot in place only while nobody
+    // else holds its pixels (otherwise it takes a fresh buffer), so a reader
+    // is safe even when another reader (a snapshot during a recording) moved
+    // the next paint onto its slot, or a rotation changed the slot's size.
+    thread_local QImage t_imgHanded;
+    //
+    // Outside a paint the reader gets the newest finished slot, however often
+    // it asks between two paints (a recorder sampling faster than the view
+    // paints, or a frozen picture, must never step back to the older slot),
+    // and the next paint is moved off that slot. During a paint it gets the
+    // slot not being written.
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_bPainting)
-        return &m_imgOutput[1 - m_nOutputIndex];
-    const int nSlot = m_nOutputIndex;
-    m_nOutputIndex = 1 - m_nOutputIndex;
-    return &m_imgOutput[nSlot];
+    int nSlot = 1 - m_nOutputIndex;
+    if (!m_bPainting) {
+        nSlot = m_nLastDone >= 0 ? m_nLastDone : m_nOutputIndex;
+        if (m_nOutputIndex == nSlot)
+            m_nOutputIndex = 1 - nSlot;
+    }
+    t_imgHanded = m_imgOutput[nSlot];
+    return &t_imgHanded;
 }
 
 void QTRender::SetFontSize(int nPointSize)

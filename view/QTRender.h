@@ -78,4 +78,6 @@ private:
     std::mutex m_mutex;
     bool m_bPainting = false;
     int m_nOutputIndex = 0;
+    // Slot of the newest finished paint; -1 before the first.
+    int m_nLastDone = -1;
 };

@@ -102,12 +102,8 @@ void VideoRenderWidget::CommitText()
 QPoint VideoRenderWidget::MapToImage(const QPoint& pt) const
 {
     const double s = m_nWidgetWidth != 0 ? double(m_rcSource[2]) / double(m_nWidgetWidth) : 0.0;
-    int u = int(pt.x() * s) + m_rcSource[0];
+    const int u = int(pt.x() * s) + m_rcSource[0];
     const int v = int(pt.y() * s) + m_rcSource[1];
-    // The renderer mirrors the turned picture, so the mirror is undone first,
-    // across the width of the turned picture.
-    if (m_bMirror)
-        u = m_rcSource[2] - u;
     QPoint result(u, v);
     switch (m_nRotateAngle) {
     case 90:
@@ -121,6 +117,14 @@ QPoint VideoRenderWidget::MapToImage(const QPoint& pt) const
         break;
     default:
         break;
+    }
+    // The mirror flips the turned picture left to right; at 90 and 270 degrees
+    // that is the picture's vertical axis.
+    if (m_bMirror) {
+        if (m_nRotateAngle == 90 || m_nRotateAngle == 270)
+            result.setY(m_nImageHeight - result.y());
+        else
+            result.setX(m_nImageWidth - result.x());
     }
     return result;
 }

@@ -4,20 +4,30 @@
 #include "panels/SettingDlg.h"
 #include "sources/ICamera.h"
 #include "sources/IDeviceMgr.h"
+#include "recording/VideoWriter.h"
+#include "view/CaptureRules.h"
+#include "view/FramePacer.h"
 #include "view/IVideoRender.h"
 #include "view/VideoRenderWidget.h"
 #include "view/VideoViewWidget.h"
 
 #include "ui_VideoView.h"
 
+#include <QDateTime>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
 #include <QImage>
+#include <QMessageBox>
 #include <QPen>
 #include <QSettings>
 #include <QTextEdit>
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 #include <iterator>
+#include <thread>
 
 namespace {
 
@@ -42,6 +52,44 @@ const char* ShapeGroup(int nOperation)
 int ClampSizeIndex(int nSizeIndex)
 {
     return std::clamp(nSizeIndex, 0, 3);
+}
+
+// The recording thread: samples the renderer's latest output picture at the
+// frame rate and hands it to the writer, until bRunning is cleared. It never
+// waits for a new camera frame, so an unchanged picture is recorded again.
+// Picture times that pass while the encoder is still busy are skipped in the
+// file, so the pictures keep pace with the sound.
+void RunRecording(const std::atomic<bool>& bRunning, IVideoRender* pRender, VideoWriter* pWriter,
+                  int nFrameRate)
+{
+    using Clock = std::chrono::steady_clock; // immune to wall-clock changes
+    using std::chrono::duration_cast;
+    using std::chrono::microseconds;
+    FramePacer pacer(nFrameRate);
+    const auto start = Clock::now();
+    while (bRunning) {
+        const auto t0 = Clock::now();
+        bool bWritten = false;
+        if (const QImage* pOutput = pRender->GetOutputPixmap()) {
+            // Take our own reference at once: the next paint may reuse the slot.
+            QImage frame = *pOutput;
+            if (!frame.isNull()) {
+                if (frame.format() != QImage::Format_RGB32 && frame.format() != QImage::Format_ARGB32
+                    && frame.format() != QImage::Format_ARGB32_Premultiplied)
+                    frame = frame.convertToFormat(QImage::Format_RGB32);
+                pWriter->WriteVideoFrame(frame.constBits(), frame.width(), frame.height());
+                bWritten = true;
+            }
+        }
+        if (!bWritten)
+            pWriter->SkipVideoFrames(1); // nothing painted yet: this picture time stays empty
+        const auto t1 = Clock::now();
+        qDebug() << "Frame time = " << duration_cast<std::chrono::milliseconds>(t1 - t0).count();
+        const FramePacer::Step step = pacer.AfterPicture(duration_cast<microseconds>(t1 - start).count());
+        pWriter->SkipVideoFrames(step.llSkipped);
+        std::this_thread::sleep_for(step.llWaitUs > 0 ? microseconds(step.llWaitUs)
+                                                      : microseconds(1000));
+    }
 }
 
 QVariant ReadSetting(const char* pszGroup, const char* pszKey, const QVariant& def)
@@ -280,12 +328,60 @@ void VideoView::FreezeInSoftware()
 
 void VideoView::TakeSnapshot()
 {
-    // Filled in by the recording work (snapshot to "Screenshot").
+    const QString strSavePath = ReadSetting("Setting", "SavePath", QString()).toString();
+    const int nResolution = ReadSetting("Setting", "SaveResolution", 1).toInt();
+    const QString strFolder = CaptureRules::BaseFolder(strSavePath) + QStringLiteral("/Screenshot/");
+    if (!QDir(strFolder).exists())
+        QDir().mkdir(strFolder); // a failure shows as a failed save
+    const QSize size = CaptureRules::SnapshotSize(nResolution);
+    if (!size.isValid())
+        return;
+    const QString strFile =
+        CaptureRules::FreeFileName(strFolder, QDateTime::currentDateTime(), QStringLiteral(".jpg"));
+    GetRenderWidget()->SaveSnapshot(strFile, size.width(), size.height());
 }
 
 void VideoView::ToggleRecording()
 {
-    // Filled in by the recording work (VideoWriter and the recording thread).
+    if (m_pWriter) {
+        StopRecording();
+        return;
+    }
+
+    const QString strSavePath = ReadSetting("Setting", "SavePath", QString()).toString();
+    const int nFps = ReadSetting("Setting", "FPS", 2).toInt();
+    const int nResolution = ReadSetting("Setting", "RecordResolution", 1).toInt();
+    const QString strFolder = CaptureRules::BaseFolder(strSavePath) + QStringLiteral("/Record/");
+    if (!QDir(strFolder).exists())
+        QDir().mkdir(strFolder);
+    if (!QDir(strFolder).exists()) {
+        QMessageBox::warning(this, tr("提示"), tr("创建录制文件件夹失败"), QMessageBox::Ok);
+        return;
+    }
+    const QString strFile =
+        CaptureRules::FreeFileName(strFolder, QDateTime::currentDateTime(), QStringLiteral(".avi"));
+
+    const CaptureRules::RecordFormat format =
+        CaptureRules::RecordFormatFor(nResolution, m_nFrameWidth, m_nFrameHeight);
+    m_nRecordWidth = format.nWidth;
+    m_nRecordHeight = format.nHeight;
+    const int nFrameRate = CaptureRules::FrameRate(nFps);
+
+    auto* pWriter = new VideoWriter;
+    if (!pWriter->Open(QFile::encodeName(strFile).toStdString(), m_nRecordWidth, m_nRecordHeight,
+                       nFrameRate, format.nBitRate, 48000)) {
+        const VideoWriter::OpenError eError = pWriter->LastError();
+        delete pWriter;
+        g_bRecording = false;
+        QMessageBox::warning(this, tr("提示"), CaptureRules::OpenErrorText(eError), QMessageBox::Ok);
+        return;
+    }
+    m_pWriter = pWriter;
+    m_llFrameInterval = 1000 / nFrameRate;
+    m_bRecordRunning = true;
+    m_pRecordThread = new std::thread(RunRecording, std::cref(m_bRecordRunning), GetRender(),
+                                      m_pWriter, nFrameRate);
+    g_bRecording = true;
 }
 
 void VideoView::RunSettingDialog()
@@ -324,7 +420,12 @@ void VideoView::StopRecording()
 
 void VideoView::CloseWriter()
 {
-    // Filled in by the recording work: close and delete m_pWriter, set it to null.
+    if (!m_pWriter)
+        return;
+    m_pWriter->Close();
+    delete m_pWriter;
+    m_pWriter = nullptr;
+    g_bRecording = false;
 }
 
 void VideoView::resizeEvent(QResizeEvent*)

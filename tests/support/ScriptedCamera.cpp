@@ -29,6 +29,17 @@ void ScriptedCamera::SetFrame(int nWidth, int nHeight, QRgb rgb)
     SetFrame(image);
 }
 
+void ScriptedCamera::SetReportedSize(const QSize& size)
+{
+    m_szReported = size;
+    m_bReportSize = true;
+}
+
+void ScriptedCamera::ClearReportedSize()
+{
+    m_bReportSize = false;
+}
+
 void ScriptedCamera::SetFrameAvailable(bool bAvailable)
 {
     m_bAvailable = bAvailable;
@@ -70,8 +81,8 @@ bool ScriptedCamera::LockFrame(unsigned char** ppBuffer, int* pnSize, int* pnWid
     ++m_nSuccessfulLocks;
     *ppBuffer = reinterpret_cast<unsigned char*>(m_baBuffer.data());
     *pnSize = int(m_baBuffer.size());
-    *pnWidth = m_nWidth;
-    *pnHeight = m_nHeight;
+    *pnWidth = m_bReportSize ? m_szReported.width() : m_nWidth;
+    *pnHeight = m_bReportSize ? m_szReported.height() : m_nHeight;
     return true;
 }
 

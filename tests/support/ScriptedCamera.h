@@ -50,6 +50,10 @@ public:
     void SetFrame(const QImage& image);
     // A w x h picture of one colour.
     void SetFrame(int nWidth, int nHeight, QRgb rgb);
+    // Makes a successful LockFrame report this size instead of the picture's
+    // (a broken camera: zero or negative sizes) until ClearReportedSize().
+    void SetReportedSize(const QSize& size);
+    void ClearReportedSize();
     // Makes LockFrame fail (false) or succeed again without changing the picture.
     void SetFrameAvailable(bool bAvailable);
     // The result a command returns from now on.
@@ -101,6 +105,8 @@ private:
     QByteArray m_baBuffer;  // what LockFrame hands out
     int m_nWidth = 0;
     int m_nHeight = 0;
+    QSize m_szReported;
+    bool m_bReportSize = false;
     bool m_bAvailable = true;
     bool m_bSupported[CommandCount] = {};
     QVector<Command> m_commands;

@@ -1,0 +1,64 @@
+// libFuzzer target: what the phone camera does with its video connection, end
+// to end: the packet framing, the wait for the first SPS and H.264 decoding to
+// BGRA with FFmpeg, with the input cut into reads of varying size.
+#include "sources/phone/H264Decoder.h"
+#include "sources/phone/ParseSpsSize.h"
+#include "sources/phone/VideoPacketAssembler.h"
+
+extern "C" {
+#include <libavutil/log.h>
+}
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
+{
+    if (nSize < 1 || nSize > 1 << 20)
+        return 0;
+    av_log_set_level(AV_LOG_QUIET);
+    unsigned nSeed = pData[0];
+    ++pData;
+    --nSize;
+
+    H264Decoder decoder;
+    if (!decoder.Open())
+        std::abort();
+    bool bSpsSeen = false;
+    int nWidth = 0, nHeight = 0;
+    std::vector<uint8_t> frame;
+    VideoPacketAssembler assembler;
+    auto fnPayload = [&](const uint8_t* pPayload, uint32_t nLength) {
+        const int n = static_cast<int>(nLength);
+        if (!bSpsSeen) {
+            if (n <= 4 || !ParseSpsSize(pPayload + 4, n - 4, &nWidth, &nHeight))
+                return;
+            decoder.Decode(pPayload, n, &nWidth, &nHeight);
+            bSpsSeen = true;
+            return;
+        }
+        if (decoder.Decode(pPayload, n, &nWidth, &nHeight) < 1 || decoder.GetBgraSize() <= 0)
+            return;
+        if (decoder.GetBgraSize() != nWidth * nHeight * 4)
+            std::abort();
+        if (frame.size() < static_cast<size_t>(decoder.GetBgraSize()))
+            frame.resize(static_cast<size_t>(decoder.GetBgraSize()));
+        std::memcpy(frame.data(), decoder.GetBgraBuffer(), static_cast<size_t>(decoder.GetBgraSize()));
+    };
+    size_t nPos = 0;
+    while (nPos < nSize) {
+        nSeed = nSeed * 1103515245u + 12345u;
+        size_t nChunk = 1 + (nSeed >> 16) % 509;
+        if (nChunk > nSize - nPos)
+            nChunk = nSize - nPos;
+        if (nChunk > static_cast<size_t>(assembler.Wanted()))
+            nChunk = static_cast<size_t>(assembler.Wanted());
+        std::memcpy(assembler.WritePointer(), pData + nPos, nChunk);
+        nPos += nChunk;
+        if (!assembler.Commit(static_cast<int>(nChunk), fnPayload))
+            break;   // the connection would be closed
+    }
+    decoder.Close();
+    return 0;
+}

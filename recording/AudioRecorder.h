@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+struct PaStreamCallbackTimeInfo;
+
+// Captures the default microphone with PortAudio as interleaved signed 16-bit
+// samples, 1024 frames a buffer, and hands every buffer to a consumer on
+// PortAudio's audio thread. No buffering or conversion of its own.
+class AudioRecorder
+{
+public:
+    // Receives the buffer address (valid during the call only) and its size in bytes.
+    using Consumer = std::function<void(const uint8_t* pData, int nBytes)>;
+
+    static constexpr int kFramesPerBuffer = 1024;
+
+    AudioRecorder();
+    ~AudioRecorder();
+    AudioRecorder(const AudioRecorder&) = delete;
+    AudioRecorder& operator=(const AudioRecorder&) = delete;
+
+    // Opens and starts an input-only stream on the default input device.
+    // False when there is no audio library, no input device, or the stream
+    // cannot be opened or started.
+    bool Start(int nChannels, int nSampleRate, Consumer fnConsumer);
+    // Stops the stream; returns only when no callback runs any more.
+    void Stop();
+
+private:
+    // PortAudio's stream callback; the user data is the recorder.
+    static int StreamCallback(const void* pInput, void* pOutput, unsigned long ulFrames,
+                              const PaStreamCallbackTimeInfo* pTimeInfo, unsigned long ulStatus,
+                              void* pUserData);
+    void CloseStream();
+
+    int32_t m_nChannels = 0;
+    int32_t m_nSampleRate = 0;
+    void* m_pStream = nullptr; // PaStream*
+    Consumer m_fnConsumer;
+    bool m_bInitialized = false; // Pa_Initialize succeeded and awaits its Pa_Terminate
+};

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "recording/AudioStreamSettings.h"
+#include "recording/VideoStreamSettings.h"
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+
+struct AVCodec;
+struct AVCodecContext;
+struct AVFormatContext;
+struct AVFrame;
+struct AVPacket;
+struct AVStream;
+struct SwrContext;
+struct SwsContext;
+
+// One output file: the container context, an AAC and an H.264 encoder and their
+// timestamps. Audio is encoded on the audio thread, video on the recording
+// thread; only the writes into the shared container are serialised.
+//
+// The video timestamp counts pictures and the audio timestamp counts samples,
+// so every picture lasts exactly 1 / frame rate in the file whatever the real
+// interval between calls.
+class StreamMuxer
+{
+public:
+    static constexpr int kAudioStreamId = 50;
+    static constexpr int kVideoStreamId = 40;
+
+    // Creates the file. "avi" falls back to "mpegts" when the FFmpeg build has
+    // no muxer of that name. IsOpen() tells whether the file could be created.
+    StreamMuxer(const std::string& strPath, const std::string& strFormat,
+                const std::string& strVersion);
+    ~StreamMuxer();
+    StreamMuxer(const StreamMuxer&) = delete;
+    StreamMuxer& operator=(const StreamMuxer&) = delete;
+
+    bool IsOpen() const;
+    const std::string& Format() const { return m_strFormat; }
+
+    // Adds stream 0, AAC. The capture's interleaved 16-bit samples are
+    // converted to the encoder's own sample format.
+    bool AddAudioStream(const AudioStreamSettings& settings, const std::string& strEncoder);
+    // Adds stream 1, H.264. Hardware encoders are never chosen: a name that
+    // denotes one, or an unknown name, falls back to a software H.264 encoder.
+    bool AddVideoStream(const VideoStreamSettings& settings, const std::string& strEncoder);
+    bool WriteHeader();
+
+    // One picture of 32-bit pixels (blue, green, red, ignored), rows packed,
+    // stretched to the stream's size. Returns false when it was dropped.
+    bool EncodeVideo(const uint8_t* pPixels, int nWidth, int nHeight);
+    // Lets nPictures picture times pass without a picture (the previous one
+    // stays on screen), so the pictures stay in step with the sound.
+    void SkipVideo(int64_t nPictures);
+    // Exactly one encoder frame of interleaved signed 16-bit samples
+    // (AudioFrameBytes()); any other size is dropped (returns false).
+    bool EncodeAudio(const uint8_t* pData, int nBytes);
+    // Drains both encoders.
+    void Flush();
+    // Flushes, writes the trailer and closes the file. Later encode calls are ignored.
+    void Finish();
+
+    int AudioFrameBytes() const { return m_nAudioFrameBytes; }
+    int64_t VideoFrames() const { return m_llVideoFrames; }
+    int64_t AudioSamples() const { return m_llAudioSamples; }
+    // Name of the chosen encoder, empty before the stream exists.
+    std::string VideoEncoderName() const;
+    std::string AudioEncoderName() const;
+    // The H.264 profile number for a profile name ("main" → 77, unknown → 100).
+    static int ProfileFromName(const std::string& strProfile);
+    // True for encoders that run on dedicated hardware (QSV, NVENC, VAAPI, ...).
+    static bool IsHardwareEncoder(const AVCodec* pCodec);
+
+private:
+    void Drain(AVCodecContext* pCodec, AVStream* pStream);
+    void WritePacket(AVPacket* pPacket, AVCodecContext* pCodec, AVStream* pStream);
+
+    std::string m_strPath;
+    std::string m_strFormat;
+    AVFormatContext* m_pFormatContext = nullptr;
+    bool m_bHeaderWritten = false;
+    std::atomic<bool> m_bFinished{false};
+
+    VideoStreamSettings m_videoSettings;
+    AVStream* m_pVideoStream = nullptr;
+    AVCodecContext* m_pVideoCodec = nullptr;
+    AVFrame* m_pYuvFrame = nullptr;    // target of the scale-and-convert
+    SwsContext* m_pScaler = nullptr;   // kept while the input size stays the same
+    AVPacket* m_pVideoPacket = nullptr;
+    std::atomic<int64_t> m_llVideoFrames{0};
+
+    AudioStreamSettings m_audioSettings;
+    AVStream* m_pAudioStream = nullptr;
+    AVCodecContext* m_pAudioCodec = nullptr;
+    AVFrame* m_pAudioFrame = nullptr;  // one encoder frame in the encoder's format
+    SwrContext* m_pResampler = nullptr;
+    AVPacket* m_pAudioPacket = nullptr;
+    std::atomic<int64_t> m_llAudioSamples{0}; // read by other threads for progress
+    int m_nAudioFrameBytes = 0;        // one encoder frame of interleaved 16-bit input
+
+    std::mutex m_mutex; // serialises every write into m_pFormatContext
+};

@@ -1,0 +1,146 @@
+#include "sources/phone/AndroidCamera.h"
+
+#include "sources/phone/ParseSpsSize.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+namespace {
+constexpr const char* LoopbackHost = "127.0.0.1";
+}
+
+AndroidCamera::AndroidCamera()
+{
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    m_strClientId.reserve(32);
+    for (int i = 0; i < 32; ++i) {
+        const int r = std::rand() % 16;
+        m_strClientId += static_cast<char>(r < 10 ? '0' + r : 'a' + (r - 10));
+    }
+}
+
+AndroidCamera::~AndroidCamera() = default;
+
+bool AndroidCamera::Open(uint16_t nCommandPort, uint16_t nVideoPort, int /*nFormat*/)
+{
+    if (m_bOpen)
+        return false;
+    if (!m_decoder.Open())
+        return false;
+    // The video port is in place before the command thread can report ready.
+    m_nVideoPort = nVideoPort;
+    if (!m_commandChannel.Connect(LoopbackHost, nCommandPort, [this] { OnPhoneReady(); }))
+        return false;
+    m_commandChannel.SendHello(m_strClientId, m_strClientId);
+    m_commandChannel.SendStateQuery();
+    m_bOpen = true;
+    return true;
+}
+
+bool AndroidCamera::LockFrame(unsigned char** ppBuffer, int* pnSize, int* pnWidth, int* pnHeight)
+{
+    m_frameLock.lock();
+    if (!m_pFrame || m_nFrameWidth == 0 || m_nFrameHeight == 0) {
+        m_frameLock.unlock();
+        return false;
+    }
+    if (ppBuffer)
+        *ppBuffer = m_pFrame.get();
+    if (pnSize)
+        *pnSize = m_nFrameCapacity;
+    if (pnWidth)
+        *pnWidth = m_nFrameWidth;
+    if (pnHeight)
+        *pnHeight = m_nFrameHeight;
+    return true;
+}
+
+void AndroidCamera::UnlockFrame()
+{
+    m_frameLock.unlock();
+}
+
+bool AndroidCamera::IsOpen()
+{
+    return m_bOpen;
+}
+
+void AndroidCamera::Release()
+{
+    // The command channel goes first: its receive thread is the one that
+    // restarts the video channel, so once it is joined nothing can start the
+    // video channel again while it is being stopped here.
+    m_commandChannel.Stop();
+    m_videoChannel.Stop();
+    if (m_bOpen) {
+        m_decoder.Close();
+        m_bOpen = false;
+    }
+    delete this;
+}
+
+bool AndroidCamera::Control(int32_t nCode)
+{
+    m_commandChannel.SendControl(nCode, 0);
+    return true;
+}
+
+bool AndroidCamera::AutoFocus() { return Control(8); }
+bool AndroidCamera::LampOn() { return Control(2005); }
+bool AndroidCamera::LampOff() { return Control(2005); }
+bool AndroidCamera::ZoomIn() { return Control(4); }
+bool AndroidCamera::ZoomOut() { return Control(5); }
+bool AndroidCamera::Brighten() { return Control(2); }
+bool AndroidCamera::Darken() { return Control(3); }
+bool AndroidCamera::FocusFar() { return Control(9); }
+bool AndroidCamera::FocusNear() { return Control(10); }
+bool AndroidCamera::Rotate() { return false; }
+bool AndroidCamera::Mirror() { return Control(2001); }
+bool AndroidCamera::Negative() { return false; }
+bool AndroidCamera::BlackWhite() { return false; }
+bool AndroidCamera::SpareCommand() { return false; }
+bool AndroidCamera::Freeze() { return Control(2002); }
+bool AndroidCamera::Mosaic() { return false; }
+bool AndroidCamera::StopMotion() { return Control(6); }
+
+void AndroidCamera::OnPhoneReady()
+{
+    m_videoChannel.Stop();
+    m_videoChannel.Connect(LoopbackHost, m_nVideoPort,
+                           [this](const uint8_t* pData, uint32_t nLength) { OnVideoData(pData, nLength); });
+}
+
+void AndroidCamera::OnVideoData(const uint8_t* pData, uint32_t nLength)
+{
+    if (!pData || nLength > 0x7FFFFFFFu)
+        return;
+    const int nSize = static_cast<int>(nLength);
+    if (!m_bSpsSeen) {
+        // The payload starts with a 4-byte start code; decoding starts at the
+        // first sequence parameter set.
+        int nWidth = 0, nHeight = 0;
+        if (nSize <= 4 || !ParseSpsSize(pData + 4, nSize - 4, &nWidth, &nHeight))
+            return;
+        m_nDecodedWidth = nWidth;
+        m_nDecodedHeight = nHeight;
+        m_decoder.Decode(pData, nSize, &m_nDecodedWidth, &m_nDecodedHeight);
+        m_bSpsSeen = true;
+        return;
+    }
+    if (m_decoder.Decode(pData, nSize, &m_nDecodedWidth, &m_nDecodedHeight) < 1)
+        return;
+    const int nBgraSize = m_decoder.GetBgraSize();
+    if (nBgraSize <= 0 || !m_decoder.GetBgraBuffer())
+        return;
+    std::lock_guard<std::mutex> lock(m_frameLock);
+    if (m_nFrameCapacity < nBgraSize) {
+        m_pFrame.reset();
+        m_nFrameCapacity = 0;
+        m_pFrame.reset(new uint8_t[static_cast<size_t>(nBgraSize)]);
+        m_nFrameCapacity = nBgraSize;
+    }
+    std::memcpy(m_pFrame.get(), m_decoder.GetBgraBuffer(), static_cast<size_t>(nBgraSize));
+    m_nFrameWidth = m_nDecodedWidth;
+    m_nFrameHeight = m_nDecodedHeight;
+}

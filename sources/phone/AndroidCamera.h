@@ -1,0 +1,73 @@
+#pragma once
+
+#include "sources/ICamera.h"
+#include "sources/phone/AndroidCommandChannel.h"
+#include "sources/phone/AndroidVideoChannel.h"
+#include "sources/phone/H264Decoder.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+
+// A phone attached by USB, seen as a camera. Open connects the command
+// channel to the local port that reaches the phone's command port and greets
+// the phone; when the phone reports it is ready (group 1) the video channel is
+// (re)connected to the local port that reaches the phone's video port, and each
+// decoded picture is copied into the frame buffer handed out by LockFrame.
+// Ended through Release, which deletes the object.
+class AndroidCamera final : public ICamera
+{
+public:
+    AndroidCamera();
+
+    // nFormat is not used by the phone.
+    bool Open(uint16_t nCommandPort, uint16_t nVideoPort, int nFormat);
+    const std::string& GetClientId() const { return m_strClientId; }
+
+    bool LockFrame(unsigned char** ppBuffer, int* pnSize, int* pnWidth, int* pnHeight) override;
+    void UnlockFrame() override;
+    bool IsOpen() override;
+    void Release() override;
+
+    bool AutoFocus() override;
+    bool LampOn() override;
+    bool LampOff() override;
+    bool ZoomIn() override;
+    bool ZoomOut() override;
+    bool Brighten() override;
+    bool Darken() override;
+    bool FocusFar() override;
+    bool FocusNear() override;
+    bool Rotate() override;
+    bool Mirror() override;
+    bool Negative() override;
+    bool BlackWhite() override;
+    bool SpareCommand() override;
+    bool Freeze() override;
+    bool Mosaic() override;
+    bool StopMotion() override;
+
+private:
+    ~AndroidCamera();
+
+    bool Control(int32_t nCode);
+    void OnPhoneReady();
+    void OnVideoData(const uint8_t* pData, uint32_t nLength);
+
+    std::string m_strClientId;
+    std::atomic<bool> m_bOpen{false};
+    AndroidCommandChannel m_commandChannel;
+    AndroidVideoChannel m_videoChannel;
+    H264Decoder m_decoder;           // video thread only
+    bool m_bSpsSeen = false;         // video thread only
+    int m_nDecodedWidth = 0;         // video thread only
+    int m_nDecodedHeight = 0;        // video thread only
+    std::mutex m_frameLock;
+    std::unique_ptr<uint8_t[]> m_pFrame;
+    int m_nFrameCapacity = 0;
+    int m_nFrameWidth = 0;
+    int m_nFrameHeight = 0;
+    uint16_t m_nVideoPort = 0;
+};

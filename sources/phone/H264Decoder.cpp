@@ -1,0 +1,156 @@
+#include "sources/phone/H264Decoder.h"
+
+#include <cstring>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavutil/imgutils.h>
+#include <libavutil/mem.h>
+#include <libswscale/swscale.h>
+}
+
+H264Decoder::H264Decoder() = default;
+
+H264Decoder::~H264Decoder()
+{
+    Close();
+}
+
+bool H264Decoder::Open()
+{
+    if (m_pContext && m_pCodec && m_pPacket && m_pParser)
+        Close();
+    if (!m_pCodec) {
+        m_pCodec = avcodec_find_decoder(AV_CODEC_ID_H264);
+        if (!m_pCodec)
+            return false;
+    }
+    if (!m_pContext) {
+        m_pContext = avcodec_alloc_context3(m_pCodec);
+        if (!m_pContext)
+            return false;
+    }
+    if (!m_pParser) {
+        m_pParser = av_parser_init(AV_CODEC_ID_H264);
+        if (!m_pParser)
+            return false;
+    }
+    if (avcodec_open2(m_pContext, m_pCodec, nullptr) < 0) {
+        Close();
+        return false;
+    }
+    m_pContext->flags |= AV_CODEC_FLAG_GRAY | AV_CODEC_FLAG_LOW_DELAY;
+
+    if (!m_pPacket)
+        m_pPacket = av_packet_alloc();
+    if (!m_pFrame)
+        m_pFrame = av_frame_alloc();
+    if (!m_pBgraFrame)
+        m_pBgraFrame = av_frame_alloc();
+    return m_pPacket && m_pFrame && m_pBgraFrame;
+}
+
+void H264Decoder::ConvertPicture(int* pnWidth, int* pnHeight)
+{
+    const int nWidth = m_pFrame->width;
+    const int nHeight = m_pFrame->height;
+    if (nWidth <= 0 || nHeight <= 0)
+        return;
+    if (!m_pBgraBuffer || *pnWidth != nWidth || *pnHeight != nHeight || m_nSourceFormat != m_pFrame->format) {
+        *pnWidth = nWidth;
+        *pnHeight = nHeight;
+        av_freep(&m_pBgraBuffer);
+        m_nBgraSize = 0;
+        const int nSize = av_image_get_buffer_size(AV_PIX_FMT_BGRA, nWidth, nHeight, 1);
+        if (nSize <= 0)
+            return;
+        m_pBgraBuffer = static_cast<uint8_t*>(av_malloc(static_cast<size_t>(nSize)));
+        if (!m_pBgraBuffer)
+            return;
+        m_nBgraSize = nSize;
+        av_image_fill_arrays(m_pBgraFrame->data, m_pBgraFrame->linesize, m_pBgraBuffer, AV_PIX_FMT_BGRA, nWidth,
+                             nHeight, 1);
+        // The converter also follows the source pixel format: a stream may
+        // switch formats without changing size.
+        m_nSourceFormat = m_pFrame->format;
+        m_pConverter = sws_getCachedContext(m_pConverter, nWidth, nHeight, static_cast<AVPixelFormat>(m_pFrame->format),
+                                            nWidth, nHeight, AV_PIX_FMT_BGRA, SWS_BICUBIC, nullptr, nullptr, nullptr);
+    }
+    if (m_pBgraBuffer && m_pConverter)
+        sws_scale(m_pConverter, m_pFrame->data, m_pFrame->linesize, 0, nHeight, m_pBgraFrame->data,
+                  m_pBgraFrame->linesize);
+}
+
+int H264Decoder::Decode(const uint8_t* pData, int nLength, int* pnWidth, int* pnHeight)
+{
+    if (!m_pContext || !m_pParser || !m_pPacket || !m_pFrame || !pData || !pnWidth || !pnHeight)
+        return 0;
+    if (nLength <= 0)
+        return 0;
+    // FFmpeg's parser reads up to AV_INPUT_BUFFER_PADDING_SIZE bytes past the
+    // end of its input, so the bytes are decoded from a zero-padded copy.
+    const size_t nPadded = static_cast<size_t>(nLength) + AV_INPUT_BUFFER_PADDING_SIZE;
+    if (m_input.size() < nPadded)
+        m_input.resize(nPadded);
+    std::memcpy(m_input.data(), pData, static_cast<size_t>(nLength));
+    std::memset(m_input.data() + nLength, 0, AV_INPUT_BUFFER_PADDING_SIZE);
+    pData = m_input.data();
+
+    int nPictures = 0;
+    int nPosition = 0;
+    while (nLength - nPosition > 0) {
+        uint8_t* pOut = nullptr;
+        int nOutSize = 0;
+        const int nUsed = av_parser_parse2(m_pParser, m_pContext, &pOut, &nOutSize, pData + nPosition,
+                                           nLength - nPosition, AV_NOPTS_VALUE, AV_NOPTS_VALUE, AV_NOPTS_VALUE);
+        if (nUsed < 0)
+            break;
+        nPosition += nUsed;
+        if (nOutSize > 0) {
+            av_packet_unref(m_pPacket);
+            m_pPacket->data = pOut;
+            m_pPacket->size = nOutSize;
+            int nResult = avcodec_send_packet(m_pContext, m_pPacket);
+            while (nResult >= 0 || nResult == AVERROR(EAGAIN)) {
+                const bool bPending = nResult == AVERROR(EAGAIN);
+                int nReceived;
+                while ((nReceived = avcodec_receive_frame(m_pContext, m_pFrame)) >= 0) {
+                    ConvertPicture(pnWidth, pnHeight);
+                    av_frame_unref(m_pFrame);
+                    ++nPictures;
+                }
+                if (!bPending)
+                    break;
+                // The decoder had no room for the packet: now that its pictures
+                // are taken out, hand it over again.
+                nResult = avcodec_send_packet(m_pContext, m_pPacket);
+                if (nResult == AVERROR(EAGAIN))
+                    break;
+            }
+            m_pPacket->data = nullptr;
+            m_pPacket->size = 0;
+        } else if (nUsed == 0) {
+            break;
+        }
+    }
+    return nPictures;
+}
+
+bool H264Decoder::Close()
+{
+    avcodec_free_context(&m_pContext);
+    m_pCodec = nullptr;
+    av_packet_free(&m_pPacket);
+    if (m_pParser) {
+        av_parser_close(m_pParser);
+        m_pParser = nullptr;
+    }
+    sws_freeContext(m_pConverter);
+    m_pConverter = nullptr;
+    av_frame_free(&m_pFrame);
+    av_frame_free(&m_pBgraFrame);
+    av_freep(&m_pBgraBuffer);
+    m_nBgraSize = 0;
+    m_nSourceFormat = -1;
+    return true;
+}

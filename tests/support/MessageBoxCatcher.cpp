@@ -1,0 +1,30 @@
+#include "support/MessageBoxCatcher.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+
+MessageBoxCatcher::MessageBoxCatcher(QObject* parent)
+    : QObject(parent)
+{
+    m_timer.setInterval(10);
+    connect(&m_timer, &QTimer::timeout, this, &MessageBoxCatcher::OnTick);
+    m_timer.start();
+}
+
+void MessageBoxCatcher::OnTick()
+{
+    const QWidgetList widgets = QApplication::topLevelWidgets();
+    for (QWidget* widget : widgets) {
+        auto* box = qobject_cast<QMessageBox*>(widget);
+        if (!box || !box->isVisible())
+            continue;
+        m_titles << box->windowTitle();
+        m_texts << box->text();
+        const QList<QAbstractButton*> buttons = box->buttons();
+        if (!buttons.isEmpty())
+            buttons.first()->click();
+        else
+            box->reject();
+    }
+}

@@ -1,0 +1,4 @@
+# The phone camera tests run against the phone simulator.
+add_dependencies(tst_androidcamera phone-sim)
+set_property(TEST tst_androidcamera APPEND PROPERTY ENVIRONMENT "PHONE_SIM=$<TARGET_FILE:phone-sim>")
+set_tests_properties(tst_androidcamera PROPERTIES TIMEOUT 120)

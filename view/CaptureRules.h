@@ -1,0 +1,40 @@
+#pragma once
+
+#include "recording/VideoWriter.h"
+
+#include <QDateTime>
+#include <QSize>
+#include <QString>
+
+// The choices behind snapshots and recordings: sizes, frame rates, bit rates,
+// folders and file names, from the "Setting" values. Plain functions so that
+// the video view stays thin and the rules can be checked without a camera.
+class CaptureRules
+{
+public:
+    struct RecordFormat {
+        int nWidth = 0;
+        int nHeight = 0;
+        int nBitRate = 0; // kbit/s, given to the writer unchanged
+    };
+
+    // "SaveResolution" 0, 1, 2 -> 1920x1080, 1600x1200, 2592x1544; anything
+    // else an invalid size (no snapshot).
+    static QSize SnapshotSize(int nSaveResolution);
+    // "FPS" 0..3 -> 10, 16, 20, 25 frames per second; anything else 20.
+    static int FrameRate(int nFps);
+    // "RecordResolution" 0 -> 1280x720 at 1024, 1 -> 1920x1080 at 3072, anything
+    // else the camera frame when it is smaller than 1280x720 in either
+    // direction, otherwise 1280x720, at 2048.
+    static RecordFormat RecordFormatFor(int nRecordResolution, int nFrameWidth, int nFrameHeight);
+
+    // The configured folder, or the program's folder when none is set.
+    static QString BaseFolder(const QString& strSavePath);
+    // strFolder (ending in '/') + time as "yyyyMMdd-hhmmss" + strSuffix; when
+    // that file exists, "-2", "-3", ... is added before the suffix.
+    static QString FreeFileName(const QString& strFolder, const QDateTime& time,
+                                const QString& strSuffix);
+
+    // The warning shown when a writer cannot be opened.
+    static QString OpenErrorText(VideoWriter::OpenError eError);
+};

@@ -46,6 +46,8 @@ private slots:
     void mapToImage();
     void remarkLandsUnderTheMouse_data();
     void remarkLandsUnderTheMouse();
+    void resizeCursorsFollowTheScreen_data();
+    void resizeCursorsFollowTheScreen();
     void mouseDrawsInPictureCoordinates_data();
     void mouseDrawsInPictureCoordinates();
     void sourceRect();
@@ -141,6 +143,52 @@ void TestVideoRenderWidget::remarkLandsUnderTheMouse()
     // Outside it: the picture.
     for (const QPoint& pt : {QPoint(52, 20), QPoint(24, 50), QPoint(2, 2)})
         QVERIFY2(QColor(shown.pixel(pt)) == QColor(200, 200, 200), qPrintable(QStringLiteral("at %1,%2").arg(pt.x()).arg(pt.y())));
+}
+
+void TestVideoRenderWidget::resizeCursorsFollowTheScreen_data()
+{
+    QTest::addColumn<int>("angle");
+    QTest::addColumn<bool>("mirror");
+    QTest::addColumn<QPoint>("hover");
+    QTest::addColumn<int>("cursor");
+    // Hover points beside the rectangle dragged from (16, 16) to (44, 44) on the screen.
+    const struct {
+        const char* pszWhere;
+        QPoint pt;
+        Qt::CursorShape shape;
+    } aHovers[] = {{"left", {12, 30}, Qt::SizeHorCursor},
+                   {"top", {30, 12}, Qt::SizeVerCursor},
+                   {"top-left", {12, 12}, Qt::SizeFDiagCursor},
+                   {"top-right", {48, 12}, Qt::SizeBDiagCursor}};
+    for (int nAngle : {0, 90, 180, 270})
+        for (bool bMirror : {false, true})
+            for (const auto& hover : aHovers)
+                QTest::addRow("%d%s, %s", nAngle, bMirror ? " mirrored" : "", hover.pszWhere)
+                    << nAngle << bMirror << hover.pt << int(hover.shape);
+}
+
+// The resize cursors show the edge's direction on the screen, not in the
+// unturned picture.
+void TestVideoRenderWidget::resizeCursorsFollowTheScreen()
+{
+    QFETCH(int, angle);
+    QFETCH(bool, mirror);
+    QFETCH(QPoint, hover);
+    QFETCH(int, cursor);
+    VideoRenderWidget w;
+    w.resize(angle % 180 ? QSize(60, 80) : QSize(80, 60));
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.SetImage(QImage(40, 30, QImage::Format_ARGB32));
+    w.SetRotation(angle);
+    w.SetMirrorFlag(mirror);
+    w.GetRender()->SetMirror(mirror);
+    w.GetRender()->SetRemarkType(11);
+    QTest::mousePress(&w, Qt::LeftButton, {}, QPoint(16, 16));
+    QTest::mouseRelease(&w, Qt::LeftButton, {}, QPoint(44, 44));
+    QVERIFY(w.hasMouseTracking());
+    QTest::mouseMove(&w, hover);
+    QCOMPARE(int(w.cursor().shape()), cursor);
 }
 
 void TestVideoRenderWidget::mouseDrawsInPictureCoordinates_data()

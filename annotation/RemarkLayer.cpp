@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cmath>
 
 using ShapeGeometry::Point;
 using ShapeGeometry::Rect;
@@ -174,7 +175,7 @@ void RemarkLayer::MouseMove(int x, int y, bool bPressed)
         return;
     if (!bPressed) {
         if (m_bSpotSet) {
-            m_nSpotZone = ShapeGeometry::EdgeZone(m_rcSpot, Point{x, y});
+            m_nSpotZone = SpotZone(x, y);
             SetWidgetCursor(CursorForZone(m_nSpotZone));
         }
         return;
@@ -188,6 +189,32 @@ void RemarkLayer::MouseMove(int x, int y, bool bPressed)
         return;
     }
     AddRemarkPoint(x, y);
+}
+
+double RemarkLayer::PicturePixelsPerScreenPixel() const
+{
+    if (!m_pWidget || m_imgLayer.isNull())
+        return 1.0;
+    // The widget shows the whole (possibly turned) picture with its aspect
+    // ratio, so the longer sides correspond whatever the turn.
+    const int nWidgetSide = std::max(m_pWidget->width(), m_pWidget->height());
+    if (nWidgetSide <= 0)
+        return 1.0;
+    return double(std::max(m_imgLayer.width(), m_imgLayer.height())) / double(nWidgetSide);
+}
+
+int RemarkLayer::SpotZone(int x, int y) const
+{
+    // The bands beside the edges are three pixels wide on the screen. On a
+    // picture shown smaller than its size, rectangle and point are measured
+    // in screen pixels, else three picture pixels could be less than one
+    // screen pixel; a picture shown larger keeps its three picture pixels.
+    const double s = PicturePixelsPerScreenPixel();
+    if (s <= 1.0)
+        return ShapeGeometry::EdgeZone(m_rcSpot, Point{x, y});
+    auto screen = [s](int v) { return static_cast<int>(std::floor(v / s)); };
+    const Rect r{screen(m_rcSpot.left), screen(m_rcSpot.top), screen(m_rcSpot.right), screen(m_rcSpot.bottom)};
+    return ShapeGeometry::EdgeZone(r, Point{screen(x), screen(y)});
 }
 
 void RemarkLayer::ResizeSpot(int x, int y)

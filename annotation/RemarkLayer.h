@@ -86,6 +86,10 @@ private:
     void DrawCurrentShape(QPainter& painter) const;
     void DrawSpot(QPainter& painter) const;
     void ResizeSpot(int x, int y);
+    // How many picture pixels one screen pixel of the display widget covers.
+    double PicturePixelsPerScreenPixel() const;
+    // EdgeZone of the emphasize/shade rectangle at a picture point.
+    int SpotZone(int x, int y) const;
     ShapeGeometry::Rect DragRect() const;
     void RequestRepaint() const;
     void SetWidgetCursor(Qt::CursorShape shape) const;

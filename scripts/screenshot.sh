@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Takes a picture of the main window under a virtual X server.
-#   scripts/screenshot.sh OUT.png [en|zh] [tool|spotlight] [program arguments...]
+#   scripts/screenshot.sh OUT.png [en|zh] [tool|spotlight|remarks] [program arguments...]
 # "tool": the line tool with a red pen of size 3 chosen; "spotlight": the
-# spotlight switched on (which takes the place of the annotation tool).
+# spotlight switched on (which takes the place of the annotation tool) and a
+# rectangle drawn around the clock of the demo picture; "remarks": a few
+# remarks drawn with the mouse (arrow, ellipse, rectangle, doodle, text).
+# The remark points are placed for the demo camera's picture (--demo).
 # "en" runs the program from the build folder, where Veltrano_en.qm lies, so the
 # English interface shows; "zh" runs it from elsewhere (the built-in Chinese).
 set -euo pipefail
@@ -31,14 +34,40 @@ done
 sleep 1
 
 # Window-relative points of the buttons in the 1256 x 772 start-up layout.
-click() { DISPLAY="$display" xdotool mousemove --window "$win" "$1" "$2" click 1; sleep 0.3; }
-if [ "$mode" = spotlight ]; then
-  click 1091 734  # spotlight
-else
+x() { DISPLAY="$display" xdotool "$@"; }
+click() { x mousemove --window "$win" "$1" "$2" click 1; sleep 0.3; }
+# Press at the first point, move through the others, release at the last.
+stroke() {
+  x mousemove --window "$win" "$1" "$2"; sleep 0.1; x mousedown 1; shift 2
+  while [ $# -ge 2 ]; do x mousemove --window "$win" "$1" "$2"; sleep 0.03; shift 2; done
+  sleep 0.1; x mouseup 1; sleep 0.3
+}
+case "$mode" in
+spotlight)
+  click 1091 734                # spotlight
+  stroke 960 205 1080 320 1200 445
+  ;;
+remarks)
+  click 61 119; click 58 477; click 147 427   # arrow, size 3, red
+  stroke 560 430 660 380 760 335
+  click 61 221                                # ellipse (keeps its own pen)
+  click 58 477; click 147 427
+  stroke 962 207 1080 320 1198 442
+  click 61 187; click 58 477; click 147 393   # rectangle, size 3, blue
+  stroke 338 452 420 520 494 604
+  click 61 85; click 58 436; click 147 427    # doodle, size 2, red
+  # shellcheck disable=SC2046
+  stroke $(awk 'BEGIN { for (i = 0; i <= 60; i++) printf "%d %d ", 360 + i * 12.4, 222 + 6 * sin(i / 2.2) }')
+  click 61 255; click 58 436; click 147 427   # text, size 2, red
+  click 520 470; x type --delay 40 "${STAGORA_SHOT_TEXT:-Check focus}"; sleep 0.3
+  click 1000 620                              # ends the typing
+  ;;
+*)
   click 108 51    # line tool
   click 58 477    # pen size 3
   click 147 427   # red
-fi
+  ;;
+esac
 DISPLAY="$display" xdotool mousemove --window "$win" 700 300
 sleep 1.5
 DISPLAY="$display" import -window "$win" "$out"

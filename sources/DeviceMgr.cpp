@@ -1,5 +1,6 @@
 #include "sources/DeviceMgr.h"
 
+#include "sources/phone/AndroidUsbDevices.h"
 #include "sources/uvc/DemoCaptureDevice.h"
 #include "sources/uvc/UvcCamera.h"
 
@@ -8,19 +9,37 @@
 DeviceMgr::DeviceMgr(bool bDemo)
     : m_bDemo(bDemo)
 {
+    StartPhoneWatcher([] { return std::make_unique<AndroidUsbDevices>(); });
 }
 
-DeviceMgr::DeviceMgr(UvcDeviceList::Backend usbBackend, bool bDemo)
+DeviceMgr::DeviceMgr(UvcDeviceList::Backend usbBackend, bool bDemo, PhoneWatcherFactory makePhones)
     : m_usbDevices(std::move(usbBackend))
     , m_bDemo(bDemo)
 {
+    StartPhoneWatcher(makePhones);
 }
 
 DeviceMgr::~DeviceMgr() = default;
 
+void DeviceMgr::StartPhoneWatcher(const PhoneWatcherFactory& makePhones)
+{
+    // The USB list has scanned once already (its construction).
+    m_pPhones = makePhones ? makePhones() : nullptr;
+    if (!m_pPhones) // no watcher: a list that never holds a phone
+        m_pPhones = std::make_unique<AndroidUsbDevices>(std::unique_ptr<IUsbRelay>());
+    Refresh();
+}
+
 void DeviceMgr::Refresh()
 {
     m_usbDevices.Refresh();
+    // The watcher keeps the phone list current on its own thread.
+    m_pPhones->WaitFirstPass();
+}
+
+unsigned int DeviceMgr::PhoneCount() const
+{
+    return static_cast<unsigned int>(m_pPhones->GetCount());
 }
 
 int DeviceMgr::GetCount()
@@ -38,7 +57,7 @@ const char* DeviceMgr::GetName(unsigned int nIndex)
         return DemoCaptureDevice::kName;
     nIndex -= DemoCount();
     if (nIndex < PhoneCount())
-        return PhoneName();
+        return m_pPhones->GetName(nIndex);
     return nullptr;
 }
 
@@ -52,8 +71,9 @@ int DeviceMgr::Find(const char* pszName)
     const int nUsb = m_usbDevices.GetCount();
     if (DemoCount() && std::strcmp(pszName, DemoCaptureDevice::kName) == 0)
         return nUsb;
-    if (PhoneCount() && PhoneName() && std::strcmp(pszName, PhoneName()) == 0)
-        return nUsb + static_cast<int>(DemoCount());
+    const int nPhoneIndex = m_pPhones->Find(pszName);
+    if (nPhoneIndex >= 0)
+        return nUsb + static_cast<int>(DemoCount()) + nPhoneIndex;
     return -1;
 }
 
@@ -66,7 +86,6 @@ ICamera* DeviceMgr::CreateCamera(unsigned int nIndex, int nFormatIndex)
     if (nIndex < DemoCount())
         return UvcCamera::Create(std::make_unique<DemoCaptureDevice>(), static_cast<unsigned int>(nFormatIndex));
     nIndex -= DemoCount();
-    if (nIndex < PhoneCount())
-        return CreatePhoneCamera();
-    return nullptr;
+    // The phone list checks the index itself against the phone it has now.
+    return m_pPhones->CreateCamera(nIndex, nFormatIndex);
 }

@@ -3,6 +3,11 @@
 #include "sources/IDeviceMgr.h"
 #include "sources/uvc/UvcDeviceList.h"
 
+#include <functional>
+#include <memory>
+
+class AndroidUsbDevices;
+
 // The one device manager: one numbered list of the USB cameras (in node
 // order), then the demo camera when it is switched on, then the phone.
 //
@@ -13,10 +18,14 @@
 class DeviceMgr : public IDeviceMgr
 {
 public:
-    // The USB cameras of this machine (V4L2), plus the demo camera if bDemo.
+    using PhoneWatcherFactory = std::function<std::unique_ptr<AndroidUsbDevices>()>;
+
+    // The USB cameras of this machine (V4L2), plus the demo camera if bDemo,
+    // plus a phone reached through the relay plug-in next to the program.
     explicit DeviceMgr(bool bDemo);
-    // The given USB camera list (tests), plus the demo camera if bDemo.
-    DeviceMgr(UvcDeviceList::Backend usbBackend, bool bDemo);
+    // The given USB camera list (tests), plus the demo camera if bDemo, plus
+    // the phone watcher that makePhones builds (none: no phone).
+    DeviceMgr(UvcDeviceList::Backend usbBackend, bool bDemo, PhoneWatcherFactory makePhones = nullptr);
     ~DeviceMgr();
 
     void Refresh() override;
@@ -27,11 +36,13 @@ public:
 
 private:
     unsigned int DemoCount() const { return m_bDemo ? 1u : 0u; }
-    // The phone entry: at most one phone. No phone watcher yet, so none is listed.
-    unsigned int PhoneCount() const { return 0; }
-    const char* PhoneName() const { return nullptr; }
-    ICamera* CreatePhoneCamera() { return nullptr; }
+    unsigned int PhoneCount() const;
+    // Builds the phone watcher, scans the USB cameras again and waits for
+    // the watcher's first pass, so that a phone present at start-up is listed.
+    void StartPhoneWatcher(const PhoneWatcherFactory& makePhones);
 
     UvcDeviceList m_usbDevices;
     bool m_bDemo;
+    // Declared after the USB list: destroyed (its thread stopped) first.
+    std::unique_ptr<AndroidUsbDevices> m_pPhones;
 };

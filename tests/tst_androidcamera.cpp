@@ -132,7 +132,12 @@ void TestAndroidCamera::firstPictureArrivesAfterTheHandshake()
     QCOMPARE(sim.LinesStartingWith("state-query").size(), 1);
     QVERIFY(sim.WaitForLines("state-request ", 1));
     QVERIFY(sim.LinesStartingWith("state-request ").first().contains("group 1 pairs 0 triples 0"));
-    QCOMPARE(sim.LinesStartingWith("video-client").size(), 1);   // ready reported once
+    // Ready is reported once per reply that finds the phone in group 1. The
+    // query normally reaches the simulator before the request does, but when
+    // the sending thread is held up the query is answered with group 1 and
+    // the video channel is (correctly) opened a second time.
+    const int nVideoClients = sim.LinesStartingWith("video-client").size();
+    QVERIFY2(nVideoClients == 1 || nVideoClients == 2, qPrintable(QString::number(nVideoClients)));
     // The first column of the test picture is the white bar.
     const QByteArray picture = GrabFrame(camera.pCamera);
     const auto* p = reinterpret_cast<const uint8_t*>(picture.constData()) + (100 * 320 + 4) * 4;

@@ -87,6 +87,8 @@ private slots:
     void zoneCursors_data();
     void zoneCursors();
     void trackingFollowsRectangle();
+    void zonesMeasuredOnScreen_data();
+    void zonesMeasuredOnScreen();
 };
 
 void TestRemarkSpot::strips_data()
@@ -389,6 +391,53 @@ void TestRemarkSpot::trackingFollowsRectangle()
     QVERIFY(widget.hasMouseTracking());
     layer.SetRemarkType(RemarkLayer::OpLine);
     QVERIFY(!widget.hasMouseTracking());
+}
+
+void TestRemarkSpot::zonesMeasuredOnScreen_data()
+{
+    QTest::addColumn<QSize>("widget");
+    QTest::addColumn<QPoint>("hover");
+    QTest::addColumn<Qt::CursorShape>("cursor");
+    // The picture (200 x 160) shown at half size: two picture pixels to a
+    // screen pixel. The bands are three screen pixels wide.
+    const QSize half(100, 80);
+    QTest::newRow("half: right, 2 screen px out") << half << QPoint(155, 80) << Qt::SizeHorCursor;
+    QTest::newRow("half: right, 3 screen px out") << half << QPoint(157, 80) << Qt::SizeHorCursor;
+    QTest::newRow("half: right, 4 screen px out") << half << QPoint(158, 80) << Qt::ArrowCursor;
+    QTest::newRow("half: right edge line") << half << QPoint(151, 80) << Qt::ArrowCursor;
+    QTest::newRow("half: top-left") << half << QPoint(45, 35) << Qt::SizeFDiagCursor;
+    QTest::newRow("half: bottom") << half << QPoint(100, 125) << Qt::SizeVerCursor;
+    // Turned a quarter: the widget is 80 x 100 for the same scale.
+    QTest::newRow("turned half: left") << QSize(80, 100) << QPoint(45, 80) << Qt::SizeHorCursor;
+    // Shown larger than the picture: the bands stay three picture pixels.
+    const QSize twice(400, 320);
+    QTest::newRow("twice: right, 3 px out") << twice << QPoint(153, 80) << Qt::SizeHorCursor;
+    QTest::newRow("twice: right, 4 px out") << twice << QPoint(154, 80) << Qt::ArrowCursor;
+}
+
+// On a picture shown smaller than its size, bands three picture pixels wide
+// would be one screen pixel or less and the handles could hardly be found;
+// the bands are measured on the screen instead.
+void TestRemarkSpot::zonesMeasuredOnScreen()
+{
+    QFETCH(QSize, widget);
+    QFETCH(QPoint, hover);
+    QFETCH(Qt::CursorShape, cursor);
+
+    QWidget display;
+    display.resize(widget);
+    RemarkLayer layer;
+    layer.SetWidget(&display);
+    layer.Reset(W, H);
+    layer.SetRemarkType(RemarkLayer::OpEmphasize);
+    Drag(layer, {50, 40}, {}, {150, 120});
+    layer.MouseMove(hover.x(), hover.y(), false);
+    QCOMPARE(display.cursor().shape(), cursor);
+
+    // Dragging from there moves the edge under the hover point.
+    Drag(layer, hover, {{hover.x() + 20, hover.y() + 20}}, {hover.x() + 20, hover.y() + 20});
+    const bool bZone = cursor != Qt::ArrowCursor;
+    QCOMPARE(layer.SpotRect() == kFirst, !bZone);
 }
 
 QTEST_MAIN(TestRemarkSpot)

@@ -4,7 +4,10 @@
 #include "view/VideoRenderWidget.h"
 
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTextEdit>
+#include <QTextLayout>
 #include <QtTest>
 
 namespace {
@@ -41,6 +44,10 @@ class TestVideoRenderWidget : public QObject
 private slots:
     void mapToImage_data();
     void mapToImage();
+    void remarkLandsUnderTheMouse_data();
+    void remarkLandsUnderTheMouse();
+    void resizeCursorsFollowTheScreen_data();
+    void resizeCursorsFollowTheScreen();
     void mouseDrawsInPictureCoordinates_data();
     void mouseDrawsInPictureCoordinates();
     void sourceRect();
@@ -49,6 +56,7 @@ private slots:
     void saveSnapshot();
     void textBoxOpensOnRelease();
     void clickOnPictureEndsTyping();
+    void textBoxBreaksOnlyWhereTyped();
     void rightButton();
     void textColour();
 };
@@ -94,6 +102,93 @@ void TestVideoRenderWidget::mapToImage()
     w.SetRotation(angle);
     w.SetMirrorFlag(mirror);
     QCOMPARE(w.MapToImage(point), expected);
+}
+
+void TestVideoRenderWidget::remarkLandsUnderTheMouse_data()
+{
+    QTest::addColumn<int>("angle");
+    QTest::addColumn<bool>("mirror");
+    for (int nAngle : {0, 90, 180, 270})
+        for (bool bMirror : {false, true})
+            QTest::addRow("%d%s", nAngle, bMirror ? " mirrored" : "") << nAngle << bMirror;
+}
+
+// Whatever the turn and the mirror, a rectangle dragged with the mouse shows
+// where it was dragged: the shade overlay blackens exactly that part of the
+// widget.
+void TestVideoRenderWidget::remarkLandsUnderTheMouse()
+{
+    QFETCH(int, angle);
+    QFETCH(bool, mirror);
+    const QSize picture(40, 30);
+    VideoRenderWidget w;
+    // Twice the turned picture's size, so that every widget pixel maps exactly.
+    w.resize(angle % 180 ? QSize(60, 80) : QSize(80, 60));
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QImage grey(picture, QImage::Format_ARGB32);
+    grey.fill(QColor(200, 200, 200));
+    w.SetImage(grey);
+    w.SetRotation(angle);
+    w.SetMirrorFlag(mirror);
+    w.GetRender()->SetMirror(mirror);
+    w.GetRender()->SetRemarkType(12);
+
+    QTest::mousePress(&w, Qt::LeftButton, {}, QPoint(8, 8));
+    QTest::mouseRelease(&w, Qt::LeftButton, {}, QPoint(40, 36));
+    const QImage shown = w.grab().toImage();
+    // Inside the dragged rectangle, away from its outline: black.
+    for (const QPoint& pt : {QPoint(16, 16), QPoint(24, 22), QPoint(32, 28)})
+        QVERIFY2(QColor(shown.pixel(pt)) == QColor(Qt::black), qPrintable(QStringLiteral("at %1,%2").arg(pt.x()).arg(pt.y())));
+    // Outside it: the picture.
+    for (const QPoint& pt : {QPoint(52, 20), QPoint(24, 50), QPoint(2, 2)})
+        QVERIFY2(QColor(shown.pixel(pt)) == QColor(200, 200, 200), qPrintable(QStringLiteral("at %1,%2").arg(pt.x()).arg(pt.y())));
+}
+
+void TestVideoRenderWidget::resizeCursorsFollowTheScreen_data()
+{
+    QTest::addColumn<int>("angle");
+    QTest::addColumn<bool>("mirror");
+    QTest::addColumn<QPoint>("hover");
+    QTest::addColumn<int>("cursor");
+    // Hover points beside the rectangle dragged from (16, 16) to (44, 44) on the screen.
+    const struct {
+        const char* pszWhere;
+        QPoint pt;
+        Qt::CursorShape shape;
+    } aHovers[] = {{"left", {12, 30}, Qt::SizeHorCursor},
+                   {"top", {30, 12}, Qt::SizeVerCursor},
+                   {"top-left", {12, 12}, Qt::SizeFDiagCursor},
+                   {"top-right", {48, 12}, Qt::SizeBDiagCursor}};
+    for (int nAngle : {0, 90, 180, 270})
+        for (bool bMirror : {false, true})
+            for (const auto& hover : aHovers)
+                QTest::addRow("%d%s, %s", nAngle, bMirror ? " mirrored" : "", hover.pszWhere)
+                    << nAngle << bMirror << hover.pt << int(hover.shape);
+}
+
+// The resize cursors show the edge's direction on the screen, not in the
+// unturned picture.
+void TestVideoRenderWidget::resizeCursorsFollowTheScreen()
+{
+    QFETCH(int, angle);
+    QFETCH(bool, mirror);
+    QFETCH(QPoint, hover);
+    QFETCH(int, cursor);
+    VideoRenderWidget w;
+    w.resize(angle % 180 ? QSize(60, 80) : QSize(80, 60));
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.SetImage(QImage(40, 30, QImage::Format_ARGB32));
+    w.SetRotation(angle);
+    w.SetMirrorFlag(mirror);
+    w.GetRender()->SetMirror(mirror);
+    w.GetRender()->SetRemarkType(11);
+    QTest::mousePress(&w, Qt::LeftButton, {}, QPoint(16, 16));
+    QTest::mouseRelease(&w, Qt::LeftButton, {}, QPoint(44, 44));
+    QVERIFY(w.hasMouseTracking());
+    QTest::mouseMove(&w, hover);
+    QCOMPARE(int(w.cursor().shape()), cursor);
 }
 
 void TestVideoRenderWidget::mouseDrawsInPictureCoordinates_data()
@@ -267,6 +362,27 @@ void TestVideoRenderWidget::clickOnPictureEndsTyping()
     QVERIFY(pBox->isVisible());
     QCOMPARE(pBox->pos(), QPoint(20, 30));
     QVERIFY(pBox->toPlainText().isEmpty());
+}
+
+// The text is drawn without word wrap, clipped at the box; the box shows it
+// the same way, so a long line does not look wrapped while typing and then
+// come out cut off.
+void TestVideoRenderWidget::textBoxBreaksOnlyWhereTyped()
+{
+    VideoRenderWidget w;
+    QVERIFY(ShowWithTextTool(w));
+    QTextEdit* pBox = w.GetTextEdit();
+    QTest::mouseClick(&w, Qt::LeftButton, {}, QPoint(10, 10));
+    QVERIFY(pBox->isVisible());
+    const QString strLong = QStringLiteral("a line much longer than the three hundred pixels of the box");
+    QTest::keyClicks(pBox, strLong);
+    QTest::keyClick(pBox, Qt::Key_Return);
+    QTest::keyClicks(pBox, "next");
+    QTextDocument* pDoc = pBox->document();
+    pDoc->adjustSize();
+    QCOMPARE(pDoc->blockCount(), 2);
+    QVERIFY(pBox->fontMetrics().horizontalAdvance(strLong) > pBox->viewport()->width());
+    QCOMPARE(pDoc->firstBlock().layout()->lineCount(), 1);
 }
 
 void TestVideoRenderWidget::rightButton()

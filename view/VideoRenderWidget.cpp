@@ -16,6 +16,26 @@ namespace {
 constexpr int TEXT_BOX_SIZE = 300;
 // The remark type of the text tool.
 constexpr int REMARK_TEXT = 8;
+
+// The renderer picks resize cursors for the edges of the unturned picture;
+// on the screen a quarter turn swaps the horizontal and vertical edges, and a
+// quarter turn or the mirror (but not both) swaps the two diagonals.
+Qt::CursorShape ScreenCursor(Qt::CursorShape shape, int nRotateAngle, bool bMirror)
+{
+    const bool bQuarter = nRotateAngle == 90 || nRotateAngle == 270;
+    switch (shape) {
+    case Qt::SizeHorCursor:
+        return bQuarter ? Qt::SizeVerCursor : shape;
+    case Qt::SizeVerCursor:
+        return bQuarter ? Qt::SizeHorCursor : shape;
+    case Qt::SizeFDiagCursor:
+        return bQuarter != bMirror ? Qt::SizeBDiagCursor : shape;
+    case Qt::SizeBDiagCursor:
+        return bQuarter != bMirror ? Qt::SizeFDiagCursor : shape;
+    default:
+        return shape;
+    }
+}
 } // namespace
 
 VideoRenderWidget::VideoRenderWidget(QWidget* parent)
@@ -29,6 +49,9 @@ VideoRenderWidget::VideoRenderWidget(QWidget* parent)
     m_pRender = pRender;
     m_pTextEdit = new QTextEdit(this);
     m_pTextEdit->setFixedSize(TEXT_BOX_SIZE, TEXT_BOX_SIZE);
+    // The text is drawn without word wrap (lines end only where typed); the
+    // box shows it the same way.
+    m_pTextEdit->setLineWrapMode(QTextEdit::NoWrap);
     m_pTextEdit->hide();
     m_pTextEdit->installEventFilter(this);
 }
@@ -170,6 +193,13 @@ void VideoRenderWidget::mouseMoveEvent(QMouseEvent* pEvent)
     qDebug() << "mouseMoveEvent";
     const QPoint pt = MapToImage(pEvent->pos());
     m_pRender->MouseMove(pt.x(), pt.y(), m_bMousePressed);
+    // Moves without a button arrive only while the emphasize/shade rectangle
+    // exists, and then the renderer sets the cursor on every one of them.
+    if (!m_bMousePressed && testAttribute(Qt::WA_SetCursor)) {
+        const Qt::CursorShape shape = ScreenCursor(cursor().shape(), m_nRotateAngle, m_bMirror);
+        if (shape != cursor().shape())
+            setCursor(shape);
+    }
 }
 
 void VideoRenderWidget::mouseReleaseEvent(QMouseEvent* pEvent)

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "sources/phone/UsbRelayApi.h"
+
+// The operations of the relay plug-in that the phone watcher calls. The
+// program's implementation is UsbRelayLibrary (the loaded libUsbRelay.so);
+// tests drive the watcher with scripted ones.
+class IUsbRelay
+{
+public:
+    virtual ~IUsbRelay() = default;
+
+    // Status of the phone (USB_RELAY_STATUS_*); pfnState is kept by the relay
+    // and called on state changes.
+    virtual int32_t AppInitialize(UsbRelayStateCallback pfnState, int32_t nReserved1, int32_t nReserved2) = 0;
+    // Non-zero when 127.0.0.1:nLocalPort now reaches the phone's nPhonePort.
+    virtual int32_t RedirectTcpPort(int32_t nLocalPort, int32_t nPhonePort) = 0;
+    // Removes every forwarding.
+    virtual void RemoveAll() = 0;
+};

@@ -1,0 +1,63 @@
+#include "sources/phone/UsbRelayLibrary.h"
+
+#include <dlfcn.h>
+#include <limits.h>
+#include <unistd.h>
+
+#include <type_traits>
+#include <vector>
+
+std::string UsbRelayLibrary::ProgramFolder()
+{
+    std::vector<char> path(PATH_MAX + 1);
+    const ssize_t n = readlink("/proc/self/exe", path.data(), path.size() - 1);
+    if (n <= 0 || static_cast<size_t>(n) >= path.size() - 1)
+        return std::string();
+    std::string strPath(path.data(), static_cast<size_t>(n));
+    const size_t slash = strPath.rfind('/');
+    if (slash == std::string::npos || strPath[0] != '/')
+        return std::string();
+    // "/stagora" lives in "/", kept as "" + "/" + file name below.
+    return strPath.substr(0, slash);
+}
+
+std::unique_ptr<UsbRelayLibrary> UsbRelayLibrary::Load(const std::string& strFolder)
+{
+    // Only an absolute folder: a bare file name would make dlopen search the
+    // library path, and a relative one would depend on the working directory.
+    if (strFolder.empty() || strFolder[0] != '/')
+        return nullptr;
+
+    const std::string strFile = strFolder + "/" + FileName;
+    void* handle = dlopen(strFile.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle)
+        return nullptr;
+
+    std::unique_ptr<UsbRelayLibrary> lib(new UsbRelayLibrary());
+    // Looked up in this order; the first missing one makes the library unusable
+    // (it stays loaded all the same).
+    auto find = [handle](const char* pszName, auto& pfn) {
+        pfn = reinterpret_cast<std::remove_reference_t<decltype(pfn)>>(dlsym(handle, pszName));
+        return pfn != nullptr;
+    };
+    if (!find("AppInitialize", lib->m_pfnAppInitialize) || !find("RedirectTcpPort", lib->m_pfnRedirectTcpPort)
+        || !find("RedirectUdpPort", lib->m_pfnRedirectUdpPort) || !find("RemovePort", lib->m_pfnRemovePort)
+        || !find("RemoveAll", lib->m_pfnRemoveAll) || !find("GetDeviceName", lib->m_pfnGetDeviceName))
+        return nullptr;
+    return lib;
+}
+
+int32_t UsbRelayLibrary::AppInitialize(UsbRelayStateCallback pfnState, int32_t nReserved1, int32_t nReserved2)
+{
+    return m_pfnAppInitialize(pfnState, nReserved1, nReserved2);
+}
+
+int32_t UsbRelayLibrary::RedirectTcpPort(int32_t nLocalPort, int32_t nPhonePort)
+{
+    return m_pfnRedirectTcpPort(nLocalPort, nPhonePort);
+}
+
+void UsbRelayLibrary::RemoveAll()
+{
+    m_pfnRemoveAll();
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "sources/phone/IUsbRelay.h"
+
+#include <memory>
+#include <string>
+
+// The relay plug-in "libUsbRelay.so" loaded with dlopen. A library once
+// loaded stays loaded until the process ends (its threads may still call the
+// state callback), so this object never unloads it.
+class UsbRelayLibrary : public IUsbRelay
+{
+public:
+    static constexpr const char* FileName = "libUsbRelay.so";
+
+    // Folder holding the running program (from /proc/self/exe), without a
+    // trailing slash; empty when it cannot be found.
+    static std::string ProgramFolder();
+
+    // Loads FileName from strFolder and looks up the six entry points. Null
+    // when the folder is empty or not absolute, the file cannot be loaded, or
+    // an entry point is missing.
+    static std::unique_ptr<UsbRelayLibrary> Load(const std::string& strFolder);
+
+    int32_t AppInitialize(UsbRelayStateCallback pfnState, int32_t nReserved1, int32_t nReserved2) override;
+    int32_t RedirectTcpPort(int32_t nLocalPort, int32_t nPhonePort) override;
+    void RemoveAll() override;
+
+private:
+    UsbRelayLibrary() = default;
+
+    UsbRelayAppInitializeFn m_pfnAppInitialize = nullptr;
+    UsbRelayRedirectTcpPortFn m_pfnRedirectTcpPort = nullptr;
+    UsbRelayRedirectUdpPortFn m_pfnRedirectUdpPort = nullptr;
+    UsbRelayRemovePortFn m_pfnRemovePort = nullptr;
+    UsbRelayRemoveAllFn m_pfnRemoveAll = nullptr;
+    UsbRelayGetDeviceNameFn m_pfnGetDeviceName = nullptr;
+};

@@ -1,0 +1,57 @@
+#include "support/ScriptedUsbRelay.h"
+
+ScriptedUsbRelay::ScriptedUsbRelay(int32_t nStatus, std::set<int32_t> refusedLocalPorts)
+    : m_nStatus(nStatus)
+    , m_refused(std::move(refusedLocalPorts))
+{
+}
+
+void ScriptedUsbRelay::SetStatus(int32_t nStatus)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_nStatus = nStatus;
+}
+
+void ScriptedUsbRelay::SetRefusedLocalPorts(std::set<int32_t> ports)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_refused = std::move(ports);
+}
+
+int ScriptedUsbRelay::AppInitializeCalls() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_nAppInitializeCalls;
+}
+
+int ScriptedUsbRelay::RemoveAllCalls() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_nRemoveAllCalls;
+}
+
+std::vector<std::pair<int32_t, int32_t>> ScriptedUsbRelay::RedirectCalls() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_redirects;
+}
+
+int32_t ScriptedUsbRelay::AppInitialize(UsbRelayStateCallback, int32_t, int32_t)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    ++m_nAppInitializeCalls;
+    return m_nStatus;
+}
+
+int32_t ScriptedUsbRelay::RedirectTcpPort(int32_t nLocalPort, int32_t nPhonePort)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_redirects.emplace_back(nLocalPort, nPhonePort);
+    return m_refused.count(nLocalPort) ? 0 : 1;
+}
+
+void ScriptedUsbRelay::RemoveAll()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    ++m_nRemoveAllCalls;
+}

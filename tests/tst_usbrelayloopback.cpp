@@ -1,0 +1,149 @@
+#include "sources/phone/AndroidUsbDevices.h"
+#include "sources/phone/UsbRelayLibrary.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "support/LocalListener.h"
+#include "support/TestSupport.h"
+
+// The loopback relay plug-in: a port "forwards" exactly when something
+// listens on it, and a file stands for the phone's cable.
+class TestUsbRelayLoopback : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+
+    void redirectFollowsListener_data();
+    void redirectFollowsListener();
+    void unpluggedPhoneRelaysNothing();
+    void briefUnplugIsReported();
+    void watcherFollowsPlugAndUnplug();
+
+private:
+    void Plug(bool bAttached);
+
+    QTemporaryDir m_dir;
+    QString m_strPhoneFile;
+    std::unique_ptr<UsbRelayLibrary> m_relay;
+};
+
+void TestUsbRelayLoopback::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    // Read by the plug-in when it is first used, so set before loading it.
+    m_strPhoneFile = m_dir.filePath("phone");
+    qputenv("STAGORA_LOOPBACK_PHONE_FILE", QFile::encodeName(m_strPhoneFile));
+    m_relay = UsbRelayLibrary::Load(TestSupport::BinaryPath("tools/relay-loopback").toStdString());
+    QVERIFY(m_relay);
+}
+
+void TestUsbRelayLoopback::init()
+{
+    Plug(true);
+}
+
+void TestUsbRelayLoopback::Plug(bool bAttached)
+{
+    if (bAttached) {
+        QFile file(m_strPhoneFile);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    } else {
+        QFile::remove(m_strPhoneFile);
+    }
+}
+
+void TestUsbRelayLoopback::redirectFollowsListener_data()
+{
+    QTest::addColumn<int>("address");
+
+    QTest::newRow("127.0.0.1") << int(LocalListener::LoopbackV4);
+    QTest::newRow("0.0.0.0") << int(LocalListener::AnyV4);
+    QTest::newRow("::1") << int(LocalListener::LoopbackV6);
+    QTest::newRow("any (dual stack)") << int(LocalListener::AnyV6);
+}
+
+void TestUsbRelayLoopback::redirectFollowsListener()
+{
+    QFETCH(int, address);
+
+    LocalListener server(LocalListener::Address(address), 0);
+    if (!server.IsListening())
+        QSKIP("address not available on this machine");
+    const int nPort = server.Port();
+    QVERIFY(m_relay->RedirectTcpPort(nPort, 5000) != 0);
+    server.Close();
+    QCOMPARE(m_relay->RedirectTcpPort(nPort, 5000), 0);
+
+    QCOMPARE(m_relay->RedirectTcpPort(0, 5000), 0);
+    QCOMPARE(m_relay->RedirectTcpPort(nPort, 0), 0);
+    QCOMPARE(m_relay->RedirectTcpPort(70000, 5000), 0);
+}
+
+void TestUsbRelayLoopback::unpluggedPhoneRelaysNothing()
+{
+    LocalListener server(LocalListener::LoopbackV4, 0);
+    QVERIFY(server.IsListening());
+    QVERIFY(m_relay->RedirectTcpPort(server.Port(), 5000) != 0);
+    QCOMPARE(m_relay->AppInitialize(&AndroidUsbDevices::OnRelayState, 0, 0), USB_RELAY_STATUS_READY);
+
+    Plug(false);
+    QCOMPARE(m_relay->RedirectTcpPort(server.Port(), 5000), 0);
+    QCOMPARE(m_relay->AppInitialize(&AndroidUsbDevices::OnRelayState, 0, 0), USB_RELAY_STATUS_NO_PHONE);
+}
+
+// The caller acted on the "no phone" status it was given, so the phone's
+// return must be reported even when the plug-in's own polling never saw it gone.
+void TestUsbRelayLoopback::briefUnplugIsReported()
+{
+    QCOMPARE(m_relay->AppInitialize(&AndroidUsbDevices::OnRelayState, 0, 0), USB_RELAY_STATUS_READY);
+    const uint32_t nBefore = AndroidUsbDevices::GetChangeCount();
+    Plug(false);
+    QCOMPARE(m_relay->AppInitialize(&AndroidUsbDevices::OnRelayState, 0, 0), USB_RELAY_STATUS_NO_PHONE);
+    Plug(true);
+    QTRY_VERIFY_WITH_TIMEOUT(AndroidUsbDevices::GetChangeCount() >= nBefore + 2, 10000);
+    QCOMPARE(m_relay->AppInitialize(&AndroidUsbDevices::OnRelayState, 0, 0), USB_RELAY_STATUS_READY);
+}
+
+// First pass without a phone, then the phone is plugged in (its first local
+// command port is taken by nobody, the second is the simulator), unplugged
+// and plugged again; the state callback drives every change.
+void TestUsbRelayLoopback::watcherFollowsPlugAndUnplug()
+{
+    if (!LocalListener(LocalListener::AnyV4, 15000).IsListening())
+        QSKIP("port 15000 is in use on this machine");
+    LocalListener command(LocalListener::LoopbackV4, 15001);
+    LocalListener video(LocalListener::LoopbackV4, 25544);
+    if (!command.IsListening() || !video.IsListening())
+        QSKIP("ports 15001 or 25544 are in use on this machine");
+
+    Plug(false);
+    QTRY_COMPARE(m_relay->AppInitialize(&AndroidUsbDevices::OnRelayState, 0, 0), USB_RELAY_STATUS_NO_PHONE);
+    AndroidUsbDevices devices(TestSupport::BinaryPath("tools/relay-loopback").toStdString());
+    QVERIFY(devices.IsUsable());
+    devices.WaitFirstPass();
+    QCOMPARE(devices.GetStatus(), USB_RELAY_STATUS_NO_PHONE);
+    QCOMPARE(devices.GetCount(), 0);
+
+    for (int round = 0; round < 2; ++round) {
+        Plug(true);
+        QTRY_COMPARE_WITH_TIMEOUT(devices.GetCount(), 1, 10000);
+        QCOMPARE(QByteArray(devices.GetName(0)), QByteArray("[USB Device]"));
+        uint16_t nCommand = 0, nVideo = 0;
+        QVERIFY(devices.GetCameraPorts(0, &nCommand, &nVideo));
+        QCOMPARE(nCommand, uint16_t(15001));
+        QCOMPARE(nVideo, uint16_t(25544));
+
+        Plug(false);
+        QTRY_COMPARE_WITH_TIMEOUT(devices.GetCount(), 0, 10000);
+        QCOMPARE(devices.GetName(0), nullptr);
+        QCOMPARE(devices.Find("[USB Device]"), -1);
+        QVERIFY(!devices.GetCameraPorts(0, &nCommand, &nVideo));
+        QCOMPARE(devices.GetLocalPort(5000), uint16_t(0));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestUsbRelayLoopback)
+#include "tst_usbrelayloopback.moc"

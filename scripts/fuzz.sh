@@ -16,7 +16,7 @@ declare -A sources=(
   [command_stream]="$phone/CommandStreamSplitter.cpp $phone/PhoneStateMachine.cpp $phone/PhonePackets.cpp $phone/PacketReader.cpp $phone/PacketWriter.cpp"
   [video_framing]="$phone/VideoPacketAssembler.cpp $phone/ParseSpsSize.cpp"
   [sps]="$phone/ParseSpsSize.cpp"
-  [decoder]="$phone/VideoPacketAssembler.cpp $phone/ParseSpsSize.cpp $phone/H264Decoder.cpp"
+  [decoder]="$phone/VideoPacketAssembler.cpp $phone/ParseSpsSize.cpp $phone/H264Decoder.cpp $root/sources/BgraConverter.cpp"
 )
 # Targets that decode link FFmpeg.
 declare -A libraries=(

@@ -4,9 +4,6 @@
 
 extern "C" {
 #include <libavcodec/avcodec.h>
-#include <libavutil/imgutils.h>
-#include <libavutil/mem.h>
-#include <libswscale/swscale.h>
 }
 
 H264Decoder::H264Decoder() = default;
@@ -45,44 +42,18 @@ bool H264Decoder::Open()
         m_pPacket = av_packet_alloc();
     if (!m_pFrame)
         m_pFrame = av_frame_alloc();
-    if (!m_pBgraFrame)
-        m_pBgraFrame = av_frame_alloc();
-    return m_pPacket && m_pFrame && m_pBgraFrame;
+    return m_pPacket && m_pFrame;
 }
 
 bool H264Decoder::ConvertPicture(int* pnWidth, int* pnHeight)
 {
-    const int nWidth = m_pFrame->width;
-    const int nHeight = m_pFrame->height;
-    if (nWidth <= 0 || nHeight <= 0)
-        return false;
-    if (!m_pBgraBuffer || !m_pConverter || *pnWidth != nWidth || *pnHeight != nHeight || m_nSourceFormat != m_pFrame->format) {
-        *pnWidth = nWidth;
-        *pnHeight = nHeight;
-        av_freep(&m_pBgraBuffer);
-        m_nBgraSize = 0;
-        const int nSize = av_image_get_buffer_size(AV_PIX_FMT_BGRA, nWidth, nHeight, 1);
-        if (nSize <= 0)
-            return false;
-        m_pBgraBuffer = static_cast<uint8_t*>(av_malloc(static_cast<size_t>(nSize)));
-        if (!m_pBgraBuffer)
-            return false;
-        m_nBgraSize = nSize;
-        av_image_fill_arrays(m_pBgraFrame->data, m_pBgraFrame->linesize, m_pBgraBuffer, AV_PIX_FMT_BGRA, nWidth,
-                             nHeight, 1);
-        // The converter also follows the source pixel format: a stream may
-        // switch formats without changing size.
-        m_nSourceFormat = m_pFrame->format;
-        m_pConverter = sws_getCachedContext(m_pConverter, nWidth, nHeight, static_cast<AVPixelFormat>(m_pFrame->format),
-                                            nWidth, nHeight, AV_PIX_FMT_BGRA, SWS_BICUBIC, nullptr, nullptr, nullptr);
-    }
     // A picture the converter cannot take is not counted: the buffer would
     // hold nothing of it.
-    if (!m_pBgraBuffer || !m_pConverter)
+    if (!m_bgra.Convert(m_pFrame))
         return false;
-    return sws_scale(m_pConverter, m_pFrame->data, m_pFrame->linesize, 0, nHeight, m_pBgraFrame->data,
-                     m_pBgraFrame->linesize)
-        == nHeight;
+    *pnWidth = m_bgra.Width();
+    *pnHeight = m_bgra.Height();
+    return true;
 }
 
 int H264Decoder::Decode(const uint8_t* pData, int nLength, int* pnWidth, int* pnHeight)
@@ -149,12 +120,7 @@ bool H264Decoder::Close()
         av_parser_close(m_pParser);
         m_pParser = nullptr;
     }
-    sws_freeContext(m_pConverter);
-    m_pConverter = nullptr;
     av_frame_free(&m_pFrame);
-    av_frame_free(&m_pBgraFrame);
-    av_freep(&m_pBgraBuffer);
-    m_nBgraSize = 0;
-    m_nSourceFormat = -1;
+    m_bgra.Free();
     return true;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sources/BgraConverter.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -8,7 +10,6 @@ struct AVCodecContext;
 struct AVCodecParserContext;
 struct AVFrame;
 struct AVPacket;
-struct SwsContext;
 
 // Decodes an H.264 Annex B byte stream: FFmpeg's parser cuts it into frames,
 // the decoder decodes them and libswscale converts each picture to 32-bit
@@ -28,8 +29,9 @@ public:
     int Decode(const uint8_t* pData, int nLength, int* pnWidth, int* pnHeight);
     bool Close();
 
-    uint8_t* GetBgraBuffer() const { return m_pBgraBuffer; }
-    int GetBgraSize() const { return m_nBgraSize; }
+    uint8_t* GetBgraBuffer() const { return m_bgra.Buffer(); }
+    // Bytes of the picture in the buffer: width * height * 4, 0 before the first.
+    int GetBgraSize() const { return m_bgra.Buffer() ? m_bgra.Width() * m_bgra.Height() * 4 : 0; }
 
 private:
     // Converts m_pFrame into the BGRA buffer; false when it could not.
@@ -38,12 +40,8 @@ private:
     AVCodecContext* m_pContext = nullptr;
     const AVCodec* m_pCodec = nullptr;
     AVPacket* m_pPacket = nullptr;
-    SwsContext* m_pConverter = nullptr;
     AVCodecParserContext* m_pParser = nullptr;
     AVFrame* m_pFrame = nullptr;
-    AVFrame* m_pBgraFrame = nullptr;
-    int m_nBgraSize = 0;
-    uint8_t* m_pBgraBuffer = nullptr;
-    int m_nSourceFormat = -1;
+    BgraConverter m_bgra;
     std::vector<uint8_t> m_input;   // padded copy of the bytes being parsed; grows, never shrinks
 };

@@ -1,12 +1,14 @@
 #include "panels/SettingDlg.h"
 
 #include "app/Globals.h"
+#include "sources/DeviceWatcher.h"
 #include "sources/IDeviceMgr.h"
 #include "ui_SettingDlg.h"
 
 #include <QApplication>
 #include <QFileDialog>
 #include <QSettings>
+#include <QTimer>
 
 namespace {
 
@@ -56,21 +58,58 @@ SettingDlg::SettingDlg(QWidget* parent)
     SelectStored(m_pUi->saveCB, nSave);
     SelectStored(m_pUi->recordCB, nRecord);
 
-    int nCount = 0;
-    if (g_pDeviceMgr) {
+    if (g_pDeviceMgr)
         g_pDeviceMgr->Refresh();
-        nCount = g_pDeviceMgr->GetCount();
+    FillDeviceList(true);
+
+    // Cameras plugged in or out while the dialog is open show up in the list:
+    // USB cameras through their device nodes, the phone through its watcher,
+    // whose list is looked at once a second.
+    auto* pWatcher = new DeviceWatcher(QStringLiteral("/dev"), this);
+    connect(pWatcher, &DeviceWatcher::DevicesChanged, this, &SettingDlg::OnDevicesChanged);
+    auto* pTimer = new QTimer(this);
+    connect(pTimer, &QTimer::timeout, this, [this] { FillDeviceList(false); });
+    pTimer->start(DEVICE_LIST_INTERVAL_MS);
+}
+
+void SettingDlg::OnDevicesChanged()
+{
+    if (g_pDeviceMgr)
+        g_pDeviceMgr->Refresh();
+    FillDeviceList(false);
+}
+
+void SettingDlg::FillDeviceList(bool bFirst)
+{
+    QStringList names;
+    const int nCount = g_pDeviceMgr ? g_pDeviceMgr->GetCount() : 0;
+    for (int i = 0; i < nCount; ++i)
+        names << QString::fromUtf8(g_pDeviceMgr->GetName(static_cast<unsigned int>(i)));
+    QStringList shown;
+    for (int i = 0; i < m_pUi->deviceCB->count(); ++i)
+        shown << m_pUi->deviceCB->itemText(i);
+    if (!bFirst && names == shown)
+        return;
+
+    // The user's choice stays chosen if it is still there; the preselected
+    // camera keeps counting as "unchanged" wherever it moved to.
+    const QString strChosen = bFirst ? QString() : m_pUi->deviceCB->currentText();
+    m_pUi->deviceCB->clear();
+    m_pUi->deviceCB->addItems(names);
+    m_pUi->deviceCB->setEnabled(nCount > 0);
+    if (nCount == 0) {
+        m_nDeviceIndex = -1;
+        return;
     }
-    if (nCount > 0) {
-        for (int i = 0; i < nCount; ++i)
-            m_pUi->deviceCB->addItem(QString::fromUtf8(g_pDeviceMgr->GetName(static_cast<unsigned int>(i))));
+    if (bFirst) {
         const int nFound = g_pDeviceMgr->Find(m_strDevice.toUtf8().constData());
         m_nDeviceIndex = static_cast<unsigned int>(nFound) < static_cast<unsigned int>(nCount) ? nFound : 0;
-        m_pUi->deviceCB->setCurrentIndex(m_nDeviceIndex);
+        m_strPreselected = names[m_nDeviceIndex];
     } else {
-        m_nDeviceIndex = -1;
-        m_pUi->deviceCB->setEnabled(false);
+        m_nDeviceIndex = static_cast<int>(names.indexOf(m_strPreselected));
     }
+    const int nChosen = bFirst ? m_nDeviceIndex : static_cast<int>(names.indexOf(strChosen));
+    m_pUi->deviceCB->setCurrentIndex(nChosen >= 0 ? nChosen : qMax(m_nDeviceIndex, 0));
 }
 
 SettingDlg::~SettingDlg()

@@ -23,13 +23,24 @@ public:
     // The dialog was confirmed with another camera than the one it opened with.
     bool IsDeviceChanged() const { return m_bDeviceChanged; }
 
+    // How often the phone's entry in the list is looked at.
+    static constexpr int DEVICE_LIST_INTERVAL_MS = 1000;
+
 public slots:
     void OnClickChooseButton();
     void OnClickOkButton();
+    // Cameras came or went: scan again and show the new list.
+    void OnDevicesChanged();
 
 private:
+    // Fills the camera list from the device manager (bFirst: when the dialog
+    // opens, choosing the stored camera); later calls change it only when
+    // the names differ, keeping the user's choice.
+    void FillDeviceList(bool bFirst);
+
     Ui::SettingDlg* m_pUi = nullptr;
     int m_nDeviceIndex = -1;
     QString m_strDevice;
+    QString m_strPreselected; // name of the camera preselected when the dialog opened
     bool m_bDeviceChanged = false;
 };

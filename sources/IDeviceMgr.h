@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sources/CameraError.h"
+
 class ICamera;
 
 // One numbered list of cameras: USB cameras first, then the phone.
@@ -18,6 +20,8 @@ public:
     virtual int Find(const char* pszName) = 0;
     // A new, opened camera owned by the caller (ended with Release), or null.
     virtual ICamera* CreateCamera(unsigned int nIndex, int nFormatIndex) = 0;
+    // Why the last CreateCamera returned null (None after a success).
+    virtual CameraError LastOpenError() = 0;
 
 protected:
     IDeviceMgr() = default;

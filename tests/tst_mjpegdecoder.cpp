@@ -49,7 +49,8 @@ private slots:
     void rejects_data();
     void rejects();
     void sizeChangesAndBufferOnlyGrows();
-    void damagedScanKeepsSize();
+    void damagedSampleRejected_data();
+    void damagedSampleRejected();
 };
 
 void TestMjpegDecoder::decodesSolid_data()
@@ -159,18 +160,33 @@ void TestMjpegDecoder::sizeChangesAndBufferOnlyGrows()
     QVERIFY(Near(PixelAt(decoder, 639, 479), QColor(255, 0, 0)));
 }
 
-void TestMjpegDecoder::damagedScanKeepsSize()
+void TestMjpegDecoder::damagedSampleRejected_data()
 {
-    // A sample whose picture data stops half-way (a USB transfer cut short):
-    // the decoder may conceal the rest, but what it hands out has the
-    // picture's real size and the next good sample decodes normally.
+    QTest::addColumn<Bytes>("sample");
     const Bytes good = JpegSamples::Halves(320, 240, Qt::yellow, Qt::cyan);
-    const Bytes half(good.begin(), good.begin() + good.size() / 2);
+    // A USB transfer cut short: the picture data stops half-way.
+    QTest::newRow("cut in half") << Bytes(good.begin(), good.begin() + good.size() / 2);
+    Bytes cutWithEnd(good.begin(), good.begin() + good.size() / 2);
+    cutWithEnd.insert(cutWithEnd.end(), {0xFF, 0xD9});
+    QTest::newRow("cut in half, end marker added") << cutWithEnd;
+    QTest::newRow("picture data damaged") << JpegSamples::Damaged(320, 240);
+}
+
+void TestMjpegDecoder::damagedSampleRejected()
+{
+    // Strict error recognition: a damaged sample fails instead of giving a
+    // picture with a concealed (grey or green) part, and the picture decoded
+    // before it stays in the buffer untouched.
+    QFETCH(Bytes, sample);
     MjpegDecoder decoder;
-    if (decoder.Decode(half.data(), half.size())) {
-        QCOMPARE(QSize(decoder.Width(), decoder.Height()), QSize(320, 240));
-        QVERIFY(Near(PixelAt(decoder, 5, 5), QColor(255, 255, 0), 16)); // the top rows arrived
-    }
+    const Bytes before = JpegSamples::Halves(320, 240, Qt::red, Qt::blue);
+    QVERIFY(decoder.Decode(before.data(), before.size()));
+    QVERIFY(!decoder.Decode(sample.data(), sample.size()));
+    QCOMPARE(QSize(decoder.Width(), decoder.Height()), QSize(320, 240));
+    QVERIFY(Near(PixelAt(decoder, 5, 235), QColor(255, 0, 0), 16));
+    QVERIFY(Near(PixelAt(decoder, 315, 235), QColor(0, 0, 255), 16));
+    // The next good sample decodes normally.
+    const Bytes good = JpegSamples::Halves(320, 240, Qt::yellow, Qt::cyan);
     QVERIFY(decoder.Decode(good.data(), good.size()));
     QVERIFY(Near(PixelAt(decoder, 315, 235), QColor(0, 255, 255), 16));
 }

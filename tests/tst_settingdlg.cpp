@@ -28,6 +28,8 @@ private slots:
     void missingStoredCameraPreselectsFirst();
     void storedIndexesOutOfRange();
     void closingWithoutConfirmWritesNothing();
+    void listFollowsCamerasComingAndGoing_data();
+    void listFollowsCamerasComingAndGoing();
 
 private:
     std::unique_ptr<SettingDlg> Open() { return std::make_unique<SettingDlg>(); }
@@ -179,6 +181,49 @@ void TestSettingDlg::closingWithoutConfirmWritesNothing()
     QCOMPARE(dlg->GetDeviceIndex(), 0);
     QCOMPARE(Stored("Device"), QString("<absent>"));
     QCOMPARE(Stored("SavePath"), QString("<absent>"));
+}
+
+void TestSettingDlg::listFollowsCamerasComingAndGoing_data()
+{
+    QTest::addColumn<bool>("event");  // a device event (else the dialog's own look once a second)
+    QTest::addColumn<bool>("choose"); // the user chose another camera before the list changed
+    QTest::newRow("event, another camera chosen") << true << true;
+    QTest::newRow("event, nothing chosen") << true << false;
+    QTest::newRow("looked at, another camera chosen") << false << true;
+}
+
+void TestSettingDlg::listFollowsCamerasComingAndGoing()
+{
+    QFETCH(bool, event);
+    QFETCH(bool, choose);
+    UseDevices({"Cam A", "Cam B", "Cam C"});
+    g_pSettings->beginGroup("Setting");
+    g_pSettings->setValue("Device", "Cam B");
+    g_pSettings->endGroup();
+    auto dlg = Open();
+    auto* pBox = dlg->findChild<QComboBox*>("deviceCB");
+    QCOMPARE(pBox->currentText(), QString("Cam B"));
+    if (choose)
+        pBox->setCurrentIndex(2);
+
+    // Cam A unplugged, Cam D plugged in while the dialog is open.
+    m_mgr->RemoveDevice(0);
+    m_mgr->AddDevice("Cam D");
+    if (event)
+        dlg->OnDevicesChanged();
+    QStringList shown;
+    QTRY_VERIFY_WITH_TIMEOUT((shown = [&] {
+        QStringList lst;
+        for (int i = 0; i < pBox->count(); ++i)
+            lst << pBox->itemText(i);
+        return lst;
+    }()) == QStringList({"Cam B", "Cam C", "Cam D"}), 3 * SettingDlg::DEVICE_LIST_INTERVAL_MS);
+    // The choice stays on the same camera, wherever it moved.
+    QCOMPARE(pBox->currentText(), QString(choose ? "Cam C" : "Cam B"));
+    dlg->OnClickOkButton();
+    QCOMPARE(dlg->IsDeviceChanged(), choose);
+    QCOMPARE(dlg->GetDeviceIndex(), choose ? 1 : 0);
+    QCOMPARE(Stored("Device"), QString(choose ? "Cam C" : "Cam B"));
 }
 
 QTEST_MAIN(TestSettingDlg)

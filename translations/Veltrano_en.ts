@@ -2,6 +2,33 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US">
     <context>
+        <name>CameraErrorText</name>
+        <message>
+            <source>摄像头正被其他程序使用，关闭该程序后即可在此使用</source>
+            <translation>The camera is in use by another program. It opens here once that program is closed.</translation>
+        </message>
+        <message>
+            <source>没有使用摄像头的权限，请将当前用户加入 video 组后重新登录</source>
+            <translation>No permission to use the camera. Add yourself to the video group and log in again.</translation>
+        </message>
+        <message>
+            <source>USB 带宽不足，请将摄像头接到另一个 USB 接口</source>
+            <translation>Not enough USB bandwidth for the camera. Plug it into another USB port.</translation>
+        </message>
+        <message>
+            <source>摄像头不支持 MJPEG 格式</source>
+            <translation>The camera offers no MJPEG format.</translation>
+        </message>
+        <message>
+            <source>无法打开摄像头</source>
+            <translation>The camera cannot be opened.</translation>
+        </message>
+        <message>
+            <source>摄像头已断开</source>
+            <translation>Camera disconnected</translation>
+        </message>
+    </context>
+    <context>
         <name>AboutDlg</name>
         <message>
             <source>关于</source>

@@ -2,7 +2,9 @@
 
 #include "app/Globals.h"
 #include "panels/SettingDlg.h"
+#include "sources/CameraErrorText.h"
 #include "sources/CameraFrame.h"
+#include "sources/DeviceWatcher.h"
 #include "sources/ICamera.h"
 #include "sources/IDeviceMgr.h"
 #include "recording/VideoWriter.h"
@@ -19,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPen>
 #include <QSettings>
@@ -133,6 +136,22 @@ VideoView::VideoView(QWidget* parent)
     m_pViewWidget->move(0, 0);
     m_pViewWidget->setFixedSize(size());
 
+    // Over the picture area: camera disconnected, or why it cannot be opened.
+    m_pMessage = new QLabel(this);
+    m_pMessage->setObjectName(QStringLiteral("cameraMessage"));
+    m_pMessage->setAlignment(Qt::AlignCenter);
+    m_pMessage->setWordWrap(true);
+    m_pMessage->setStyleSheet(QStringLiteral(
+        "QLabel#cameraMessage { color: rgb(255, 255, 255); background-color: rgba(0, 0, 0, 170);"
+        " font-size: 20px; padding: 16px; border-radius: 6px; }"));
+    m_pMessage->hide();
+
+    m_pDeviceWatcher = new DeviceWatcher(QStringLiteral("/dev"), this);
+    connect(m_pDeviceWatcher, &DeviceWatcher::DevicesChanged, this, &VideoView::OnDevicesChanged);
+    m_pReopenTimer = new QTimer(this);
+    m_pReopenTimer->setInterval(REOPEN_INTERVAL_MS);
+    connect(m_pReopenTimer, &QTimer::timeout, this, &VideoView::TryReopen);
+
     OpenStartupCamera();
 
     m_pTimer = new QTimer(this);
@@ -143,10 +162,7 @@ VideoView::VideoView(QWidget* parent)
 VideoView::~VideoView()
 {
     StopRecording();
-    if (m_pCamera) {
-        m_pCamera->Release();
-        m_pCamera = nullptr;
-    }
+    ReleaseCamera();
     delete m_pUi;
     m_pUi = nullptr;
 }
@@ -181,14 +197,128 @@ void VideoView::OpenStartupCamera()
         ? g_baDeviceOverride
         : ReadSetting("Setting", "Device", 0).toString().toUtf8();
     const int nIndex = g_pDeviceMgr->Find(baName.constData());
-    if (nIndex != -1)
-        m_pCamera = g_pDeviceMgr->CreateCamera(unsigned(nIndex), 0);
-    else if (nCount != 0)
-        m_pCamera = g_pDeviceMgr->CreateCamera(0, 0);
+    if (nIndex != -1) {
+        OpenCamera(nIndex);
+        return;
+    }
+    // No stored camera here: the first one that opens (on a laptop the first
+    // node may be one that no program can stream from). When none does, the
+    // first one's reason is shown and the view waits for it.
+    CameraError eFirstError = CameraError::None;
+    for (int i = 0; i < nCount && !m_pCamera; ++i) {
+        if (!OpenCamera(i) && i == 0)
+            eFirstError = g_pDeviceMgr->LastOpenError();
+    }
+    if (!m_pCamera && nCount != 0) {
+        m_baCameraName = g_pDeviceMgr->GetName(0);
+        ShowMessage(CameraErrorText::Window(eFirstError));
+    }
+}
+
+bool VideoView::OpenCamera(int nIndex)
+{
+    ReleaseCamera();
+    if (!g_pDeviceMgr)
+        return false;
+    const char* pszName = g_pDeviceMgr->GetName(unsigned(nIndex));
+    m_baCameraName = pszName ? QByteArray(pszName) : QByteArray();
+    m_pCamera = g_pDeviceMgr->CreateCamera(unsigned(nIndex), 0);
+    if (!m_pCamera) {
+        ShowMessage(CameraErrorText::Window(g_pDeviceMgr->LastOpenError()));
+        m_pReopenTimer->start(); // e.g. busy now: it may be free later
+        return false;
+    }
+    m_pReopenTimer->stop();
+    ShowMessage(QString());
+    // Called on the camera's thread: only post an event, at most one at a time.
+    m_pCamera->SetFrameNotify([this] {
+        if (!m_bNotifyPending.exchange(true))
+            QMetaObject::invokeMethod(this, &VideoView::OnCameraNotify, Qt::QueuedConnection);
+    });
+    return true;
+}
+
+void VideoView::ReleaseCamera()
+{
+    if (!m_pCamera)
+        return;
+    m_pCamera->SetFrameNotify(nullptr); // no call into this view after this
+    m_pCamera->Release();
+    m_pCamera = nullptr;
+}
+
+void VideoView::OnCameraNotify()
+{
+    m_bNotifyPending = false;
+    if (m_pCamera && m_pCamera->IsLost())
+        DropLostCamera();
+}
+
+void VideoView::DropLostCamera()
+{
+    // The last picture stays under the message, so the user sees what was there.
+    ReleaseCamera();
+    ShowMessage(CameraErrorText::Disconnected());
+    m_pReopenTimer->start();
+}
+
+void VideoView::OnDevicesChanged()
+{
+    if (!g_pDeviceMgr)
+        return;
+    g_pDeviceMgr->Refresh();
+    if (m_pCamera)
+        return;
+    if (!m_baCameraName.isEmpty()) {
+        TryReopen();
+        return;
+    }
+    // No camera was ever chosen (none at start-up): take the first that opens.
+    for (int i = 0; i < g_pDeviceMgr->GetCount() && !m_pCamera; ++i)
+        OpenCamera(i);
+}
+
+void VideoView::TryReopen()
+{
+    if (m_pCamera || !g_pDeviceMgr || m_baCameraName.isEmpty())
+        return;
+    // Without inotify the list is scanned here, still no more than once a second.
+    if (!m_pDeviceWatcher->IsWatching())
+        g_pDeviceMgr->Refresh();
+    const int nIndex = g_pDeviceMgr->Find(m_baCameraName.constData());
+    if (nIndex < 0)
+        return; // not back yet; the phone list and inotify keep this current
+    if (OpenCamera(nIndex) && !m_pTimer->isActive())
+        m_pTimer->start(); // stopped by a camera switch that failed
+}
+
+void VideoView::ShowMessage(const QString& strText)
+{
+    m_pMessage->setText(strText);
+    m_pMessage->setVisible(!strText.isEmpty());
+    PlaceMessage();
+}
+
+void VideoView::PlaceMessage()
+{
+    if (m_pMessage->isHidden())
+        return;
+    const int nWidth = qMin(width() - 40, 560);
+    m_pMessage->setFixedWidth(qMax(nWidth, 120));
+    m_pMessage->adjustSize();
+    m_pMessage->move((width() - m_pMessage->width()) / 2, (height() - m_pMessage->height()) / 2);
+    m_pMessage->raise();
+}
+
+QString VideoView::GetMessage() const
+{
+    return m_pMessage->isHidden() ? QString() : m_pMessage->text();
 }
 
 void VideoView::OnReadFrame()
 {
+    if (m_pCamera && m_pCamera->IsLost())
+        DropLostCamera();
     if (!m_pCamera || m_bFrozen)
         return;
     unsigned char* pBuffer = nullptr;
@@ -395,13 +525,11 @@ void VideoView::SwitchCamera(int nIndex)
 {
     if (m_pCamera) {
         m_pTimer->stop();
-        m_pCamera->Release();
-        m_pCamera = nullptr;
+        ReleaseCamera();
     }
     if (!g_pDeviceMgr)
         return;
-    m_pCamera = g_pDeviceMgr->CreateCamera(unsigned(nIndex), 0);
-    if (m_pCamera)
+    if (OpenCamera(nIndex))
         m_pTimer->start(SWITCHED_FRAME_INTERVAL_MS);
 }
 
@@ -430,4 +558,5 @@ void VideoView::CloseWriter()
 void VideoView::resizeEvent(QResizeEvent*)
 {
     m_pViewWidget->setFixedSize(size());
+    PlaceMessage();
 }

@@ -1,13 +1,18 @@
 #pragma once
 
+#include <QByteArray>
 #include <QColor>
 #include <QWidget>
+
+#include "sources/CameraError.h"
 
 #include <atomic>
 #include <thread>
 
+class DeviceWatcher;
 class ICamera;
 class IVideoRender;
+class QLabel;
 class QTimer;
 class VideoRenderWidget;
 class VideoViewWidget;
@@ -50,6 +55,14 @@ public:
     bool IsMirror() const { return m_bMirror; }
     int GetFrameWidth() const { return m_nFrameWidth; }
     int GetFrameHeight() const { return m_nFrameHeight; }
+    // The message shown over the picture area (camera disconnected, or why
+    // the camera cannot be opened); empty when none is shown.
+    QString GetMessage() const;
+    // Name of the camera the view shows or waits for (empty: none chosen).
+    const QByteArray& GetCameraName() const { return m_baCameraName; }
+
+    // How often the view looks for its lost camera in the device list.
+    static constexpr int REOPEN_INTERVAL_MS = 1000;
 
 public slots:
     void OnReadFrame();
@@ -57,12 +70,28 @@ public slots:
     void OptionSettingChanged(int nSizeIndex, QColor& crColor);
     void OnOneControlHappend(int nType);
     void OnSetControlHappend(int nType);
+    // Cameras came or went: scans the devices again and reopens the camera
+    // the view waits for when it is back.
+    void OnDevicesChanged();
 
 protected:
     void resizeEvent(QResizeEvent* pEvent) override;
 
 private:
     void OpenStartupCamera();
+    // Opens entry nIndex as the view's camera; on failure shows why. True
+    // when it opened.
+    bool OpenCamera(int nIndex);
+    // Ends the camera: no more notifications, then Release.
+    void ReleaseCamera();
+    // The camera reported something (a new picture, or its loss).
+    void OnCameraNotify();
+    // The camera is gone: release it, say so, wait for it to come back.
+    void DropLostCamera();
+    // Without a camera: open the one the view waits for if it is listed.
+    void TryReopen();
+    void ShowMessage(const QString& strText);
+    void PlaceMessage();
     void RotateInSoftware();
     void MirrorInSoftware();
     void MosaicInSoftware();
@@ -97,4 +126,10 @@ private:
     int m_nFrameHeight = 0;
     int m_nRecordWidth = 0;
     int m_nRecordHeight = 0;
+
+    QByteArray m_baCameraName;      // the camera shown, or waited for
+    DeviceWatcher* m_pDeviceWatcher = nullptr;
+    QTimer* m_pReopenTimer = nullptr;
+    QLabel* m_pMessage = nullptr;
+    std::atomic<bool> m_bNotifyPending{false};
 };

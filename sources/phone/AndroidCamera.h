@@ -48,6 +48,9 @@ public:
     bool Freeze() override;
     bool Mosaic() override;
     bool StopMotion() override;
+    bool IsLost() override;
+    uint64_t FrameGeneration() override;
+    void SetFrameNotify(std::function<void()> fnNotify) override;
 
 private:
     ~AndroidCamera();
@@ -70,4 +73,7 @@ private:
     int m_nFrameWidth = 0;
     int m_nFrameHeight = 0;
     uint16_t m_nVideoPort = 0;
+    std::atomic<uint64_t> m_nGeneration{0};
+    std::mutex m_notifyMutex;
+    std::function<void()> m_fnNotify;
 };

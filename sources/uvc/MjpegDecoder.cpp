@@ -1,5 +1,7 @@
 #include "sources/uvc/MjpegDecoder.h"
 
+#include "sources/FfmpegLog.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 }
@@ -18,11 +20,14 @@ bool MjpegDecoder::Open()
 {
     if (m_bOpened)
         return true;
+    FfmpegLog::Install();
     const AVCodec* pCodec = avcodec_find_decoder(AV_CODEC_ID_MJPEG);
     if (pCodec)
         m_pContext = avcodec_alloc_context3(pCodec);
     if (m_pContext) {
         m_pContext->thread_count = 1;
+        // A damaged sample fails instead of giving a picture with a broken part.
+        m_pContext->err_recognition = AV_EF_CRCCHECK | AV_EF_BITSTREAM | AV_EF_BUFFER | AV_EF_EXPLODE;
         m_pPacket = av_packet_alloc();
         m_pFrame = av_frame_alloc();
     }
@@ -64,7 +69,9 @@ bool MjpegDecoder::Decode(const uint8_t* pData, size_t nLength)
     // so that no stale picture is handed out with the next sample).
     bool bGot = false;
     while ((nResult = avcodec_receive_frame(m_pContext, m_pFrame)) >= 0) {
-        bGot = m_bgra.Convert(m_pFrame);
+        // The decoder concealed damage it found: not a picture to show.
+        const bool bDamaged = m_pFrame->decode_error_flags != 0 || (m_pFrame->flags & AV_FRAME_FLAG_CORRUPT);
+        bGot = !bDamaged && m_bgra.Convert(m_pFrame);
         av_frame_unref(m_pFrame);
     }
     if (nResult != AVERROR(EAGAIN) && nResult != AVERROR_EOF)

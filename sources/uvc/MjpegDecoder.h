@@ -26,7 +26,9 @@ public:
     void Close();
     bool IsOpened() const { return m_bOpened; }
 
-    // Decodes one sample. On success the picture is in Buffer(), Width() x Height().
+    // Decodes one sample. On success the picture is in Buffer(), Width() x
+    // Height(). A sample the decoder finds damaged fails (strict error
+    // recognition) and leaves the previous picture in place.
     bool Decode(const uint8_t* pData, size_t nLength);
 
     uint8_t* Buffer() const { return m_bgra.Buffer(); }

@@ -20,6 +20,9 @@ void ScriptedCamera::SetFrame(const QImage& image)
     m_baFrame.resize(m_nWidth * m_nHeight * 4);
     for (int y = 0; y < m_nHeight; ++y)
         std::memcpy(m_baFrame.data() + y * m_nWidth * 4, argb.constScanLine(y), size_t(m_nWidth) * 4);
+    ++m_nGeneration;
+    if (m_fnNotify)
+        m_fnNotify();
 }
 
 void ScriptedCamera::SetFrame(int nWidth, int nHeight, QRgb rgb)
@@ -123,4 +126,11 @@ void ScriptedCamera::Restore()
     if (m_baBuffer.size() != m_baFrame.size())
         m_baBuffer.resize(m_baFrame.size());
     std::memcpy(m_baBuffer.data(), m_baFrame.constData(), size_t(m_baFrame.size()));
+}
+
+void ScriptedCamera::SetLost(bool bNotify)
+{
+    m_bLost = true;
+    if (bNotify && m_fnNotify)
+        m_fnNotify();
 }

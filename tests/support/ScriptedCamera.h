@@ -95,6 +95,14 @@ public:
     bool Freeze() override { return Run(FreezeCmd); }
     bool Mosaic() override { return Run(MosaicCmd); }
     bool StopMotion() override { return Run(StopMotionCmd); }
+    bool IsLost() override { return m_bLost; }
+    uint64_t FrameGeneration() override { return m_nGeneration; }
+    void SetFrameNotify(std::function<void()> fnNotify) override { m_fnNotify = std::move(fnNotify); }
+
+    // Marks the camera lost (like an unplugged device) and, if bNotify,
+    // calls the frame notification as a camera does.
+    void SetLost(bool bNotify = true);
+    bool HasFrameNotify() const { return bool(m_fnNotify); }
 
 private:
     bool Run(Command command);
@@ -116,4 +124,7 @@ private:
     bool m_bLocked = false;
     int m_nProtocolErrors = 0;
     bool m_bReleased = false;
+    bool m_bLost = false;
+    uint64_t m_nGeneration = 0;
+    std::function<void()> m_fnNotify;
 };

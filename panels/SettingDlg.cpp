@@ -3,7 +3,6 @@
 #include "app/Globals.h"
 #include "sources/DeviceWatcher.h"
 #include "sources/IDeviceMgr.h"
-#include "ui_SettingDlg.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -22,10 +21,9 @@ void SelectStored(QComboBox* pBox, int nIndex)
 
 SettingDlg::SettingDlg(QWidget* parent)
     : QDialog(parent)
-    , m_pUi(new Ui::SettingDlg)
 {
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
-    m_pUi->setupUi(this);
+    m_ui.setupUi(this);
     m_bDeviceChanged = false;
 
     QString strPath;
@@ -44,19 +42,19 @@ SettingDlg::SettingDlg(QWidget* parent)
         m_strDevice = QStringLiteral("0");
     }
 
-    connect(m_pUi->chooseButton, &QPushButton::clicked, this, &SettingDlg::OnClickChooseButton);
-    connect(m_pUi->okButton, &QPushButton::clicked, this, &SettingDlg::OnClickOkButton);
+    connect(m_ui.chooseButton, &QPushButton::clicked, this, &SettingDlg::OnClickChooseButton);
+    connect(m_ui.okButton, &QPushButton::clicked, this, &SettingDlg::OnClickOkButton);
 
     if (strPath.isEmpty())
         strPath = QApplication::applicationDirPath();
-    m_pUi->pathEdit->setText(strPath);
+    m_ui.pathEdit->setText(strPath);
 
-    m_pUi->fpsCB->addItems({QStringLiteral("10"), QStringLiteral("16"), QStringLiteral("20"), QStringLiteral("25")});
-    m_pUi->saveCB->addItems({QStringLiteral("1080P"), QStringLiteral("2M"), QStringLiteral("5M")});
-    m_pUi->recordCB->addItems({QStringLiteral("720P"), QStringLiteral("1080P")});
-    SelectStored(m_pUi->fpsCB, nFps);
-    SelectStored(m_pUi->saveCB, nSave);
-    SelectStored(m_pUi->recordCB, nRecord);
+    m_ui.fpsCB->addItems({QStringLiteral("10"), QStringLiteral("16"), QStringLiteral("20"), QStringLiteral("25")});
+    m_ui.saveCB->addItems({QStringLiteral("1080P"), QStringLiteral("2M"), QStringLiteral("5M")});
+    m_ui.recordCB->addItems({QStringLiteral("720P"), QStringLiteral("1080P")});
+    SelectStored(m_ui.fpsCB, nFps);
+    SelectStored(m_ui.saveCB, nSave);
+    SelectStored(m_ui.recordCB, nRecord);
 
     if (g_pDeviceMgr)
         g_pDeviceMgr->Refresh();
@@ -86,17 +84,17 @@ void SettingDlg::FillDeviceList(bool bFirst)
     for (int i = 0; i < nCount; ++i)
         names << QString::fromUtf8(g_pDeviceMgr->GetName(static_cast<unsigned int>(i)));
     QStringList shown;
-    for (int i = 0; i < m_pUi->deviceCB->count(); ++i)
-        shown << m_pUi->deviceCB->itemText(i);
+    for (int i = 0; i < m_ui.deviceCB->count(); ++i)
+        shown << m_ui.deviceCB->itemText(i);
     if (!bFirst && names == shown)
         return;
 
     // The user's choice stays chosen if it is still there; the preselected
     // camera keeps counting as "unchanged" wherever it moved to.
-    const QString strChosen = bFirst ? QString() : m_pUi->deviceCB->currentText();
-    m_pUi->deviceCB->clear();
-    m_pUi->deviceCB->addItems(names);
-    m_pUi->deviceCB->setEnabled(nCount > 0);
+    const QString strChosen = bFirst ? QString() : m_ui.deviceCB->currentText();
+    m_ui.deviceCB->clear();
+    m_ui.deviceCB->addItems(names);
+    m_ui.deviceCB->setEnabled(nCount > 0);
     if (nCount == 0) {
         m_nDeviceIndex = -1;
         return;
@@ -109,28 +107,23 @@ void SettingDlg::FillDeviceList(bool bFirst)
         m_nDeviceIndex = static_cast<int>(names.indexOf(m_strPreselected));
     }
     const int nChosen = bFirst ? m_nDeviceIndex : static_cast<int>(names.indexOf(strChosen));
-    m_pUi->deviceCB->setCurrentIndex(nChosen >= 0 ? nChosen : qMax(m_nDeviceIndex, 0));
-}
-
-SettingDlg::~SettingDlg()
-{
-    delete m_pUi;
+    m_ui.deviceCB->setCurrentIndex(nChosen >= 0 ? nChosen : qMax(m_nDeviceIndex, 0));
 }
 
 void SettingDlg::OnClickChooseButton()
 {
     const QString strDir = QFileDialog::getExistingDirectory(this, QString(), QString(), QFileDialog::ShowDirsOnly);
     if (!strDir.isEmpty())
-        m_pUi->pathEdit->setText(strDir);
+        m_ui.pathEdit->setText(strDir);
 }
 
 void SettingDlg::OnClickOkButton()
 {
-    const QString strPath = m_pUi->pathEdit->text();
-    const int nFps = m_pUi->fpsCB->currentIndex();
-    const int nSave = m_pUi->saveCB->currentIndex();
-    const int nRecord = m_pUi->recordCB->currentIndex();
-    const int nDevice = m_pUi->deviceCB->currentIndex();
+    const QString strPath = m_ui.pathEdit->text();
+    const int nFps = m_ui.fpsCB->currentIndex();
+    const int nSave = m_ui.saveCB->currentIndex();
+    const int nRecord = m_ui.recordCB->currentIndex();
+    const int nDevice = m_ui.deviceCB->currentIndex();
 
     QString strDevice;
     if (g_pDeviceMgr && nDevice >= 0) {

@@ -1,12 +1,15 @@
 #include "panels/SettingDlg.h"
 
 #include "app/Globals.h"
+#include "panels/MicrophoneChooser.h"
 #include "sources/IDeviceMgr.h"
 #include "ui_SettingDlg.h"
 
 #include <QApplication>
 #include <QFileDialog>
 #include <QSettings>
+
+#include <algorithm>
 
 namespace {
 
@@ -30,6 +33,8 @@ SettingDlg::SettingDlg(QWidget* parent)
     int nFps = 2;
     int nSave = 1;
     int nRecord = 1;
+    QString strMicrophone;
+    int nSpotDarkness = 100;
     if (g_pSettings) {
         g_pSettings->beginGroup(QStringLiteral("Setting"));
         strPath = g_pSettings->value(QStringLiteral("SavePath")).toString();
@@ -37,6 +42,8 @@ SettingDlg::SettingDlg(QWidget* parent)
         nSave = g_pSettings->value(QStringLiteral("SaveResolution"), 1).toInt();
         nRecord = g_pSettings->value(QStringLiteral("RecordResolution"), 1).toInt();
         m_strDevice = g_pSettings->value(QStringLiteral("Device"), 0).toString();
+        strMicrophone = g_pSettings->value(QStringLiteral("Microphone")).toString();
+        nSpotDarkness = g_pSettings->value(QStringLiteral("SpotDarkness"), 100).toInt();
         g_pSettings->endGroup();
     } else {
         m_strDevice = QStringLiteral("0");
@@ -55,6 +62,12 @@ SettingDlg::SettingDlg(QWidget* parent)
     SelectStored(m_pUi->fpsCB, nFps);
     SelectStored(m_pUi->saveCB, nSave);
     SelectStored(m_pUi->recordCB, nRecord);
+
+    m_pMicrophone = new MicrophoneChooser(m_pUi->micCB, m_pUi->micLevel, strMicrophone, this);
+    connect(m_pUi->spotSlider, &QSlider::valueChanged, this,
+            [this](int nValue) { m_pUi->spotValue->setText(QStringLiteral("%1 %").arg(nValue)); });
+    m_pUi->spotSlider->setValue(std::clamp(nSpotDarkness, 0, 100));
+    m_pUi->spotValue->setText(QStringLiteral("%1 %").arg(m_pUi->spotSlider->value()));
 
     int nCount = 0;
     if (g_pDeviceMgr) {
@@ -106,6 +119,8 @@ void SettingDlg::OnClickOkButton()
         g_pSettings->setValue(QStringLiteral("SaveResolution"), nSave);
         g_pSettings->setValue(QStringLiteral("RecordResolution"), nRecord);
         g_pSettings->setValue(QStringLiteral("Device"), strDevice);
+        g_pSettings->setValue(QStringLiteral("Microphone"), m_pMicrophone->Chosen());
+        g_pSettings->setValue(QStringLiteral("SpotDarkness"), m_pUi->spotSlider->value());
         g_pSettings->endGroup();
     }
 

@@ -3,13 +3,16 @@
 #include <QDialog>
 #include <QString>
 
+class MicrophoneChooser;
+
 namespace Ui {
 class SettingDlg;
 }
 
 // The modal settings dialog: save folder, recording frame rate, snapshot size,
-// recording size and camera. Confirming writes all five values of the group
-// "Setting" and tells the caller whether another camera was chosen.
+// recording size, camera, microphone (with a live level meter) and the
+// darkness of the spotlight and mask. Confirming writes all values of the
+// group "Setting" and tells the caller whether another camera was chosen.
 class SettingDlg : public QDialog
 {
     Q_OBJECT
@@ -32,4 +35,5 @@ private:
     int m_nDeviceIndex = -1;
     QString m_strDevice;
     bool m_bDeviceChanged = false;
+    MicrophoneChooser* m_pMicrophone = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "app/Stagora.h"
 
+#include "panels/ButtonLook.h"
 #include "panels/ControlPanel.h"
 #include "panels/KeyboardShortcuts.h"
 #include "panels/OptionPanel.h"
@@ -13,6 +14,7 @@
 #include <QAbstractButton>
 #include <QCursor>
 #include <QFrame>
+#include <QPushButton>
 #include <QShortcut>
 #include <QTimer>
 
@@ -27,9 +29,8 @@ const char* const STRIP_BUTTONS[] = {"lineButton", "doodleButton", "arrowButton"
 
 Stagora::Stagora(QWidget* pParent)
     : QMainWindow(pParent)
-    , ui(new StagoraClass)
 {
-    ui->setupUi(this);
+    m_ui.setupUi(this);
 
     m_pToolView = new ToolView(this);
     m_pToolView->show();
@@ -47,18 +48,23 @@ Stagora::Stagora(QWidget* pParent)
     // operation reaches the video view, then the pen panel, then the control strip.
     RemarkView* pRemarkView = m_pToolView->GetRemarkView();
     OptionPanel* pOptionPanel = m_pToolView->GetOptionPanel();
-    connect(pRemarkView, SIGNAL(RemarkTypeChanged(int)), this, SLOT(OnRemarkTypeChanged(int)));
-    connect(pRemarkView, SIGNAL(RemarkOperationChanged(int)), m_pVideoView, SLOT(OnRemarkOperationChanged(int)));
-    connect(pOptionPanel, SIGNAL(OptionSettingChanged(int, QColor&)), m_pVideoView, SLOT(OptionSettingChanged(int, QColor&)));
-    connect(m_pControlPanel, SIGNAL(OneControlHappend(int)), pRemarkView, SLOT(OnOneControlHappend(int)));
-    connect(m_pControlPanel, SIGNAL(OneControlHappend(int)), m_pVideoView, SLOT(OnOneControlHappend(int)));
-    connect(m_pSettingPanel, SIGNAL(OneControlHappend(int)), m_pVideoView, SLOT(OnSetControlHappend(int)));
-    connect(pRemarkView, SIGNAL(RemarkOperationChanged(int)), pOptionPanel, SLOT(OnPenTypeChanged(int)));
-    connect(pRemarkView, SIGNAL(RemarkOperationChanged(int)), m_pControlPanel, SLOT(OnOptionChanged(int)));
+    connect(pRemarkView, &RemarkView::RemarkTypeChanged, this, &Stagora::OnRemarkTypeChanged);
+    connect(pRemarkView, &RemarkView::RemarkOperationChanged, m_pVideoView, &VideoView::OnRemarkOperationChanged);
+    connect(pOptionPanel, &OptionPanel::OptionSettingChanged, m_pVideoView, &VideoView::OptionSettingChanged);
+    connect(m_pControlPanel, &ControlPanel::OneControlHappend, pRemarkView, &RemarkView::OnOneControlHappend);
+    connect(m_pControlPanel, &ControlPanel::OneControlHappend, m_pVideoView, &VideoView::OnOneControlHappend);
+    connect(m_pSettingPanel, &SettingPanel::OneControlHappend, m_pVideoView, &VideoView::OnSetControlHappend);
+    connect(pRemarkView, &RemarkView::RemarkOperationChanged, pOptionPanel, &OptionPanel::OnPenTypeChanged);
+    connect(pRemarkView, &RemarkView::RemarkOperationChanged, m_pControlPanel, &ControlPanel::OnOptionChanged);
 
     m_strTitle = windowTitle();
     connect(m_pVideoView, &VideoView::RecordingChanged, this, &Stagora::OnRecordingChanged);
+    connect(m_pVideoView, &VideoView::RecordingChanged, m_pSettingPanel, &SettingPanel::OnRecordingChanged);
     connect(m_pVideoView, &VideoView::FullScreenRequested, this, &Stagora::TogglePresenting);
+    connect(m_pSettingPanel, &SettingPanel::FullScreenRequested, this, &Stagora::TogglePresenting);
+    connect(pRemarkView, &RemarkView::UndoRequested, m_pVideoView, &VideoView::Undo);
+    connect(pRemarkView, &RemarkView::RedoRequested, m_pVideoView, &VideoView::Redo);
+    connect(m_pVideoView, &VideoView::UndoStateChanged, pRemarkView, &RemarkView::OnUndoStateChanged);
 
     m_pStrip = new PresenterStrip(this);
     for (const char* pszName : STRIP_BUTTONS)
@@ -99,8 +105,8 @@ void Stagora::SetPresenting(bool bOn)
     if (bOn == m_bPresenting)
         return;
     m_bPresenting = bOn;
-    const QList<QWidget*> panels{m_pToolView, m_pSettingPanel, m_pControlPanel, ui->horSplitLine,
-                                 ui->verSplitLine};
+    const QList<QWidget*> panels{m_pToolView, m_pSettingPanel, m_pControlPanel, m_ui.horSplitLine,
+                                 m_ui.verSplitLine};
     if (bOn) {
         m_baNormalGeometry = saveGeometry();
         m_eNormalState = windowState();
@@ -121,6 +127,10 @@ void Stagora::SetPresenting(bool bOn)
         restoreGeometry(m_baNormalGeometry);
     }
     m_pLeaveShortcut->setEnabled(bOn);
+    // In the strip the button leaves full screen, and shows it.
+    if (auto* pButton = findChild<QPushButton*>(QStringLiteral("fullScreenButton")))
+        ButtonLook::SetIcon(pButton, ButtonLook::IconPath(bOn ? QStringLiteral("LeaveFullScreen.png")
+                                                               : QStringLiteral("FullScreen.png")));
     Layout();
     // The keys keep working: the picture takes the keyboard.
     m_pVideoView->GetRenderWidget()->setFocus(Qt::OtherFocusReason);
@@ -153,11 +163,6 @@ void Stagora::WatchLeftEdge()
 void Stagora::OnRecordingChanged(bool bRecording)
 {
     setWindowTitle(bRecording ? QStringLiteral("● REC - ") + m_strTitle : m_strTitle);
-}
-
-Stagora::~Stagora()
-{
-    delete ui;
 }
 
 void Stagora::OnRemarkTypeChanged(int nType)
@@ -204,8 +209,8 @@ void Stagora::Layout()
     m_pSettingPanel->move(0, H - sh);
     m_pControlPanel->move(sw + 1, H - sh);
     m_pControlPanel->setFixedSize(W - sw - 1, sh);
-    ui->horSplitLine->move(0, H - sh - 1);
-    ui->horSplitLine->setFixedSize(W, 2);
-    ui->verSplitLine->move(sw, 0);
-    ui->verSplitLine->setFixedSize(2, H - sh - 2);
+    m_ui.horSplitLine->move(0, H - sh - 1);
+    m_ui.horSplitLine->setFixedSize(W, 2);
+    m_ui.verSplitLine->move(sw, 0);
+    m_ui.verSplitLine->setFixedSize(2, H - sh - 2);
 }

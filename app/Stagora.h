@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/StagoraClass.h"
+#include "ui_Stagora.h"
 
 #include <QByteArray>
 #include <QMainWindow>
@@ -22,7 +22,6 @@ class Stagora : public QMainWindow
     Q_OBJECT
 public:
     explicit Stagora(QWidget* pParent = nullptr);
-    ~Stagora() override;
 
     // Full-screen presenting: the picture alone on the whole screen the
     // window is on; leaving restores the window as it was.
@@ -50,7 +49,7 @@ private:
     // Shows the tool strip while the mouse rests at the left edge in full screen.
     void WatchLeftEdge();
 
-    StagoraClass* ui = nullptr;
+    Ui::StagoraClass m_ui;
     ToolView* m_pToolView = nullptr;
     SettingPanel* m_pSettingPanel = nullptr;
     VideoView* m_pVideoView = nullptr;

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "panels/AboutDlgForm.h"
+#include "ui_AboutDlg.h"
 
 #include <QDialog>
 
-// Small modal dialog showing the program's version.
+// Small modal dialog showing the program's version and the keyboard shortcuts.
 class AboutDlg : public QDialog
 {
     Q_OBJECT
@@ -15,5 +15,5 @@ private slots:
     void OnClickOKButton();
 
 private:
-    AboutDlgForm m_ui;
+    Ui::AboutDlg m_ui;
 };

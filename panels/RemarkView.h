@@ -1,6 +1,6 @@
 #pragma once
 
-#include "panels/RemarkViewForm.h"
+#include "ui_RemarkView.h"
 
 #include <QWidget>
 
@@ -22,8 +22,13 @@ public:
 signals:
     void RemarkTypeChanged(int nType);
     void RemarkOperationChanged(int nOperation);
+    // The undo and redo buttons.
+    void UndoRequested();
+    void RedoRequested();
 
 public slots:
+    // Greys the undo and redo buttons out when there is nothing to undo or redo.
+    void OnUndoStateChanged(bool bCanUndo, bool bCanRedo);
     // Control codes of the control strip: 0 ends spotlight/mask (operation 0),
     // 15 starts the mask (12), 16 the spotlight (11); other codes are ignored.
     void OnOneControlHappend(int nType);
@@ -51,6 +56,6 @@ private:
     // Button and picture of an operation; null for operations without a button.
     QPushButton* ButtonOf(int nOperation, QString* pIconPath) const;
 
-    RemarkViewForm m_ui;
+    Ui::RemarkView m_ui;
     int m_nOperation = 0;
 };

@@ -408,4 +408,29 @@
             <translation>Spotlight dimming:</translation>
         </message>
     </context>
+    <context>
+        <name>AboutDlg</name>
+        <message>
+            <source>键盘快捷键</source>
+            <translation>Keyboard shortcuts</translation>
+        </message>
+    </context>
+    <context>
+        <name>RemarkView</name>
+        <message>
+            <source>撤销</source>
+            <translation>Undo</translation>
+        </message>
+        <message>
+            <source>重做</source>
+            <translation>Redo</translation>
+        </message>
+    </context>
+    <context>
+        <name>SettingPanel</name>
+        <message>
+            <source>全屏</source>
+            <translation>Full screen</translation>
+        </message>
+    </context>
 </TS>

@@ -15,6 +15,7 @@
 #include <QCursor>
 #include <QFrame>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QTimer>
 
@@ -108,13 +109,17 @@ void Stagora::SetPresenting(bool bOn)
     const QList<QWidget*> panels{m_pToolView, m_pSettingPanel, m_pControlPanel, m_ui.horSplitLine,
                                  m_ui.verSplitLine};
     if (bOn) {
-        m_baNormalGeometry = saveGeometry();
+        m_rcNormal = geometry();
         m_eNormalState = windowState();
         for (QWidget* pWidget : panels)
             pWidget->hide();
         m_pVideoView->SetPresenting(true);
-        // Full screen on the screen the window is on now.
+        // Full screen on the screen the window is on now. The geometry is
+        // given as well for window systems that leave full screen to the
+        // program (an X server without a window manager).
+        const QRect rcScreen = screen()->geometry();
         showFullScreen();
+        setGeometry(rcScreen);
         m_nEdgeRestMs = 0;
         m_pEdgeTimer->start();
     } else {
@@ -124,7 +129,8 @@ void Stagora::SetPresenting(bool bOn)
         for (QWidget* pWidget : panels)
             pWidget->show();
         setWindowState(m_eNormalState & ~Qt::WindowFullScreen);
-        restoreGeometry(m_baNormalGeometry);
+        if (!(m_eNormalState & Qt::WindowMaximized))
+            setGeometry(m_rcNormal);
     }
     m_pLeaveShortcut->setEnabled(bOn);
     // In the strip the button leaves full screen, and shows it.

@@ -2,7 +2,6 @@
 
 #include "ui_Stagora.h"
 
-#include <QByteArray>
 #include <QMainWindow>
 #include <QRect>
 
@@ -60,7 +59,7 @@ private:
     QRect m_rcBottom;
     QString m_strTitle;
     bool m_bPresenting = false;
-    QByteArray m_baNormalGeometry;
+    QRect m_rcNormal;
     Qt::WindowStates m_eNormalState;
     PresenterStrip* m_pStrip = nullptr;
     QTimer* m_pEdgeTimer = nullptr;

@@ -24,6 +24,7 @@
 #include <QDir>
 #include <QImageReader>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -37,8 +38,9 @@ extern "C" {
 
 namespace {
 
-constexpr int kPictureW = 320;
-constexpr int kPictureH = 240;
+// 16:9, so that a 4:3 screen shows black bands in full screen.
+constexpr int kPictureW = 384;
+constexpr int kPictureH = 216;
 const QRgb kGround = qRgb(200, 160, 120);
 
 void SetSetting(const char* pszKey, const QVariant& value)
@@ -193,10 +195,9 @@ void TestPresenting::fullScreenRestoresTheWindow()
     QVERIFY(fit.width() == screen.width() || fit.height() == screen.height());
     QCOMPARE(fit.width() * kPictureH / kPictureW, fit.height());
     const QImage shot = View()->grab().toImage();
-    if (fit.width() < screen.width())
-        QCOMPARE(QColor(shot.pixel(2, screen.height() / 2)), QColor(Qt::black));
-    else
-        QCOMPARE(QColor(shot.pixel(screen.width() / 2, 2)), QColor(Qt::black));
+    QVERIFY(fit.height() < screen.height());
+    QCOMPARE(QColor(shot.pixel(screen.width() / 2, 2)), QColor(Qt::black));
+    QCOMPARE(QColor(shot.pixel(screen.width() / 2, screen.height() / 2)).rgb(), kGround);
 
     act(leave);
     QVERIFY(!m_pWindow->IsPresenting());
@@ -318,8 +319,10 @@ void TestPresenting::shortcutsPressTheirButtons()
     NewWindow();
     // Something to undo and redo, so that those buttons are not greyed out.
     Button("lineButton")->click();
-    QTest::mousePress(Picture(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
-    QTest::mouseRelease(Picture(), Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
+    for (int i = 0; i < 2; ++i) {
+        QTest::mousePress(Picture(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10 + 50 * i));
+        QTest::mouseRelease(Picture(), Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
+    }
     View()->Undo();
     if (fullScreen) {
         QTest::keyClick(m_pWindow.get(), Qt::Key_F11);
@@ -396,9 +399,9 @@ void TestPresenting::spotDimmingReachesSnapshots()
     QCOMPARE(files.size(), 1);
     const QImage shot = QImageReader(folder + QLatin1Char('/') + files.first()).read();
     QCOMPARE(shot.size(), QSize(1920, 1080));
-    // Picture (30, 30) is outside, (160, 120) inside; the snapshot is 6 x 4.5 larger.
-    const QRgb outside = shot.pixel(30 * 6, 30 * 9 / 2);
-    const QRgb inside = shot.pixel(160 * 6, 120 * 9 / 2);
+    // Picture (30, 30) is outside, (160, 120) inside; the snapshot is 5 times larger.
+    const QRgb outside = shot.pixel(30 * 1920 / kPictureW, 30 * 1080 / kPictureH);
+    const QRgb inside = shot.pixel(160 * 1920 / kPictureW, 120 * 1080 / kPictureH);
     auto near = [](int a, double b) { return std::abs(a - b) <= 6; };
     QVERIFY2(near(qRed(outside), qRed(kGround) * kept) && near(qGreen(outside), qGreen(kGround) * kept)
                  && near(qBlue(outside), qBlue(kGround) * kept),

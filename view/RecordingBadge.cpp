@@ -32,6 +32,7 @@ RecordingBadge::RecordingBadge(QWidget* pParent)
     setAttribute(Qt::WA_TransparentForMouseEvents);
     QFont f = font();
     f.setBold(true);
+    f.setPointSizeF(f.pointSizeF() * 1.25); // readable from the back of the room
     setFont(f);
     UpdateSize();
 }

@@ -2,9 +2,10 @@
 
 #include "app/Globals.h"
 #include "sources/IDeviceMgr.h"
+#include "view/AppLocations.h"
 #include "ui_SettingDlg.h"
 
-#include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QSettings>
 
@@ -45,9 +46,19 @@ SettingDlg::SettingDlg(QWidget* parent)
     connect(m_pUi->chooseButton, &QPushButton::clicked, this, &SettingDlg::OnClickChooseButton);
     connect(m_pUi->okButton, &QPushButton::clicked, this, &SettingDlg::OnClickOkButton);
 
-    if (strPath.isEmpty())
-        strPath = QApplication::applicationDirPath();
+    const AppLocations locations = AppLocations::Running();
+    if (strPath.isEmpty() && locations.SavesInProgramFolder())
+        strPath = locations.ProgramFolder();
     m_pUi->pathEdit->setText(strPath);
+    // No folder chosen: the user's own folders are used. The field shows them
+    // but stays empty, so that confirming keeps "SavePath" unset.
+    if (strPath.isEmpty()) {
+        const QString strDefault = tr("照片：%1  录像：%2")
+            .arg(QDir::toNativeSeparators(locations.SnapshotFolder(QString())),
+                 QDir::toNativeSeparators(locations.RecordingFolder(QString())));
+        m_pUi->pathEdit->setPlaceholderText(strDefault);
+        m_pUi->pathEdit->setToolTip(strDefault);
+    }
 
     m_pUi->fpsCB->addItems({QStringLiteral("10"), QStringLiteral("16"), QStringLiteral("20"), QStringLiteral("25")});
     m_pUi->saveCB->addItems({QStringLiteral("1080P"), QStringLiteral("2M"), QStringLiteral("5M")});
@@ -81,8 +92,10 @@ SettingDlg::~SettingDlg()
 void SettingDlg::OnClickChooseButton()
 {
     const QString strDir = QFileDialog::getExistingDirectory(this, QString(), QString(), QFileDialog::ShowDirsOnly);
-    if (!strDir.isEmpty())
+    if (!strDir.isEmpty()) {
         m_pUi->pathEdit->setText(strDir);
+        m_pUi->pathEdit->setToolTip(QString());
+    }
 }
 
 void SettingDlg::OnClickOkButton()

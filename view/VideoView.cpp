@@ -13,7 +13,6 @@
 #include "view/VideoRenderWidget.h"
 #include "view/VideoViewWidget.h"
 
-#include "ui_VideoView.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -124,9 +123,8 @@ QColor StoredColor(const QVariant& value)
 
 VideoView::VideoView(QWidget* parent)
     : QWidget(parent)
-    , m_pUi(new Ui::VideoView)
 {
-    m_pUi->setupUi(this);
+    m_ui.setupUi(this);
     setFocusPolicy(Qt::StrongFocus);
 
     m_pViewWidget = new VideoViewWidget(this);
@@ -148,8 +146,6 @@ VideoView::~VideoView()
         m_pCamera->Release();
         m_pCamera = nullptr;
     }
-    delete m_pUi;
-    m_pUi = nullptr;
 }
 
 int VideoView::PenWidth(int nSizeIndex)

@@ -3,8 +3,9 @@
 #include "app/Globals.h"
 #include "panels/MicrophoneChooser.h"
 #include "sources/IDeviceMgr.h"
+#include "view/AppLocations.h"
 
-#include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QSettings>
 
@@ -50,9 +51,19 @@ SettingDlg::SettingDlg(QWidget* parent)
     connect(m_ui.chooseButton, &QPushButton::clicked, this, &SettingDlg::OnClickChooseButton);
     connect(m_ui.okButton, &QPushButton::clicked, this, &SettingDlg::OnClickOkButton);
 
-    if (strPath.isEmpty())
-        strPath = QApplication::applicationDirPath();
+    const AppLocations locations = AppLocations::Running();
+    if (strPath.isEmpty() && locations.SavesInProgramFolder())
+        strPath = locations.ProgramFolder();
     m_ui.pathEdit->setText(strPath);
+    // No folder chosen: the user's own folders are used. The field shows them
+    // but stays empty, so that confirming keeps "SavePath" unset.
+    if (strPath.isEmpty()) {
+        const QString strDefault = tr("照片：%1  录像：%2")
+            .arg(QDir::toNativeSeparators(locations.SnapshotFolder(QString())),
+                 QDir::toNativeSeparators(locations.RecordingFolder(QString())));
+        m_ui.pathEdit->setPlaceholderText(strDefault);
+        m_ui.pathEdit->setToolTip(strDefault);
+    }
 
     m_ui.fpsCB->addItems({QStringLiteral("10"), QStringLiteral("16"), QStringLiteral("20"), QStringLiteral("25")});
     m_ui.saveCB->addItems({QStringLiteral("1080P"), QStringLiteral("2M"), QStringLiteral("5M")});
@@ -87,8 +98,10 @@ SettingDlg::SettingDlg(QWidget* parent)
 void SettingDlg::OnClickChooseButton()
 {
     const QString strDir = QFileDialog::getExistingDirectory(this, QString(), QString(), QFileDialog::ShowDirsOnly);
-    if (!strDir.isEmpty())
+    if (!strDir.isEmpty()) {
         m_ui.pathEdit->setText(strDir);
+        m_ui.pathEdit->setToolTip(QString());
+    }
 }
 
 void SettingDlg::OnClickOkButton()

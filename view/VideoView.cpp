@@ -6,6 +6,7 @@
 #include "sources/ICamera.h"
 #include "sources/IDeviceMgr.h"
 #include "recording/VideoWriter.h"
+#include "view/AppLocations.h"
 #include "view/CaptureRules.h"
 #include "view/FramePacer.h"
 #include "annotation/RemarkLayer.h"
@@ -342,9 +343,9 @@ void VideoView::TakeSnapshot()
 {
     const QString strSavePath = ReadSetting("Setting", "SavePath", QString()).toString();
     const int nResolution = ReadSetting("Setting", "SaveResolution", 1).toInt();
-    const QString strFolder = CaptureRules::BaseFolder(strSavePath) + QStringLiteral("/Screenshot/");
+    const QString strFolder = AppLocations::Running().SnapshotFolder(strSavePath);
     if (!QDir(strFolder).exists())
-        QDir().mkdir(strFolder); // a failure shows as a failed save
+        QDir().mkpath(strFolder); // a failure shows as a failed save
     const QSize size = CaptureRules::SnapshotSize(nResolution);
     if (!size.isValid())
         return;
@@ -363,9 +364,9 @@ void VideoView::ToggleRecording()
     const QString strSavePath = ReadSetting("Setting", "SavePath", QString()).toString();
     const int nFps = ReadSetting("Setting", "FPS", 2).toInt();
     const int nResolution = ReadSetting("Setting", "RecordResolution", 1).toInt();
-    const QString strFolder = CaptureRules::BaseFolder(strSavePath) + QStringLiteral("/Record/");
+    const QString strFolder = AppLocations::Running().RecordingFolder(strSavePath);
     if (!QDir(strFolder).exists())
-        QDir().mkdir(strFolder);
+        QDir().mkpath(strFolder);
     if (!QDir(strFolder).exists()) {
         QMessageBox::warning(this, tr("提示"), tr("创建录制文件件夹失败"), QMessageBox::Ok);
         return;

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QElapsedTimer>
 #include <QWidget>
 
 #include "sources/CameraError.h"
@@ -16,6 +17,7 @@ class ICamera;
 class IVideoRender;
 class QLabel;
 class QTimer;
+class RecordingBadge;
 class VideoRenderWidget;
 class VideoViewWidget;
 class VideoWriter;
@@ -62,6 +64,27 @@ public:
     // How often the view looks for its lost camera in the device list.
     static constexpr int REOPEN_INTERVAL_MS = 1000;
 
+    bool IsRecording() const { return m_pWriter != nullptr; }
+    // The sign shown over the picture while recording.
+    const RecordingBadge* GetRecordingBadge() const { return m_pBadge; }
+
+    // Seconds of pure digital silence at the start of a recording after
+    // which the microphone warning shows.
+    static constexpr double SILENCE_WARNING_SECONDS = 3.0;
+
+    // Full-screen presenting: the picture scaled to the whole view (also
+    // beyond its own size) on black. The window does the rest.
+    void SetPresenting(bool bOn);
+    bool IsPresenting() const { return m_bPresenting; }
+
+signals:
+    // A recording started (true) or ended (false).
+    void RecordingChanged(bool bRecording);
+    // Whether there is something to undo and to redo.
+    void UndoStateChanged(bool bCanUndo, bool bCanRedo);
+    // The user double-clicked the picture to enter or leave full screen.
+    void FullScreenRequested();
+
 public slots:
     void OnReadFrame();
     void OnRemarkOperationChanged(int nOperation);
@@ -71,6 +94,9 @@ public slots:
     // Cameras came or went: scans the devices again and reopens the camera
     // the view waits for when it is back.
     void OnDevicesChanged();
+    // Take back the last remark operation, or bring it back.
+    void Undo();
+    void Redo();
 
 protected:
     void resizeEvent(QResizeEvent* pEvent) override;
@@ -106,6 +132,11 @@ private:
     void StopRecording();
     void CloseWriter();
     void ApplyTextSettings(int nSizeIndex, const QColor& crColor);
+    // The spotlight and mask darkness stored in the settings.
+    void ApplySpotDarkness();
+    // Clock, level bar and silence warning of the running recording.
+    void UpdateRecordingBadge();
+    void PlaceRecordingBadge();
 
     Ui::VideoView m_ui;
     int m_nRemarkOperation = 0;
@@ -130,4 +161,8 @@ private:
     QTimer* m_pReopenTimer = nullptr;
     QLabel* m_pMessage = nullptr;
     std::atomic<bool> m_bNotifyPending{false};
+    RecordingBadge* m_pBadge = nullptr;
+    QTimer* m_pBadgeTimer = nullptr;
+    QElapsedTimer m_recordClock;
+    bool m_bPresenting = false;
 };

@@ -191,6 +191,10 @@
             <source>确认</source>
             <translation>OK</translation>
         </message>
+        <message>
+            <source>照片：%1  录像：%2</source>
+            <translation>Photos: %1  Recordings: %2</translation>
+        </message>
     </context>
     <context>
         <name>SettingPanel</name>

@@ -6,13 +6,13 @@
 #include "sources/ICamera.h"
 #include "sources/IDeviceMgr.h"
 #include "recording/VideoWriter.h"
+#include "view/AppLocations.h"
 #include "view/CaptureRules.h"
 #include "view/FramePacer.h"
 #include "view/IVideoRender.h"
 #include "view/VideoRenderWidget.h"
 #include "view/VideoViewWidget.h"
 
-#include "ui_VideoView.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -129,9 +129,8 @@ QColor StoredColor(const QVariant& value)
 
 VideoView::VideoView(QWidget* parent)
     : QWidget(parent)
-    , m_pUi(new Ui::VideoView)
 {
-    m_pUi->setupUi(this);
+    m_ui.setupUi(this);
     setFocusPolicy(Qt::StrongFocus);
 
     m_pViewWidget = new VideoViewWidget(this);
@@ -159,8 +158,6 @@ VideoView::~VideoView()
         m_pCamera->Release();
         m_pCamera = nullptr;
     }
-    delete m_pUi;
-    m_pUi = nullptr;
 }
 
 int VideoView::PenWidth(int nSizeIndex)
@@ -436,9 +433,9 @@ void VideoView::TakeSnapshot()
 {
     const QString strSavePath = ReadSetting("Setting", "SavePath", QString()).toString();
     const int nResolution = ReadSetting("Setting", "SaveResolution", 1).toInt();
-    const QString strFolder = CaptureRules::BaseFolder(strSavePath) + QStringLiteral("/Screenshot/");
+    const QString strFolder = AppLocations::Running().SnapshotFolder(strSavePath);
     if (!QDir(strFolder).exists())
-        QDir().mkdir(strFolder); // a failure shows as a failed save
+        QDir().mkpath(strFolder); // a failure shows as a failed save
     const QSize size = CaptureRules::SnapshotSize(nResolution);
     if (!size.isValid())
         return;
@@ -457,9 +454,9 @@ void VideoView::ToggleRecording()
     const QString strSavePath = ReadSetting("Setting", "SavePath", QString()).toString();
     const int nFps = ReadSetting("Setting", "FPS", 2).toInt();
     const int nResolution = ReadSetting("Setting", "RecordResolution", 1).toInt();
-    const QString strFolder = CaptureRules::BaseFolder(strSavePath) + QStringLiteral("/Record/");
+    const QString strFolder = AppLocations::Running().RecordingFolder(strSavePath);
     if (!QDir(strFolder).exists())
-        QDir().mkdir(strFolder);
+        QDir().mkpath(strFolder);
     if (!QDir(strFolder).exists()) {
         QMessageBox::warning(this, tr("提示"), tr("创建录制文件件夹失败"), QMessageBox::Ok);
         return;

@@ -4,6 +4,7 @@
 #include "app/Stagora.h"
 #include "app/StagoraResources.h"
 #include "sources/DeviceMgr.h"
+#include "sources/FfmpegLog.h"
 
 #include <QApplication>
 #include <QFile>
@@ -35,6 +36,7 @@ int main(int argc, char* argv[])
     }
 
     StagoraInitResources();
+    FfmpegLog::Install();
 
     // Listing the cameras and grabbing a picture need no window and no display.
     if (DeviceCommands::IsWindowless(cmd)) {

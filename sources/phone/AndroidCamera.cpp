@@ -1,6 +1,6 @@
 #include "sources/phone/AndroidCamera.h"
 
-#include "sources/LogCategories.h"
+#include "sources/phone/PhoneLog.h"
 #include "sources/phone/ParseSpsSize.h"
 
 #include <cstdlib>

@@ -51,7 +51,8 @@ public:
     static constexpr int FirstPassWaitMs = 3000;
     static constexpr int ExitWaitMs = 1000;
 
-    // Loads libUsbRelay.so from the program's own folder.
+    // Loads libUsbRelay.so from the program's own folder or the installed
+    // plug-in folder beside it (UsbRelayLibrary::PluginFolder).
     AndroidUsbDevices();
     // Loads libUsbRelay.so from strPluginFolder (an absolute path). For tests.
     explicit AndroidUsbDevices(const std::string& strPluginFolder);

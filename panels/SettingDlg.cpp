@@ -1,12 +1,15 @@
 #include "panels/SettingDlg.h"
 
 #include "app/Globals.h"
+#include "panels/MicrophoneChooser.h"
 #include "sources/IDeviceMgr.h"
 #include "view/AppLocations.h"
 
 #include <QDir>
 #include <QFileDialog>
 #include <QSettings>
+
+#include <algorithm>
 
 namespace {
 
@@ -36,6 +39,8 @@ SettingDlg::SettingDlg(QWidget* parent)
     int nFps = 2;
     int nSave = 1;
     int nRecord = 1;
+    QString strMicrophone;
+    int nSpotDarkness = 100;
     if (g_pSettings) {
         g_pSettings->beginGroup(QStringLiteral("Setting"));
         strPath = g_pSettings->value(QStringLiteral("SavePath")).toString();
@@ -43,6 +48,8 @@ SettingDlg::SettingDlg(QWidget* parent)
         nSave = g_pSettings->value(QStringLiteral("SaveResolution"), 1).toInt();
         nRecord = g_pSettings->value(QStringLiteral("RecordResolution"), 1).toInt();
         m_strDevice = g_pSettings->value(QStringLiteral("Device"), 0).toString();
+        strMicrophone = g_pSettings->value(QStringLiteral("Microphone")).toString();
+        nSpotDarkness = g_pSettings->value(QStringLiteral("SpotDarkness"), 100).toInt();
         g_pSettings->endGroup();
     } else {
         m_strDevice = QStringLiteral("0");
@@ -71,6 +78,12 @@ SettingDlg::SettingDlg(QWidget* parent)
     SelectStored(m_ui.fpsCB, nFps);
     SelectStored(m_ui.saveCB, nSave);
     SelectStored(m_ui.recordCB, nRecord);
+
+    m_pMicrophone = new MicrophoneChooser(m_ui.micCB, m_ui.micLevel, strMicrophone, this);
+    connect(m_ui.spotSlider, &QSlider::valueChanged, this,
+            [this](int nValue) { m_ui.spotValue->setText(QStringLiteral("%1 %").arg(nValue)); });
+    m_ui.spotSlider->setValue(std::clamp(nSpotDarkness, 0, 100));
+    m_ui.spotValue->setText(QStringLiteral("%1 %").arg(m_ui.spotSlider->value()));
 
     int nCount = 0;
     if (g_pDeviceMgr) {
@@ -119,6 +132,8 @@ void SettingDlg::OnClickOkButton()
         g_pSettings->setValue(QStringLiteral("SaveResolution"), nSave);
         g_pSettings->setValue(QStringLiteral("RecordResolution"), nRecord);
         g_pSettings->setValue(QStringLiteral("Device"), strDevice);
+        g_pSettings->setValue(QStringLiteral("Microphone"), m_pMicrophone->Chosen());
+        g_pSettings->setValue(QStringLiteral("SpotDarkness"), m_ui.spotSlider->value());
         g_pSettings->endGroup();
     }
 

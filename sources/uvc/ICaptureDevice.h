@@ -2,6 +2,7 @@
 
 #include "sources/CameraError.h"
 #include "sources/uvc/CaptureFormat.h"
+#include "sources/uvc/StandardControl.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -35,7 +36,8 @@ class ICaptureDevice
 public:
     virtual ~ICaptureDevice() = default;
 
-    // The MJPEG formats, in the order the device reports them (may be empty).
+    // The formats, in the order the device reports them (may be empty): the
+    // Motion-JPEG ones first, then YUYV and NV12 at sizes without Motion-JPEG.
     virtual std::vector<CaptureFormat> Formats() = 0;
     // Sets the format and starts delivering samples to the sinks on the
     // device's own thread. CameraError::None on success; otherwise why the
@@ -49,4 +51,23 @@ public:
     // One write of a control of the camera's vendor extension unit. May block
     // for seconds on a real camera, so the camera calls it off the GUI thread.
     virtual bool WriteExtensionControl(uint8_t nSelector, const uint8_t* pData, uint16_t nLength) = 0;
+
+    // Whether the camera carries the vendor extension unit that takes the
+    // vendor commands. Without it the standard controls below are used.
+    virtual bool HasExtensionUnit() { return true; }
+    // The standard controls the camera reports, with their current values.
+    virtual std::vector<StandardControl> Controls() { return {}; }
+    // Reads or writes the current value of one standard control.
+    virtual bool ReadControl(uint32_t nId, int32_t* pnValue)
+    {
+        (void)nId;
+        (void)pnValue;
+        return false;
+    }
+    virtual bool WriteControl(uint32_t nId, int32_t nValue)
+    {
+        (void)nId;
+        (void)nValue;
+        return false;
+    }
 };

@@ -72,13 +72,15 @@ CameraError UvcCamera::Open(unsigned int nFormatIndex)
     CameraError eError = CameraError::Failed;
     for (size_t nIndex : FormatsToTry(nChosen)) {
         const CaptureFormat& format = m_vecFormats[nIndex];
+        // Set before the first sample can arrive: the sink reads them.
+        m_nWidth = format.nWidth;
+        m_nHeight = format.nHeight;
+        m_llInterval = format.llFrameInterval;
+        m_ePixels = format.ePixels;
         eError = m_pDevice->Start(format, sinks);
-        if (eError == CameraError::None) {
-            m_nWidth = format.nWidth;
-            m_nHeight = format.nHeight;
-            m_llInterval = format.llFrameInterval;
+        if (eError == CameraError::None)
             break;
-        }
+        m_nWidth = m_nHeight = 0;
         // Only a lack of USB bandwidth can be cured by a smaller picture.
         if (eError != CameraError::NoBandwidth)
             return eError;
@@ -122,9 +124,10 @@ bool UvcCamera::WaitCommandsSent(int nTimeoutMs)
 
 void UvcCamera::OnSample(const CaptureSample& sample)
 {
+    const bool bRaw = m_ePixels != CaptureFormat::Pixels::Mjpeg;
     // A sample cut short (a bulk camera, the first frames after a start)
     // would decode with a grey or green lower part: it is dropped.
-    if (!MjpegSampleCheck::IsComplete(sample.pData, sample.nLength)) {
+    if (!bRaw && !MjpegSampleCheck::IsComplete(sample.pData, sample.nLength)) {
         qCDebug(lcCamera) << "dropped a sample without end-of-image marker," << sample.nLength << "bytes";
         return;
     }
@@ -141,13 +144,15 @@ void UvcCamera::OnSample(const CaptureSample& sample)
     }
     Picture& picture = m_pictures[nTarget];
     ++m_nDecodes;
-    const bool bDecoded = picture.decoder.Decode(sample.pData, sample.nLength);
+    const bool bDecoded = bRaw ? picture.raw.Convert(sample.pData, sample.nLength, m_ePixels, m_nWidth, m_nHeight)
+                               : picture.decoder.Decode(sample.pData, sample.nLength);
     if (!bDecoded)
         qCDebug(lcCamera) << "dropped a damaged sample," << sample.nLength << "bytes";
     {
         std::lock_guard<std::mutex> lock(m_pictureMutex);
         picture.bWriting = false;
         if (bDecoded) {
+            picture.bRaw = bRaw;
             picture.nGeneration = ++m_nLastGeneration;
             picture.llTimestampUs = sample.llTimestampUs;
             m_nGeneration = picture.nGeneration;
@@ -186,12 +191,19 @@ bool UvcCamera::LockFrame(unsigned char** ppBuffer, int* pnSize, int* pnWidth, i
     const Picture& picture = m_pictures[nNewest];
     m_nLocked = nNewest;
     m_llLockedTimestampUs = picture.llTimestampUs;
-    *ppBuffer = picture.decoder.Buffer();
-    *pnSize = picture.decoder.Capacity();
-    // The size of the picture actually in the buffer, which a camera may
-    // send at another size than the format asked for.
-    *pnWidth = picture.decoder.Width();
-    *pnHeight = picture.decoder.Height();
+    if (picture.bRaw) {
+        *ppBuffer = picture.raw.Buffer();
+        *pnSize = picture.raw.Capacity();
+        *pnWidth = picture.raw.Width();
+        *pnHeight = picture.raw.Height();
+    } else {
+        *ppBuffer = picture.decoder.Buffer();
+        *pnSize = picture.decoder.Capacity();
+        // The size of the picture actually in the buffer, which a camera may
+        // send at another size than the format asked for.
+        *pnWidth = picture.decoder.Width();
+        *pnHeight = picture.decoder.Height();
+    }
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "sources/uvc/CaptureFormat.h"
 #include "sources/uvc/ICaptureDevice.h"
 #include "sources/uvc/MjpegDecoder.h"
+#include "sources/uvc/RawPictureConverter.h"
 #include "sources/uvc/VendorCommandQueue.h"
 
 #include <array>
@@ -96,7 +97,9 @@ private:
 
     struct Picture
     {
-        MjpegDecoder decoder;      // holds the BGRA picture
+        MjpegDecoder decoder;      // holds the BGRA picture of a Motion-JPEG sample
+        RawPictureConverter raw;   // ... or of a YUYV or NV12 one
+        bool bRaw = false;         // which of the two holds it
         uint64_t nGeneration = 0;  // 0: nothing to show
         int64_t llTimestampUs = 0;
         bool bWriting = false;
@@ -109,6 +112,7 @@ private:
     int64_t m_llInterval = 0;
     bool m_bOpened = false;
     bool m_bRunning = false;
+    CaptureFormat::Pixels m_ePixels = CaptureFormat::Pixels::Mjpeg; // of the format streaming
     bool m_bNegativeToggle = true;
 
     std::mutex m_pictureMutex; // guards the pictures' state and m_nLocked

@@ -13,8 +13,8 @@
 
 class V4l2Io;
 
-// A USB camera behind a V4L2 capture node, streaming MJPEG through mmap
-// buffers. The capture thread waits with a short poll time-out so that Stop()
+// A USB camera behind a V4L2 capture node, streaming MJPEG (or YUYV or NV12 at
+// sizes without MJPEG) through mmap buffers. The capture thread waits with a short poll time-out so that Stop()
 // is seen quickly, takes every finished buffer, hands the newest good one to
 // the sink and re-queues them all. A stream that stops delivering while the
 // node stays (uvcvideo does not resubmit a USB transfer that ended in an
@@ -46,6 +46,10 @@ public:
     CameraError Start(const CaptureFormat& format, CaptureSinks sinks) override;
     void Stop() override;
     bool WriteExtensionControl(uint8_t nSelector, const uint8_t* pData, uint16_t nLength) override;
+    bool HasExtensionUnit() override;
+    std::vector<StandardControl> Controls() override;
+    bool ReadControl(uint32_t nId, int32_t* pnValue) override;
+    bool WriteControl(uint32_t nId, int32_t nValue) override;
 
     // The camera disappeared while streaming.
     bool IsLost() const { return m_bLost.load(); }
@@ -61,11 +65,16 @@ public:
     // Restarts in a row without a good sample before the camera counts as lost.
     static constexpr int kMaxRestarts = 3;
 
+    // The V4L2 pixel format of a capture layout.
+    static uint32_t Fourcc(CaptureFormat::Pixels ePixels);
+
 private:
     V4l2CaptureDevice(V4l2Io& io, int fd, std::string strPath);
 
     CameraError SetFormat(const CaptureFormat& format);
     CameraError MapBuffers();
+    // Adds the sizes and rates of one pixel format, skipping sizes already listed.
+    void AppendFormats(uint32_t nFourcc, CaptureFormat::Pixels ePixels, std::vector<CaptureFormat>& vecFormats);
     void UnmapBuffers();
     void CaptureLoop();
     // Takes every finished buffer; false when the camera is gone.

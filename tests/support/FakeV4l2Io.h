@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sources/uvc/StandardControl.h"
 #include "sources/uvc/V4l2Io.h"
 
 #include <atomic>
@@ -41,7 +42,9 @@ public:
 
     std::vector<Node> m_vecNodes;
     bool m_bHasMjpeg = true;
-    std::vector<FrameSize> m_vecSizes;
+    std::vector<FrameSize> m_vecSizes;     // MJPEG
+    std::vector<FrameSize> m_vecYuyvSizes; // YUYV is always listed, with these sizes
+    std::vector<FrameSize> m_vecNv12Sizes; // NV12 is listed when it has sizes
     bool m_bBusy = false;                               // S_FMT and REQBUFS fail with EBUSY
     size_t m_nBufferSize = 1 << 20;                     // bytes of each mmap buffer
     std::map<std::string, std::vector<uint8_t>> m_files; // sysfs
@@ -53,6 +56,23 @@ public:
     // Extension-unit queries fail with this errno (0: they succeed) and take this long.
     std::atomic<int> m_nXuErrno{0};
     std::atomic<int> m_nXuDelayMs{0};
+    // Standard controls, answered through VIDIOC_QUERY_EXT_CTRL (in id order),
+    // VIDIOC_QUERYMENU (the vecMenu indexes) and VIDIOC_G_/S_EXT_CTRLS; llValue
+    // is the current value. Like uvcvideo, the focus position is inactive
+    // while V4L2_CID_FOCUS_AUTO is on; writing a read-only or inactive control
+    // fails with EACCES, a value outside the range with ERANGE, and a control
+    // listed in m_controlErrors with that errno.
+    std::vector<StandardControl> m_vecControls;
+    std::map<uint32_t, int> m_controlErrors;
+    struct ControlWrite
+    {
+        uint32_t nId;
+        int32_t nValue;
+        bool operator==(const ControlWrite& o) const { return nId == o.nId && nValue == o.nValue; }
+    };
+    std::vector<ControlWrite> ControlWrites();
+    void ClearControlWrites();
+    int32_t ControlValue(uint32_t nId);
 
     // Streaming side, shared with the capture thread.
     // A sample the next DQBUF returns, with these buffer flags (V4L2_BUF_FLAG_ERROR).
@@ -70,6 +90,7 @@ public:
     int OpenDescriptors();
     std::vector<XuQuery> XuQueries();
     uint32_t m_nSetWidth = 0, m_nSetHeight = 0, m_nSetNumerator = 0, m_nSetDenominator = 0;
+    uint32_t m_nSetPixelFormat = 0;
     bool m_bStreaming = false;
 
     int Open(const std::string& strPath, int nFlags) override;
@@ -85,6 +106,10 @@ public:
 
 private:
     int Fail(int nError);
+    StandardControl* FindControl(uint32_t nId);
+    uint32_t ControlFlags(const StandardControl& control);
+    int ControlIoctl(unsigned long nRequest, void* pArg);
+    const std::vector<FrameSize>* SizesOf(uint32_t nPixelFormat) const;
 
     std::mutex m_mutex;
     std::condition_variable m_wake;
@@ -105,4 +130,5 @@ private:
     std::map<int, std::string> m_openFds; // fd -> node path
     int m_nNextFd = 100;
     std::vector<XuQuery> m_xuQueries;
+    std::vector<ControlWrite> m_controlWrites;
 };

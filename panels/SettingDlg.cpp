@@ -4,6 +4,7 @@
 #include "panels/MicrophoneChooser.h"
 #include "sources/IDeviceMgr.h"
 #include "view/AppLocations.h"
+#include "view/PictureSizeChoice.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -93,6 +94,24 @@ SettingDlg::SettingDlg(QWidget* parent)
         m_nDeviceIndex = -1;
         m_ui.deviceCB->setEnabled(false);
     }
+    FillSizes(m_nDeviceIndex);
+    m_nFormatIndex = m_ui.sizeCB->currentIndex();
+    connect(m_ui.deviceCB, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &SettingDlg::FillSizes);
+}
+
+void SettingDlg::FillSizes(int nDevice)
+{
+    m_ui.sizeCB->clear();
+    m_vecFormats.clear();
+    const char* pszName = g_pDeviceMgr && nDevice >= 0 ? g_pDeviceMgr->GetName(unsigned(nDevice)) : nullptr;
+    if (pszName)
+        m_vecFormats = g_pDeviceMgr->GetFormats(unsigned(nDevice));
+    for (const CaptureFormat& format : m_vecFormats)
+        m_ui.sizeCB->addItem(PictureSizeChoice::Describe(format));
+    m_ui.sizeCB->setEnabled(!m_vecFormats.empty());
+    if (!m_vecFormats.empty())
+        m_ui.sizeCB->setCurrentIndex(
+            PictureSizeChoice::IndexFor(g_pSettings, QString::fromUtf8(pszName), m_vecFormats));
 }
 
 void SettingDlg::OnClickChooseButton()
@@ -128,6 +147,13 @@ void SettingDlg::OnClickOkButton()
         g_pSettings->setValue(QStringLiteral("Microphone"), m_pMicrophone->Chosen());
         g_pSettings->setValue(QStringLiteral("SpotDarkness"), m_ui.spotSlider->value());
         g_pSettings->endGroup();
+    }
+
+    const int nFormat = m_ui.sizeCB->currentIndex();
+    if (g_pSettings && !strDevice.isEmpty() && nFormat >= 0 && nFormat < int(m_vecFormats.size())) {
+        PictureSizeChoice::Write(*g_pSettings, strDevice, m_vecFormats[size_t(nFormat)]);
+        if (nDevice == m_nDeviceIndex && nFormat != m_nFormatIndex)
+            m_bFormatChanged = true;
     }
 
     if (nDevice != m_nDeviceIndex) {

@@ -33,6 +33,7 @@ public:
     const char* GetName(unsigned int nIndex) override;
     int Find(const char* pszName) override;
     ICamera* CreateCamera(unsigned int nIndex, int nFormatIndex) override;
+    std::vector<CaptureFormat> GetFormats(unsigned int nIndex) override;
 
 private:
     unsigned int DemoCount() const { return m_bDemo ? 1u : 0u; }

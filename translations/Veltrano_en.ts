@@ -437,4 +437,18 @@
             <translation>Full screen</translation>
         </message>
     </context>
+    <context>
+        <name>SettingDlg</name>
+        <message>
+            <source>画面尺寸：</source>
+            <translation>Camera picture size:</translation>
+        </message>
+    </context>
+    <context>
+        <name>PictureSizeChoice</name>
+        <message>
+            <source>，%1 帧/秒</source>
+            <translation>, %1 fps</translation>
+        </message>
+    </context>
 </TS>

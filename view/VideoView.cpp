@@ -11,6 +11,7 @@
 #include "view/FramePacer.h"
 #include "annotation/RemarkLayer.h"
 #include "view/IVideoRender.h"
+#include "view/PictureSizeChoice.h"
 #include "view/RecordingBadge.h"
 #include "view/VideoRenderWidget.h"
 #include "view/VideoViewWidget.h"
@@ -208,9 +209,19 @@ void VideoView::OpenStartupCamera()
         : ReadSetting("Setting", "Device", 0).toString().toUtf8();
     const int nIndex = g_pDeviceMgr->Find(baName.constData());
     if (nIndex != -1)
-        m_pCamera = g_pDeviceMgr->CreateCamera(unsigned(nIndex), 0);
+        m_pCamera = CreateCamera(unsigned(nIndex));
     else if (nCount != 0)
-        m_pCamera = g_pDeviceMgr->CreateCamera(0, 0);
+        m_pCamera = CreateCamera(0);
+}
+
+ICamera* VideoView::CreateCamera(unsigned int nIndex)
+{
+    // The picture size chosen for this camera in the settings dialog.
+    const char* pszName = g_pDeviceMgr->GetName(nIndex);
+    const int nFormat = pszName ? PictureSizeChoice::IndexFor(g_pSettings, QString::fromUtf8(pszName),
+                                                              g_pDeviceMgr->GetFormats(nIndex))
+                                : 0;
+    return g_pDeviceMgr->CreateCamera(nIndex, nFormat);
 }
 
 void VideoView::OnReadFrame()
@@ -537,7 +548,8 @@ void VideoView::RunSettingDialog()
     SettingDlg dlg;
     dlg.exec();
     ApplySpotDarkness();
-    if (dlg.IsDeviceChanged())
+    // Another camera, or another picture size: the camera opens again at once.
+    if (dlg.IsDeviceChanged() || dlg.IsFormatChanged())
         SwitchCamera(dlg.GetDeviceIndex());
 }
 
@@ -551,7 +563,7 @@ void VideoView::SwitchCamera(int nIndex)
     }
     if (!g_pDeviceMgr)
         return;
-    m_pCamera = g_pDeviceMgr->CreateCamera(unsigned(nIndex), 0);
+    m_pCamera = CreateCamera(unsigned(nIndex));
     if (m_pCamera)
         m_pTimer->start(SWITCHED_FRAME_INTERVAL_MS);
 }

@@ -97,6 +97,8 @@ protected:
 
 private:
     void OpenStartupCamera();
+    // Opens entry nIndex of the device list with the picture size stored for it.
+    ICamera* CreateCamera(unsigned int nIndex);
     void RotateInSoftware();
     void MirrorInSoftware();
     void MosaicInSoftware();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sources/uvc/CaptureFormat.h"
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -43,6 +45,9 @@ public:
     // A new, opened camera (owned by the caller, ended with Release), or null
     // when the index is out of range or the device cannot be opened.
     ICamera* CreateCamera(unsigned int nIndex, unsigned int nFormatIndex) const;
+    // The formats of entry nIndex (the device is opened and closed again;
+    // empty when it cannot be opened or the index is out of range).
+    std::vector<CaptureFormat> GetFormats(unsigned int nIndex) const;
 
     // The backend that talks to the V4L2 nodes in /dev through io.
     static Backend V4l2Backend(V4l2Io& io);

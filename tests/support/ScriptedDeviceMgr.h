@@ -48,12 +48,16 @@ public:
     const char* GetName(unsigned int nIndex) override;
     int Find(const char* pszName) override;
     ICamera* CreateCamera(unsigned int nIndex, int nFormatIndex) override;
+    std::vector<CaptureFormat> GetFormats(unsigned int nIndex) override;
+    // The formats GetFormats reports for a device (none by default).
+    void SetFormats(int nIndex, std::vector<CaptureFormat> vecFormats);
 
 private:
     struct Device
     {
         QByteArray baName;
         bool bOpens;
+        std::vector<CaptureFormat> vecFormats;
     };
     QVector<Device> m_devices;
     Factory m_factory;

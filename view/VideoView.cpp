@@ -1,5 +1,6 @@
 #include "view/VideoView.h"
 
+#include "annotation/RemarkLayer.h"
 #include "app/Globals.h"
 #include "panels/SettingDlg.h"
 #include "sources/CameraFrame.h"
@@ -9,12 +10,10 @@
 #include "view/AppLocations.h"
 #include "view/CaptureRules.h"
 #include "view/FramePacer.h"
-#include "annotation/RemarkLayer.h"
 #include "view/IVideoRender.h"
 #include "view/RecordingBadge.h"
 #include "view/VideoRenderWidget.h"
 #include "view/VideoViewWidget.h"
-
 
 #include <QDateTime>
 #include <QDebug>
@@ -157,6 +156,9 @@ VideoView::VideoView(QWidget* parent)
 
 VideoView::~VideoView()
 {
+    // The window that listens is itself being torn down: stopping a
+    // recording now must not call back into it.
+    blockSignals(true);
     StopRecording();
     GetRenderWidget()->Remarks().SetHistoryListener(nullptr);
     if (m_pCamera) {

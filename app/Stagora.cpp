@@ -37,6 +37,7 @@ Stagora::Stagora(QWidget* pParent)
     connect(m_pControlPanel, SIGNAL(OneControlHappend(int)), pRemarkView, SLOT(OnOneControlHappend(int)));
     connect(m_pControlPanel, SIGNAL(OneControlHappend(int)), m_pVideoView, SLOT(OnOneControlHappend(int)));
     connect(m_pSettingPanel, SIGNAL(OneControlHappend(int)), m_pVideoView, SLOT(OnSetControlHappend(int)));
+    connect(m_pVideoView, &VideoView::RecordingStopped, m_pSettingPanel, &SettingPanel::OnRecordingStopped);
     connect(pRemarkView, SIGNAL(RemarkOperationChanged(int)), pOptionPanel, SLOT(OnPenTypeChanged(int)));
     connect(pRemarkView, SIGNAL(RemarkOperationChanged(int)), m_pControlPanel, SLOT(OnOptionChanged(int)));
 }

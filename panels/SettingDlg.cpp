@@ -3,9 +3,12 @@
 #include "app/Globals.h"
 #include "sources/IDeviceMgr.h"
 #include "ui_SettingDlg.h"
+#include "view/SettingValues.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QMessageBox>
 #include <QSettings>
 
 namespace {
@@ -26,21 +29,12 @@ SettingDlg::SettingDlg(QWidget* parent)
     m_pUi->setupUi(this);
     m_bDeviceChanged = false;
 
-    QString strPath;
-    int nFps = 2;
-    int nSave = 1;
-    int nRecord = 1;
-    if (g_pSettings) {
-        g_pSettings->beginGroup(QStringLiteral("Setting"));
-        strPath = g_pSettings->value(QStringLiteral("SavePath")).toString();
-        nFps = g_pSettings->value(QStringLiteral("FPS"), 2).toInt();
-        nSave = g_pSettings->value(QStringLiteral("SaveResolution"), 1).toInt();
-        nRecord = g_pSettings->value(QStringLiteral("RecordResolution"), 1).toInt();
-        m_strDevice = g_pSettings->value(QStringLiteral("Device"), 0).toString();
-        g_pSettings->endGroup();
-    } else {
-        m_strDevice = QStringLiteral("0");
-    }
+    // A value the boxes do not offer shows (and is saved as) the default.
+    QString strPath = SettingValues::Read("Setting", "SavePath", QString()).toString();
+    const int nFps = int(SettingValues::ReadNumber("Setting", "FPS", 2, 0, 3));
+    const int nSave = int(SettingValues::ReadNumber("Setting", "SaveResolution", 1, 0, 2));
+    const int nRecord = int(SettingValues::ReadNumber("Setting", "RecordResolution", 1, 0, 1));
+    m_strDevice = SettingValues::Read("Setting", "Device", 0).toString();
 
     connect(m_pUi->chooseButton, &QPushButton::clicked, this, &SettingDlg::OnClickChooseButton);
     connect(m_pUi->okButton, &QPushButton::clicked, this, &SettingDlg::OnClickOkButton);
@@ -107,6 +101,11 @@ void SettingDlg::OnClickOkButton()
         g_pSettings->setValue(QStringLiteral("RecordResolution"), nRecord);
         g_pSettings->setValue(QStringLiteral("Device"), strDevice);
         g_pSettings->endGroup();
+        // Written now, so that a file that cannot be written is said at once
+        // instead of the change being lost at the next start.
+        if (!SettingValues::Save())
+            QMessageBox::warning(this, tr("提示"), tr("设置无法保存：%1").arg(QDir::toNativeSeparators(g_pSettings->fileName())),
+                                 QMessageBox::Ok);
     }
 
     if (nDevice != m_nDeviceIndex) {

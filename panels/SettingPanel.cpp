@@ -30,6 +30,11 @@ void SettingPanel::OnClickRecordButton()
     ButtonLook::ShowIcon(m_ui.recordButton, ButtonLook::IconPath(QStringLiteral("Record.png")), g_bRecording);
 }
 
+void SettingPanel::OnRecordingStopped()
+{
+    ButtonLook::ShowIcon(m_ui.recordButton, ButtonLook::IconPath(QStringLiteral("Record.png")), g_bRecording);
+}
+
 void SettingPanel::OnClickSetButton()
 {
     emit OneControlHappend(2);

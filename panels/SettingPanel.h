@@ -16,6 +16,11 @@ public:
 signals:
     void OneControlHappend(int nType);
 
+public slots:
+    // A recording ended on its own (a failed write): the record button's
+    // picture follows g_bRecording again.
+    void OnRecordingStopped();
+
 private slots:
     void OnClickPhotoButton();
     void OnClickRecordButton();

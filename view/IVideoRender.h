@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 class QColor;
 class QImage;
 class QPen;
@@ -16,7 +18,9 @@ class IVideoRender
 public:
     virtual int GetRemarkType() = 0;
     virtual void SetRemarkType(int nType) = 0;
-    virtual bool SetImage(const QImage& image) = 0;
+    // A new camera picture, captured at llCaptureUs (CaptureClock
+    // microseconds; -1: now).
+    virtual bool SetImage(const QImage& image, int64_t llCaptureUs = -1) = 0;
     virtual void MousePress(int x, int y) = 0;
     virtual void MouseRelease(int x, int y) = 0;
     virtual void MouseMove(int x, int y, bool bPressed) = 0;
@@ -38,6 +42,9 @@ public:
     virtual void Release() = 0;
     virtual void SetMosaic(bool bOn) = 0;
     virtual void SetMirror(bool bOn) = 0;
+    // The capture time of the camera picture in the output picture that
+    // GetOutputPixmap last handed to the calling thread (-1 before any).
+    virtual int64_t GetOutputTime() = 0;
 
 protected:
     IVideoRender() = default;

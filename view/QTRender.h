@@ -26,7 +26,7 @@ public:
 
     int GetRemarkType() override;
     void SetRemarkType(int nType) override;
-    bool SetImage(const QImage& image) override;
+    bool SetImage(const QImage& image, int64_t llCaptureUs = -1) override;
     void MousePress(int x, int y) override;
     void MouseRelease(int x, int y) override;
     void MouseMove(int x, int y, bool bPressed) override;
@@ -42,6 +42,7 @@ public:
     void Release() override;
     void SetMosaic(bool bOn) override;
     void SetMirror(bool bOn) override;
+    int64_t GetOutputTime() override;
 
     // Composes the current picture into the next output slot without drawing
     // it anywhere (the first half of Paint). False before the first picture.
@@ -68,6 +69,7 @@ private:
     int m_nRotateAngle = 0;
     // The current camera picture, ARGB32 premultiplied and opaque.
     QImage m_imgFrame;
+    int64_t m_llFrameTime = -1;
     // Composition buffers of picture size, one per output slot; used when the
     // picture is rotated (otherwise the slot itself is composed into).
     QImage m_imgWork[2];
@@ -75,6 +77,7 @@ private:
     bool m_bMosaic = false;
     bool m_bMirror = false;
     QImage m_imgOutput[2];
+    int64_t m_llOutputTime[2] = {-1, -1}; // capture time of the picture in each slot
     std::mutex m_mutex;
     bool m_bPainting = false;
     int m_nOutputIndex = 0;

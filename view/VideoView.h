@@ -51,6 +51,11 @@ public:
     int GetFrameWidth() const { return m_nFrameWidth; }
     int GetFrameHeight() const { return m_nFrameHeight; }
 
+signals:
+    // A recording ended without the record button (a failed write): the
+    // record button's picture follows g_bRecording.
+    void RecordingStopped();
+
 public slots:
     void OnReadFrame();
     void OnRemarkOperationChanged(int nOperation);
@@ -77,7 +82,11 @@ private:
     void SwitchCamera(int nIndex);
     // Stops the recording thread and closes the writer.
     void StopRecording();
+    // Closes the writer; a file that could not be written completely is
+    // reported with its name and the reason.
     void CloseWriter();
+    // The recording thread met a failed write.
+    void OnRecordingFailed();
     void ApplyTextSettings(int nSizeIndex, const QColor& crColor);
 
     Ui::VideoView* m_pUi = nullptr;
@@ -92,6 +101,8 @@ private:
     VideoWriter* m_pWriter = nullptr;
     std::atomic<bool> m_bRecordRunning{false};
     std::thread* m_pRecordThread = nullptr;
+    QString m_strRecordFile;
+    bool m_bClosing = false;
     long long m_llFrameInterval = 0;
     int m_nFrameWidth = 0;
     int m_nFrameHeight = 0;

@@ -13,7 +13,7 @@ VideoViewWidget::VideoViewWidget(QWidget* parent)
     m_pRenderWidget->move(0, 0);
 }
 
-bool VideoViewWidget::SetImage(QImage& image)
+bool VideoViewWidget::SetImage(QImage& image, int64_t llCaptureUs)
 {
     if (image.isNull())
         return false;
@@ -22,7 +22,7 @@ bool VideoViewWidget::SetImage(QImage& image)
         m_nImageHeight = image.height();
         PlaceRenderWidget();
     }
-    m_pRenderWidget->SetImage(image);
+    m_pRenderWidget->SetImage(image, llCaptureUs);
     return true;
 }
 

@@ -16,7 +16,7 @@ public:
     explicit VideoViewWidget(QWidget* parent = nullptr);
 
     // A new frame; its pixels are used only during the call. False for a null image.
-    bool SetImage(QImage& image);
+    bool SetImage(QImage& image, int64_t llCaptureUs = -1);
     void SetRotation(int nAngle);
     void SetPen(const QPen& pen);
 

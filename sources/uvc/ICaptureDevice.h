@@ -12,9 +12,10 @@
 class ICaptureDevice
 {
 public:
-    // Called on the device's own thread with one complete MJPEG sample. The
-    // data is valid only during the call.
-    using SampleSink = std::function<void(const uint8_t* pData, size_t nLength)>;
+    // Called on the device's own thread with one complete MJPEG sample and its
+    // capture time (CaptureClock microseconds). The data is valid only during
+    // the call.
+    using SampleSink = std::function<void(const uint8_t* pData, size_t nLength, int64_t llCaptureUs)>;
 
     virtual ~ICaptureDevice() = default;
 

@@ -47,7 +47,9 @@ bool UvcCamera::Open(unsigned int nFormatIndex)
     m_nHeight = chosen.nHeight;
     m_llInterval = chosen.llFrameInterval;
     SampleSlots* pSlots = &m_slots;
-    if (!m_pDevice->Start(chosen, [pSlots](const uint8_t* pData, size_t nLength) { pSlots->Store(pData, nLength); })) {
+    if (!m_pDevice->Start(chosen, [pSlots](const uint8_t* pData, size_t nLength, int64_t llCaptureUs) {
+            pSlots->Store(pData, nLength, llCaptureUs);
+        })) {
         m_nWidth = m_nHeight = 0;
         return false;
     }
@@ -84,9 +86,11 @@ bool UvcCamera::LockFrame(unsigned char** ppBuffer, int* pnSize, int* pnWidth, i
     for (int nAttempt = 0; nAttempt < 2; ++nAttempt) {
         const uint8_t* pData = nullptr;
         size_t nLength = 0;
-        if (!m_slots.ReadSample(&pData, &nLength))
+        int64_t llCaptureUs = 0;
+        if (!m_slots.ReadSample(&pData, &nLength, &llCaptureUs))
             return false;
         if (m_decoder.Decode(pData, nLength)) {
+            m_llFrameTime = llCaptureUs;
             *ppBuffer = m_decoder.Buffer();
             *pnSize = m_decoder.Capacity();
             // The size of the picture actually in the buffer, which a camera

@@ -64,6 +64,7 @@ public:
     bool Freeze() override;
     bool Mosaic() override;
     bool StopMotion() override;
+    int64_t GetFrameTime() override { return m_llFrameTime; }
 
 private:
     ~UvcCamera();
@@ -78,5 +79,6 @@ private:
     bool m_bOpened = false;
     bool m_bRunning = false;
     MjpegDecoder m_decoder;
+    int64_t m_llFrameTime = -1; // capture time of the decoded picture
     bool m_bNegativeToggle = true;
 };

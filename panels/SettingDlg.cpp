@@ -2,10 +2,9 @@
 
 #include "app/Globals.h"
 #include "sources/IDeviceMgr.h"
-#include "ui_SettingDlg.h"
+#include "view/AppLocations.h"
 #include "view/SettingValues.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -23,10 +22,9 @@ void SelectStored(QComboBox* pBox, int nIndex)
 
 SettingDlg::SettingDlg(QWidget* parent)
     : QDialog(parent)
-    , m_pUi(new Ui::SettingDlg)
 {
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
-    m_pUi->setupUi(this);
+    m_ui.setupUi(this);
     m_bDeviceChanged = false;
 
     // A value the boxes do not offer shows (and is saved as) the default.
@@ -36,19 +34,29 @@ SettingDlg::SettingDlg(QWidget* parent)
     const int nRecord = int(SettingValues::ReadNumber("Setting", "RecordResolution", 1, 0, 1));
     m_strDevice = SettingValues::Read("Setting", "Device", 0).toString();
 
-    connect(m_pUi->chooseButton, &QPushButton::clicked, this, &SettingDlg::OnClickChooseButton);
-    connect(m_pUi->okButton, &QPushButton::clicked, this, &SettingDlg::OnClickOkButton);
+    connect(m_ui.chooseButton, &QPushButton::clicked, this, &SettingDlg::OnClickChooseButton);
+    connect(m_ui.okButton, &QPushButton::clicked, this, &SettingDlg::OnClickOkButton);
 
-    if (strPath.isEmpty())
-        strPath = QApplication::applicationDirPath();
-    m_pUi->pathEdit->setText(strPath);
+    const AppLocations locations = AppLocations::Running();
+    if (strPath.isEmpty() && locations.SavesInProgramFolder())
+        strPath = locations.ProgramFolder();
+    m_ui.pathEdit->setText(strPath);
+    // No folder chosen: the user's own folders are used. The field shows them
+    // but stays empty, so that confirming keeps "SavePath" unset.
+    if (strPath.isEmpty()) {
+        const QString strDefault = tr("照片：%1  录像：%2")
+            .arg(QDir::toNativeSeparators(locations.SnapshotFolder(QString())),
+                 QDir::toNativeSeparators(locations.RecordingFolder(QString())));
+        m_ui.pathEdit->setPlaceholderText(strDefault);
+        m_ui.pathEdit->setToolTip(strDefault);
+    }
 
-    m_pUi->fpsCB->addItems({QStringLiteral("10"), QStringLiteral("16"), QStringLiteral("20"), QStringLiteral("25")});
-    m_pUi->saveCB->addItems({QStringLiteral("1080P"), QStringLiteral("2M"), QStringLiteral("5M")});
-    m_pUi->recordCB->addItems({QStringLiteral("720P"), QStringLiteral("1080P")});
-    SelectStored(m_pUi->fpsCB, nFps);
-    SelectStored(m_pUi->saveCB, nSave);
-    SelectStored(m_pUi->recordCB, nRecord);
+    m_ui.fpsCB->addItems({QStringLiteral("10"), QStringLiteral("16"), QStringLiteral("20"), QStringLiteral("25")});
+    m_ui.saveCB->addItems({QStringLiteral("1080P"), QStringLiteral("2M"), QStringLiteral("5M")});
+    m_ui.recordCB->addItems({QStringLiteral("720P"), QStringLiteral("1080P")});
+    SelectStored(m_ui.fpsCB, nFps);
+    SelectStored(m_ui.saveCB, nSave);
+    SelectStored(m_ui.recordCB, nRecord);
 
     int nCount = 0;
     if (g_pDeviceMgr) {
@@ -57,35 +65,32 @@ SettingDlg::SettingDlg(QWidget* parent)
     }
     if (nCount > 0) {
         for (int i = 0; i < nCount; ++i)
-            m_pUi->deviceCB->addItem(QString::fromUtf8(g_pDeviceMgr->GetName(static_cast<unsigned int>(i))));
+            m_ui.deviceCB->addItem(QString::fromUtf8(g_pDeviceMgr->GetName(static_cast<unsigned int>(i))));
         const int nFound = g_pDeviceMgr->Find(m_strDevice.toUtf8().constData());
         m_nDeviceIndex = static_cast<unsigned int>(nFound) < static_cast<unsigned int>(nCount) ? nFound : 0;
-        m_pUi->deviceCB->setCurrentIndex(m_nDeviceIndex);
+        m_ui.deviceCB->setCurrentIndex(m_nDeviceIndex);
     } else {
         m_nDeviceIndex = -1;
-        m_pUi->deviceCB->setEnabled(false);
+        m_ui.deviceCB->setEnabled(false);
     }
-}
-
-SettingDlg::~SettingDlg()
-{
-    delete m_pUi;
 }
 
 void SettingDlg::OnClickChooseButton()
 {
     const QString strDir = QFileDialog::getExistingDirectory(this, QString(), QString(), QFileDialog::ShowDirsOnly);
-    if (!strDir.isEmpty())
-        m_pUi->pathEdit->setText(strDir);
+    if (!strDir.isEmpty()) {
+        m_ui.pathEdit->setText(strDir);
+        m_ui.pathEdit->setToolTip(QString());
+    }
 }
 
 void SettingDlg::OnClickOkButton()
 {
-    const QString strPath = m_pUi->pathEdit->text();
-    const int nFps = m_pUi->fpsCB->currentIndex();
-    const int nSave = m_pUi->saveCB->currentIndex();
-    const int nRecord = m_pUi->recordCB->currentIndex();
-    const int nDevice = m_pUi->deviceCB->currentIndex();
+    const QString strPath = m_ui.pathEdit->text();
+    const int nFps = m_ui.fpsCB->currentIndex();
+    const int nSave = m_ui.saveCB->currentIndex();
+    const int nRecord = m_ui.recordCB->currentIndex();
+    const int nDevice = m_ui.deviceCB->currentIndex();
 
     QString strDevice;
     if (g_pDeviceMgr && nDevice >= 0) {

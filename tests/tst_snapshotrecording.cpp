@@ -7,7 +7,9 @@
 #include "support/MediaProbe.h"
 #include "support/MessageBoxCatcher.h"
 #include "support/PulseMicrophone.h"
+#include "support/ScopedInstalledProgram.h"
 #include "support/ScopedSettings.h"
+#include "support/ScopedUserHome.h"
 #include "support/ScriptedCamera.h"
 #include "support/ScriptedDeviceMgr.h"
 #include "support/TinyTmpfs.h"
@@ -128,6 +130,7 @@ private slots:
     void recordingThatCannotWriteStopsAndSaysWhy();
     void killedProgramKeepsItsRecording_data();
     void killedProgramKeepsItsRecording();
+    void installedProgramRecordsIntoTheVideosFolder();
 
 private:
     std::unique_ptr<VideoView> NewView();
@@ -257,17 +260,26 @@ void TestSnapshotRecording::snapshotsInOneSecondKeepEveryFile()
 void TestSnapshotRecording::snapshotFolders_data()
 {
     QTest::addColumn<QString>("savePath"); // relative to the temporary folder; "<none>": not set
+    QTest::addColumn<bool>("installed");   // the program runs from an installed tree
     QTest::addColumn<bool>("picture");
-    QTest::addColumn<QString>("expectedFolder"); // "" when no file may be written; "<app>": program folder
-    QTest::addColumn<QString>("warning");        // the start of the warning, "" for none
-    QTest::newRow("configured folder") << QString() << true << QStringLiteral("/Screenshot") << QString();
+    // Where the one file goes: "" when no file may be written; "<app>": the
+    // program folder; "<home>/...": under the temporary home; else relative
+    // to the temporary folder.
+    QTest::addColumn<QString>("expectedFolder");
+    QTest::addColumn<QString>("warning"); // the start of the warning, "" for none
+    QTest::newRow("configured folder") << QString() << false << true << QStringLiteral("/Screenshot") << QString();
     QTest::newRow("no folder configured: the program's")
-        << QStringLiteral("<none>") << true << QStringLiteral("<app>") << QString();
-    QTest::newRow("folder whose parents are missing: made")
-        << QStringLiteral("/gone/deeper") << true << QStringLiteral("/gone/deeper/Screenshot") << QString();
-    QTest::newRow("nothing painted yet") << QString() << false << QString() << QStringLiteral("没有画面，无法拍照");
+        << QStringLiteral("<none>") << false << true << QStringLiteral("<app>") << QString();
+    QTest::newRow("installed, no folder configured: the user's pictures")
+        << QStringLiteral("<none>") << true << true << QStringLiteral("<home>/Pictures/Stagora") << QString();
+    QTest::newRow("installed, configured folder")
+        << QString() << true << true << QStringLiteral("/Screenshot") << QString();
+    QTest::newRow("folder whose parents are missing is made")
+        << QStringLiteral("/gone/deeper") << false << true << QStringLiteral("/gone/deeper/Screenshot") << QString();
+    QTest::newRow("nothing painted yet")
+        << QString() << false << false << QString() << QStringLiteral("没有画面，无法拍照");
     QTest::newRow("a file where the folder should be")
-        << QStringLiteral("/file") << true << QString() << QStringLiteral("无法保存照片：");
+        << QStringLiteral("/file") << false << true << QString() << QStringLiteral("无法保存照片：");
 }
 
 // Snapshots go into the configured folder, made with its parents when
@@ -275,9 +287,14 @@ void TestSnapshotRecording::snapshotFolders_data()
 void TestSnapshotRecording::snapshotFolders()
 {
     QFETCH(QString, savePath);
+    QFETCH(bool, installed);
     QFETCH(bool, picture);
     QFETCH(QString, expectedFolder);
     QFETCH(QString, warning);
+    ScopedUserHome home;
+    std::unique_ptr<ScopedInstalledProgram> pInstalled;
+    if (installed)
+        pInstalled = std::make_unique<ScopedInstalledProgram>();
     if (savePath == QLatin1String("<none>"))
         SetSetting("SavePath", QVariant());
     else
@@ -315,13 +332,17 @@ void TestSnapshotRecording::snapshotFolders()
     } else {
         QCOMPARE(appNew.size(), 0);
     }
-    if (!expectedFolder.isEmpty() && expectedFolder != QLatin1String("<app>")) {
-        const QStringList saved = FilesIn(SaveDir() + expectedFolder);
-        QCOMPARE(saved.size(), 1);
-        QVERIFY(NamesAreStampsWithSuffixes(saved, QStringLiteral("jpg")));
-    }
-    if (expectedFolder != QLatin1String("/Screenshot"))
-        QVERIFY(FilesIn(SaveDir() + QStringLiteral("/Screenshot")).isEmpty());
+    const QString userFolder = home.FilePath(QStringLiteral("Pictures/Stagora"));
+    const QString savedFolder = expectedFolder.startsWith(QLatin1String("<home>/"))
+        ? home.FilePath(expectedFolder.mid(7))
+        : SaveDir() + (expectedFolder.isEmpty() ? QStringLiteral("/Screenshot") : expectedFolder);
+    const QStringList saved = FilesIn(savedFolder);
+    QCOMPARE(saved.size(), expectedFolder.isEmpty() || expectedFolder == QLatin1String("<app>") ? 0 : 1);
+    QVERIFY(NamesAreStampsWithSuffixes(saved, QStringLiteral("jpg")));
+    if (savedFolder != userFolder)
+        QVERIFY(!QDir(userFolder).exists());
+    if (pInstalled) // nothing beside an installed program
+        QVERIFY(QDir(pInstalled->BinFolder()).isEmpty());
 }
 
 void TestSnapshotRecording::snapshotOnAFullOrReadOnlyDisk_data()
@@ -787,6 +808,31 @@ void TestSnapshotRecording::killedProgramKeepsItsRecording()
     QVERIFY(cut.IsOpen());
     QVERIFY(cut.Streams().size() == 2);
     QVERIFY2(cut.Streams()[1].llFrames >= 20, qPrintable(QString::number(cut.Streams()[1].llFrames)));
+}
+
+// Without a save folder, an installed program records into the user's
+// videos folder, made when missing, and writes nothing beside itself.
+void TestSnapshotRecording::installedProgramRecordsIntoTheVideosFolder()
+{
+    ScopedUserHome home;
+    ScopedInstalledProgram installed;
+    FileMicrophone mic;
+    QVERIFY(mic.IsValid());
+    SetSetting("SavePath", QVariant());
+    SetSetting("RecordResolution", 0);
+    auto view = NewView();
+    view->OnReadFrame();
+    view->GetRenderWidget()->grab();
+    MessageBoxCatcher warnings;
+    view->OnSetControlHappend(1);
+    QVERIFY(g_bRecording);
+    QTest::qWait(100);
+    view->OnSetControlHappend(1);
+    QCOMPARE(warnings.Count(), 0);
+    const QStringList files = FilesIn(home.FilePath(QStringLiteral("Videos/Stagora")));
+    QCOMPARE(files.size(), 1);
+    QVERIFY(NamesAreStampsWithSuffixes(files, QStringLiteral("avi")));
+    QVERIFY(QDir(installed.BinFolder()).isEmpty());
 }
 
 QTEST_MAIN(TestSnapshotRecording)

@@ -195,6 +195,10 @@
             <source>设置无法保存：%1</source>
             <translation>Settings could not be saved: %1</translation>
         </message>
+        <message>
+            <source>照片：%1  录像：%2</source>
+            <translation>Photos: %1  Recordings: %2</translation>
+        </message>
     </context>
     <context>
         <name>SettingPanel</name>

@@ -6,6 +6,7 @@
 #include "sources/ICamera.h"
 #include "sources/IDeviceMgr.h"
 #include "recording/VideoWriter.h"
+#include "view/AppLocations.h"
 #include "view/CaptureRules.h"
 #include "view/FramePacer.h"
 #include "view/IVideoRender.h"
@@ -13,7 +14,6 @@
 #include "view/VideoRenderWidget.h"
 #include "view/VideoViewWidget.h"
 
-#include "ui_VideoView.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -121,9 +121,8 @@ QColor StoredColor(const char* pszGroup)
 
 VideoView::VideoView(QWidget* parent)
     : QWidget(parent)
-    , m_pUi(new Ui::VideoView)
 {
-    m_pUi->setupUi(this);
+    m_ui.setupUi(this);
     setFocusPolicy(Qt::StrongFocus);
 
     m_pViewWidget = new VideoViewWidget(this);
@@ -146,8 +145,6 @@ VideoView::~VideoView()
         m_pCamera->Release();
         m_pCamera = nullptr;
     }
-    delete m_pUi;
-    m_pUi = nullptr;
 }
 
 int VideoView::PenWidth(int nSizeIndex)
@@ -328,7 +325,7 @@ void VideoView::TakeSnapshot()
 {
     const QString strSavePath = SettingValues::Read("Setting", "SavePath", QString()).toString();
     const int nResolution = int(SettingValues::ReadNumber("Setting", "SaveResolution", 1, 0, 2));
-    const QString strFolder = CaptureRules::BaseFolder(strSavePath) + QStringLiteral("/Screenshot/");
+    const QString strFolder = AppLocations::Running().SnapshotFolder(strSavePath);
     const QSize size = CaptureRules::SnapshotSize(nResolution);
     const QImage* pOutput = GetRender()->GetOutputPixmap();
     if (!pOutput || pOutput->isNull()) {
@@ -369,7 +366,7 @@ void VideoView::ToggleRecording()
         QMessageBox::warning(this, tr("提示"), tr("没有画面，无法录像"), QMessageBox::Ok);
         return;
     }
-    const QString strFolder = CaptureRules::BaseFolder(strSavePath) + QStringLiteral("/Record/");
+    const QString strFolder = AppLocations::Running().RecordingFolder(strSavePath);
     if (!QDir().mkpath(strFolder)) {
         QMessageBox::warning(this, tr("提示"), tr("创建录制文件件夹失败"), QMessageBox::Ok);
         return;

@@ -542,7 +542,9 @@ void TestSnapshotRecording::recordingsInOneSecondKeepEveryFile()
 // the microphone) made at the same instant land within 20 ms of each other
 // in the file, and both streams last equally long (within a picture time).
 // The camera's pictures carry capture times on a scripted clock, 100 ms
-// apart; the microphone is paced in real time; the view's and the recording
+// apart, on the recording's picture times; the microphone is paced in real
+// time, so its click enters a little after the instant asked for (a busy
+// machine): that delay is measured and counted. The view's and the recording
 // thread's own ticks run as they do in the program.
 void TestSnapshotRecording::soundStaysInStepWithThePictures()
 {
@@ -569,12 +571,9 @@ void TestSnapshotRecording::soundStaysInStepWithThePictures()
         const int64_t llDue = llBase + k * llGridUs;
         while (CaptureClock::NowUs() < llDue)
             QTest::qWait(1);
-        if (k == kMarkAt) {
+        if (k == kMarkAt)
             llClickUs = mic.ClickAt(llDue);
-            pCamera->SetFrame(bright, llClickUs);
-        } else {
-            pCamera->SetFrame(k > kMarkAt ? bright : dark, llDue);
-        }
+        pCamera->SetFrame(k >= kMarkAt ? bright : dark, llDue);
         if (k == kStartAt) {
             view->OnSetControlHappend(1);
             QVERIFY(g_bRecording);
@@ -596,11 +595,14 @@ void TestSnapshotRecording::soundStaysInStepWithThePictures()
     QCOMPARE(audio.nDecodeErrors, 0);
     QVERIFY2(video.dFirstBrightSeconds > 0, "the picture marker is missing");
     QVERIFY2(audio.dFirstLoudSeconds > 0, "the sound marker is missing");
-    const double dOffset = audio.dFirstLoudSeconds - video.dFirstBrightSeconds;
-    qInfo("sound marker %+.1f ms from the picture marker", dOffset * 1000);
+    // The click went in this much after the picture's instant.
+    const double dClickLate = double(llClickUs - (llBase + kMarkAt * llGridUs)) / 1e6;
+    const double dOffset = audio.dFirstLoudSeconds - video.dFirstBrightSeconds - dClickLate;
+    qInfo("sound marker %+.1f ms from the picture marker (click %.1f ms late)", dOffset * 1000, dClickLate * 1000);
     QVERIFY2(std::abs(dOffset) <= 0.020,
-             qPrintable(QStringLiteral("sound %1 s, picture %2 s: %3 ms apart")
-                            .arg(audio.dFirstLoudSeconds).arg(video.dFirstBrightSeconds).arg(dOffset * 1000)));
+             qPrintable(QStringLiteral("sound %1 s, picture %2 s, click %3 ms late: %4 ms apart")
+                            .arg(audio.dFirstLoudSeconds).arg(video.dFirstBrightSeconds)
+                            .arg(dClickLate * 1000).arg(dOffset * 1000)));
     QVERIFY2(std::abs(audio.dDurationSeconds - video.dDurationSeconds) <= 1.0 / 20,
              qPrintable(QStringLiteral("sound %1 s, pictures %2 s").arg(audio.dDurationSeconds).arg(video.dDurationSeconds)));
 }

@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <chrono>
 #include <functional>
 #include <iterator>
@@ -210,11 +211,12 @@ void VideoView::OnRemarkOperationChanged(int nOperation)
     m_nRemarkOperation = nOperation;
     GetRender()->SetRemarkType(nOperation);
     if (const char* pszGroup = ShapeGroup(nOperation)) {
-        const int nWidth = int(SettingValues::ReadNumber(pszGroup, "Width", 0, 0, 3));
+        // An index past the table is clamped by PenWidth; one too large for an int is absent.
+        const int nWidth = int(SettingValues::ReadNumber(pszGroup, "Width", 0, INT_MIN, INT_MAX));
         const QColor crColor = StoredColor(pszGroup);
         m_pViewWidget->SetPen(QPen(QBrush(crColor), PenWidth(nWidth)));
     } else if (nOperation == REMARK_TEXT) {
-        const int nWeight = int(SettingValues::ReadNumber("Text", "Weight", 0, 0, 3));
+        const int nWeight = int(SettingValues::ReadNumber("Text", "Weight", 0, INT_MIN, INT_MAX));
         ApplyTextSettings(nWeight, StoredColor("Text"));
     }
 }

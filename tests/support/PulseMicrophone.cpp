@@ -14,6 +14,8 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <sched.h>
 #include <unistd.h>
 
 namespace {
@@ -149,6 +151,10 @@ int64_t PulseMicrophone::ClickAt(int64_t llAtUs)
 
 void PulseMicrophone::Feed()
 {
+    // On time even on a busy machine, where that is allowed (root).
+    sched_param param{};
+    param.sched_priority = 10;
+    pthread_setschedparam(pthread_self(), SCHED_FIFO, &param);
     using Clock = std::chrono::steady_clock;
     const auto blockTime = std::chrono::microseconds(1000000LL * kFramesPerBlock / kSampleRate);
     std::vector<int16_t> block(kFramesPerBlock * 2);

@@ -8,6 +8,7 @@
 #include "app/ToolTipStyle.h"
 #include "app/UiLanguage.h"
 #include "sources/DeviceMgr.h"
+#include "sources/FfmpegLog.h"
 #include "view/AppLocations.h"
 #include "view/SettingValues.h"
 
@@ -42,6 +43,7 @@ int main(int argc, char* argv[])
     }
 
     StagoraInitResources();
+    FfmpegLog::Install();
 
     // Listing the cameras and grabbing a picture need no window and no display.
     if (DeviceCommands::IsWindowless(cmd)) {

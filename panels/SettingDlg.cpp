@@ -1,6 +1,7 @@
 #include "panels/SettingDlg.h"
 
 #include "app/Globals.h"
+#include "panels/MicrophoneChooser.h"
 #include "sources/IDeviceMgr.h"
 #include "view/AppLocations.h"
 #include "view/SettingValues.h"
@@ -10,12 +11,21 @@
 #include <QMessageBox>
 #include <QSettings>
 
+#include <algorithm>
+
 namespace {
 
 // Selects nIndex when the box has such an item; otherwise leaves it unselected.
 void SelectStored(QComboBox* pBox, int nIndex)
 {
     pBox->setCurrentIndex(nIndex >= 0 && nIndex < pBox->count() ? nIndex : -1);
+}
+
+// A folder under the home folder as "~/...", so that it fits the field.
+QString ShortForm(const QString& strFolder)
+{
+    const QString strHome = QDir::homePath() + QLatin1Char('/');
+    return strFolder.startsWith(strHome) ? QStringLiteral("~/") + strFolder.mid(strHome.size()) : strFolder;
 }
 
 } // namespace
@@ -33,6 +43,8 @@ SettingDlg::SettingDlg(QWidget* parent)
     const int nSave = int(SettingValues::ReadNumber("Setting", "SaveResolution", 1, 0, 2));
     const int nRecord = int(SettingValues::ReadNumber("Setting", "RecordResolution", 1, 0, 1));
     m_strDevice = SettingValues::Read("Setting", "Device", 0).toString();
+    const QString strMicrophone = SettingValues::Read("Setting", "Microphone", QString()).toString();
+    const int nSpotDarkness = int(SettingValues::ReadNumber("Setting", "SpotDarkness", 100, 0, 100));
 
     connect(m_ui.chooseButton, &QPushButton::clicked, this, &SettingDlg::OnClickChooseButton);
     connect(m_ui.okButton, &QPushButton::clicked, this, &SettingDlg::OnClickOkButton);
@@ -44,11 +56,11 @@ SettingDlg::SettingDlg(QWidget* parent)
     // No folder chosen: the user's own folders are used. The field shows them
     // but stays empty, so that confirming keeps "SavePath" unset.
     if (strPath.isEmpty()) {
-        const QString strDefault = tr("照片：%1  录像：%2")
-            .arg(QDir::toNativeSeparators(locations.SnapshotFolder(QString())),
-                 QDir::toNativeSeparators(locations.RecordingFolder(QString())));
-        m_ui.pathEdit->setPlaceholderText(strDefault);
-        m_ui.pathEdit->setToolTip(strDefault);
+        const QString strPictures = locations.SnapshotFolder(QString());
+        const QString strVideos = locations.RecordingFolder(QString());
+        const QString strText = tr("照片：%1  录像：%2");
+        m_ui.pathEdit->setPlaceholderText(strText.arg(ShortForm(strPictures), ShortForm(strVideos)));
+        m_ui.pathEdit->setToolTip(strText.arg(strPictures, strVideos));
     }
 
     m_ui.fpsCB->addItems({QStringLiteral("10"), QStringLiteral("16"), QStringLiteral("20"), QStringLiteral("25")});
@@ -57,6 +69,12 @@ SettingDlg::SettingDlg(QWidget* parent)
     SelectStored(m_ui.fpsCB, nFps);
     SelectStored(m_ui.saveCB, nSave);
     SelectStored(m_ui.recordCB, nRecord);
+
+    m_pMicrophone = new MicrophoneChooser(m_ui.micCB, m_ui.micLevel, strMicrophone, this);
+    connect(m_ui.spotSlider, &QSlider::valueChanged, this,
+            [this](int nValue) { m_ui.spotValue->setText(QStringLiteral("%1 %").arg(nValue)); });
+    m_ui.spotSlider->setValue(std::clamp(nSpotDarkness, 0, 100));
+    m_ui.spotValue->setText(QStringLiteral("%1 %").arg(m_ui.spotSlider->value()));
 
     int nCount = 0;
     if (g_pDeviceMgr) {
@@ -105,6 +123,8 @@ void SettingDlg::OnClickOkButton()
         g_pSettings->setValue(QStringLiteral("SaveResolution"), nSave);
         g_pSettings->setValue(QStringLiteral("RecordResolution"), nRecord);
         g_pSettings->setValue(QStringLiteral("Device"), strDevice);
+        g_pSettings->setValue(QStringLiteral("Microphone"), m_pMicrophone->Chosen());
+        g_pSettings->setValue(QStringLiteral("SpotDarkness"), m_ui.spotSlider->value());
         g_pSettings->endGroup();
         // Written now, so that a file that cannot be written is said at once
         // instead of the change being lost at the next start.

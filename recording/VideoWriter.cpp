@@ -72,8 +72,11 @@ bool VideoWriter::Open(const std::string& strPath, int nWidth, int nHeight, int 
         return fail(OpenError::FileNotCreated);
 
     m_pAudioRecorder = std::make_unique<AudioRecorder>();
+    m_pAudioRecorder->SetDevice(m_strMicrophone);
     if (!m_pAudioRecorder->Start(kChannels, nSampleRate,
-                                 [this](const uint8_t* pData, int nBytes, int64_t llCaptureUs) {
+                                 [this, nSampleRate](const uint8_t* pData, int nBytes, int64_t llCaptureUs) {
+                                     m_level.Feed(reinterpret_cast<const int16_t*>(pData), nBytes / 2,
+                                                  kChannels, nSampleRate);
                                      WriteAudioFrame(pData, nBytes, llCaptureUs);
                                  }))
         return fail(OpenError::NoMicrophone);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "recording/AudioLevel.h"
 #include "recording/RecordingFile.h"
 
 #include <chrono>
@@ -39,6 +40,11 @@ public:
     VideoWriter(const VideoWriter&) = delete;
     VideoWriter& operator=(const VideoWriter&) = delete;
 
+    // The capture device Open records from, by its name in
+    // AudioRecorder::InputDevices(); empty (the default) for the system's
+    // default input. A name no longer present falls back to the default.
+    void SetMicrophone(const std::string& strName) { m_strMicrophone = strName; }
+
     // strPath is UTF-8. nBitRate in kbit/s. On failure the writer stays closed,
     // LastError() (and for a file, Problem()) says why and nothing is left on disk.
     bool Open(const std::string& strPath, int nWidth, int nHeight, int nFrameRate, int nBitRate,
@@ -69,6 +75,8 @@ public:
     // encoded so far (0 when not open).
     int64_t VideoFramesWritten() const;
     int64_t AudioSamplesWritten() const;
+    // Loudness of the microphone while recording (read from any thread).
+    AudioLevel& MicrophoneLevel() { return m_level; }
 
 private:
     // Encodes the sound that is due (bFinal: all of it up to the last picture).
@@ -86,4 +94,6 @@ private:
     std::unique_ptr<RecordingTimeline> m_pTimeline;
     std::vector<int16_t> m_vecSound;
     std::chrono::steady_clock::time_point m_lastSync;
+    std::string m_strMicrophone;
+    AudioLevel m_level;
 };

@@ -12,6 +12,7 @@
 #include <QSettings>
 
 #include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -44,7 +45,7 @@ SettingDlg::SettingDlg(QWidget* parent)
     const int nRecord = int(SettingValues::ReadNumber("Setting", "RecordResolution", 1, 0, 1));
     m_strDevice = SettingValues::Read("Setting", "Device", 0).toString();
     const QString strMicrophone = SettingValues::Read("Setting", "Microphone", QString()).toString();
-    const int nSpotDarkness = int(SettingValues::ReadNumber("Setting", "SpotDarkness", 100, 0, 100));
+    const int nSpotDarkness = int(SettingValues::ReadNumber("Setting", "SpotDarkness", 100, INT_MIN, INT_MAX));
 
     connect(m_ui.chooseButton, &QPushButton::clicked, this, &SettingDlg::OnClickChooseButton);
     connect(m_ui.okButton, &QPushButton::clicked, this, &SettingDlg::OnClickOkButton);

@@ -400,7 +400,7 @@ void VideoView::ToggleRecording()
     const int nFrameRate = CaptureRules::FrameRate(nFps);
 
     auto* pWriter = new VideoWriter;
-    pWriter->SetMicrophone(ReadSetting("Setting", "Microphone", QString()).toString().toStdString());
+    pWriter->SetMicrophone(SettingValues::Read("Setting", "Microphone", QString()).toString().toStdString());
     if (!pWriter->Open(QFile::encodeName(strFile).toStdString(), m_nRecordWidth, m_nRecordHeight,
                        nFrameRate, format.nBitRate, 48000)) {
         const QString strError =
@@ -531,7 +531,8 @@ void VideoView::Redo()
 
 void VideoView::ApplySpotDarkness()
 {
-    GetRenderWidget()->Remarks().SetSpotDarkness(ReadSetting("Setting", "SpotDarkness", 100).toInt());
+    GetRenderWidget()->Remarks().SetSpotDarkness(
+        int(SettingValues::ReadNumber("Setting", "SpotDarkness", 100, INT_MIN, INT_MAX)));
 }
 
 void VideoView::SetPresenting(bool bOn)

@@ -4,6 +4,7 @@
 #include "view/IVideoRender.h"
 
 #include <QImage>
+#include <QRectF>
 
 #include <mutex>
 
@@ -42,6 +43,7 @@ public:
     void Release() override;
     void SetMosaic(bool bOn) override;
     void SetMirror(bool bOn) override;
+    void SetCrop(const QRectF& rcFraction) override;
     int64_t GetOutputTime() override;
 
     // Composes the current picture into the next output slot without drawing
@@ -77,6 +79,7 @@ private:
     RemarkLayer m_remark;
     bool m_bMosaic = false;
     bool m_bMirror = false;
+    QRectF m_rcCrop{0, 0, 1, 1}; // digital zoom, a share of the picture
     QImage m_imgOutput[2];
     int64_t m_llOutputTime[2] = {-1, -1}; // capture time of the picture in each slot
     std::mutex m_mutex;

@@ -11,9 +11,8 @@
 
 Stagora::Stagora(QWidget* pParent)
     : QMainWindow(pParent)
-    , ui(new StagoraClass)
 {
-    ui->setupUi(this);
+    m_ui.setupUi(this);
 
     m_pToolView = new ToolView(this);
     m_pToolView->show();
@@ -31,19 +30,14 @@ Stagora::Stagora(QWidget* pParent)
     // operation reaches the video view, then the pen panel, then the control strip.
     RemarkView* pRemarkView = m_pToolView->GetRemarkView();
     OptionPanel* pOptionPanel = m_pToolView->GetOptionPanel();
-    connect(pRemarkView, SIGNAL(RemarkTypeChanged(int)), this, SLOT(OnRemarkTypeChanged(int)));
-    connect(pRemarkView, SIGNAL(RemarkOperationChanged(int)), m_pVideoView, SLOT(OnRemarkOperationChanged(int)));
-    connect(pOptionPanel, SIGNAL(OptionSettingChanged(int, QColor&)), m_pVideoView, SLOT(OptionSettingChanged(int, QColor&)));
-    connect(m_pControlPanel, SIGNAL(OneControlHappend(int)), pRemarkView, SLOT(OnOneControlHappend(int)));
-    connect(m_pControlPanel, SIGNAL(OneControlHappend(int)), m_pVideoView, SLOT(OnOneControlHappend(int)));
-    connect(m_pSettingPanel, SIGNAL(OneControlHappend(int)), m_pVideoView, SLOT(OnSetControlHappend(int)));
-    connect(pRemarkView, SIGNAL(RemarkOperationChanged(int)), pOptionPanel, SLOT(OnPenTypeChanged(int)));
-    connect(pRemarkView, SIGNAL(RemarkOperationChanged(int)), m_pControlPanel, SLOT(OnOptionChanged(int)));
-}
-
-Stagora::~Stagora()
-{
-    delete ui;
+    connect(pRemarkView, &RemarkView::RemarkTypeChanged, this, &Stagora::OnRemarkTypeChanged);
+    connect(pRemarkView, &RemarkView::RemarkOperationChanged, m_pVideoView, &VideoView::OnRemarkOperationChanged);
+    connect(pOptionPanel, &OptionPanel::OptionSettingChanged, m_pVideoView, &VideoView::OptionSettingChanged);
+    connect(m_pControlPanel, &ControlPanel::OneControlHappend, pRemarkView, &RemarkView::OnOneControlHappend);
+    connect(m_pControlPanel, &ControlPanel::OneControlHappend, m_pVideoView, &VideoView::OnOneControlHappend);
+    connect(m_pSettingPanel, &SettingPanel::OneControlHappend, m_pVideoView, &VideoView::OnSetControlHappend);
+    connect(pRemarkView, &RemarkView::RemarkOperationChanged, pOptionPanel, &OptionPanel::OnPenTypeChanged);
+    connect(pRemarkView, &RemarkView::RemarkOperationChanged, m_pControlPanel, &ControlPanel::OnOptionChanged);
 }
 
 void Stagora::OnRemarkTypeChanged(int nType)
@@ -83,8 +77,8 @@ void Stagora::Layout()
     m_pSettingPanel->move(0, H - sh);
     m_pControlPanel->move(sw + 1, H - sh);
     m_pControlPanel->setFixedSize(W - sw - 1, sh);
-    ui->horSplitLine->move(0, H - sh - 1);
-    ui->horSplitLine->setFixedSize(W, 2);
-    ui->verSplitLine->move(sw, 0);
-    ui->verSplitLine->setFixedSize(2, H - sh - 2);
+    m_ui.horSplitLine->move(0, H - sh - 1);
+    m_ui.horSplitLine->setFixedSize(W, 2);
+    m_ui.verSplitLine->move(sw, 0);
+    m_ui.verSplitLine->setFixedSize(2, H - sh - 2);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/StagoraClass.h"
+#include "ui_Stagora.h"
 
 #include <QMainWindow>
 #include <QRect>
@@ -18,7 +18,6 @@ class Stagora : public QMainWindow
     Q_OBJECT
 public:
     explicit Stagora(QWidget* pParent = nullptr);
-    ~Stagora() override;
 
 public slots:
     void OnRemarkTypeChanged(int nType);
@@ -29,7 +28,7 @@ protected:
 private:
     void Layout();
 
-    StagoraClass* ui = nullptr;
+    Ui::StagoraClass m_ui;
     ToolView* m_pToolView = nullptr;
     SettingPanel* m_pSettingPanel = nullptr;
     VideoView* m_pVideoView = nullptr;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "panels/AboutDlgForm.h"
+#include "ui_AboutDlg.h"
 
 #include <QDialog>
 
@@ -15,5 +15,5 @@ private slots:
     void OnClickOKButton();
 
 private:
-    AboutDlgForm m_ui;
+    Ui::AboutDlg m_ui;
 };

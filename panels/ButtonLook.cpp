@@ -22,14 +22,16 @@ QString ButtonLook::SelectedPath(const QString& strPath)
     return strSel;
 }
 
-void ButtonLook::SetIcon(QPushButton* pButton, const QString& strPath)
+namespace {
+
+// The style's own greying leaves white line art white; a disabled button
+// shows its picture faded instead.
+void AddFadedLook(QIcon& icon)
 {
-    QIcon icon;
-    icon.addFile(strPath, QSize(), QIcon::Normal, QIcon::Off);
-    // The style's own greying leaves white line art white; a disabled button
-    // shows its picture faded instead.
-    const QPixmap pmNormal(strPath);
-    if (!pmNormal.isNull()) {
+    for (const QSize& szPicture : icon.availableSizes(QIcon::Normal, QIcon::Off)) {
+        const QPixmap pmNormal = icon.pixmap(szPicture, QIcon::Normal, QIcon::Off);
+        if (pmNormal.isNull())
+            continue;
         QPixmap pmFaded(pmNormal.size());
         pmFaded.fill(Qt::transparent);
         QPainter painter(&pmFaded);
@@ -38,7 +40,27 @@ void ButtonLook::SetIcon(QPushButton* pButton, const QString& strPath)
         painter.end();
         icon.addPixmap(pmFaded, QIcon::Disabled, QIcon::Off);
     }
+}
+
+} // namespace
+
+void ButtonLook::SetIcon(QPushButton* pButton, const QString& strPath)
+{
+    QIcon icon;
+    icon.addFile(strPath, QSize(), QIcon::Normal, QIcon::Off);
+    AddFadedLook(icon);
     pButton->setIcon(icon);
+}
+
+void ButtonLook::FadeWhenDisabled(QWidget* pForm)
+{
+    for (QPushButton* pButton : pForm->findChildren<QPushButton*>()) {
+        QIcon icon = pButton->icon();
+        if (icon.isNull())
+            continue;
+        AddFadedLook(icon);
+        pButton->setIcon(icon);
+    }
 }
 
 void ButtonLook::ShowIcon(QPushButton* pButton, const QString& strPath, bool bSelected)

@@ -2,7 +2,9 @@
 
 #include <QString>
 
+class QIcon;
 class QPushButton;
+class QWidget;
 
 // The two looks of a panel button: its normal picture, or, while it is switched
 // on or selected, the picture of the same name with "Sel" before ".png". Buttons
@@ -20,6 +22,9 @@ public:
     static QString SelectedPath(const QString& strPath);
 
     static void SetIcon(QPushButton* pButton, const QString& strPath);
+    // Gives the icon a form already set on each push button of pForm the faded
+    // disabled look that SetIcon gives.
+    static void FadeWhenDisabled(QWidget* pForm);
     // Shows the normal or the selected picture of strPath (icon only).
     static void ShowIcon(QPushButton* pButton, const QString& strPath, bool bSelected);
     // Shows the normal or the selected picture and the matching text colour.

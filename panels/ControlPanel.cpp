@@ -15,6 +15,7 @@ ControlPanel::ControlPanel(QWidget* pParent)
     : QWidget(pParent)
 {
     m_ui.setupUi(this);
+    ButtonLook::FadeWhenDisabled(this);
     m_lstButtons = { m_ui.autoButton,      m_ui.zoomInButton,   m_ui.zoomOutButton,  m_ui.ledButton,
                      m_ui.brightenButton,  m_ui.darkenButton,   m_ui.focusNearButton, m_ui.focusFarButton,
                      m_ui.rotateButton,    m_ui.mirrorButton,   m_ui.frozenButton,   m_ui.negativeButton,

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "panels/ControlPanelForm.h"
+#include "ui_ControlPanel.h"
 
 #include <QList>
 #include <QWidget>
@@ -59,7 +59,7 @@ private:
     void SetShade(bool bOn);
     void SetEmphasize(bool bOn);
 
-    ControlPanelForm m_ui;
+    Ui::ControlPanel m_ui;
     QList<QPushButton*> m_lstButtons;
     bool m_bLedOn = false;
     bool m_bFrozen = false;

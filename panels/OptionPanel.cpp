@@ -34,6 +34,7 @@ OptionPanel::OptionPanel(QWidget* pParent)
     : QWidget(pParent)
 {
     m_ui.setupUi(this);
+    ButtonLook::FadeWhenDisabled(this);
     m_aSizeButtons[0] = m_ui.sizeWidth1;
     m_aSizeButtons[1] = m_ui.sizeWidth2;
     m_aSizeButtons[2] = m_ui.sizeWidth3;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "panels/OptionPanelForm.h"
+#include "ui_OptionPanel.h"
 
 #include <QColor>
 #include <QWidget>
@@ -41,7 +41,7 @@ private:
     // The button that stands for a colour: a table colour's own, else "more".
     QPushButton* ColorButton(QRgb uColor) const;
 
-    OptionPanelForm m_ui;
+    Ui::OptionPanel m_ui;
     QButtonGroup* m_pSizeGroup = nullptr;
     QButtonGroup* m_pColorGroup = nullptr;
     QPushButton* m_aSizeButtons[4] = {};

@@ -13,6 +13,7 @@ RemarkView::RemarkView(QWidget* pParent)
     : QWidget(pParent)
 {
     m_ui.setupUi(this);
+    ButtonLook::FadeWhenDisabled(this);
     connect(m_ui.lineButton, &QPushButton::clicked, this, &RemarkView::OnClickLineButton);
     connect(m_ui.doodleButton, &QPushButton::clicked, this, &RemarkView::OnClickDoodleButton);
     connect(m_ui.arrowButton, &QPushButton::clicked, this, &RemarkView::OnClickArrowButton);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "panels/RemarkViewForm.h"
+#include "ui_RemarkView.h"
 
 #include <QWidget>
 
@@ -51,6 +51,6 @@ private:
     // Button and picture of an operation; null for operations without a button.
     QPushButton* ButtonOf(int nOperation, QString* pIconPath) const;
 
-    RemarkViewForm m_ui;
+    Ui::RemarkView m_ui;
     int m_nOperation = 0;
 };

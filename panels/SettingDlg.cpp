@@ -2,7 +2,6 @@
 
 #include "app/Globals.h"
 #include "sources/IDeviceMgr.h"
-#include "ui_SettingDlg.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -20,10 +19,9 @@ void SelectStored(QComboBox* pBox, int nIndex)
 
 SettingDlg::SettingDlg(QWidget* parent)
     : QDialog(parent)
-    , m_pUi(new Ui::SettingDlg)
 {
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
-    m_pUi->setupUi(this);
+    m_ui.setupUi(this);
     m_bDeviceChanged = false;
 
     QString strPath;
@@ -42,19 +40,19 @@ SettingDlg::SettingDlg(QWidget* parent)
         m_strDevice = QStringLiteral("0");
     }
 
-    connect(m_pUi->chooseButton, &QPushButton::clicked, this, &SettingDlg::OnClickChooseButton);
-    connect(m_pUi->okButton, &QPushButton::clicked, this, &SettingDlg::OnClickOkButton);
+    connect(m_ui.chooseButton, &QPushButton::clicked, this, &SettingDlg::OnClickChooseButton);
+    connect(m_ui.okButton, &QPushButton::clicked, this, &SettingDlg::OnClickOkButton);
 
     if (strPath.isEmpty())
         strPath = QApplication::applicationDirPath();
-    m_pUi->pathEdit->setText(strPath);
+    m_ui.pathEdit->setText(strPath);
 
-    m_pUi->fpsCB->addItems({QStringLiteral("10"), QStringLiteral("16"), QStringLiteral("20"), QStringLiteral("25")});
-    m_pUi->saveCB->addItems({QStringLiteral("1080P"), QStringLiteral("2M"), QStringLiteral("5M")});
-    m_pUi->recordCB->addItems({QStringLiteral("720P"), QStringLiteral("1080P")});
-    SelectStored(m_pUi->fpsCB, nFps);
-    SelectStored(m_pUi->saveCB, nSave);
-    SelectStored(m_pUi->recordCB, nRecord);
+    m_ui.fpsCB->addItems({QStringLiteral("10"), QStringLiteral("16"), QStringLiteral("20"), QStringLiteral("25")});
+    m_ui.saveCB->addItems({QStringLiteral("1080P"), QStringLiteral("2M"), QStringLiteral("5M")});
+    m_ui.recordCB->addItems({QStringLiteral("720P"), QStringLiteral("1080P")});
+    SelectStored(m_ui.fpsCB, nFps);
+    SelectStored(m_ui.saveCB, nSave);
+    SelectStored(m_ui.recordCB, nRecord);
 
     int nCount = 0;
     if (g_pDeviceMgr) {
@@ -63,35 +61,30 @@ SettingDlg::SettingDlg(QWidget* parent)
     }
     if (nCount > 0) {
         for (int i = 0; i < nCount; ++i)
-            m_pUi->deviceCB->addItem(QString::fromUtf8(g_pDeviceMgr->GetName(static_cast<unsigned int>(i))));
+            m_ui.deviceCB->addItem(QString::fromUtf8(g_pDeviceMgr->GetName(static_cast<unsigned int>(i))));
         const int nFound = g_pDeviceMgr->Find(m_strDevice.toUtf8().constData());
         m_nDeviceIndex = static_cast<unsigned int>(nFound) < static_cast<unsigned int>(nCount) ? nFound : 0;
-        m_pUi->deviceCB->setCurrentIndex(m_nDeviceIndex);
+        m_ui.deviceCB->setCurrentIndex(m_nDeviceIndex);
     } else {
         m_nDeviceIndex = -1;
-        m_pUi->deviceCB->setEnabled(false);
+        m_ui.deviceCB->setEnabled(false);
     }
-}
-
-SettingDlg::~SettingDlg()
-{
-    delete m_pUi;
 }
 
 void SettingDlg::OnClickChooseButton()
 {
     const QString strDir = QFileDialog::getExistingDirectory(this, QString(), QString(), QFileDialog::ShowDirsOnly);
     if (!strDir.isEmpty())
-        m_pUi->pathEdit->setText(strDir);
+        m_ui.pathEdit->setText(strDir);
 }
 
 void SettingDlg::OnClickOkButton()
 {
-    const QString strPath = m_pUi->pathEdit->text();
-    const int nFps = m_pUi->fpsCB->currentIndex();
-    const int nSave = m_pUi->saveCB->currentIndex();
-    const int nRecord = m_pUi->recordCB->currentIndex();
-    const int nDevice = m_pUi->deviceCB->currentIndex();
+    const QString strPath = m_ui.pathEdit->text();
+    const int nFps = m_ui.fpsCB->currentIndex();
+    const int nSave = m_ui.saveCB->currentIndex();
+    const int nRecord = m_ui.recordCB->currentIndex();
+    const int nDevice = m_ui.deviceCB->currentIndex();
 
     QString strDevice;
     if (g_pDeviceMgr && nDevice >= 0) {

@@ -1,11 +1,9 @@
 #pragma once
 
+#include "ui_SettingDlg.h"
+
 #include <QDialog>
 #include <QString>
-
-namespace Ui {
-class SettingDlg;
-}
 
 // The modal settings dialog: save folder, recording frame rate, snapshot size,
 // recording size and camera. Confirming writes all five values of the group
@@ -15,7 +13,6 @@ class SettingDlg : public QDialog
     Q_OBJECT
 public:
     explicit SettingDlg(QWidget* parent = nullptr);
-    ~SettingDlg() override;
 
     // Device index preselected when the dialog opened or, after a confirmed
     // change, the newly chosen one; -1 when no device is listed.
@@ -28,7 +25,7 @@ public slots:
     void OnClickOkButton();
 
 private:
-    Ui::SettingDlg* m_pUi = nullptr;
+    Ui::SettingDlg m_ui;
     int m_nDeviceIndex = -1;
     QString m_strDevice;
     bool m_bDeviceChanged = false;

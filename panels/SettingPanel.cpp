@@ -11,10 +11,11 @@ SettingPanel::SettingPanel(QWidget* pParent)
     : QWidget(pParent)
 {
     m_ui.setupUi(this);
-    connect(m_ui.photoButton, SIGNAL(clicked()), this, SLOT(OnClickPhotoButton()));
-    connect(m_ui.recordButton, SIGNAL(clicked()), this, SLOT(OnClickRecordButton()));
-    connect(m_ui.setButton, SIGNAL(clicked()), this, SLOT(OnClickSetButton()));
-    connect(m_ui.infoButton, SIGNAL(clicked()), this, SLOT(OnClickInfoButton()));
+    ButtonLook::FadeWhenDisabled(this);
+    connect(m_ui.photoButton, &QPushButton::clicked, this, &SettingPanel::OnClickPhotoButton);
+    connect(m_ui.recordButton, &QPushButton::clicked, this, &SettingPanel::OnClickRecordButton);
+    connect(m_ui.setButton, &QPushButton::clicked, this, &SettingPanel::OnClickSetButton);
+    connect(m_ui.infoButton, &QPushButton::clicked, this, &SettingPanel::OnClickInfoButton);
 }
 
 void SettingPanel::OnClickPhotoButton()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "panels/SettingPanelForm.h"
+#include "ui_SettingPanel.h"
 
 #include <QWidget>
 
@@ -26,5 +26,5 @@ protected:
     void paintEvent(QPaintEvent* pEvent) override;
 
 private:
-    SettingPanelForm m_ui;
+    Ui::SettingPanel m_ui;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "panels/ToolViewForm.h"
+#include "ui_ToolView.h"
 
 #include <QWidget>
 
@@ -24,7 +24,7 @@ protected:
     void paintEvent(QPaintEvent* pEvent) override;
 
 private:
-    ToolViewForm m_ui;
+    Ui::ToolView m_ui;
     RemarkView* m_pRemarkView = nullptr;
     OptionPanel* m_pOptionPanel = nullptr;
     int m_nContentHeight = 0;

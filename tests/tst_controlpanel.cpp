@@ -97,6 +97,26 @@ private slots:
         QVERIFY(spy.isEmpty());
     }
 
+    // White line art stays white under the style's own greying, so a disabled
+    // button shows its picture at reduced opacity instead.
+    void disabledButtonsShowTheirPictureFaded()
+    {
+        QPushButton* pButton = Button("ledButton");
+        const QSize szIcon = pButton->iconSize();
+        const QImage imgNormal = pButton->icon().pixmap(szIcon, QIcon::Normal).toImage();
+        const QImage imgDisabled = pButton->icon().pixmap(szIcon, QIcon::Disabled).toImage();
+        int nOpaque = 0;
+        for (int y = 0; y < imgNormal.height(); ++y) {
+            for (int x = 0; x < imgNormal.width(); ++x) {
+                if (qAlpha(imgNormal.pixel(x, y)) != 255)
+                    continue;
+                ++nOpaque;
+                QVERIFY(qAbs(qAlpha(imgDisabled.pixel(x, y)) - 77) <= 3); // 30 % opacity
+            }
+        }
+        QVERIFY(nOpaque > 0);
+    }
+
     void enabledNegativeAndBlackWhiteSendTheirCodes()
     {
         QSignalSpy spy(m_pPanel, &ControlPanel::OneControlHappend);

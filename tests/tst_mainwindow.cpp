@@ -20,36 +20,19 @@
 
 namespace {
 
-QStringList g_lstDebug;
-void CollectDebug(QtMsgType, const QMessageLogContext&, const QString& strMessage)
+// True when pSender's signal is connected to exactly this slot of pReceiver;
+// the connection is removed on the way.
+template <typename Sender, typename Signal, typename Receiver, typename Slot>
+bool TakeConnection(Sender* pSender, Signal signal, Receiver* pReceiver, Slot slot)
 {
-    g_lstDebug << strMessage.trimmed();
+    return QObject::disconnect(pSender, signal, pReceiver, slot);
 }
 
-// The receivers of each signal of pSender, in connection order, as
-// "Signal(args) -> ReceiverClass::slot(args)", read from Qt's object dump.
-QStringList ConnectionsOf(QObject* pSender)
+// True when pSender's signal has any connection left (all are removed).
+template <typename Sender, typename Signal>
+bool StillConnected(Sender* pSender, Signal signal)
 {
-    g_lstDebug.clear();
-    const QtMessageHandler pOld = qInstallMessageHandler(CollectDebug);
-    pSender->dumpObjectInfo();
-    qInstallMessageHandler(pOld);
-    QStringList lst;
-    QString strSignal;
-    for (const QString& strLine : qAsConst(g_lstDebug)) {
-        if (strLine.startsWith(QLatin1String("SIGNALS IN")))
-            break;
-        if (strLine.startsWith(QLatin1String("signal: ")))
-            strSignal = strLine.mid(8);
-        else if (strLine.startsWith(QLatin1String("--> "))) {
-            // "--> Class::objectName slot(args)"
-            const QString strRest = strLine.mid(4);
-            const QString strClass = strRest.section(QLatin1String("::"), 0, 0);
-            const QString strSlot = strRest.section(QLatin1Char(' '), -1);
-            lst << strSignal + QLatin1String(" -> ") + strClass + QLatin1String("::") + strSlot;
-        }
-    }
-    return lst;
+    return QObject::disconnect(pSender, signal, nullptr, nullptr);
 }
 
 } // namespace
@@ -129,24 +112,53 @@ private slots:
         QCOMPARE(window.findChild<QFrame*>("verSplitLine")->geometry(), QRect(200, 0, 2, 698));
     }
 
-    void connectionsInOrder()
+    // Every panel signal reaches exactly its receivers, and nothing else.
+    void connectionsAreWired()
     {
         Stagora window;
-        auto* pTool = window.findChild<ToolView*>();
-        const QStringList lstRemark = ConnectionsOf(pTool->GetRemarkView()).filter(QStringLiteral("Remark"));
-        QCOMPARE(lstRemark, (QStringList{
-                                "RemarkTypeChanged(int) -> Stagora::OnRemarkTypeChanged(int)",
-                                "RemarkOperationChanged(int) -> VideoView::OnRemarkOperationChanged(int)",
-                                "RemarkOperationChanged(int) -> OptionPanel::OnPenTypeChanged(int)",
-                                "RemarkOperationChanged(int) -> ControlPanel::OnOptionChanged(int)" }));
-        QCOMPARE(ConnectionsOf(pTool->GetOptionPanel()).filter(QStringLiteral("OptionSettingChanged")),
-                 QStringList{ "OptionSettingChanged(int,QColor&) -> VideoView::OptionSettingChanged(int,QColor&)" });
-        // A control code reaches the tool panel before the video view.
-        QCOMPARE(ConnectionsOf(window.findChild<ControlPanel*>()).filter(QStringLiteral("OneControlHappend")),
-                 (QStringList{ "OneControlHappend(int) -> RemarkView::OnOneControlHappend(int)",
-                               "OneControlHappend(int) -> VideoView::OnOneControlHappend(int)" }));
-        QCOMPARE(ConnectionsOf(window.findChild<SettingPanel*>()).filter(QStringLiteral("OneControlHappend")),
-                 QStringList{ "OneControlHappend(int) -> VideoView::OnSetControlHappend(int)" });
+        auto* pRemark = window.findChild<RemarkView*>();
+        auto* pOption = window.findChild<OptionPanel*>();
+        auto* pVideo = window.findChild<VideoView*>();
+        auto* pControl = window.findChild<ControlPanel*>();
+        auto* pSetting = window.findChild<SettingPanel*>();
+        QVERIFY(TakeConnection(pRemark, &RemarkView::RemarkTypeChanged, &window, &Stagora::OnRemarkTypeChanged));
+        QVERIFY(TakeConnection(pRemark, &RemarkView::RemarkOperationChanged, pVideo, &VideoView::OnRemarkOperationChanged));
+        QVERIFY(TakeConnection(pRemark, &RemarkView::RemarkOperationChanged, pOption, &OptionPanel::OnPenTypeChanged));
+        QVERIFY(TakeConnection(pRemark, &RemarkView::RemarkOperationChanged, pControl, &ControlPanel::OnOptionChanged));
+        QVERIFY(TakeConnection(pOption, &OptionPanel::OptionSettingChanged, pVideo, &VideoView::OptionSettingChanged));
+        QVERIFY(TakeConnection(pControl, &ControlPanel::OneControlHappend, pRemark, &RemarkView::OnOneControlHappend));
+        QVERIFY(TakeConnection(pControl, &ControlPanel::OneControlHappend, pVideo, &VideoView::OnOneControlHappend));
+        QVERIFY(TakeConnection(pSetting, &SettingPanel::OneControlHappend, pVideo, &VideoView::OnSetControlHappend));
+        QVERIFY(!StillConnected(pRemark, &RemarkView::RemarkTypeChanged));
+        QVERIFY(!StillConnected(pRemark, &RemarkView::RemarkOperationChanged));
+        QVERIFY(!StillConnected(pOption, &OptionPanel::OptionSettingChanged));
+        QVERIFY(!StillConnected(pControl, &ControlPanel::OneControlHappend));
+        QVERIFY(!StillConnected(pSetting, &SettingPanel::OneControlHappend));
+    }
+
+    // A remark operation reaches the video view, then the pen panel, then the
+    // control strip: the pen the panel reports is stored for the new tool,
+    // and the spotlight is still on while the pen panel answers.
+    void remarkOperationReachesViewThenPenPanelThenStrip()
+    {
+        Stagora window;
+        auto* pRemark = window.findChild<RemarkView*>();
+        auto* pOption = window.findChild<OptionPanel*>();
+        auto* pVideo = window.findChild<VideoView*>();
+        auto* pEmphasize = window.findChild<ControlPanel*>()->findChild<QPushButton*>("emphasizeButton");
+        QTest::mouseClick(pEmphasize, Qt::LeftButton);
+        QCOMPARE(pVideo->GetRemarkOperation(), 11);
+
+        int nViewOperation = -1;
+        bool bSpotlightShown = false;
+        connect(pOption, &OptionPanel::OptionSettingChanged, this, [&] {
+            nViewOperation = pVideo->GetRemarkOperation();
+            bSpotlightShown = ButtonPicture::Shows(pEmphasize, QStringLiteral("EmphasizeSel.png"));
+        });
+        QTest::mouseClick(pRemark->findChild<QPushButton*>("arrowButton"), Qt::LeftButton);
+        QCOMPARE(nViewOperation, 3);
+        QVERIFY(bSpotlightShown);
+        QVERIFY(ButtonPicture::Shows(pEmphasize, QStringLiteral("Emphasize.png")));
     }
 
     void spotlightAndToolsThroughTheWindow()

@@ -12,7 +12,6 @@
 #include "view/VideoRenderWidget.h"
 #include "view/VideoViewWidget.h"
 
-#include "ui_VideoView.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -123,9 +122,8 @@ QColor StoredColor(const QVariant& value)
 
 VideoView::VideoView(QWidget* parent)
     : QWidget(parent)
-    , m_pUi(new Ui::VideoView)
 {
-    m_pUi->setupUi(this);
+    m_ui.setupUi(this);
     setFocusPolicy(Qt::StrongFocus);
 
     m_pViewWidget = new VideoViewWidget(this);
@@ -147,8 +145,6 @@ VideoView::~VideoView()
         m_pCamera->Release();
         m_pCamera = nullptr;
     }
-    delete m_pUi;
-    m_pUi = nullptr;
 }
 
 int VideoView::PenWidth(int nSizeIndex)

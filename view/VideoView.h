@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui_VideoView.h"
+
 #include <QColor>
 #include <QWidget>
 
@@ -12,10 +14,6 @@ class QTimer;
 class VideoRenderWidget;
 class VideoViewWidget;
 class VideoWriter;
-
-namespace Ui {
-class VideoView;
-}
 
 // The central view: owns the current camera, pulls a frame from it every
 // 50 ms on the GUI thread and hands it to the viewport; turns the panels'
@@ -80,7 +78,7 @@ private:
     void CloseWriter();
     void ApplyTextSettings(int nSizeIndex, const QColor& crColor);
 
-    Ui::VideoView* m_pUi = nullptr;
+    Ui::VideoView m_ui;
     int m_nRemarkOperation = 0;
     VideoViewWidget* m_pViewWidget = nullptr;
     QTimer* m_pTimer = nullptr;

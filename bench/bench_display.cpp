@@ -18,9 +18,11 @@
 #include "view/VideoViewWidget.h"
 
 #include <QApplication>
+#include <QLoggingCategory>
 #include <QMouseEvent>
 #include <QPen>
 #include <QTemporaryDir>
+#include <QWindow>
 
 #include <cstdio>
 #include <vector>
@@ -89,6 +91,8 @@ int main(int argc, char* argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false\nqt.qpa.*=false"));
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {}); // the widget's mouse lines
     QTemporaryDir dir;
 
     std::printf("Sample to screen, one thread, %d camera-like 4:2:2 samples per size, view %d px wide\n", kFrames,
@@ -107,6 +111,9 @@ int main(int argc, char* argv[])
         VideoViewWidget view;
         view.setFixedSize(kViewWidth, nViewHeight);
         view.show();
+        // Paints reach the window only once it is exposed.
+        while (!view.windowHandle() || !view.windowHandle()->isExposed())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         MjpegDecoder decoder;
         const QStringList lTool{"-vf", QString("scale=%1:%2:flags=area").arg(kViewWidth).arg(nViewHeight),
                                 "-pix_fmt", "bgra"};

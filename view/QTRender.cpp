@@ -1,5 +1,6 @@
 #include "view/QTRender.h"
 
+#include "view/DigitalZoom.h"
 #include "view/ImageEffects.h"
 
 #include <QPainter>
@@ -175,22 +176,33 @@ void QTRender::TakeUnsharedFrameBuffer()
 void QTRender::ComposeInto(int nSlot)
 {
     using namespace ImageEffects;
+    const QRect rcCrop = DigitalZoom::CropRect(m_rcCrop, m_imgFrame.size());
+    const bool bZoom = !rcCrop.isEmpty() && rcCrop != m_imgFrame.rect();
     const bool bOverlay = m_remark.HasOverlay();
     const bool bTurn = m_nRotateAngle != 0;
-    if (!bOverlay && !bTurn && !m_bMosaic && !m_bMirror) {
+    if (!bZoom && !bOverlay && !bTurn && !m_bMosaic && !m_bMirror) {
         m_imgOutput[nSlot] = m_imgFrame; // shared: no copy, no blend
         return;
     }
+    // The picture itself, or with the digital zoom its crop enlarged to the
+    // whole size: the zoom crops the camera picture before anything is drawn
+    // over it, so remarks, snapshots and recordings show what is on screen.
+    auto putPicture = [&](QImage& target) {
+        if (bZoom)
+            CropInto(m_imgFrame, rcCrop, target);
+        else
+            CopyInto(m_imgFrame, target);
+    };
     // The slot's own buffer; the slot lets go of it first so that it is
     // reused in place unless a reader still holds it.
     QImage& own = m_imgSlotBuffer[nSlot];
     m_imgOutput[nSlot] = QImage();
-    if (bOverlay) {
+    if (bOverlay || (bTurn && bZoom)) {
         // Remarks are drawn over a copy of the picture; with a rotation the
         // unrotated composition goes to the work buffer first.
         QImage& target = bTurn ? m_imgWork[nSlot] : own;
-        CopyInto(m_imgFrame, target);
-        {
+        putPicture(target);
+        if (bOverlay) {
             QPainter painter(&target);
             m_remark.Compose(painter);
         }
@@ -199,7 +211,7 @@ void QTRender::ComposeInto(int nSlot)
     } else if (bTurn) {
         Rotate(m_imgFrame, m_nRotateAngle, own);
     } else {
-        CopyInto(m_imgFrame, own);
+        putPicture(own);
     }
     if (m_bMosaic)
         MosaicInPlace(own);
@@ -267,6 +279,14 @@ void QTRender::SetMosaic(bool bOn)
 void QTRender::SetMirror(bool bOn)
 {
     m_bMirror = bOn;
+    RequestRepaint();
+}
+
+void QTRender::SetCrop(const QRectF& rcFraction)
+{
+    if (rcFraction == m_rcCrop)
+        return;
+    m_rcCrop = rcFraction;
     RequestRepaint();
 }
 

@@ -564,7 +564,9 @@ void VideoView::RunSettingDialog()
     SettingDlg dlg;
     dlg.exec();
     ApplySpotDarkness();
-    if (dlg.IsDeviceChanged())
+    // The same camera chosen again is opened again when none runs (it could
+    // not be opened before, or it went away and came back).
+    if (dlg.IsDeviceChanged() || (!m_pCamera && dlg.GetDeviceIndex() >= 0))
         SwitchCamera(dlg.GetDeviceIndex());
 }
 

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <cstdint>
+
 class QColor;
 class QImage;
 class QPen;
+class QRectF;
 class QString;
 
 // The drawing engine behind the display widget: keeps the camera picture and
@@ -16,7 +19,9 @@ class IVideoRender
 public:
     virtual int GetRemarkType() = 0;
     virtual void SetRemarkType(int nType) = 0;
-    virtual bool SetImage(const QImage& image) = 0;
+    // A new camera picture, captured at llCaptureUs (CaptureClock
+    // microseconds; -1: now).
+    virtual bool SetImage(const QImage& image, int64_t llCaptureUs = -1) = 0;
     virtual void MousePress(int x, int y) = 0;
     virtual void MouseRelease(int x, int y) = 0;
     virtual void MouseMove(int x, int y, bool bPressed) = 0;
@@ -38,6 +43,13 @@ public:
     virtual void Release() = 0;
     virtual void SetMosaic(bool bOn) = 0;
     virtual void SetMirror(bool bOn) = 0;
+    // Digital zoom: the part of the camera picture (as a share of its width
+    // and height) that is enlarged to the whole picture before the remarks
+    // and effects are composed over it. (0, 0, 1, 1) shows the whole picture.
+    virtual void SetCrop(const QRectF& rcFraction) = 0;
+    // The capture time of the camera picture in the output picture that
+    // GetOutputPixmap last handed to the calling thread (-1 before any).
+    virtual int64_t GetOutputTime() = 0;
 
 protected:
     IVideoRender() = default;

@@ -19,19 +19,23 @@ public:
     explicit VideoRenderWidget(QWidget* parent = nullptr);
     ~VideoRenderWidget() override;
 
-    bool SetImage(const QImage& image);
+    bool SetImage(const QImage& image, int64_t llCaptureUs = -1);
     void SetRotation(int nAngle);
     void SetPen(const QPen& pen);
     void ClearRemarks();
     void SetTextColor(const QColor& crColor);
-    // Writes the renderer's current output picture, scaled to exactly
-    // nWidth x nHeight, as a JPEG file. False when nothing was painted yet
-    // or the file could not be written.
-    bool SaveSnapshot(const QString& strPath, int nWidth, int nHeight);
+    // Saves the current output picture stretched to nWidth x nHeight as a
+    // JPEG file: written under a temporary name in the same folder and
+    // renamed when complete, so a failure never leaves a cut file. False
+    // when there is no picture yet (*pnErrno 0) or the file cannot be
+    // written (*pnErrno says why).
+    bool SaveSnapshot(const QString& strPath, int nWidth, int nHeight, int* pnErrno = nullptr);
     // Draws the typed text at the picture point where the text box opened.
     void CommitText();
     // Widget point to point of the unrotated, unmirrored picture.
     QPoint MapToImage(const QPoint& pt) const;
+    // A distance on the widget as a distance on the unrotated, unmirrored picture.
+    QPoint MapDeltaToImage(const QPoint& ptDelta) const;
 
     // Set by the video view when it mirrors in software.
     void SetMirrorFlag(bool bMirror) { m_bMirror = bMirror; }
@@ -47,6 +51,10 @@ public:
     Q_INVOKABLE bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
 
 signals:
+    // A drag with the middle button (panning the digital zoom) began, and how
+    // far it has moved the mouse since, on the unrotated, unmirrored picture.
+    void PanStarted();
+    void PanDragged(const QPoint& ptPictureDelta);
     // A left double-click on the picture while the current remark tool draws
     // nothing (no tool, or the spotlight or mask): the view toggles full screen.
     void DoubleClicked();
@@ -75,5 +83,7 @@ private:
     int m_rcSource[4] = {0, 0, 0, 0};
     int m_nRotateAngle = 0;
     bool m_bMousePressed = false;
+    bool m_bPanning = false;
+    QPoint m_ptPanStart;
     bool m_bMirror = false;
 };

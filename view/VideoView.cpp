@@ -12,24 +12,33 @@
 #include "view/FramePacer.h"
 #include "view/IVideoRender.h"
 #include "view/RecordingBadge.h"
+#include "view/SettingValues.h"
 #include "view/VideoRenderWidget.h"
 #include "view/VideoViewWidget.h"
 
 #include <QDateTime>
 #include <QDebug>
+#include <QLoggingCategory>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPen>
+#include <QPointer>
 #include <QSettings>
 #include <QTextEdit>
 #include <QTimer>
 
 #include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <chrono>
+#include <functional>
 #include <iterator>
 #include <thread>
+
+Q_LOGGING_CATEGORY(lcRecording, "stagora.recording", QtWarningMsg)
 
 namespace {
 
@@ -39,6 +48,11 @@ constexpr int TEXT_SIZES[] = {18, 26, 34, 45};
 // Remark operations the view treats specially.
 constexpr int REMARK_TEXT = 8;
 constexpr int REMARK_CLEAR_ALL = 10;
+
+// The control code sent when a zoom or focus button is let go.
+constexpr int CONTROL_STOP_MOTION = 19;
+// One arrow key press pans the digital zoom by this share of the shown picture.
+constexpr int ARROW_PAN_PARTS = 10;
 
 // Settings group of the shape tools 1..7; null for the others.
 const char* ShapeGroup(int nOperation)
@@ -57,12 +71,13 @@ int ClampSizeIndex(int nSizeIndex)
 }
 
 // The recording thread: samples the renderer's latest output picture at the
-// frame rate and hands it to the writer, until bRunning is cleared. It never
-// waits for a new camera frame, so an unchanged picture is recorded again.
-// Picture times that pass while the encoder is still busy are skipped in the
-// file, so the pictures keep pace with the sound.
+// frame rate and hands it to the writer with the capture time of its camera
+// picture, until bRunning is cleared or the writer fails (then fnFailed is
+// called, on this thread). It never waits for a new camera frame; the writer
+// places each picture by its capture time, so the view's and this thread's
+// ticks add no delay to the pictures against the sound.
 void RunRecording(const std::atomic<bool>& bRunning, IVideoRender* pRender, VideoWriter* pWriter,
-                  int nFrameRate)
+                  int nFrameRate, const std::function<void()>& fnFailed)
 {
     using Clock = std::chrono::steady_clock; // immune to wall-clock changes
     using std::chrono::duration_cast;
@@ -71,37 +86,27 @@ void RunRecording(const std::atomic<bool>& bRunning, IVideoRender* pRender, Vide
     const auto start = Clock::now();
     while (bRunning) {
         const auto t0 = Clock::now();
-        bool bWritten = false;
         if (const QImage* pOutput = pRender->GetOutputPixmap()) {
             // Take our own reference at once: the next paint may reuse the slot.
             QImage frame = *pOutput;
+            const int64_t llCaptureUs = pRender->GetOutputTime();
             if (!frame.isNull()) {
                 if (frame.format() != QImage::Format_RGB32 && frame.format() != QImage::Format_ARGB32
                     && frame.format() != QImage::Format_ARGB32_Premultiplied)
                     frame = frame.convertToFormat(QImage::Format_RGB32);
-                pWriter->WriteVideoFrame(frame.constBits(), frame.width(), frame.height());
-                bWritten = true;
+                pWriter->WriteVideoFrame(frame.constBits(), frame.width(), frame.height(), llCaptureUs);
             }
         }
-        if (!bWritten)
-            pWriter->SkipVideoFrames(1); // nothing painted yet: this picture time stays empty
+        if (pWriter->HasFailed()) {
+            fnFailed();
+            return;
+        }
         const auto t1 = Clock::now();
-        qDebug() << "Frame time = " << duration_cast<std::chrono::milliseconds>(t1 - t0).count();
+        qCDebug(lcRecording) << "Frame time =" << duration_cast<std::chrono::milliseconds>(t1 - t0).count();
         const FramePacer::Step step = pacer.AfterPicture(duration_cast<microseconds>(t1 - start).count());
-        pWriter->SkipVideoFrames(step.llSkipped);
         std::this_thread::sleep_for(step.llWaitUs > 0 ? microseconds(step.llWaitUs)
                                                       : microseconds(1000));
     }
-}
-
-QVariant ReadSetting(const char* pszGroup, const char* pszKey, const QVariant& def)
-{
-    if (!g_pSettings)
-        return def;
-    g_pSettings->beginGroup(QLatin1String(pszGroup));
-    const QVariant value = g_pSettings->value(QLatin1String(pszKey), def);
-    g_pSettings->endGroup();
-    return value;
 }
 
 void WriteSettings(const char* pszGroup, const char* pszSizeKey, int nSizeIndex, const QColor& crColor)
@@ -115,9 +120,9 @@ void WriteSettings(const char* pszGroup, const char* pszSizeKey, int nSizeIndex,
 }
 
 // A stored colour comes back opaque: the alpha byte is ignored.
-QColor StoredColor(const QVariant& value)
+QColor StoredColor(const char* pszGroup)
 {
-    return QColor(QRgb(value.toUInt()));
+    return QColor(QRgb(SettingValues::ReadNumber(pszGroup, "Color", 0, 0, 0xFFFFFFFFLL)));
 }
 
 } // namespace
@@ -152,10 +157,17 @@ VideoView::VideoView(QWidget* parent)
     m_pTimer = new QTimer(this);
     m_pTimer->start(FRAME_INTERVAL_MS);
     connect(m_pTimer, &QTimer::timeout, this, &VideoView::OnReadFrame);
+
+    m_pZoomTimer = new QTimer(this);
+    connect(m_pZoomTimer, &QTimer::timeout, this, &VideoView::OnZoomTick);
+    connect(GetRenderWidget(), &VideoRenderWidget::PanStarted, this, &VideoView::OnPanStarted);
+    connect(GetRenderWidget(), &VideoRenderWidget::PanDragged, this, &VideoView::OnPanDragged);
+    connect(m_pViewWidget, &VideoViewWidget::ZoomMarkDoubleClicked, this, &VideoView::ResetDigitalZoom);
 }
 
 VideoView::~VideoView()
 {
+    m_bClosing = true;
     // The window that listens is itself being torn down: stopping a
     // recording now must not call back into it.
     blockSignals(true);
@@ -195,7 +207,7 @@ void VideoView::OpenStartupCamera()
     // --device names the camera for this run; otherwise the stored one.
     const QByteArray baName = !g_baDeviceOverride.isEmpty()
         ? g_baDeviceOverride
-        : ReadSetting("Setting", "Device", 0).toString().toUtf8();
+        : SettingValues::Read("Setting", "Device", 0).toString().toUtf8();
     const int nIndex = g_pDeviceMgr->Find(baName.constData());
     if (nIndex != -1)
         m_pCamera = g_pDeviceMgr->CreateCamera(unsigned(nIndex), 0);
@@ -215,7 +227,7 @@ void VideoView::OnReadFrame()
     // what it needs when SetImage returns.
     QImage image = CameraFrame::Wrap(pBuffer, nSize, m_nFrameWidth, m_nFrameHeight);
     if (!image.isNull())
-        m_pViewWidget->SetImage(image);
+        m_pViewWidget->SetImage(image, m_pCamera->GetFrameTime());
     m_pCamera->UnlockFrame();
 }
 
@@ -230,12 +242,13 @@ void VideoView::OnRemarkOperationChanged(int nOperation)
     m_nRemarkOperation = nOperation;
     GetRender()->SetRemarkType(nOperation);
     if (const char* pszGroup = ShapeGroup(nOperation)) {
-        const int nWidth = ReadSetting(pszGroup, "Width", 0).toInt();
-        const QColor crColor = StoredColor(ReadSetting(pszGroup, "Color", 0));
+        // An index past the table is clamped by PenWidth; one too large for an int is absent.
+        const int nWidth = int(SettingValues::ReadNumber(pszGroup, "Width", 0, INT_MIN, INT_MAX));
+        const QColor crColor = StoredColor(pszGroup);
         m_pViewWidget->SetPen(QPen(QBrush(crColor), PenWidth(nWidth)));
     } else if (nOperation == REMARK_TEXT) {
-        const int nWeight = ReadSetting("Text", "Weight", 0).toInt();
-        ApplyTextSettings(nWeight, StoredColor(ReadSetting("Text", "Color", 0)));
+        const int nWeight = int(SettingValues::ReadNumber("Text", "Weight", 0, INT_MIN, INT_MAX));
+        ApplyTextSettings(nWeight, StoredColor("Text"));
     }
 }
 
@@ -275,8 +288,8 @@ void VideoView::OnOneControlHappend(int nType)
         {&ICamera::AutoFocus, nullptr},                              // 1
         {&ICamera::LampOn, nullptr},                                 // 2
         {&ICamera::LampOff, nullptr},                                // 3
-        {&ICamera::ZoomIn, nullptr},                                 // 4
-        {&ICamera::ZoomOut, nullptr},                                // 5
+        {&ICamera::ZoomIn, &VideoView::DigitalZoomIn},               // 4
+        {&ICamera::ZoomOut, &VideoView::DigitalZoomOut},             // 5
         {&ICamera::Brighten, nullptr},                               // 6
         {&ICamera::Darken, nullptr},                                 // 7
         {&ICamera::FocusFar, nullptr},                               // 8
@@ -300,6 +313,9 @@ void VideoView::OnOneControlHappend(int nType)
     const bool bDone = (m_pCamera->*control.pCommand)();
     if (!bDone && control.pFallback)
         (this->*control.pFallback)();
+    // A digital zoom stops with the button, whatever else the camera stops.
+    if (nType == CONTROL_STOP_MOTION)
+        StopDigitalZoom();
 }
 
 void VideoView::OnSetControlHappend(int nType)
@@ -341,19 +357,124 @@ void VideoView::FreezeInSoftware()
     m_bFrozen = !m_bFrozen;
 }
 
+void VideoView::DigitalZoomIn()
+{
+    StartDigitalZoom(1);
+}
+
+void VideoView::DigitalZoomOut()
+{
+    StartDigitalZoom(-1);
+}
+
+void VideoView::StartDigitalZoom(int nDirection)
+{
+    m_nZoomDirection = nDirection;
+    m_zoomClock.start();
+    m_pZoomTimer->start(ZOOM_TICK_MS);
+}
+
+void VideoView::StopDigitalZoom()
+{
+    if (!m_pZoomTimer->isActive())
+        return;
+    OnZoomTick(); // the time since the last tick still counts
+    m_pZoomTimer->stop();
+    m_nZoomDirection = 0;
+}
+
+void VideoView::SetDigitalZoom(double dZoom)
+{
+    m_zoom.SetZoom(dZoom);
+    ApplyDigitalZoom();
+}
+
+void VideoView::ResetDigitalZoom()
+{
+    m_pZoomTimer->stop();
+    m_nZoomDirection = 0;
+    m_zoom.Reset();
+    ApplyDigitalZoom();
+}
+
+void VideoView::OnZoomTick()
+{
+    m_zoom.Advance(m_nZoomDirection, int(m_zoomClock.restart()));
+    ApplyDigitalZoom();
+}
+
+void VideoView::OnPanStarted()
+{
+    m_ptPanStartCentre = m_zoom.Centre();
+}
+
+void VideoView::OnPanDragged(const QPoint& ptPictureDelta)
+{
+    if (!m_zoom.IsZoomed())
+        return;
+    // The picture follows the mouse: the crop moves the other way.
+    m_zoom.SetCentre(m_ptPanStartCentre);
+    m_zoom.PanBy(-QPointF(ptPictureDelta), QSize(m_nFrameWidth, m_nFrameHeight));
+    ApplyDigitalZoom();
+}
+
+void VideoView::ApplyDigitalZoom()
+{
+    GetRender()->SetCrop(m_zoom.CropFraction());
+    m_pViewWidget->SetZoomMark(m_zoom.Zoom());
+}
+
+void VideoView::keyPressEvent(QKeyEvent* pEvent)
+{
+    if (!m_zoom.IsZoomed()) {
+        QWidget::keyPressEvent(pEvent);
+        return;
+    }
+    const QSize szShown = GetRenderWidget()->size();
+    QPoint ptStep;
+    switch (pEvent->key()) {
+    case Qt::Key_0:
+        ResetDigitalZoom();
+        return;
+    case Qt::Key_Left: ptStep = QPoint(-szShown.width() / ARROW_PAN_PARTS, 0); break;
+    case Qt::Key_Right: ptStep = QPoint(szShown.width() / ARROW_PAN_PARTS, 0); break;
+    case Qt::Key_Up: ptStep = QPoint(0, -szShown.height() / ARROW_PAN_PARTS); break;
+    case Qt::Key_Down: ptStep = QPoint(0, szShown.height() / ARROW_PAN_PARTS); break;
+    default:
+        QWidget::keyPressEvent(pEvent);
+        return;
+    }
+    // The arrow says where to look on the screen, whatever the turn and mirror.
+    m_zoom.PanBy(QPointF(GetRenderWidget()->MapDeltaToImage(ptStep)), QSize(m_nFrameWidth, m_nFrameHeight));
+    ApplyDigitalZoom();
+}
+
 void VideoView::TakeSnapshot()
 {
-    const QString strSavePath = ReadSetting("Setting", "SavePath", QString()).toString();
-    const int nResolution = ReadSetting("Setting", "SaveResolution", 1).toInt();
+    const QString strSavePath = SettingValues::Read("Setting", "SavePath", QString()).toString();
+    const int nResolution = int(SettingValues::ReadNumber("Setting", "SaveResolution", 1, 0, 2));
     const QString strFolder = AppLocations::Running().SnapshotFolder(strSavePath);
-    if (!QDir(strFolder).exists())
-        QDir().mkpath(strFolder); // a failure shows as a failed save
     const QSize size = CaptureRules::SnapshotSize(nResolution);
-    if (!size.isValid())
+    const QImage* pOutput = GetRender()->GetOutputPixmap();
+    if (!pOutput || pOutput->isNull()) {
+        QMessageBox::warning(this, tr("提示"), tr("没有画面，无法拍照"), QMessageBox::Ok);
         return;
+    }
+    errno = 0;
+    if (!QDir().mkpath(strFolder)) {
+        const int nErrno = errno != 0 ? errno : EACCES;
+        QMessageBox::warning(this, tr("提示"),
+                             CaptureRules::SnapshotErrorText(strFolder, RecordingFile::Classify(nErrno), nErrno),
+                             QMessageBox::Ok);
+        return;
+    }
     const QString strFile =
         CaptureRules::FreeFileName(strFolder, QDateTime::currentDateTime(), QStringLiteral(".jpg"));
-    GetRenderWidget()->SaveSnapshot(strFile, size.width(), size.height());
+    int nErrno = 0;
+    if (!GetRenderWidget()->SaveSnapshot(strFile, size.width(), size.height(), &nErrno) && nErrno != 0)
+        QMessageBox::warning(this, tr("提示"),
+                             CaptureRules::SnapshotErrorText(strFile, RecordingFile::Classify(nErrno), nErrno),
+                             QMessageBox::Ok);
 }
 
 void VideoView::ToggleRecording()
@@ -363,13 +484,18 @@ void VideoView::ToggleRecording()
         return;
     }
 
-    const QString strSavePath = ReadSetting("Setting", "SavePath", QString()).toString();
-    const int nFps = ReadSetting("Setting", "FPS", 2).toInt();
-    const int nResolution = ReadSetting("Setting", "RecordResolution", 1).toInt();
+    const QString strSavePath = SettingValues::Read("Setting", "SavePath", QString()).toString();
+    const int nFps = int(SettingValues::ReadNumber("Setting", "FPS", 2, 0, 3));
+    // 2: the camera's own size (not offered by the settings dialog).
+    const int nResolution = int(SettingValues::ReadNumber("Setting", "RecordResolution", 1, 0, 2));
+    // Nothing to record before the camera has given a picture.
+    const QImage* pOutput = GetRender()->GetOutputPixmap();
+    if (!pOutput || pOutput->isNull()) {
+        QMessageBox::warning(this, tr("提示"), tr("没有画面，无法录像"), QMessageBox::Ok);
+        return;
+    }
     const QString strFolder = AppLocations::Running().RecordingFolder(strSavePath);
-    if (!QDir(strFolder).exists())
-        QDir().mkpath(strFolder);
-    if (!QDir(strFolder).exists()) {
+    if (!QDir().mkpath(strFolder)) {
         QMessageBox::warning(this, tr("提示"), tr("创建录制文件件夹失败"), QMessageBox::Ok);
         return;
     }
@@ -383,20 +509,28 @@ void VideoView::ToggleRecording()
     const int nFrameRate = CaptureRules::FrameRate(nFps);
 
     auto* pWriter = new VideoWriter;
-    pWriter->SetMicrophone(ReadSetting("Setting", "Microphone", QString()).toString().toStdString());
+    pWriter->SetMicrophone(SettingValues::Read("Setting", "Microphone", QString()).toString().toStdString());
     if (!pWriter->Open(QFile::encodeName(strFile).toStdString(), m_nRecordWidth, m_nRecordHeight,
                        nFrameRate, format.nBitRate, 48000)) {
-        const VideoWriter::OpenError eError = pWriter->LastError();
+        const QString strError =
+            CaptureRules::OpenErrorText(pWriter->LastError(), pWriter->Problem(), pWriter->ErrorNumber());
         delete pWriter;
         g_bRecording = false;
-        QMessageBox::warning(this, tr("提示"), CaptureRules::OpenErrorText(eError), QMessageBox::Ok);
+        QMessageBox::warning(this, tr("提示"), strError, QMessageBox::Ok);
         return;
     }
     m_pWriter = pWriter;
+    m_strRecordFile = strFile;
     m_llFrameInterval = 1000 / nFrameRate;
     m_bRecordRunning = true;
+    // A failed write ends the thread; the view stops the recording and says
+    // why on its own thread.
+    QPointer<VideoView> pSelf(this);
+    auto fnFailed = [pSelf] {
+        QMetaObject::invokeMethod(pSelf, &VideoView::OnRecordingFailed, Qt::QueuedConnection);
+    };
     m_pRecordThread = new std::thread(RunRecording, std::cref(m_bRecordRunning), GetRender(),
-                                      m_pWriter, nFrameRate);
+                                      m_pWriter, nFrameRate, fnFailed);
     g_bRecording = true;
     m_recordClock.start();
     UpdateRecordingBadge();
@@ -432,12 +566,15 @@ void VideoView::RunSettingDialog()
     SettingDlg dlg;
     dlg.exec();
     ApplySpotDarkness();
-    if (dlg.IsDeviceChanged())
+    // The same camera chosen again is opened again when none runs (it could
+    // not be opened before, or it went away and came back).
+    if (dlg.IsDeviceChanged() || (!m_pCamera && dlg.GetDeviceIndex() >= 0))
         SwitchCamera(dlg.GetDeviceIndex());
 }
 
 void VideoView::SwitchCamera(int nIndex)
 {
+    ResetDigitalZoom();
     if (m_pCamera) {
         m_pTimer->stop();
         m_pCamera->Release();
@@ -468,11 +605,24 @@ void VideoView::CloseWriter()
         return;
     m_pBadgeTimer->stop();
     m_pBadge->hide();
-    m_pWriter->Close();
+    const bool bWritten = m_pWriter->Close();
+    const QString strError = bWritten ? QString()
+        : CaptureRules::WriteErrorText(m_strRecordFile, m_pWriter->Problem(), m_pWriter->ErrorNumber());
     delete m_pWriter;
     m_pWriter = nullptr;
     g_bRecording = false;
     emit RecordingChanged(false);
+    if (!strError.isEmpty()) {
+        qCWarning(lcRecording) << strError;
+        // Not while the view is being destroyed: the window is going away.
+        if (!m_bClosing)
+            QMessageBox::warning(this, tr("提示"), strError, QMessageBox::Ok);
+    }
+}
+
+void VideoView::OnRecordingFailed()
+{
+    StopRecording();
 }
 
 void VideoView::resizeEvent(QResizeEvent*)
@@ -493,7 +643,8 @@ void VideoView::Redo()
 
 void VideoView::ApplySpotDarkness()
 {
-    GetRenderWidget()->Remarks().SetSpotDarkness(ReadSetting("Setting", "SpotDarkness", 100).toInt());
+    GetRenderWidget()->Remarks().SetSpotDarkness(
+        int(SettingValues::ReadNumber("Setting", "SpotDarkness", 100, INT_MIN, INT_MAX)));
 }
 
 void VideoView::SetPresenting(bool bOn)

@@ -4,6 +4,7 @@
 #include "sources/uvc/CaptureFormat.h"
 #include "sources/uvc/ICaptureDevice.h"
 #include "sources/uvc/MjpegDecoder.h"
+#include "sources/uvc/RawPictureConverter.h"
 #include "sources/uvc/SampleSlots.h"
 
 #include <array>
@@ -30,8 +31,8 @@ public:
     static ICamera* Create(std::unique_ptr<ICaptureDevice> pDevice, unsigned int nFormatIndex);
 
     // Chooses format nFormatIndex (entry 0 when out of range) and starts
-    // streaming. Fails when the device offers no MJPEG format or cannot
-    // stream, and on a second call. Called once, right after construction.
+    // streaming. Fails when the device offers no format or cannot stream,
+    // and on a second call. Called once, right after construction.
     bool Open(unsigned int nFormatIndex);
     // Sends one vendor command; true when all five writes succeeded.
     bool SendCommand(uint8_t nCode);
@@ -64,6 +65,7 @@ public:
     bool Freeze() override;
     bool Mosaic() override;
     bool StopMotion() override;
+    int64_t GetFrameTime() override { return m_llFrameTime; }
 
 private:
     ~UvcCamera();
@@ -77,6 +79,9 @@ private:
     SampleSlots m_slots;
     bool m_bOpened = false;
     bool m_bRunning = false;
+    CaptureFormat::Pixels m_ePixels = CaptureFormat::Pixels::Mjpeg;
     MjpegDecoder m_decoder;
+    int64_t m_llFrameTime = -1; // capture time of the decoded picture
+    RawPictureConverter m_raw; // YUYV and NV12 samples
     bool m_bNegativeToggle = true;
 };

@@ -5,12 +5,15 @@
 #include "sources/IDeviceMgr.h"
 #include "view/AppLocations.h"
 #include "view/PictureSizeChoice.h"
+#include "view/SettingValues.h"
 
 #include <QDir>
 #include <QFileDialog>
+#include <QMessageBox>
 #include <QSettings>
 
 #include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -36,25 +39,14 @@ SettingDlg::SettingDlg(QWidget* parent)
     m_ui.setupUi(this);
     m_bDeviceChanged = false;
 
-    QString strPath;
-    int nFps = 2;
-    int nSave = 1;
-    int nRecord = 1;
-    QString strMicrophone;
-    int nSpotDarkness = 100;
-    if (g_pSettings) {
-        g_pSettings->beginGroup(QStringLiteral("Setting"));
-        strPath = g_pSettings->value(QStringLiteral("SavePath")).toString();
-        nFps = g_pSettings->value(QStringLiteral("FPS"), 2).toInt();
-        nSave = g_pSettings->value(QStringLiteral("SaveResolution"), 1).toInt();
-        nRecord = g_pSettings->value(QStringLiteral("RecordResolution"), 1).toInt();
-        m_strDevice = g_pSettings->value(QStringLiteral("Device"), 0).toString();
-        strMicrophone = g_pSettings->value(QStringLiteral("Microphone")).toString();
-        nSpotDarkness = g_pSettings->value(QStringLiteral("SpotDarkness"), 100).toInt();
-        g_pSettings->endGroup();
-    } else {
-        m_strDevice = QStringLiteral("0");
-    }
+    // A value the boxes do not offer shows (and is saved as) the default.
+    QString strPath = SettingValues::Read("Setting", "SavePath", QString()).toString();
+    const int nFps = int(SettingValues::ReadNumber("Setting", "FPS", 2, 0, 3));
+    const int nSave = int(SettingValues::ReadNumber("Setting", "SaveResolution", 1, 0, 2));
+    const int nRecord = int(SettingValues::ReadNumber("Setting", "RecordResolution", 1, 0, 1));
+    m_strDevice = SettingValues::Read("Setting", "Device", 0).toString();
+    const QString strMicrophone = SettingValues::Read("Setting", "Microphone", QString()).toString();
+    const int nSpotDarkness = int(SettingValues::ReadNumber("Setting", "SpotDarkness", 100, INT_MIN, INT_MAX));
 
     connect(m_ui.chooseButton, &QPushButton::clicked, this, &SettingDlg::OnClickChooseButton);
     connect(m_ui.okButton, &QPushButton::clicked, this, &SettingDlg::OnClickOkButton);
@@ -154,6 +146,11 @@ void SettingDlg::OnClickOkButton()
         g_pSettings->setValue(QStringLiteral("Microphone"), m_pMicrophone->Chosen());
         g_pSettings->setValue(QStringLiteral("SpotDarkness"), m_ui.spotSlider->value());
         g_pSettings->endGroup();
+        // Written now, so that a file that cannot be written is said at once
+        // instead of the change being lost at the next start.
+        if (!SettingValues::Save())
+            QMessageBox::warning(this, tr("提示"), tr("设置无法保存：%1").arg(QDir::toNativeSeparators(g_pSettings->fileName())),
+                                 QMessageBox::Ok);
     }
 
     const int nFormat = m_ui.sizeCB->currentIndex();

@@ -1,11 +1,18 @@
 #pragma once
 
+#include <cstdint>
+
 // A picture source. The picture handed out by LockFrame is width x height
 // pixels of 4 bytes in the order blue, green, red, alpha (QImage::Format_ARGB32
 // on a little-endian machine), rows top first and packed (width * 4 bytes).
 // The buffer belongs to the camera and stays valid and unchanged from a
 // LockFrame that returned true until the following UnlockFrame; the caller
 // calls UnlockFrame exactly once after each successful LockFrame.
+//
+// GetFrameTime(), asked between LockFrame and UnlockFrame, is the capture
+// time of the locked picture in CaptureClock microseconds (-1 when unknown):
+// the V4L2 buffer time of a USB camera, the arrival time of a phone or demo
+// picture.
 //
 // Every command returns true when the camera carried it out itself and false
 // when this kind of camera does not support it.
@@ -36,6 +43,7 @@ public:
     virtual bool Freeze() = 0;
     virtual bool Mosaic() = 0;
     virtual bool StopMotion() = 0;
+    virtual int64_t GetFrameTime() = 0;
 
 protected:
     ICamera() = default;

@@ -262,18 +262,21 @@ void TestUvcCamera::slotsThreeSamplesBeforeFirstRead()
 {
     SampleSlots sampleSlots;
     const Bytes a{1, 1}, b{2, 2, 2}, c{3};
-    sampleSlots.Store(a.data(), a.size());
-    sampleSlots.Store(b.data(), b.size());
-    sampleSlots.Store(c.data(), c.size()); // replaces b, which was never shown
+    sampleSlots.Store(a.data(), a.size(), 1000);
+    sampleSlots.Store(b.data(), b.size(), 2000);
+    sampleSlots.Store(c.data(), c.size(), 3000); // replaces b, which was never shown
     const uint8_t* p = nullptr;
     size_t n = 0;
-    QVERIFY(sampleSlots.ReadSample(&p, &n));
+    int64_t t = 0;
+    QVERIFY(sampleSlots.ReadSample(&p, &n, &t));
     QCOMPARE(Bytes(p, p + n), a);
+    QCOMPARE(t, int64_t(1000));
     QVERIFY(sampleSlots.Advance());
-    QVERIFY(sampleSlots.ReadSample(&p, &n));
+    QVERIFY(sampleSlots.ReadSample(&p, &n, &t));
     QCOMPARE(Bytes(p, p + n), c);
+    QCOMPARE(t, int64_t(3000)); // each sample keeps its own capture time
     QVERIFY(!sampleSlots.Advance()); // b is gone for good
-    QVERIFY(sampleSlots.ReadSample(&p, &n));
+    QVERIFY(sampleSlots.ReadSample(&p, &n, &t));
     QCOMPARE(Bytes(p, p + n), c);
 }
 
@@ -282,23 +285,25 @@ void TestUvcCamera::slotsKeepSampleWithoutNewer()
     SampleSlots sampleSlots;
     const uint8_t* p = nullptr;
     size_t n = 0;
-    QVERIFY(!sampleSlots.ReadSample(&p, &n));
+    int64_t t = 0;
+    QVERIFY(!sampleSlots.ReadSample(&p, &n, &t));
     QVERIFY(!sampleSlots.Advance());
     const Bytes a{7, 7, 7};
-    sampleSlots.Store(a.data(), a.size());
+    sampleSlots.Store(a.data(), a.size(), 7);
     QVERIFY(!sampleSlots.Advance()); // the first sample is already the one shown
-    QVERIFY(sampleSlots.ReadSample(&p, &n));
+    QVERIFY(sampleSlots.ReadSample(&p, &n, &t));
     QCOMPARE(Bytes(p, p + n), a);
     // Many samples while the reader holds one: the reader's bytes never change.
     const Bytes held(p, p + n);
     for (uint8_t i = 0; i < 50; ++i) {
         const Bytes x(100 + i, i);
-        sampleSlots.Store(x.data(), x.size());
+        sampleSlots.Store(x.data(), x.size(), 100 + i);
         QCOMPARE(Bytes(p, p + n), held);
     }
     QVERIFY(sampleSlots.Advance());
-    QVERIFY(sampleSlots.ReadSample(&p, &n));
+    QVERIFY(sampleSlots.ReadSample(&p, &n, &t));
     QCOMPARE(Bytes(p, p + n), Bytes(149, 49));
+    QCOMPARE(t, int64_t(149));
 }
 
 void TestUvcCamera::noFrameBeforeFirstSample()

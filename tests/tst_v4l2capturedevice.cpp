@@ -1,3 +1,4 @@
+#include "sources/CaptureClock.h"
 #include "sources/ICamera.h"
 #include "sources/uvc/UvcCamera.h"
 #include "sources/uvc/UvcDescriptorParser.h"
@@ -5,6 +6,9 @@
 #include "sources/uvc/V4l2CaptureDevice.h"
 
 #include <QtTest>
+
+#include <mutex>
+#include <vector>
 
 #include <linux/usb/video.h>
 #include <linux/videodev2.h>
@@ -314,10 +318,25 @@ void TestV4l2CaptureDevice::unplugEndsCaptureQuietly()
     auto device = V4l2CaptureDevice::OpenNode("/dev/video0", io);
     QVERIFY(device);
     std::atomic<int> nSamples{0};
-    QVERIFY(device->Start(device->Formats().front(), [&](const uint8_t*, size_t) { ++nSamples; }));
-    io.PushSample(JpegSamples::Solid(32, 32, Qt::red));
+    std::mutex mutex;
+    std::vector<int64_t> times;
+    QVERIFY(device->Start(device->Formats().front(), [&](const uint8_t*, size_t, int64_t llCaptureUs) {
+        std::lock_guard<std::mutex> lock(mutex);
+        times.push_back(llCaptureUs);
+        ++nSamples;
+    }));
+    // The driver's monotonic stamp is the capture time; a sample without one
+    // gets the time it was taken from the driver.
+    const int64_t llStamped = CaptureClock::NowUs() - 80000;
+    io.PushSample(JpegSamples::Solid(32, 32, Qt::red), llStamped);
+    const int64_t llBefore = CaptureClock::NowUs();
     io.PushSample(JpegSamples::Solid(32, 32, Qt::red));
     QTRY_COMPARE(nSamples.load(), 2);
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        QCOMPARE(times[0], llStamped);
+        QVERIFY(times[1] >= llBefore && times[1] <= CaptureClock::NowUs());
+    }
     QVERIFY(!device->IsLost());
 
     io.Unplug();

@@ -14,8 +14,9 @@ class ICaptureDevice
 {
 public:
     // Called on the device's own thread with one complete sample (Motion-JPEG,
-    // or a whole YUYV or NV12 picture). The data is valid only during the call.
-    using SampleSink = std::function<void(const uint8_t* pData, size_t nLength)>;
+    // or a whole YUYV or NV12 picture) and its capture time (CaptureClock
+    // microseconds). The data is valid only during the call.
+    using SampleSink = std::function<void(const uint8_t* pData, size_t nLength, int64_t llCaptureUs)>;
 
     virtual ~ICaptureDevice() = default;
 

@@ -20,10 +20,11 @@
 class SampleSlots
 {
 public:
-    // Producer: keep a copy of this sample as the newest one.
-    void Store(const uint8_t* pData, size_t nLength);
-    // Reader: the sample in the read slot; false before the first sample.
-    bool ReadSample(const uint8_t** ppData, size_t* pnLength) const;
+    // Producer: keep a copy of this sample, captured at llCaptureUs, as the newest one.
+    void Store(const uint8_t* pData, size_t nLength, int64_t llCaptureUs);
+    // Reader: the sample in the read slot and its capture time; false before
+    // the first sample.
+    bool ReadSample(const uint8_t** ppData, size_t* pnLength, int64_t* pllCaptureUs) const;
     // Reader: move to the newer sample if one has arrived; true when it moved.
     bool Advance();
     // Drops every sample (both threads must be quiet).
@@ -33,6 +34,7 @@ private:
     std::mutex m_mutex;
     std::vector<uint8_t> m_slot[2];
     bool m_bFull[2] = {false, false};
+    int64_t m_llTime[2] = {0, 0};
     std::atomic<int> m_nReadIndex{-1};
     std::vector<uint8_t> m_spare; // producer only
 };

@@ -48,7 +48,9 @@ bool UvcCamera::Open(unsigned int nFormatIndex)
     m_llInterval = chosen.llFrameInterval;
     m_ePixels = chosen.ePixels;
     SampleSlots* pSlots = &m_slots;
-    if (!m_pDevice->Start(chosen, [pSlots](const uint8_t* pData, size_t nLength) { pSlots->Store(pData, nLength); })) {
+    if (!m_pDevice->Start(chosen, [pSlots](const uint8_t* pData, size_t nLength, int64_t llCaptureUs) {
+            pSlots->Store(pData, nLength, llCaptureUs);
+        })) {
         m_nWidth = m_nHeight = 0;
         return false;
     }
@@ -85,7 +87,8 @@ bool UvcCamera::LockFrame(unsigned char** ppBuffer, int* pnSize, int* pnWidth, i
     for (int nAttempt = 0; nAttempt < 2; ++nAttempt) {
         const uint8_t* pData = nullptr;
         size_t nLength = 0;
-        if (!m_slots.ReadSample(&pData, &nLength))
+        int64_t llCaptureUs = 0;
+        if (!m_slots.ReadSample(&pData, &nLength, &llCaptureUs))
             return false;
         if (m_ePixels != CaptureFormat::Pixels::Mjpeg) {
             if (m_raw.Convert(pData, nLength, m_ePixels, m_nWidth, m_nHeight)) {
@@ -93,9 +96,11 @@ bool UvcCamera::LockFrame(unsigned char** ppBuffer, int* pnSize, int* pnWidth, i
                 *pnSize = m_raw.Capacity();
                 *pnWidth = m_raw.Width();
                 *pnHeight = m_raw.Height();
+                m_llFrameTime = llCaptureUs;
                 return true;
             }
         } else if (m_decoder.Decode(pData, nLength)) {
+            m_llFrameTime = llCaptureUs;
             *ppBuffer = m_decoder.Buffer();
             *pnSize = m_decoder.Capacity();
             // The size of the picture actually in the buffer, which a camera

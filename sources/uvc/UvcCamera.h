@@ -65,6 +65,7 @@ public:
     bool Freeze() override;
     bool Mosaic() override;
     bool StopMotion() override;
+    int64_t GetFrameTime() override { return m_llFrameTime; }
 
 private:
     ~UvcCamera();
@@ -80,6 +81,7 @@ private:
     bool m_bRunning = false;
     CaptureFormat::Pixels m_ePixels = CaptureFormat::Pixels::Mjpeg;
     MjpegDecoder m_decoder;
+    int64_t m_llFrameTime = -1; // capture time of the decoded picture
     RawPictureConverter m_raw; // YUYV and NV12 samples
     bool m_bNegativeToggle = true;
 };

@@ -1,5 +1,6 @@
 #include "sources/uvc/V4l2CaptureDevice.h"
 
+#include "sources/CaptureClock.h"
 #include "sources/uvc/UvcDescriptorParser.h"
 #include "sources/uvc/V4l2Io.h"
 
@@ -36,6 +37,18 @@ int64_t To100ns(const v4l2_fract& f)
     if (f.denominator == 0)
         return 0;
     return static_cast<int64_t>(f.numerator) * 10000000 / f.denominator;
+}
+
+// The buffer's own time when the driver stamps it on the monotonic clock at
+// capture (UVC does); otherwise the time it was taken from the driver.
+int64_t CaptureTime(const v4l2_buffer& buf)
+{
+    const int64_t llStamp = static_cast<int64_t>(buf.timestamp.tv_sec) * 1000000 + buf.timestamp.tv_usec;
+    const bool bMonotonic = (buf.flags & V4L2_BUF_FLAG_TIMESTAMP_MASK) == V4L2_BUF_FLAG_TIMESTAMP_MONOTONIC;
+    const int64_t llNow = CaptureClock::NowUs();
+    if (bMonotonic && llStamp > 0 && llStamp <= llNow)
+        return llStamp;
+    return llNow;
 }
 
 } // namespace
@@ -283,7 +296,7 @@ void V4l2CaptureDevice::CaptureLoop()
         if (buf.index < m_vecBuffers.size() && !(buf.flags & V4L2_BUF_FLAG_ERROR) && buf.bytesused > 0) {
             const MappedBuffer& mapped = m_vecBuffers[buf.index];
             const size_t nUsed = buf.bytesused < mapped.nLength ? buf.bytesused : mapped.nLength;
-            m_sink(static_cast<const uint8_t*>(mapped.pData), nUsed);
+            m_sink(static_cast<const uint8_t*>(mapped.pData), nUsed, CaptureTime(buf));
         }
         if (m_io.Ioctl(m_fd, VIDIOC_QBUF, &buf) < 0)
             break;

@@ -29,10 +29,11 @@ int FakeV4l2Io::LastError()
     return t_nLastError;
 }
 
-void FakeV4l2Io::PushSample(const std::vector<uint8_t>& vecSample)
+void FakeV4l2Io::PushSample(const std::vector<uint8_t>& vecSample, int64_t llMonotonicUs)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_pending.push_back(vecSample);
+    m_pendingTimes.push_back(llMonotonicUs);
     m_wake.notify_all();
 }
 
@@ -190,7 +191,14 @@ int FakeV4l2Io::Ioctl(int fd, unsigned long nRequest, void* pArg)
         std::copy(sample.begin(), sample.end(), m_buffers[buf->index].begin());
         buf->bytesused = uint32_t(sample.size());
         buf->flags = 0;
+        const int64_t llTime = m_pendingTimes.front();
+        if (llTime >= 0) {
+            buf->flags = V4L2_BUF_FLAG_TIMESTAMP_MONOTONIC;
+            buf->timestamp.tv_sec = llTime / 1000000;
+            buf->timestamp.tv_usec = llTime % 1000000;
+        }
         m_pending.pop_front();
+        m_pendingTimes.pop_front();
         return 0;
     }
     case VIDIOC_STREAMON:

@@ -65,7 +65,9 @@ public:
     int32_t ControlValue(uint32_t nId);
 
     // Streaming side, shared with the capture thread.
-    void PushSample(const std::vector<uint8_t>& vecSample);
+    // A sample the driver stamps at llMonotonicUs (V4L2_BUF_FLAG_TIMESTAMP_MONOTONIC),
+    // or without such a stamp when llMonotonicUs is negative.
+    void PushSample(const std::vector<uint8_t>& vecSample, int64_t llMonotonicUs = -1);
     void Unplug();
     int PollCalls() const { return m_nPollCalls.load(); }
     int OpenDescriptors();
@@ -95,6 +97,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::deque<std::vector<uint8_t>> m_pending;
+    std::deque<int64_t> m_pendingTimes;
     std::deque<uint32_t> m_queued;
     std::vector<std::vector<uint8_t>> m_buffers;
     bool m_bUnplugged = false;

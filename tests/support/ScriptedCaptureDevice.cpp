@@ -1,5 +1,7 @@
 #include "ScriptedCaptureDevice.h"
 
+#include "sources/CaptureClock.h"
+
 ScriptedCaptureDevice::ScriptedCaptureDevice(std::vector<CaptureFormat> vecFormats, std::shared_ptr<State> pState)
     : m_vecFormats(std::move(vecFormats))
     , m_pState(std::move(pState))
@@ -41,7 +43,7 @@ void ScriptedCaptureDevice::Stop()
 void ScriptedCaptureDevice::Deliver(const std::vector<uint8_t>& vecSample)
 {
     if (m_sink) {
-        m_sink(vecSample.data(), vecSample.size());
+        m_sink(vecSample.data(), vecSample.size(), CaptureClock::NowUs());
         ++m_pState->nDelivered;
     }
 }

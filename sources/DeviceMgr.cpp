@@ -77,6 +77,16 @@ int DeviceMgr::Find(const char* pszName)
     return -1;
 }
 
+std::vector<CaptureFormat> DeviceMgr::GetFormats(unsigned int nIndex)
+{
+    const unsigned int nUsb = static_cast<unsigned int>(m_usbDevices.GetCount());
+    if (nIndex < nUsb)
+        return m_usbDevices.GetFormats(nIndex);
+    if (nIndex - nUsb < DemoCount())
+        return DemoCaptureDevice().Formats();
+    return {}; // the phone sends what it sends
+}
+
 ICamera* DeviceMgr::CreateCamera(unsigned int nIndex, int nFormatIndex)
 {
     const unsigned int nUsb = static_cast<unsigned int>(m_usbDevices.GetCount());

@@ -34,6 +34,7 @@ public:
     int Find(const char* pszName) override;
     ICamera* CreateCamera(unsigned int nIndex, int nFormatIndex) override;
     CameraError LastOpenError() override { return m_eLastOpenError; }
+    std::vector<CaptureFormat> GetFormats(unsigned int nIndex) override;
 
 private:
     unsigned int DemoCount() const { return m_bDemo ? 1u : 0u; }

@@ -10,6 +10,11 @@
 // LockFrame that returned true until the following UnlockFrame; the caller
 // calls UnlockFrame exactly once after each successful LockFrame.
 //
+// GetFrameTime(), asked between LockFrame and UnlockFrame, is the capture
+// time of the locked picture in CaptureClock microseconds (-1 when unknown):
+// the V4L2 buffer time of a USB camera, the arrival time of a phone or demo
+// picture.
+//
 // Every command returns true when the camera carried it out itself and false
 // when this kind of camera does not support it.
 //
@@ -43,6 +48,7 @@ public:
     virtual bool Freeze() = 0;
     virtual bool Mosaic() = 0;
     virtual bool StopMotion() = 0;
+    virtual int64_t GetFrameTime() = 0;
 
     // True once the device is gone for good: no new picture will come. The
     // last picture can still be locked until the camera is released.

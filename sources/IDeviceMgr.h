@@ -1,6 +1,9 @@
 #pragma once
 
 #include "sources/CameraError.h"
+#include "sources/uvc/CaptureFormat.h"
+
+#include <vector>
 
 class ICamera;
 
@@ -22,6 +25,10 @@ public:
     virtual ICamera* CreateCamera(unsigned int nIndex, int nFormatIndex) = 0;
     // Why the last CreateCamera returned null (None after a success).
     virtual CameraError LastOpenError() = 0;
+    // The picture formats entry nIndex can be opened with, in the order of
+    // CreateCamera's format index (empty when out of range or when the entry
+    // has no choice, like the phone).
+    virtual std::vector<CaptureFormat> GetFormats(unsigned int nIndex) = 0;
 
 protected:
     IDeviceMgr() = default;

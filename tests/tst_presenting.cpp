@@ -147,6 +147,7 @@ void TestPresenting::NewWindow()
     m_pWindow->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_pWindow.get()));
     View()->OnReadFrame();
+    Picture()->grab(); // painted: there is a picture to save or record
 }
 
 void TestPresenting::fullScreenRestoresTheWindow_data()

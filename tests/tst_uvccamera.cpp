@@ -377,7 +377,7 @@ void TestUvcCamera::lockedPictureStaysWhileNewOnesArrive()
     unsigned char* pBuffer = nullptr;
     int nSize = 0, w = 0, h = 0;
     QVERIFY(rig.pCamera->LockFrame(&pBuffer, &nSize, &w, &h));
-    QCOMPARE(rig.pCamera->LockedTimestampUs(), int64_t(1000));
+    QCOMPARE(rig.pCamera->GetFrameTime(), int64_t(1000));
     // Three samples decoded while the reader holds its picture: it stays.
     int64_t llTime = 2000;
     for (const QColor& c : {QColor(Qt::blue), QColor(Qt::green), QColor(Qt::yellow)}) {
@@ -387,7 +387,7 @@ void TestUvcCamera::lockedPictureStaysWhileNewOnesArrive()
     rig.pCamera->UnlockFrame();
     QVERIFY(Near(ShownColour(*rig.pCamera), QColor(255, 255, 0), 12));
     QVERIFY(rig.pCamera->LockFrame(&pBuffer, &nSize, &w, &h));
-    QCOMPARE(rig.pCamera->LockedTimestampUs(), int64_t(5000)); // the time travels with its picture
+    QCOMPARE(rig.pCamera->GetFrameTime(), int64_t(5000)); // the time travels with its picture
     rig.pCamera->UnlockFrame();
     QCOMPARE(rig.pCamera->FrameGeneration(), uint64_t(4));
 }

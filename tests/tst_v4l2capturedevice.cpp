@@ -1,3 +1,4 @@
+#include "sources/CaptureClock.h"
 #include "sources/ICamera.h"
 #include "sources/uvc/UvcCamera.h"
 #include "sources/uvc/UvcDescriptorParser.h"
@@ -7,6 +8,9 @@
 #include <QtTest>
 
 #include <cstring>
+#include <mutex>
+#include <vector>
+
 #include <linux/usb/video.h>
 #include <linux/videodev2.h>
 
@@ -372,7 +376,7 @@ void TestV4l2CaptureDevice::errorFlaggedBuffersDropped()
     QTRY_VERIFY(IsRed(ShownColour(*camera)));
     // The driver flags a buffer whose USB transfer failed; its bytes are a
     // complete-looking JPEG here, so only the flag can keep it off the screen.
-    io.PushSample(JpegSamples::Solid(64, 48, Qt::blue), V4L2_BUF_FLAG_ERROR);
+    io.PushFlaggedSample(JpegSamples::Solid(64, 48, Qt::blue), V4L2_BUF_FLAG_ERROR);
     io.PushSample(JpegSamples::Solid(64, 48, Qt::green));
     QTRY_VERIFY(ShownColour(*camera).green() > 200);
     QCOMPARE(camera->FrameGeneration(), uint64_t(2));
@@ -521,16 +525,29 @@ void TestV4l2CaptureDevice::unplugEndsCaptureQuietly()
     auto device = V4l2CaptureDevice::OpenNode("/dev/video0", io);
     QVERIFY(device);
     std::atomic<int> nSamples{0}, nLost{0};
+    std::mutex mutex;
+    std::vector<int64_t> times;
     CaptureSinks sinks;
     sinks.sample = [&](const CaptureSample& sample) {
-        QVERIFY(sample.llTimestampUs > 0); // the driver's capture time comes along
+        std::lock_guard<std::mutex> lock(mutex);
+        times.push_back(sample.llTimestampUs);
         ++nSamples;
     };
     sinks.lost = [&] { ++nLost; };
     QCOMPARE(device->Start(device->Formats().front(), sinks), CameraError::None);
+    // The driver's monotonic stamp is the capture time; a sample without one
+    // gets the time it was taken from the driver.
+    const int64_t llStamped = CaptureClock::NowUs() - 80000;
+    io.PushSample(JpegSamples::Solid(32, 32, Qt::red), llStamped);
+    QTRY_COMPARE(nSamples.load(), 1);
+    const int64_t llBefore = CaptureClock::NowUs();
     io.PushSample(JpegSamples::Solid(32, 32, Qt::red));
-    io.PushSample(JpegSamples::Solid(32, 32, Qt::red));
-    QTRY_VERIFY(nSamples.load() >= 1);
+    QTRY_COMPARE(nSamples.load(), 2);
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        QCOMPARE(times[0], llStamped);
+        QVERIFY(times[1] >= llBefore && times[1] <= CaptureClock::NowUs());
+    }
     QVERIFY(!device->IsLost());
 
     io.Unplug();

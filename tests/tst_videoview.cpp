@@ -60,6 +60,7 @@ private slots:
     void sizeIndexClamped();
     void cameraSwitch_data();
     void cameraSwitch();
+    void sameCameraOpensAgainWhenNoneRuns();
     void resizeFillsViewport();
     void destructionReleasesCamera();
     void cameraLossShownAndUndone_data();
@@ -661,6 +662,25 @@ void TestVideoView::cameraSwitch_data()
     QTest::newRow("cancelled") << true << true << 1 << false << false << 0 << 50;
     QTest::newRow("new camera fails") << true << false << 1 << true << true << -1 << 0;
     QTest::newRow("from no camera") << false << true << 1 << true << false << 1 << 200;
+}
+
+// OK with the camera already chosen opens it when none runs: it could not be
+// opened at start-up and can be now.
+void TestVideoView::sameCameraOpensAgainWhenNoneRuns()
+{
+    m_pMgr->AddDevice("Cam A", false);
+    auto view = NewView();
+    QVERIFY(!view->GetCamera());
+    m_pMgr->SetOpens(0, true);
+    RunSettingDialog(*view, 0, true);
+    QVERIFY(view->GetCamera());
+    QCOMPARE(static_cast<ScriptedCamera*>(view->GetCamera())->Name(), "Cam A");
+    QVERIFY(view->GetFrameTimer()->isActive());
+    // Cancelled, nothing happens.
+    m_pMgr->SetOpens(0, false);
+    const int nCreates = m_pMgr->CreateCalls().size();
+    RunSettingDialog(*view, 0, false);
+    QCOMPARE(m_pMgr->CreateCalls().size(), nCreates);
 }
 
 void TestVideoView::cameraSwitch()

@@ -219,6 +219,10 @@
             <translation>OK</translation>
         </message>
         <message>
+            <source>设置无法保存：%1</source>
+            <translation>Settings could not be saved: %1</translation>
+        </message>
+        <message>
             <source>照片：%1  录像：%2</source>
             <translation>Photos: %1  Recordings: %2</translation>
         </message>
@@ -301,6 +305,50 @@
         <message>
             <source>未知错误</source>
             <translation>unknown error</translation>
+        </message>
+        <message>
+            <source>没有画面，无法录像</source>
+            <translation>No picture to record</translation>
+        </message>
+        <message>
+            <source>没有画面，无法拍照</source>
+            <translation>No picture to save</translation>
+        </message>
+        <message>
+            <source>磁盘已满</source>
+            <translation>The disk is full</translation>
+        </message>
+        <message>
+            <source>保存文件夹已不存在</source>
+            <translation>The save folder no longer exists</translation>
+        </message>
+        <message>
+            <source>没有写入权限</source>
+            <translation>No permission to write there</translation>
+        </message>
+        <message>
+            <source>写入错误：%1</source>
+            <translation>Write error: %1</translation>
+        </message>
+        <message>
+            <source>写入错误</source>
+            <translation>Write error</translation>
+        </message>
+        <message>
+            <source>录像已停止，文件无法写入：
+%1
+%2</source>
+            <translation>The recording was stopped, its file cannot be written:
+%1
+%2</translation>
+        </message>
+        <message>
+            <source>无法保存照片：
+%1
+%2</source>
+            <translation>The snapshot cannot be saved:
+%1
+%2</translation>
         </message>
     </context>
     <context>
@@ -462,6 +510,20 @@
         <message>
             <source>全屏</source>
             <translation>Full screen</translation>
+        </message>
+    </context>
+    <context>
+        <name>SettingDlg</name>
+        <message>
+            <source>画面尺寸：</source>
+            <translation>Camera picture size:</translation>
+        </message>
+    </context>
+    <context>
+        <name>PictureSizeChoice</name>
+        <message>
+            <source>，%1 帧/秒</source>
+            <translation>, %1 fps</translation>
         </message>
     </context>
 </TS>

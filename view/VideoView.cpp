@@ -1,5 +1,6 @@
 #include "view/VideoView.h"
 
+#include "annotation/RemarkLayer.h"
 #include "app/Globals.h"
 #include "panels/SettingDlg.h"
 #include "sources/CameraErrorText.h"
@@ -11,15 +12,16 @@
 #include "view/AppLocations.h"
 #include "view/CaptureRules.h"
 #include "view/FramePacer.h"
-#include "annotation/RemarkLayer.h"
 #include "view/IVideoRender.h"
+#include "view/PictureSizeChoice.h"
 #include "view/RecordingBadge.h"
+#include "view/SettingValues.h"
 #include "view/VideoRenderWidget.h"
 #include "view/VideoViewWidget.h"
 
-
 #include <QDateTime>
 #include <QDebug>
+#include <QLoggingCategory>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -27,14 +29,20 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPen>
+#include <QPointer>
 #include <QSettings>
 #include <QTextEdit>
 #include <QTimer>
 
 #include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <chrono>
+#include <functional>
 #include <iterator>
 #include <thread>
+
+Q_LOGGING_CATEGORY(lcRecording, "stagora.recording", QtWarningMsg)
 
 namespace {
 
@@ -67,12 +75,13 @@ int ClampSizeIndex(int nSizeIndex)
 }
 
 // The recording thread: samples the renderer's latest output picture at the
-// frame rate and hands it to the writer, until bRunning is cleared. It never
-// waits for a new camera frame, so an unchanged picture is recorded again.
-// Picture times that pass while the encoder is still busy are skipped in the
-// file, so the pictures keep pace with the sound.
+// frame rate and hands it to the writer with the capture time of its camera
+// picture, until bRunning is cleared or the writer fails (then fnFailed is
+// called, on this thread). It never waits for a new camera frame; the writer
+// places each picture by its capture time, so the view's and this thread's
+// ticks add no delay to the pictures against the sound.
 void RunRecording(const std::atomic<bool>& bRunning, IVideoRender* pRender, VideoWriter* pWriter,
-                  int nFrameRate)
+                  int nFrameRate, const std::function<void()>& fnFailed)
 {
     using Clock = std::chrono::steady_clock; // immune to wall-clock changes
     using std::chrono::duration_cast;
@@ -81,37 +90,27 @@ void RunRecording(const std::atomic<bool>& bRunning, IVideoRender* pRender, Vide
     const auto start = Clock::now();
     while (bRunning) {
         const auto t0 = Clock::now();
-        bool bWritten = false;
         if (const QImage* pOutput = pRender->GetOutputPixmap()) {
             // Take our own reference at once: the next paint may reuse the slot.
             QImage frame = *pOutput;
+            const int64_t llCaptureUs = pRender->GetOutputTime();
             if (!frame.isNull()) {
                 if (frame.format() != QImage::Format_RGB32 && frame.format() != QImage::Format_ARGB32
                     && frame.format() != QImage::Format_ARGB32_Premultiplied)
                     frame = frame.convertToFormat(QImage::Format_RGB32);
-                pWriter->WriteVideoFrame(frame.constBits(), frame.width(), frame.height());
-                bWritten = true;
+                pWriter->WriteVideoFrame(frame.constBits(), frame.width(), frame.height(), llCaptureUs);
             }
         }
-        if (!bWritten)
-            pWriter->SkipVideoFrames(1); // nothing painted yet: this picture time stays empty
+        if (pWriter->HasFailed()) {
+            fnFailed();
+            return;
+        }
         const auto t1 = Clock::now();
-        qDebug() << "Frame time = " << duration_cast<std::chrono::milliseconds>(t1 - t0).count();
+        qCDebug(lcRecording) << "Frame time =" << duration_cast<std::chrono::milliseconds>(t1 - t0).count();
         const FramePacer::Step step = pacer.AfterPicture(duration_cast<microseconds>(t1 - start).count());
-        pWriter->SkipVideoFrames(step.llSkipped);
         std::this_thread::sleep_for(step.llWaitUs > 0 ? microseconds(step.llWaitUs)
                                                       : microseconds(1000));
     }
-}
-
-QVariant ReadSetting(const char* pszGroup, const char* pszKey, const QVariant& def)
-{
-    if (!g_pSettings)
-        return def;
-    g_pSettings->beginGroup(QLatin1String(pszGroup));
-    const QVariant value = g_pSettings->value(QLatin1String(pszKey), def);
-    g_pSettings->endGroup();
-    return value;
 }
 
 void WriteSettings(const char* pszGroup, const char* pszSizeKey, int nSizeIndex, const QColor& crColor)
@@ -125,9 +124,9 @@ void WriteSettings(const char* pszGroup, const char* pszSizeKey, int nSizeIndex,
 }
 
 // A stored colour comes back opaque: the alpha byte is ignored.
-QColor StoredColor(const QVariant& value)
+QColor StoredColor(const char* pszGroup)
 {
-    return QColor(QRgb(value.toUInt()));
+    return QColor(QRgb(SettingValues::ReadNumber(pszGroup, "Color", 0, 0, 0xFFFFFFFFLL)));
 }
 
 } // namespace
@@ -188,6 +187,10 @@ VideoView::VideoView(QWidget* parent)
 
 VideoView::~VideoView()
 {
+    m_bClosing = true;
+    // The window that listens is itself being torn down: stopping a
+    // recording now must not call back into it.
+    blockSignals(true);
     StopRecording();
     GetRenderWidget()->Remarks().SetHistoryListener(nullptr);
     ReleaseCamera();
@@ -221,7 +224,7 @@ void VideoView::OpenStartupCamera()
     // --device names the camera for this run; otherwise the stored one.
     const QByteArray baName = !g_baDeviceOverride.isEmpty()
         ? g_baDeviceOverride
-        : ReadSetting("Setting", "Device", 0).toString().toUtf8();
+        : SettingValues::Read("Setting", "Device", 0).toString().toUtf8();
     const int nIndex = g_pDeviceMgr->Find(baName.constData());
     if (nIndex != -1) {
         OpenCamera(nIndex);
@@ -248,7 +251,7 @@ bool VideoView::OpenCamera(int nIndex)
         return false;
     const char* pszName = g_pDeviceMgr->GetName(unsigned(nIndex));
     m_baCameraName = pszName ? QByteArray(pszName) : QByteArray();
-    m_pCamera = g_pDeviceMgr->CreateCamera(unsigned(nIndex), 0);
+    m_pCamera = CreateCamera(unsigned(nIndex));
     if (!m_pCamera) {
         ShowMessage(CameraErrorText::Window(g_pDeviceMgr->LastOpenError()));
         m_pReopenTimer->start(); // e.g. busy now: it may be free later
@@ -341,6 +344,16 @@ QString VideoView::GetMessage() const
     return m_pMessage->isHidden() ? QString() : m_pMessage->text();
 }
 
+ICamera* VideoView::CreateCamera(unsigned int nIndex)
+{
+    // The picture size chosen for this camera in the settings dialog.
+    const char* pszName = g_pDeviceMgr->GetName(nIndex);
+    const int nFormat = pszName ? PictureSizeChoice::IndexFor(g_pSettings, QString::fromUtf8(pszName),
+                                                              g_pDeviceMgr->GetFormats(nIndex))
+                                : 0;
+    return g_pDeviceMgr->CreateCamera(nIndex, nFormat);
+}
+
 void VideoView::OnReadFrame()
 {
     if (m_pCamera && m_pCamera->IsLost())
@@ -355,7 +368,7 @@ void VideoView::OnReadFrame()
     // what it needs when SetImage returns.
     QImage image = CameraFrame::Wrap(pBuffer, nSize, m_nFrameWidth, m_nFrameHeight);
     if (!image.isNull())
-        m_pViewWidget->SetImage(image);
+        m_pViewWidget->SetImage(image, m_pCamera->GetFrameTime());
     m_pCamera->UnlockFrame();
 }
 
@@ -370,12 +383,13 @@ void VideoView::OnRemarkOperationChanged(int nOperation)
     m_nRemarkOperation = nOperation;
     GetRender()->SetRemarkType(nOperation);
     if (const char* pszGroup = ShapeGroup(nOperation)) {
-        const int nWidth = ReadSetting(pszGroup, "Width", 0).toInt();
-        const QColor crColor = StoredColor(ReadSetting(pszGroup, "Color", 0));
+        // An index past the table is clamped by PenWidth; one too large for an int is absent.
+        const int nWidth = int(SettingValues::ReadNumber(pszGroup, "Width", 0, INT_MIN, INT_MAX));
+        const QColor crColor = StoredColor(pszGroup);
         m_pViewWidget->SetPen(QPen(QBrush(crColor), PenWidth(nWidth)));
     } else if (nOperation == REMARK_TEXT) {
-        const int nWeight = ReadSetting("Text", "Weight", 0).toInt();
-        ApplyTextSettings(nWeight, StoredColor(ReadSetting("Text", "Color", 0)));
+        const int nWeight = int(SettingValues::ReadNumber("Text", "Weight", 0, INT_MIN, INT_MAX));
+        ApplyTextSettings(nWeight, StoredColor("Text"));
     }
 }
 
@@ -578,17 +592,30 @@ void VideoView::keyPressEvent(QKeyEvent* pEvent)
 
 void VideoView::TakeSnapshot()
 {
-    const QString strSavePath = ReadSetting("Setting", "SavePath", QString()).toString();
-    const int nResolution = ReadSetting("Setting", "SaveResolution", 1).toInt();
+    const QString strSavePath = SettingValues::Read("Setting", "SavePath", QString()).toString();
+    const int nResolution = int(SettingValues::ReadNumber("Setting", "SaveResolution", 1, 0, 2));
     const QString strFolder = AppLocations::Running().SnapshotFolder(strSavePath);
-    if (!QDir(strFolder).exists())
-        QDir().mkpath(strFolder); // a failure shows as a failed save
     const QSize size = CaptureRules::SnapshotSize(nResolution);
-    if (!size.isValid())
+    const QImage* pOutput = GetRender()->GetOutputPixmap();
+    if (!pOutput || pOutput->isNull()) {
+        QMessageBox::warning(this, tr("提示"), tr("没有画面，无法拍照"), QMessageBox::Ok);
         return;
+    }
+    errno = 0;
+    if (!QDir().mkpath(strFolder)) {
+        const int nErrno = errno != 0 ? errno : EACCES;
+        QMessageBox::warning(this, tr("提示"),
+                             CaptureRules::SnapshotErrorText(strFolder, RecordingFile::Classify(nErrno), nErrno),
+                             QMessageBox::Ok);
+        return;
+    }
     const QString strFile =
         CaptureRules::FreeFileName(strFolder, QDateTime::currentDateTime(), QStringLiteral(".jpg"));
-    GetRenderWidget()->SaveSnapshot(strFile, size.width(), size.height());
+    int nErrno = 0;
+    if (!GetRenderWidget()->SaveSnapshot(strFile, size.width(), size.height(), &nErrno) && nErrno != 0)
+        QMessageBox::warning(this, tr("提示"),
+                             CaptureRules::SnapshotErrorText(strFile, RecordingFile::Classify(nErrno), nErrno),
+                             QMessageBox::Ok);
 }
 
 void VideoView::ToggleRecording()
@@ -598,13 +625,18 @@ void VideoView::ToggleRecording()
         return;
     }
 
-    const QString strSavePath = ReadSetting("Setting", "SavePath", QString()).toString();
-    const int nFps = ReadSetting("Setting", "FPS", 2).toInt();
-    const int nResolution = ReadSetting("Setting", "RecordResolution", 1).toInt();
+    const QString strSavePath = SettingValues::Read("Setting", "SavePath", QString()).toString();
+    const int nFps = int(SettingValues::ReadNumber("Setting", "FPS", 2, 0, 3));
+    // 2: the camera's own size (not offered by the settings dialog).
+    const int nResolution = int(SettingValues::ReadNumber("Setting", "RecordResolution", 1, 0, 2));
+    // Nothing to record before the camera has given a picture.
+    const QImage* pOutput = GetRender()->GetOutputPixmap();
+    if (!pOutput || pOutput->isNull()) {
+        QMessageBox::warning(this, tr("提示"), tr("没有画面，无法录像"), QMessageBox::Ok);
+        return;
+    }
     const QString strFolder = AppLocations::Running().RecordingFolder(strSavePath);
-    if (!QDir(strFolder).exists())
-        QDir().mkpath(strFolder);
-    if (!QDir(strFolder).exists()) {
+    if (!QDir().mkpath(strFolder)) {
         QMessageBox::warning(this, tr("提示"), tr("创建录制文件件夹失败"), QMessageBox::Ok);
         return;
     }
@@ -618,20 +650,28 @@ void VideoView::ToggleRecording()
     const int nFrameRate = CaptureRules::FrameRate(nFps);
 
     auto* pWriter = new VideoWriter;
-    pWriter->SetMicrophone(ReadSetting("Setting", "Microphone", QString()).toString().toStdString());
+    pWriter->SetMicrophone(SettingValues::Read("Setting", "Microphone", QString()).toString().toStdString());
     if (!pWriter->Open(QFile::encodeName(strFile).toStdString(), m_nRecordWidth, m_nRecordHeight,
                        nFrameRate, format.nBitRate, 48000)) {
-        const VideoWriter::OpenError eError = pWriter->LastError();
+        const QString strError =
+            CaptureRules::OpenErrorText(pWriter->LastError(), pWriter->Problem(), pWriter->ErrorNumber());
         delete pWriter;
         g_bRecording = false;
-        QMessageBox::warning(this, tr("提示"), CaptureRules::OpenErrorText(eError), QMessageBox::Ok);
+        QMessageBox::warning(this, tr("提示"), strError, QMessageBox::Ok);
         return;
     }
     m_pWriter = pWriter;
+    m_strRecordFile = strFile;
     m_llFrameInterval = 1000 / nFrameRate;
     m_bRecordRunning = true;
+    // A failed write ends the thread; the view stops the recording and says
+    // why on its own thread.
+    QPointer<VideoView> pSelf(this);
+    auto fnFailed = [pSelf] {
+        QMetaObject::invokeMethod(pSelf, &VideoView::OnRecordingFailed, Qt::QueuedConnection);
+    };
     m_pRecordThread = new std::thread(RunRecording, std::cref(m_bRecordRunning), GetRender(),
-                                      m_pWriter, nFrameRate);
+                                      m_pWriter, nFrameRate, fnFailed);
     g_bRecording = true;
     m_recordClock.start();
     UpdateRecordingBadge();
@@ -667,7 +707,11 @@ void VideoView::RunSettingDialog()
     SettingDlg dlg;
     dlg.exec();
     ApplySpotDarkness();
-    if (dlg.IsDeviceChanged())
+    // Another camera or another picture size opens the camera again at once;
+    // so does the same camera chosen again when none runs (it could not be
+    // opened before, or it went away and came back).
+    if (dlg.IsDeviceChanged() || dlg.IsFormatChanged() ||
+        (!m_pCamera && dlg.GetDeviceIndex() >= 0))
         SwitchCamera(dlg.GetDeviceIndex());
 }
 
@@ -702,11 +746,24 @@ void VideoView::CloseWriter()
         return;
     m_pBadgeTimer->stop();
     m_pBadge->hide();
-    m_pWriter->Close();
+    const bool bWritten = m_pWriter->Close();
+    const QString strError = bWritten ? QString()
+        : CaptureRules::WriteErrorText(m_strRecordFile, m_pWriter->Problem(), m_pWriter->ErrorNumber());
     delete m_pWriter;
     m_pWriter = nullptr;
     g_bRecording = false;
     emit RecordingChanged(false);
+    if (!strError.isEmpty()) {
+        qCWarning(lcRecording) << strError;
+        // Not while the view is being destroyed: the window is going away.
+        if (!m_bClosing)
+            QMessageBox::warning(this, tr("提示"), strError, QMessageBox::Ok);
+    }
+}
+
+void VideoView::OnRecordingFailed()
+{
+    StopRecording();
 }
 
 void VideoView::resizeEvent(QResizeEvent*)
@@ -728,7 +785,8 @@ void VideoView::Redo()
 
 void VideoView::ApplySpotDarkness()
 {
-    GetRenderWidget()->Remarks().SetSpotDarkness(ReadSetting("Setting", "SpotDarkness", 100).toInt());
+    GetRenderWidget()->Remarks().SetSpotDarkness(
+        int(SettingValues::ReadNumber("Setting", "SpotDarkness", 100, INT_MIN, INT_MAX)));
 }
 
 void VideoView::SetPresenting(bool bOn)

@@ -127,6 +127,8 @@ private:
     void TryReopen();
     void ShowMessage(const QString& strText);
     void PlaceMessage();
+    // Opens entry nIndex of the device list with the picture size stored for it.
+    ICamera* CreateCamera(unsigned int nIndex);
     void RotateInSoftware();
     void MirrorInSoftware();
     void MosaicInSoftware();
@@ -152,7 +154,11 @@ private:
     void SwitchCamera(int nIndex);
     // Stops the recording thread and closes the writer.
     void StopRecording();
+    // Closes the writer; a file that could not be written completely is
+    // reported with its name and the reason.
     void CloseWriter();
+    // The recording thread met a failed write.
+    void OnRecordingFailed();
     void ApplyTextSettings(int nSizeIndex, const QColor& crColor);
     // The spotlight and mask darkness stored in the settings.
     void ApplySpotDarkness();
@@ -172,6 +178,8 @@ private:
     VideoWriter* m_pWriter = nullptr;
     std::atomic<bool> m_bRecordRunning{false};
     std::thread* m_pRecordThread = nullptr;
+    QString m_strRecordFile;
+    bool m_bClosing = false;
     long long m_llFrameInterval = 0;
     int m_nFrameWidth = 0;
     int m_nFrameHeight = 0;

@@ -55,7 +55,7 @@ bool VideoViewWidget::eventFilter(QObject* pWatched, QEvent* pEvent)
     return QWidget::eventFilter(pWatched, pEvent);
 }
 
-bool VideoViewWidget::SetImage(QImage& image)
+bool VideoViewWidget::SetImage(QImage& image, int64_t llCaptureUs)
 {
     if (image.isNull())
         return false;
@@ -64,7 +64,7 @@ bool VideoViewWidget::SetImage(QImage& image)
         m_nImageHeight = image.height();
         PlaceRenderWidget();
     }
-    m_pRenderWidget->SetImage(image);
+    m_pRenderWidget->SetImage(image, llCaptureUs);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "sources/phone/AndroidCamera.h"
 
+#include "sources/CaptureClock.h"
 #include "sources/phone/PhoneLog.h"
 #include "sources/phone/ParseSpsSize.h"
 
@@ -131,6 +132,7 @@ void AndroidCamera::OnVideoData(const uint8_t* pData, uint32_t nLength)
 {
     if (!pData || nLength > 0x7FFFFFFFu)
         return;
+    const int64_t llArrivalUs = CaptureClock::NowUs();
     const int nSize = static_cast<int>(nLength);
     if (!m_bSpsSeen) {
         // The payload starts with a 4-byte start code; decoding starts at the
@@ -170,6 +172,7 @@ void AndroidCamera::OnVideoData(const uint8_t* pData, uint32_t nLength)
         std::memcpy(m_pFrame.get(), m_decoder.GetBgraBuffer(), static_cast<size_t>(nBgraSize));
         m_nFrameWidth = m_nDecodedWidth;
         m_nFrameHeight = m_nDecodedHeight;
+        m_llFrameTime = llArrivalUs;
         ++m_nGeneration;
     }
     std::lock_guard<std::mutex> lock(m_notifyMutex);

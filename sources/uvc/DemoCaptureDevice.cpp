@@ -1,5 +1,6 @@
 #include "sources/uvc/DemoCaptureDevice.h"
 
+#include "sources/CaptureClock.h"
 #include "sources/uvc/MjpegEncoder.h"
 #include "sources/uvc/UvcCamera.h"
 #include "sources/uvc/VendorCode.h"
@@ -126,14 +127,13 @@ void DemoCaptureDevice::Run(int nWidth, int nHeight, int64_t llInterval)
     auto next = std::chrono::steady_clock::now();
     for (int64_t nFrame = 0; m_bRun.load(); ++nFrame) {
         Step();
+        const int64_t llCaptureUs = CaptureClock::NowUs(); // the moment this picture is "taken"
         const QImage& picture = m_pPicture->Render(nFrame, CurrentEffects());
         if (encoder.Encode(picture.constBits(), nWidth, nHeight, picture.bytesPerLine(), vecSample)) {
             CaptureSample sample;
             sample.pData = vecSample.data();
             sample.nLength = vecSample.size();
-            sample.llTimestampUs = std::chrono::duration_cast<std::chrono::microseconds>(
-                                       std::chrono::steady_clock::now().time_since_epoch())
-                                       .count();
+            sample.llTimestampUs = llCaptureUs;
             m_sinks.sample(sample);
         }
 

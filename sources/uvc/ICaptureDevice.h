@@ -9,15 +9,15 @@
 #include <functional>
 #include <vector>
 
-// One complete MJPEG sample as the device delivered it. The bytes are valid
-// only during the sink call.
+// One complete sample as the device delivered it (Motion-JPEG, or a whole
+// YUYV or NV12 picture). The bytes are valid only during the sink call.
 struct CaptureSample
 {
     const uint8_t* pData = nullptr;
     size_t nLength = 0;
-    // When the device captured it, in microseconds of CLOCK_MONOTONIC (the
-    // V4L2 buffer time stamp for a USB camera); 0 when unknown.
-    int64_t llTimestampUs = 0;
+    // When the device captured it, in CaptureClock microseconds (the V4L2
+    // buffer time stamp for a USB camera); CaptureClock::kNoTime when unknown.
+    int64_t llTimestampUs = -1;
 };
 
 // Where a device delivers, on its own thread.

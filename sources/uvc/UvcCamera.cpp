@@ -1,7 +1,7 @@
 #include "sources/uvc/UvcCamera.h"
 
 #include "sources/CameraLog.h"
-#include "sources/uvc/MjpegSampleCheck.h"
+#include "sources/CaptureClock.h"
 #include "sources/uvc/VendorCode.h"
 
 #include <algorithm>
@@ -125,12 +125,6 @@ bool UvcCamera::WaitCommandsSent(int nTimeoutMs)
 void UvcCamera::OnSample(const CaptureSample& sample)
 {
     const bool bRaw = m_ePixels != CaptureFormat::Pixels::Mjpeg;
-    // A sample cut short (a bulk camera, the first frames after a start)
-    // would decode with a grey or green lower part: it is dropped.
-    if (!bRaw && !MjpegSampleCheck::IsComplete(sample.pData, sample.nLength)) {
-        qCDebug(lcCamera) << "dropped a sample without end-of-image marker," << sample.nLength << "bytes";
-        return;
-    }
     int nTarget;
     {
         // Decode into the picture the reader does not hold, the older one
@@ -190,7 +184,7 @@ bool UvcCamera::LockFrame(unsigned char** ppBuffer, int* pnSize, int* pnWidth, i
         return false;
     const Picture& picture = m_pictures[nNewest];
     m_nLocked = nNewest;
-    m_llLockedTimestampUs = picture.llTimestampUs;
+    m_llLockedTime = picture.llTimestampUs;
     if (picture.bRaw) {
         *ppBuffer = picture.raw.Buffer();
         *pnSize = picture.raw.Capacity();
@@ -221,6 +215,12 @@ bool UvcCamera::IsOpen()
 void UvcCamera::Release()
 {
     delete this;
+}
+
+int64_t UvcCamera::GetFrameTime()
+{
+    std::lock_guard<std::mutex> lock(m_pictureMutex);
+    return m_nLocked >= 0 ? m_llLockedTime : CaptureClock::kNoTime;
 }
 
 bool UvcCamera::IsLost()

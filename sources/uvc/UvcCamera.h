@@ -55,8 +55,6 @@ public:
     int64_t FormatInterval() const { return m_llInterval; }
     // Samples handed to the decoder so far (a sample is decoded only once).
     int DecodedSamples() const { return m_nDecodes.load(); }
-    // Capture time of the picture locked now (CaptureSample::llTimestampUs).
-    int64_t LockedTimestampUs() const { return m_llLockedTimestampUs; }
 
     // ICamera
     bool LockFrame(unsigned char** ppBuffer, int* pnSize, int* pnWidth, int* pnHeight) override;
@@ -80,6 +78,7 @@ public:
     bool Freeze() override;
     bool Mosaic() override;
     bool StopMotion() override;
+    int64_t GetFrameTime() override;
     bool IsLost() override;
     uint64_t FrameGeneration() override;
     void SetFrameNotify(std::function<void()> fnNotify) override;
@@ -119,7 +118,7 @@ private:
     Picture m_pictures[2];
     int m_nLocked = -1;        // picture the reader holds
     uint64_t m_nLastGeneration = 0;
-    int64_t m_llLockedTimestampUs = 0;
+    int64_t m_llLockedTime = 0;    // capture time of the picture locked
     std::atomic<uint64_t> m_nGeneration{0};
     std::atomic<int> m_nDecodes{0};
     std::atomic<bool> m_bLost{false};

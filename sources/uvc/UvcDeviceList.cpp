@@ -71,6 +71,14 @@ int UvcDeviceList::Find(const char* pszName) const
     return -1;
 }
 
+std::vector<CaptureFormat> UvcDeviceList::GetFormats(unsigned int nIndex) const
+{
+    if (nIndex >= m_vecEntries.size() || !m_backend.open)
+        return {};
+    const std::unique_ptr<ICaptureDevice> pDevice = m_backend.open(m_vecEntries[nIndex].strPath, nullptr);
+    return pDevice ? pDevice->Formats() : std::vector<CaptureFormat>();
+}
+
 ICamera* UvcDeviceList::CreateCamera(unsigned int nIndex, unsigned int nFormatIndex, CameraError* pError) const
 {
     CameraError eError = CameraError::Failed;

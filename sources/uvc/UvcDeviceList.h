@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sources/CameraError.h"
+#include "sources/uvc/CaptureFormat.h"
 
 #include <functional>
 #include <memory>
@@ -47,6 +48,9 @@ public:
     // when the index is out of range or the device cannot be opened (*pError
     // then says why).
     ICamera* CreateCamera(unsigned int nIndex, unsigned int nFormatIndex, CameraError* pError = nullptr) const;
+    // The formats of entry nIndex (the device is opened and closed again;
+    // empty when it cannot be opened or the index is out of range).
+    std::vector<CaptureFormat> GetFormats(unsigned int nIndex) const;
 
     // The backend that talks to the V4L2 nodes in /dev through io.
     static Backend V4l2Backend(V4l2Io& io);

@@ -1,6 +1,7 @@
 #include "sources/uvc/V4l2CaptureDevice.h"
 
 #include "sources/CameraLog.h"
+#include "sources/CaptureClock.h"
 
 #include "sources/uvc/UvcDescriptorParser.h"
 #include "sources/uvc/V4l2Io.h"
@@ -87,6 +88,18 @@ v4l2_buffer CaptureBuffer(uint32_t nIndex = 0)
     buf.memory = V4L2_MEMORY_MMAP;
     buf.index = nIndex;
     return buf;
+}
+
+// The buffer's own time when the driver stamps it on the monotonic clock at
+// capture (UVC does); otherwise the time it was taken from the driver.
+int64_t CaptureTime(const v4l2_buffer& buf)
+{
+    const int64_t llStamp = static_cast<int64_t>(buf.timestamp.tv_sec) * 1000000 + buf.timestamp.tv_usec;
+    const bool bMonotonic = (buf.flags & V4L2_BUF_FLAG_TIMESTAMP_MASK) == V4L2_BUF_FLAG_TIMESTAMP_MONOTONIC;
+    const int64_t llNow = CaptureClock::NowUs();
+    if (bMonotonic && llStamp > 0 && llStamp <= llNow)
+        return llStamp;
+    return llNow;
 }
 
 } // namespace
@@ -369,7 +382,7 @@ bool V4l2CaptureDevice::TakeBuffers(short nRevents, bool* pbGotGood)
     CaptureSample sample;
     sample.pData = static_cast<const uint8_t*>(mapped.pData);
     sample.nLength = newest.bytesused < mapped.nLength ? newest.bytesused : mapped.nLength;
-    sample.llTimestampUs = int64_t(newest.timestamp.tv_sec) * 1000000 + newest.timestamp.tv_usec;
+    sample.llTimestampUs = CaptureTime(newest);
     m_sinks.sample(sample);
     *pbGotGood = true;
     return m_io.Ioctl(m_fd, VIDIOC_QBUF, &newest) == 0;

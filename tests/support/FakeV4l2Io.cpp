@@ -29,10 +29,17 @@ int FakeV4l2Io::LastError()
     return t_nLastError;
 }
 
-void FakeV4l2Io::PushSample(const std::vector<uint8_t>& vecSample, uint32_t nFlags)
+void FakeV4l2Io::PushSample(const std::vector<uint8_t>& vecSample, int64_t llMonotonicUs)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_pending.push_back({vecSample, nFlags});
+    m_pending.push_back({vecSample, 0, llMonotonicUs});
+    m_wake.notify_all();
+}
+
+void FakeV4l2Io::PushFlaggedSample(const std::vector<uint8_t>& vecSample, uint32_t nFlags)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_pending.push_back({vecSample, nFlags, -1});
     m_wake.notify_all();
 }
 
@@ -239,11 +246,12 @@ int FakeV4l2Io::Ioctl(int fd, unsigned long nRequest, void* pArg)
         const size_t nUsed = std::min(sample.vecData.size(), m_buffers[buf->index].size());
         std::copy(sample.vecData.begin(), sample.vecData.begin() + nUsed, m_buffers[buf->index].begin());
         buf->bytesused = uint32_t(nUsed);
-        buf->flags = sample.nFlags | V4L2_BUF_FLAG_TIMESTAMP_MONOTONIC;
-        const auto now = std::chrono::duration_cast<std::chrono::microseconds>(
-                             std::chrono::steady_clock::now().time_since_epoch()).count();
-        buf->timestamp.tv_sec = now / 1000000;
-        buf->timestamp.tv_usec = now % 1000000;
+        buf->flags = sample.nFlags;
+        if (sample.llMonotonicUs >= 0) {
+            buf->flags |= V4L2_BUF_FLAG_TIMESTAMP_MONOTONIC;
+            buf->timestamp.tv_sec = sample.llMonotonicUs / 1000000;
+            buf->timestamp.tv_usec = sample.llMonotonicUs % 1000000;
+        }
         m_pending.pop_front();
         return 0;
     }

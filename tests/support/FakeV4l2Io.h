@@ -75,8 +75,11 @@ public:
     int32_t ControlValue(uint32_t nId);
 
     // Streaming side, shared with the capture thread.
-    // A sample the next DQBUF returns, with these buffer flags (V4L2_BUF_FLAG_ERROR).
-    void PushSample(const std::vector<uint8_t>& vecSample, uint32_t nFlags = 0);
+    // A sample the driver stamps at llMonotonicUs (V4L2_BUF_FLAG_TIMESTAMP_MONOTONIC),
+    // or without such a stamp when llMonotonicUs is negative.
+    void PushSample(const std::vector<uint8_t>& vecSample, int64_t llMonotonicUs = -1);
+    // A sample the next DQBUF returns with these buffer flags (V4L2_BUF_FLAG_ERROR).
+    void PushFlaggedSample(const std::vector<uint8_t>& vecSample, uint32_t nFlags);
     // The camera goes away (its node, the first one unless strPath names
     // another): every descriptor open on it answers ENODEV.
     void Unplug(const std::string& strPath = std::string());
@@ -117,6 +120,7 @@ private:
     {
         std::vector<uint8_t> vecData;
         uint32_t nFlags;
+        int64_t llMonotonicUs; // negative: no time stamp
     };
     std::deque<Pending> m_pending;
     bool m_bStalled = false;

@@ -1,5 +1,7 @@
 #include "support/ScriptedCamera.h"
 
+#include "sources/CaptureClock.h"
+
 #include <cstring>
 
 ScriptedCamera::ScriptedCamera(const QString& strName)
@@ -7,8 +9,9 @@ ScriptedCamera::ScriptedCamera(const QString& strName)
 {
 }
 
-void ScriptedCamera::SetFrame(const QImage& image)
+void ScriptedCamera::SetFrame(const QImage& image, int64_t llCaptureUs)
 {
+    m_llFrameTime = llCaptureUs;
     if (image.isNull()) {
         m_baFrame.clear();
         m_nWidth = m_nHeight = 0;
@@ -81,6 +84,7 @@ bool ScriptedCamera::LockFrame(unsigned char** ppBuffer, int* pnSize, int* pnWid
         return false;
     Restore();
     m_bLocked = true;
+    m_llLockedTime = m_llFrameTime >= 0 ? m_llFrameTime : CaptureClock::NowUs();
     ++m_nSuccessfulLocks;
     *ppBuffer = reinterpret_cast<unsigned char*>(m_baBuffer.data());
     *pnSize = int(m_baBuffer.size());

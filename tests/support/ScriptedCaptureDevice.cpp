@@ -1,6 +1,6 @@
 #include "ScriptedCaptureDevice.h"
 
-#include <chrono>
+#include "sources/CaptureClock.h"
 
 ScriptedCaptureDevice::ScriptedCaptureDevice(std::vector<CaptureFormat> vecFormats, std::shared_ptr<State> pState)
     : m_vecFormats(std::move(vecFormats))
@@ -47,7 +47,7 @@ void ScriptedCaptureDevice::Deliver(const std::vector<uint8_t>& vecSample, int64
         CaptureSample sample;
         sample.pData = vecSample.data();
         sample.nLength = vecSample.size();
-        sample.llTimestampUs = llTimestampUs;
+        sample.llTimestampUs = llTimestampUs >= 0 ? llTimestampUs : CaptureClock::NowUs();
         m_sinks.sample(sample);
         ++m_pState->nDelivered;
     }

@@ -43,7 +43,8 @@ public:
     int m_nFailWritesFrom = -1;    // the write with this number (0 based) and all later ones fail
 
     // Hands one sample to the camera, on the caller's thread.
-    void Deliver(const std::vector<uint8_t>& vecSample, int64_t llTimestampUs = 0);
+    // llTimestampUs: the capture time (CaptureClock microseconds); negative: now.
+    void Deliver(const std::vector<uint8_t>& vecSample, int64_t llTimestampUs = -1);
     // Plays the samples on a thread of its own, then stops delivering, like a
     // camera pulled out of its socket mid-stream.
     void PlayThenUnplug(std::vector<std::vector<uint8_t>> vecSamples);

@@ -7,7 +7,7 @@ ScriptedDeviceMgr::~ScriptedDeviceMgr() = default;
 
 int ScriptedDeviceMgr::AddDevice(const QByteArray& baName, bool bOpens)
 {
-    m_devices.append({baName, bOpens ? CameraError::None : CameraError::Failed});
+    m_devices.append({baName, bOpens ? CameraError::None : CameraError::Failed, {}});
     return int(m_devices.size()) - 1;
 }
 
@@ -65,6 +65,17 @@ int ScriptedDeviceMgr::Find(const char* pszName)
             return i;
     }
     return -1;
+}
+
+std::vector<CaptureFormat> ScriptedDeviceMgr::GetFormats(unsigned int nIndex)
+{
+    return nIndex < unsigned(m_devices.size()) ? m_devices[int(nIndex)].vecFormats : std::vector<CaptureFormat>();
+}
+
+void ScriptedDeviceMgr::SetFormats(int nIndex, std::vector<CaptureFormat> vecFormats)
+{
+    if (nIndex >= 0 && nIndex < m_devices.size())
+        m_devices[nIndex].vecFormats = std::move(vecFormats);
 }
 
 ICamera* ScriptedDeviceMgr::CreateCamera(unsigned int nIndex, int nFormatIndex)

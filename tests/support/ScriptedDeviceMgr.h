@@ -53,12 +53,16 @@ public:
     int Find(const char* pszName) override;
     ICamera* CreateCamera(unsigned int nIndex, int nFormatIndex) override;
     CameraError LastOpenError() override { return m_eLastOpenError; }
+    std::vector<CaptureFormat> GetFormats(unsigned int nIndex) override;
+    // The formats GetFormats reports for a device (none by default).
+    void SetFormats(int nIndex, std::vector<CaptureFormat> vecFormats);
 
 private:
     struct Device
     {
         QByteArray baName;
         CameraError eOpenError;
+        std::vector<CaptureFormat> vecFormats;
     };
     QVector<Device> m_devices;
     Factory m_factory;

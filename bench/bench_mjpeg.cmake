@@ -1,3 +1,0 @@
-# bench_mjpeg drives the video view through the scripted V4L2 device of the tests.
-target_sources(bench_mjpeg PRIVATE ${CMAKE_SOURCE_DIR}/tests/support/FakeV4l2Io.cpp)
-target_include_directories(bench_mjpeg PRIVATE ${CMAKE_SOURCE_DIR}/tests)

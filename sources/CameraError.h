@@ -7,6 +7,6 @@ enum class CameraError {
     Busy,          // another program streams from the camera
     NoPermission,  // no read/write access to the device node
     NoBandwidth,   // the USB bus cannot carry another stream at any offered size
-    NoMjpeg,       // the camera offers no MJPEG format
+    NoFormat,      // the camera offers no format that can be shown (MJPEG, YUYV, NV12)
     Failed,        // any other failure
 };

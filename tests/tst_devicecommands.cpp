@@ -77,7 +77,7 @@ void TestDeviceCommands::grabSaysWhyCameraCannotOpen_data()
     QTest::newRow("busy") << int(CameraError::Busy) << "in use by another program";
     QTest::newRow("no permission") << int(CameraError::NoPermission) << "add yourself to the video group";
     QTest::newRow("no USB bandwidth") << int(CameraError::NoBandwidth) << "not enough USB bandwidth";
-    QTest::newRow("no MJPEG") << int(CameraError::NoMjpeg) << "no MJPEG format";
+    QTest::newRow("no MJPEG") << int(CameraError::NoFormat) << "no MJPEG, YUYV or NV12 format";
 }
 
 void TestDeviceCommands::grabSaysWhyCameraCannotOpen()

@@ -170,7 +170,7 @@ void TestUvcCamera::openFails()
         device->m_eStartError = CameraError::Busy;
     CameraError eError = CameraError::None;
     QCOMPARE(UvcCamera::Create(std::move(device), 0, &eError), static_cast<ICamera*>(nullptr));
-    QCOMPARE(eError, busy ? CameraError::Busy : CameraError::NoMjpeg);
+    QCOMPARE(eError, busy ? CameraError::Busy : CameraError::NoFormat);
     QVERIFY(pState->vecWrites.empty()); // no commands to a camera that is not streaming
 }
 

@@ -153,7 +153,7 @@ private slots:
     void startErrors_data();
     void startErrors();
     void busyCameraOpensLater();
-    void uncompressedOnlyWhereNoMjpeg();
+    void uncompressedOnlyWhereNoFormat();
     void uncompressedPictureConverted_data();
     void uncompressedPictureConverted();
     void streamsSamplesIntoCamera();
@@ -239,7 +239,7 @@ void TestV4l2CaptureDevice::startErrors_data()
     QTest::newRow("no bandwidth at any size") << ENOSPC << 0u << "" << int(CameraError::NoBandwidth) << 0u << 3;
     QTest::newRow("busy in another program") << 0 << 0u << "busy" << int(CameraError::Busy) << 0u << 0;
     QTest::newRow("no permission") << 0 << 0u << "no permission" << int(CameraError::NoPermission) << 0u << 0;
-    QTest::newRow("no MJPEG format") << 0 << 0u << "no MJPEG" << int(CameraError::NoMjpeg) << 0u << 0;
+    QTest::newRow("no MJPEG format") << 0 << 0u << "no MJPEG" << int(CameraError::NoFormat) << 0u << 0;
 }
 
 void TestV4l2CaptureDevice::startErrors()
@@ -267,7 +267,7 @@ void TestV4l2CaptureDevice::startErrors()
     QCOMPARE(io.OpenDescriptors(), 0);
 }
 
-void TestV4l2CaptureDevice::uncompressedOnlyWhereNoMjpeg()
+void TestV4l2CaptureDevice::uncompressedOnlyWhereNoFormat()
 {
     FakeV4l2Io io;
     SetUpCamera(io, false);

@@ -828,7 +828,7 @@ void TestVideoView::openFailureSaysWhy_data()
     QTest::newRow("busy") << int(CameraError::Busy) << QString::fromUtf8("其他程序");
     QTest::newRow("no permission") << int(CameraError::NoPermission) << QString("video");
     QTest::newRow("no USB bandwidth") << int(CameraError::NoBandwidth) << QString("USB");
-    QTest::newRow("no MJPEG") << int(CameraError::NoMjpeg) << QString("MJPEG");
+    QTest::newRow("no MJPEG") << int(CameraError::NoFormat) << QString("MJPEG");
 }
 
 void TestVideoView::openFailureSaysWhy()

@@ -16,8 +16,8 @@
             <translation>Not enough USB bandwidth for the camera. Plug it into another USB port.</translation>
         </message>
         <message>
-            <source>摄像头不支持 MJPEG 格式</source>
-            <translation>The camera offers no MJPEG format.</translation>
+            <source>摄像头没有可显示的画面格式（MJPEG、YUYV 或 NV12）</source>
+            <translation>The camera offers no picture format Stagora can show (MJPEG, YUYV or NV12).</translation>
         </message>
         <message>
             <source>无法打开摄像头</source>

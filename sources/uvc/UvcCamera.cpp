@@ -64,7 +64,7 @@ CameraError UvcCamera::Open(unsigned int nFormatIndex)
     m_bOpened = true;
     m_vecFormats = m_pDevice->Formats();
     if (m_vecFormats.empty())
-        return CameraError::NoMjpeg; // nothing this camera could show
+        return CameraError::NoFormat; // nothing this camera could show
     const size_t nChosen = nFormatIndex < m_vecFormats.size() ? nFormatIndex : 0;
     CaptureSinks sinks;
     sinks.sample = [this](const CaptureSample& sample) { OnSample(sample); };

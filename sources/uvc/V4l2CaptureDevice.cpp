@@ -264,7 +264,7 @@ CameraError V4l2CaptureDevice::SetFormat(const CaptureFormat& format)
     if (m_io.Ioctl(m_fd, VIDIOC_S_FMT, &fmt) < 0)
         return FromErrno(m_io.LastError());
     if (fmt.fmt.pix.pixelformat != Fourcc(format.ePixels))
-        return CameraError::NoMjpeg;
+        return CameraError::NoFormat;
 
     if (format.llFrameInterval > 0) {
         v4l2_streamparm parm{};

@@ -1,9 +1,9 @@
 #include "app/CommandLine.h"
 #include "app/DeviceCommands.h"
-#include "app/Globals.h"
 #include "app/Stagora.h"
 #include "app/StagoraResources.h"
 #include "sources/DeviceMgr.h"
+#include "sources/Globals.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "panels/ControlPanel.h"
 
-#include "app/Globals.h"
+#include "sources/Globals.h"
 #include "panels/ButtonLook.h"
 
 #include <QPainter>

@@ -1,6 +1,6 @@
 #include "panels/OptionPanel.h"
 
-#include "app/Globals.h"
+#include "sources/Globals.h"
 #include "panels/ButtonLook.h"
 
 #include <QButtonGroup>

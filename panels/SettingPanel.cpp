@@ -1,6 +1,6 @@
 #include "panels/SettingPanel.h"
 
-#include "app/Globals.h"
+#include "sources/Globals.h"
 #include "panels/AboutDlg.h"
 #include "panels/ButtonLook.h"
 

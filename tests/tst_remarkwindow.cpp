@@ -1,7 +1,7 @@
 // Every remark tool in the main window: chosen with its button, drawn with the
 // mouse on the display widget, seen in the output picture in the pen chosen
 // in the tool box.
-#include "app/Globals.h"
+#include "sources/Globals.h"
 #include "app/Stagora.h"
 #include "support/PixelProbe.h"
 #include "support/ScopedSettings.h"

@@ -1,5 +1,5 @@
-#include "app/Globals.h"
-#include "panels/SettingDlg.h"
+#include "sources/Globals.h"
+#include "view/SettingDlg.h"
 #include "sources/ICamera.h"
 #include "sources/IDeviceMgr.h"
 #include "support/ScopedSettings.h"

@@ -1,4 +1,4 @@
-#include "app/Globals.h"
+#include "sources/Globals.h"
 #include "support/ModalAnswer.h"
 #include "support/PixelProbe.h"
 #include "support/ScopedSettings.h"

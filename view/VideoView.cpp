@@ -1,17 +1,16 @@
 #include "view/VideoView.h"
 
-#include "app/Globals.h"
-#include "panels/SettingDlg.h"
 #include "sources/CameraFrame.h"
+#include "sources/Globals.h"
 #include "sources/ICamera.h"
 #include "sources/IDeviceMgr.h"
 #include "recording/VideoWriter.h"
 #include "view/CaptureRules.h"
 #include "view/FramePacer.h"
 #include "view/IVideoRender.h"
+#include "view/SettingDlg.h"
 #include "view/VideoRenderWidget.h"
 #include "view/VideoViewWidget.h"
-
 
 #include <QDateTime>
 #include <QDebug>

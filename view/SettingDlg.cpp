@@ -1,6 +1,6 @@
-#include "panels/SettingDlg.h"
+#include "view/SettingDlg.h"
 
-#include "app/Globals.h"
+#include "sources/Globals.h"
 #include "sources/IDeviceMgr.h"
 
 #include <QApplication>

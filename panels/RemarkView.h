@@ -22,8 +22,13 @@ public:
 signals:
     void RemarkTypeChanged(int nType);
     void RemarkOperationChanged(int nOperation);
+    // The undo and redo buttons.
+    void UndoRequested();
+    void RedoRequested();
 
 public slots:
+    // Greys the undo and redo buttons out when there is nothing to undo or redo.
+    void OnUndoStateChanged(bool bCanUndo, bool bCanRedo);
     // Control codes of the control strip: 0 ends spotlight/mask (operation 0),
     // 15 starts the mask (12), 16 the spotlight (11); other codes are ignored.
     void OnOneControlHappend(int nType);

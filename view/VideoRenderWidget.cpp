@@ -44,9 +44,8 @@ VideoRenderWidget::VideoRenderWidget(QWidget* parent)
     setFocusPolicy(Qt::StrongFocus);
     m_nWidgetWidth = width();
     m_nWidgetHeight = height();
-    auto* pRender = new QTRender;
-    pRender->Attach(this);
-    m_pRender = pRender;
+    m_pRender = new QTRender;
+    m_pRender->Attach(this);
     m_pTextEdit = new QTextEdit(this);
     m_pTextEdit->setFixedSize(TEXT_BOX_SIZE, TEXT_BOX_SIZE);
     // The text is drawn without word wrap (lines end only where typed); the
@@ -61,6 +60,16 @@ VideoRenderWidget::~VideoRenderWidget()
     m_pTextEdit->removeEventFilter(this);
     m_pRender->Release();
     m_pRender = nullptr;
+}
+
+IVideoRender* VideoRenderWidget::GetRender() const
+{
+    return m_pRender;
+}
+
+RemarkLayer& VideoRenderWidget::Remarks() const
+{
+    return m_pRender->Remarks();
 }
 
 bool VideoRenderWidget::SetImage(const QImage& image)
@@ -220,6 +229,19 @@ void VideoRenderWidget::mouseReleaseEvent(QMouseEvent* pEvent)
         m_pTextEdit->setFocus(Qt::OtherFocusReason);
     }
     m_bFocusToSelf = false;
+}
+
+void VideoRenderWidget::mouseDoubleClickEvent(QMouseEvent* pEvent)
+{
+    const int nType = m_pRender->GetRemarkType();
+    const bool bDrawing = nType != RemarkLayer::OpNone && nType != RemarkLayer::OpEmphasize
+        && nType != RemarkLayer::OpShade;
+    if (pEvent->button() == Qt::LeftButton && !bDrawing) {
+        emit DoubleClicked();
+        return;
+    }
+    // A drawing tool takes the second click as a press of its own.
+    QWidget::mouseDoubleClickEvent(pEvent);
 }
 
 void VideoRenderWidget::focusInEvent(QFocusEvent*)

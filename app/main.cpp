@@ -4,6 +4,7 @@
 #include "app/StagoraResources.h"
 #include "app/UiLanguage.h"
 #include "sources/DeviceMgr.h"
+#include "sources/FfmpegLog.h"
 #include "sources/Globals.h"
 #include "view/AppLocations.h"
 
@@ -38,6 +39,7 @@ int main(int argc, char* argv[])
     }
 
     StagoraInitResources();
+    FfmpegLog::Install();
 
     // Listing the cameras and grabbing a picture need no window and no display.
     if (DeviceCommands::IsWindowless(cmd)) {

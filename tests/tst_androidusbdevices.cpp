@@ -3,6 +3,7 @@
 #include "sources/uvc/ICaptureDevice.h"
 #include "sources/phone/UsbRelayLibrary.h"
 
+#include <QElapsedTimer>
 #include <QtTest>
 
 #include <atomic>
@@ -33,6 +34,7 @@ private slots:
     void recheck();
 
     void readersSeeConsistentState();
+    void hungPluginHoldsNeitherStartNorExit();
 
     void deviceManagerList_data();
     void deviceManagerList();
@@ -252,17 +254,20 @@ void TestAndroidUsbDevices::recheck_data()
     QTest::addColumn<int>("count");
     QTest::addColumn<int>("removeAllCalls"); // after the re-check
     QTest::addColumn<int>("redirectCalls");  // after the re-check
+    QTest::addColumn<QString>("nextName");    // the phone's name at the re-check
 
-    QTest::newRow("attach after no phone") << -5 << 0 << 1 << 1 << 4;
-    QTest::newRow("attach after no phone (-4)") << -4 << 0 << 1 << 1 << 4;
-    QTest::newRow("ready while ready relays nothing again") << 0 << 0 << 1 << 1 << 4;
-    QTest::newRow("unplug (-4)") << 0 << -4 << 0 << 2 << 4;
-    QTest::newRow("unplug (-5)") << 0 << -5 << 0 << 2 << 4;
-    QTest::newRow("no phone while not ready changes nothing") << -5 << -4 << 0 << 0 << 0;
-    QTest::newRow("-2 while ready changes nothing") << 0 << -2 << 1 << 1 << 4;
-    QTest::newRow("-2 while not ready changes nothing") << -4 << -2 << 0 << 0 << 0;
-    QTest::newRow("below -5 changes nothing") << 0 << -6 << 1 << 1 << 4;
-    QTest::newRow("above 0 changes nothing") << 0 << 7 << 1 << 1 << 4;
+    QTest::newRow("attach after no phone") << -5 << 0 << 1 << 1 << 4 << "phone-1";
+    QTest::newRow("attach after no phone (-4)") << -4 << 0 << 1 << 1 << 4 << "phone-1";
+    QTest::newRow("ready while ready relays nothing again") << 0 << 0 << 1 << 1 << 4 << "phone-1";
+    QTest::newRow("unplug (-4)") << 0 << -4 << 0 << 2 << 4 << "phone-1";
+    QTest::newRow("unplug (-5)") << 0 << -5 << 0 << 2 << 4 << "phone-1";
+    QTest::newRow("no phone while not ready changes nothing") << -5 << -4 << 0 << 0 << 0 << "phone-1";
+    QTest::newRow("-2 while ready changes nothing") << 0 << -2 << 1 << 1 << 4 << "phone-1";
+    QTest::newRow("-2 while not ready changes nothing") << -4 << -2 << 0 << 0 << 0 << "phone-1";
+    QTest::newRow("below -5 changes nothing") << 0 << -6 << 1 << 1 << 4 << "phone-1";
+    QTest::newRow("above 0 changes nothing") << 0 << 7 << 1 << 1 << 4 << "phone-1";
+    QTest::newRow("another phone while ready relays again") << 0 << 0 << 1 << 2 << 8 << "phone-2";
+    QTest::newRow("another phone while unplugged") << 0 << -4 << 0 << 2 << 4 << "phone-2";
 }
 
 void TestAndroidUsbDevices::recheck()
@@ -272,6 +277,7 @@ void TestAndroidUsbDevices::recheck()
     QFETCH(int, count);
     QFETCH(int, removeAllCalls);
     QFETCH(int, redirectCalls);
+    QFETCH(QString, nextName);
 
     auto* relay = new ScriptedUsbRelay(firstStatus);
     AndroidUsbDevices devices{ std::unique_ptr<IUsbRelay>(relay) };
@@ -279,6 +285,7 @@ void TestAndroidUsbDevices::recheck()
     QCOMPARE(devices.GetCompletedChecks(), 0u);
 
     relay->SetStatus(nextStatus);
+    relay->SetDeviceName(nextName.toStdString());
     ReportChange();
     WaitForChecks(devices, 1);
 
@@ -333,6 +340,42 @@ void TestAndroidUsbDevices::readersSeeConsistentState()
     QCOMPARE(nBad.load(), 0);
     QVERIFY(nReadyReads.load() > 0);
     QVERIFY(nEmptyReads.load() > 0);
+}
+
+// A plug-in whose AppInitialize never returns: start-up waits for it a
+// bounded time and goes on without the phone, which is listed once the plug-in
+// answers; the list's end does not wait for it either.
+void TestAndroidUsbDevices::hungPluginHoldsNeitherStartNorExit()
+{
+    auto pbHold = std::make_shared<std::atomic<bool>>(true);
+    auto* relay = new ScriptedUsbRelay(USB_RELAY_STATUS_READY);
+    relay->HoldAppInitialize(pbHold);
+    QElapsedTimer timer;
+    timer.start();
+    {
+        auto devices = std::make_unique<AndroidUsbDevices>(std::unique_ptr<IUsbRelay>(relay));
+        QVERIFY(!devices->WaitFirstPass());
+        QVERIFY2(timer.elapsed() < 6000, qPrintable(QString::number(timer.elapsed())));
+        QVERIFY(timer.elapsed() >= AndroidUsbDevices::FirstPassWaitMs - 100);
+        QCOMPARE(devices->GetCount(), 0);
+        timer.start();
+        QVERIFY(!devices->WaitFirstPass());   // the wait is spent: no second one
+        QVERIFY(timer.elapsed() < 100);
+
+        *pbHold = false;   // the plug-in answers late: the phone is listed
+        QTRY_COMPARE_WITH_TIMEOUT(devices->GetCount(), 1, 5000);
+        QVERIFY(devices->WaitFirstPass());
+
+        ReportChange();   // the watcher goes into the plug-in again, which hangs
+        *pbHold = true;
+        QTRY_COMPARE_WITH_TIMEOUT(relay->AppInitializeCalls(), 2, 5000);
+        timer.start();
+    }
+    QVERIFY2(timer.elapsed() < 3000, qPrintable(QString::number(timer.elapsed())));
+    // The watcher left behind ends once the plug-in lets it go; the relay
+    // it uses is still alive.
+    *pbHold = false;
+    QTest::qWait(100);
 }
 
 void TestAndroidUsbDevices::deviceManagerList_data()

@@ -1,8 +1,10 @@
 // The phone's video stream: packet framing, the SPS size reader and H.264
 // decoding to BGRA, on streams made by the real encoder.
 #include "support/H264TestStream.h"
+#include "support/ProcessMemory.h"
 #include "support/TestPackets.h"
 
+#include "sources/FfmpegLog.h"
 #include "sources/phone/H264Decoder.h"
 #include "sources/phone/ParseSpsSize.h"
 #include "sources/phone/VideoPacketAssembler.h"
@@ -65,6 +67,8 @@ class TestPhoneVideo : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { FfmpegLog::Install(); }
+
     void packetInManySmallReadsIsDeliveredOnce();
     void emptyPayloadIsDeliveredAfterItsTrailer();
     void smallerPacketReusesTheBuffer();
@@ -80,6 +84,10 @@ private slots:
     void bytesThatCompleteNoFrameDecodeNothing();
     void sizeChangeReallocatesTheBgraBuffer();
     void garbageDecodesNothingAndDoesNotCrash();
+
+    void picturesAboveTheSizeLimitAreRefused_data();
+    void picturesAboveTheSizeLimitAreRefused();
+    void unitThatNeverEndsResetsTheParser();
 };
 
 void TestPhoneVideo::packetInManySmallReadsIsDeliveredOnce()
@@ -301,6 +309,88 @@ void TestPhoneVideo::garbageDecodesNothingAndDoesNotCrash()
     const QByteArray all = stream.All() + stream.All();
     QVERIFY(decoder.Decode(reinterpret_cast<const uint8_t*>(all.constData()), all.size(), &nWidth, &nHeight) >= 1);
     QCOMPARE(nWidth, 320);
+}
+
+void TestPhoneVideo::picturesAboveTheSizeLimitAreRefused_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("15872x15872") << 15872 << 15872 << true;
+    QTest::newRow("8192x8192") << 8192 << 8192 << true;
+    QTest::newRow("8208 wide") << 8208 << 1024 << true;
+    QTest::newRow("8208 high") << 1024 << 8208 << true;
+    QTest::newRow("7680x5216, above 40 megapixels") << 7680 << 5216 << true;
+    QTest::newRow("4K") << 3840 << 2160 << false;
+    QTest::newRow("8192x4096") << 8192 << 4096 << false;
+}
+
+// A stream whose SPS announces a huge picture (the slice data are those of a
+// small one) is refused at that SPS, before the decoder allocates pictures
+// for it: the process does not grow.
+void TestPhoneVideo::picturesAboveTheSizeLimitAreRefused()
+{
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(bool, refused);
+    H264TestStream stream;
+    QVERIFY2(stream.Encode(64, 64, 3), qPrintable(stream.Error()));
+    const QByteArray claim = stream.FirstUnitClaiming(width, height);
+    QVERIFY(!claim.isEmpty());
+    int nWidth = 0, nHeight = 0;
+    QVERIFY(ParseSpsSize(reinterpret_cast<const uint8_t*>(stream.Sps().constData()), stream.Sps().size(), &nWidth,
+                         &nHeight));
+    QCOMPARE(H264Decoder::IsPictureSizeAllowed(width, height), !refused);
+
+    H264Decoder decoder;
+    QVERIFY(decoder.Open());
+    QVERIFY(ProcessMemory::ResetPeak());
+    const int64_t nBefore = ProcessMemory::ResidentBytes();
+    int nResult = 0;
+    for (int i = 0; i < 4 && nResult != H264Decoder::Refused; ++i) {
+        // The parser hands out a frame once the next one starts.
+        const QByteArray bytes = claim + stream.Units().value(1);
+        nResult = decoder.Decode(reinterpret_cast<const uint8_t*>(bytes.constData()), bytes.size(), &nWidth, &nHeight);
+    }
+    QCOMPARE(nResult == H264Decoder::Refused, refused);
+    if (refused) {
+        // 15872x15872 held 8 GB before the limit; a refused stream costs next to nothing.
+        QVERIFY2(ProcessMemory::PeakBytes() - nBefore < 64 * 1024 * 1024,
+                 qPrintable(QString::number((ProcessMemory::PeakBytes() - nBefore) >> 20) + " MiB"));
+        QCOMPARE(decoder.GetBgraSize(), 0);
+    }
+}
+
+// A start code followed by bytes that never end the unit: the parser lets
+// go of them past the bound instead of holding all of them, and a real
+// stream after them decodes.
+void TestPhoneVideo::unitThatNeverEndsResetsTheParser()
+{
+    H264Decoder decoder;
+    QVERIFY(decoder.Open());
+    QVERIFY(ProcessMemory::ResetPeak());
+    const int64_t nBefore = ProcessMemory::ResidentBytes();
+    int nWidth = 0, nHeight = 0;
+    const QByteArray start("\0\0\0\1\x65", 5);
+    QCOMPARE(decoder.Decode(reinterpret_cast<const uint8_t*>(start.constData()), start.size(), &nWidth, &nHeight), 0);
+    const QByteArray endless(1024 * 1024, '\x11');
+    for (int i = 0; i < 72; ++i)
+        QCOMPARE(decoder.Decode(reinterpret_cast<const uint8_t*>(endless.constData()), endless.size(), &nWidth,
+                                &nHeight), 0);
+    QCOMPARE(decoder.GetUnitOverflows(), 1);   // then nothing is held until a start code
+    // Without the bound the parser held all 72 MiB (and more while growing).
+    QVERIFY2(ProcessMemory::PeakBytes() - nBefore < 48 * 1024 * 1024,
+             qPrintable(QString::number((ProcessMemory::PeakBytes() - nBefore) >> 20) + " MiB"));
+
+    H264TestStream stream;
+    QVERIFY2(stream.Encode(160, 120, 4), qPrintable(stream.Error()));
+    const QByteArray all = stream.All();
+    int nPictures = 0;
+    for (int i = 0; i < 2; ++i)
+        nPictures += decoder.Decode(reinterpret_cast<const uint8_t*>(all.constData()), all.size(), &nWidth, &nHeight);
+    QVERIFY(nPictures >= 4);
+    QCOMPARE(nWidth, 160);
+    QCOMPARE(nHeight, 120);
 }
 
 QTEST_GUILESS_MAIN(TestPhoneVideo)

@@ -118,9 +118,9 @@ void TestSettingDlg::installedProgramShowsTheUserFolders()
     auto* pEdit = dlg->findChild<QLineEdit*>("pathEdit");
     QCOMPARE(pEdit->text(), savePath);
     if (savePath.isEmpty()) {
-        QVERIFY2(pEdit->placeholderText().contains(home.FilePath("Pictures/Stagora/")), qPrintable(pEdit->placeholderText()));
-        QVERIFY(pEdit->placeholderText().contains(home.FilePath("Videos/Stagora/")));
-        QCOMPARE(pEdit->toolTip(), pEdit->placeholderText());
+        QCOMPARE(pEdit->placeholderText(), QString("照片：~/Pictures/Stagora/  录像：~/Videos/Stagora/"));
+        QCOMPARE(pEdit->toolTip(), QString("照片：%1  录像：%2")
+                                       .arg(home.FilePath("Pictures/Stagora/"), home.FilePath("Videos/Stagora/")));
     }
     dlg->OnClickOkButton();
     QCOMPARE(Stored("SavePath"), savePath);

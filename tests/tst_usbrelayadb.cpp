@@ -1,6 +1,8 @@
 #include "sources/phone/AndroidUsbDevices.h"
 #include "sources/phone/UsbRelayLibrary.h"
 
+#include <QElapsedTimer>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -20,6 +22,10 @@ private slots:
     void refusedForwardFails();
     void missingAdbMeansNoPhone();
     void watcherRelaysThroughAdb();
+    void phoneSwappedBetweenTwoPolls();
+    void hungAdbCostsOneTimeOut();
+    void programStartAndExitAreBounded_data();
+    void programStartAndExitAreBounded();
 
 private:
     void WriteFile(const QString& strName, const QByteArray& content);
@@ -42,6 +48,8 @@ void TestUsbRelayAdb::initTestCase()
 
 void TestUsbRelayAdb::init()
 {
+    QFile::remove(m_dir.filePath("hang"));
+    m_relay->RemoveAll();   // forwardings a test before left behind
     QFile::remove(m_dir.filePath("calls.log"));
     QFile::remove(m_dir.filePath("refused"));
     QFile::remove(m_dir.filePath("devices"));
@@ -109,8 +117,9 @@ void TestUsbRelayAdb::refusedForwardFails()
     QVERIFY(m_relay->RedirectTcpPort(15001, 5000) != 0);
     QCOMPARE(m_relay->RedirectTcpPort(0, 5000), 0); // not even asked
     m_relay->RemoveAll();
+    // Only the forwarding it made is removed, never all of adb's.
     QCOMPARE(Calls(), QStringList({ "-s SIM123 forward tcp:15000 tcp:5000", "-s SIM123 forward tcp:15001 tcp:5000",
-                                    "-s SIM123 forward --remove-all" }));
+                                    "-s SIM123 forward --remove tcp:15001" }));
 }
 
 void TestUsbRelayAdb::missingAdbMeansNoPhone()
@@ -139,8 +148,7 @@ void TestUsbRelayAdb::watcherRelaysThroughAdb()
     QVERIFY(devices.GetCameraPorts(0, &nCommand, &nVideo));
     QCOMPARE(nCommand, uint16_t(15001));
     QCOMPARE(nVideo, uint16_t(25544));
-    QCOMPARE(Calls(), QStringList({ "-s SIM123 forward --remove-all",
-                                    "-s SIM123 forward tcp:15000 tcp:5000",
+    QCOMPARE(Calls(), QStringList({ "-s SIM123 forward tcp:15000 tcp:5000",
                                     "-s SIM123 forward tcp:15001 tcp:5000",
                                     "-s SIM123 forward tcp:25544 tcp:5544",
                                     "-s SIM123 forward tcp:35545 tcp:5545",
@@ -149,16 +157,102 @@ void TestUsbRelayAdb::watcherRelaysThroughAdb()
     WriteFile("devices", "");
     QTRY_COMPARE_WITH_TIMEOUT(devices.GetCount(), 0, 15000);
     QCOMPARE(devices.GetLocalPort(5000), uint16_t(0));
-    QCOMPARE(Calls().value(6), QStringLiteral("forward --remove-all"));
-    QCOMPARE(Calls().size(), 7);
+    QCOMPARE(Calls().mid(5), QStringList({ "-s SIM123 forward --remove tcp:15001",
+                                           "-s SIM123 forward --remove tcp:25544",
+                                           "-s SIM123 forward --remove tcp:35545",
+                                           "-s SIM123 forward --remove tcp:48080" }));
 
     WriteFile("refused", "");
     WriteFile("devices", "SIM123\tdevice\n");
     QTRY_COMPARE_WITH_TIMEOUT(devices.GetCount(), 1, 15000);
     QVERIFY(devices.GetCameraPorts(0, &nCommand, &nVideo));
     QCOMPARE(nCommand, uint16_t(15000));
-    QCOMPARE(Calls().mid(7, 2), QStringList({ "-s SIM123 forward --remove-all",
-                                              "-s SIM123 forward tcp:15000 tcp:5000" }));
+    QCOMPARE(Calls().value(9), QStringLiteral("-s SIM123 forward tcp:15000 tcp:5000"));
+}
+
+// Another phone in place of the first, with no poll in between that saw no
+// phone: the ports are relayed again, to the new phone, and the old phone's
+// forwardings are removed.
+void TestUsbRelayAdb::phoneSwappedBetweenTwoPolls()
+{
+    WriteFile("devices", "SIM123\tdevice\n");
+    AndroidUsbDevices devices(TestSupport::BinaryPath("tools/relay-adb").toStdString());
+    devices.WaitFirstPass();
+    QCOMPARE(devices.GetCount(), 1);
+    QCOMPARE(devices.GetRelayCount(), 1u);
+
+    WriteFile("devices", "OTHER9\tdevice\n");
+    QTRY_COMPARE_WITH_TIMEOUT(devices.GetRelayCount(), 2u, 15000);
+    QCOMPARE(devices.GetCount(), 1);
+    const QStringList calls = Calls();
+    const int nNew = calls.indexOf("-s OTHER9 forward tcp:15000 tcp:5000");
+    QVERIFY2(nNew > 0, qPrintable(calls.join('|')));
+    QVERIFY(calls.indexOf("-s SIM123 forward --remove tcp:15000") >= 0);
+    QVERIFY(calls.indexOf("-s SIM123 forward --remove tcp:15000") < nNew);
+    QVERIFY(calls.contains("-s OTHER9 forward tcp:25544 tcp:5544"));
+}
+
+// An adb that never returns from "forward" costs one time-out: the other
+// ports are not tried against it until "adb devices" answers again.
+void TestUsbRelayAdb::hungAdbCostsOneTimeOut()
+{
+    WriteFile("devices", "SIM123\tdevice\n");
+    QCOMPARE(m_relay->AppInitialize(&AndroidUsbDevices::OnRelayState, 0, 0), 0);
+    WriteFile("hang", "forward\n");
+    QElapsedTimer timer;
+    timer.start();
+    QCOMPARE(m_relay->RedirectTcpPort(15000, 5000), 0);
+    QVERIFY2(timer.elapsed() < 8000, qPrintable(QString::number(timer.elapsed())));
+    timer.start();
+    for (int i = 1; i < 10; ++i)
+        QCOMPARE(m_relay->RedirectTcpPort(15000 + i, 5000), 0);
+    QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
+    QCOMPARE(Calls().size(), 1);
+
+    QFile::remove(m_dir.filePath("hang"));
+    QCOMPARE(m_relay->AppInitialize(&AndroidUsbDevices::OnRelayState, 0, 0), 0);
+    QVERIFY(m_relay->RedirectTcpPort(15000, 5000) != 0);
+}
+
+void TestUsbRelayAdb::programStartAndExitAreBounded_data()
+{
+    QTest::addColumn<QByteArray>("hang");
+    QTest::newRow("adb answers") << QByteArray();
+    QTest::newRow("adb devices never returns") << QByteArray("devices\n");
+    QTest::newRow("adb forward never returns") << QByteArray("forward\n");
+}
+
+// The program with the adb relay next to it lists the cameras and ends in a
+// few seconds whatever adb does, and takes back its own forwardings only.
+void TestUsbRelayAdb::programStartAndExitAreBounded()
+{
+    QFETCH(QByteArray, hang);
+    QTemporaryDir program;
+    QVERIFY(QFile::copy(TestSupport::BinaryPath("stagora"), program.filePath("stagora")));
+    QVERIFY(QFile::copy(TestSupport::BinaryPath("tools/relay-adb/libUsbRelay.so"), program.filePath("libUsbRelay.so")));
+    QFile(program.filePath("stagora")).setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    WriteFile("devices", "SIM123\tdevice\n");
+    if (!hang.isEmpty())
+        WriteFile("hang", hang);
+
+    QProcess stagora;
+    QElapsedTimer timer;
+    timer.start();
+    stagora.start(program.filePath("stagora"), { "--list-devices" });
+    // Before, 41 calls of 10 s each kept it for 412 s.
+    QVERIFY(stagora.waitForFinished(20000));
+    QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
+    QCOMPARE(stagora.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(stagora.exitCode(), 0);
+    const QStringList calls = Calls();
+    for (const QString& call : calls)
+        QVERIFY2(!call.contains("--remove-all"), qPrintable(call));
+    if (hang.isEmpty()) {
+        QCOMPARE(QString::fromUtf8(stagora.readAllStandardOutput()), QStringLiteral("0\t[USB Device]\n"));
+        // At exit the program removed what it forwarded.
+        for (const char* pszPort : { "15000", "25544", "35545", "48080" })
+            QVERIFY2(calls.contains(QStringLiteral("-s SIM123 forward --remove tcp:") + pszPort), qPrintable(calls.join('|')));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestUsbRelayAdb)

@@ -59,6 +59,55 @@ bool IsRed(const QColor& c)
     return c.isValid() && c.red() > 230 && c.green() < 30 && c.blue() < 30;
 }
 
+bool IsGreen(const QColor& c)
+{
+    return c.isValid() && c.red() < 30 && c.green() > 230 && c.blue() < 30;
+}
+
+// Colours of the frame's left and right quarter points on the middle row.
+std::pair<QColor, QColor> ShownHalves(ICamera& camera, QSize* pSize)
+{
+    unsigned char* pBuffer = nullptr;
+    int nSize = 0, w = 0, h = 0;
+    if (!camera.LockFrame(&pBuffer, &nSize, &w, &h))
+        return {};
+    auto at = [&](int x) {
+        const unsigned char* p = pBuffer + (size_t(h / 2) * w + x) * 4;
+        return QColor(p[2], p[1], p[0]);
+    };
+    const std::pair<QColor, QColor> halves{at(w / 4), at(3 * w / 4)};
+    *pSize = QSize(w, h);
+    camera.UnlockFrame();
+    return halves;
+}
+
+// An uncompressed picture, left half pure red, right half pure green, in
+// limited-range BT.601 as USB cameras send it.
+std::vector<uint8_t> RedGreenSample(bool bNv12, int w, int h)
+{
+    struct Yuv { uint8_t y, u, v; };
+    const Yuv red{81, 90, 240}, green{145, 54, 34};
+    auto colourAt = [&](int x) { return x < w / 2 ? red : green; };
+    std::vector<uint8_t> sample;
+    if (!bNv12) {
+        for (int r = 0; r < h; ++r) {
+            for (int x = 0; x < w; x += 2) {
+                const Yuv c = colourAt(x);
+                sample.insert(sample.end(), {c.y, c.u, c.y, c.v});
+            }
+        }
+        return sample;
+    }
+    for (int r = 0; r < h; ++r)
+        for (int x = 0; x < w; ++x)
+            sample.push_back(colourAt(x).y);
+    for (int r = 0; r < h / 2; ++r) {
+        for (int x = 0; x < w; x += 2)
+            sample.insert(sample.end(), {colourAt(x).u, colourAt(x).v});
+    }
+    return sample;
+}
+
 } // namespace
 
 class TestV4l2CaptureDevice : public QObject
@@ -68,6 +117,9 @@ private slots:
     void listsCaptureNodesInOrder();
     void formatsFromSizesAndIntervals();
     void noMjpegNoCamera();
+    void uncompressedOnlyWhereNoMjpeg();
+    void uncompressedPictureConverted_data();
+    void uncompressedPictureConverted();
     void busyCameraGivesNoCamera();
     void streamsSamplesIntoCamera();
     void commandsReachExtensionUnit_data();
@@ -123,6 +175,62 @@ void TestV4l2CaptureDevice::noMjpegNoCamera()
     UvcDeviceList list(UvcDeviceList::V4l2Backend(io));
     QCOMPARE(list.CreateCamera(0, 0), static_cast<ICamera*>(nullptr));
     QCOMPARE(io.OpenDescriptors(), 0);
+}
+
+void TestV4l2CaptureDevice::uncompressedOnlyWhereNoMjpeg()
+{
+    FakeV4l2Io io;
+    SetUpCamera(io, false);
+    io.m_vecYuyvSizes = {{1280, 720, {{1, 10}}}, {640, 480, {{1, 30}, {1, 15}}}};
+    io.m_vecNv12Sizes = {{640, 480, {{1, 30}}}, {320, 240, {{1, 30}}}};
+    auto device = V4l2CaptureDevice::OpenNode("/dev/video0", io);
+    QVERIFY(device);
+    const std::vector<CaptureFormat> formats = device->Formats();
+    using P = CaptureFormat::Pixels;
+    const std::vector<std::tuple<int, int, long long, P>> expected = {
+        {1920, 1080, 333333, P::Mjpeg}, {1920, 1080, 666666, P::Mjpeg}, {1280, 720, 333333, P::Mjpeg},
+        {640, 480, 333333, P::Yuyv},    {640, 480, 666666, P::Yuyv},    {320, 240, 333333, P::Nv12}};
+    QCOMPARE(formats.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        QCOMPARE(formats[i].nWidth, std::get<0>(expected[i]));
+        QCOMPARE(formats[i].nHeight, std::get<1>(expected[i]));
+        QCOMPARE((long long)formats[i].llFrameInterval, std::get<2>(expected[i]));
+        QVERIFY(formats[i].ePixels == std::get<3>(expected[i]));
+    }
+}
+
+void TestV4l2CaptureDevice::uncompressedPictureConverted_data()
+{
+    QTest::addColumn<bool>("nv12");
+    QTest::newRow("YUYV") << false;
+    QTest::newRow("NV12") << true;
+}
+
+void TestV4l2CaptureDevice::uncompressedPictureConverted()
+{
+    QFETCH(bool, nv12);
+    FakeV4l2Io io;
+    SetUpCamera(io, false);
+    io.m_bHasMjpeg = false;
+    (nv12 ? io.m_vecNv12Sizes : io.m_vecYuyvSizes) = {{64, 32, {{1, 30}}}};
+    UvcDeviceList list(UvcDeviceList::V4l2Backend(io));
+    CameraPtr camera(list.CreateCamera(0, 0));
+    QVERIFY(camera);
+    QCOMPARE(io.m_nSetPixelFormat, uint32_t(nv12 ? V4L2_PIX_FMT_NV12 : V4L2_PIX_FMT_YUYV));
+
+    // A truncated sample is not a picture.
+    std::vector<uint8_t> sample = RedGreenSample(nv12, 64, 32);
+    io.PushSample(std::vector<uint8_t>(sample.begin(), sample.begin() + sample.size() / 2));
+    QTest::qWait(100);
+    QSize size;
+    QVERIFY(!ShownHalves(*camera, &size).first.isValid());
+
+    io.PushSample(sample);
+    QTRY_VERIFY(ShownHalves(*camera, &size).first.isValid());
+    const auto halves = ShownHalves(*camera, &size);
+    QCOMPARE(size, QSize(64, 32));
+    QVERIFY2(IsRed(halves.first), qPrintable(halves.first.name()));
+    QVERIFY2(IsGreen(halves.second), qPrintable(halves.second.name()));
 }
 
 void TestV4l2CaptureDevice::busyCameraGivesNoCamera()

@@ -9,7 +9,7 @@ set_target_properties(relay_incomplete PROPERTIES
   AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
 add_dependencies(tst_androidusbdevices relay_incomplete relay_loopback)
 add_dependencies(tst_usbrelayloopback relay_loopback)
-add_dependencies(tst_usbrelayadb relay_adb)
+add_dependencies(tst_usbrelayadb relay_adb stagora)
 
 # The phone end to end: phone simulator, loopback relay, and a copy of the
 # program run next to the relay.

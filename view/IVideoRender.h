@@ -3,6 +3,7 @@
 class QColor;
 class QImage;
 class QPen;
+class QRectF;
 class QString;
 
 // The drawing engine behind the display widget: keeps the camera picture and
@@ -38,6 +39,10 @@ public:
     virtual void Release() = 0;
     virtual void SetMosaic(bool bOn) = 0;
     virtual void SetMirror(bool bOn) = 0;
+    // Digital zoom: the part of the camera picture (as a share of its width
+    // and height) that is enlarged to the whole picture before the remarks
+    // and effects are composed over it. (0, 0, 1, 1) shows the whole picture.
+    virtual void SetCrop(const QRectF& rcFraction) = 0;
 
 protected:
     IVideoRender() = default;

@@ -1,6 +1,7 @@
 #include "view/ImageEffects.h"
 
 #include <QImage>
+#include <QPainter>
 
 #include <algorithm>
 #include <cstdint>
@@ -83,6 +84,20 @@ void CopyInto(const QImage& src, QImage& dst)
     const size_t nRow = size_t(std::min(src.bytesPerLine(), dst.bytesPerLine()));
     for (int y = 0; y < src.height(); ++y)
         std::memcpy(dst.scanLine(y), src.constScanLine(y), nRow);
+}
+
+void CropInto(const QImage& src, const QRect& rcCrop, QImage& dst)
+{
+    const QRect rcInside = rcCrop & src.rect();
+    if (src.isNull() || rcInside.isEmpty() || rcInside == src.rect()) {
+        CopyInto(src, dst);
+        return;
+    }
+    Prepare(dst, src.width(), src.height(), src.format());
+    QPainter painter(&dst);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRectF(dst.rect()), src, QRectF(rcInside));
 }
 
 void Rotate(const QImage& src, int nAngle, QImage& dst)

@@ -1,6 +1,7 @@
 #pragma once
 
 class QImage;
+class QRect;
 
 // Pixel operations of the renderer's software effects, on 32-bit images
 // (Format_RGB32, Format_ARGB32, Format_ARGB32_Premultiplied). They write into
@@ -19,6 +20,10 @@ void CopyOpaque(const QImage& src, QImage& dst);
 // Copies a picture into dst of the same size and format, reusing dst's pixels
 // when they are not shared.
 void CopyInto(const QImage& src, QImage& dst);
+
+// dst = the rcCrop part of src enlarged to src's whole size (bilinear), in
+// src's format; a crop that is the whole picture (or empty) is a plain copy.
+void CropInto(const QImage& src, const QRect& rcCrop, QImage& dst);
 
 // dst = src turned clockwise by nAngle (0, 90, 180 or 270) degrees, the same
 // pixels QImage::transformed gives with a rotation and Qt::FastTransformation.

@@ -1,5 +1,6 @@
 #include "view/QTRender.h"
 
+#include "view/DigitalZoom.h"
 #include "view/ImageEffects.h"
 
 #include <QPainter>
@@ -131,7 +132,9 @@ void QTRender::ComposeInto(int nSlot)
     // Without rotation the slot is composed into directly; a rotation needs
     // the unrotated composition in the work buffer first.
     QImage& target = m_nRotateAngle == 0 ? m_imgOutput[nSlot] : m_imgWork[nSlot];
-    CopyInto(m_imgFrame, target);
+    // The digital zoom crops the camera picture before anything is drawn
+    // over it, so remarks, snapshots and recordings show what is on screen.
+    CropInto(m_imgFrame, DigitalZoom::CropRect(m_rcCrop, m_imgFrame.size()), target);
     {
         QPainter painter(&target);
         m_remark.Compose(painter);
@@ -203,6 +206,14 @@ void QTRender::SetMosaic(bool bOn)
 void QTRender::SetMirror(bool bOn)
 {
     m_bMirror = bOn;
+    RequestRepaint();
+}
+
+void QTRender::SetCrop(const QRectF& rcFraction)
+{
+    if (rcFraction == m_rcCrop)
+        return;
+    m_rcCrop = rcFraction;
     RequestRepaint();
 }
 

@@ -19,6 +19,13 @@ void SelectStored(QComboBox* pBox, int nIndex)
     pBox->setCurrentIndex(nIndex >= 0 && nIndex < pBox->count() ? nIndex : -1);
 }
 
+// A folder under the home folder as "~/...", so that it fits the field.
+QString ShortForm(const QString& strFolder)
+{
+    const QString strHome = QDir::homePath() + QLatin1Char('/');
+    return strFolder.startsWith(strHome) ? QStringLiteral("~/") + strFolder.mid(strHome.size()) : strFolder;
+}
+
 } // namespace
 
 SettingDlg::SettingDlg(QWidget* parent)
@@ -58,11 +65,11 @@ SettingDlg::SettingDlg(QWidget* parent)
     // No folder chosen: the user's own folders are used. The field shows them
     // but stays empty, so that confirming keeps "SavePath" unset.
     if (strPath.isEmpty()) {
-        const QString strDefault = tr("照片：%1  录像：%2")
-            .arg(QDir::toNativeSeparators(locations.SnapshotFolder(QString())),
-                 QDir::toNativeSeparators(locations.RecordingFolder(QString())));
-        m_ui.pathEdit->setPlaceholderText(strDefault);
-        m_ui.pathEdit->setToolTip(strDefault);
+        const QString strPictures = locations.SnapshotFolder(QString());
+        const QString strVideos = locations.RecordingFolder(QString());
+        const QString strText = tr("照片：%1  录像：%2");
+        m_ui.pathEdit->setPlaceholderText(strText.arg(ShortForm(strPictures), ShortForm(strVideos)));
+        m_ui.pathEdit->setToolTip(strText.arg(strPictures, strVideos));
     }
 
     m_ui.fpsCB->addItems({QStringLiteral("10"), QStringLiteral("16"), QStringLiteral("20"), QStringLiteral("25")});

@@ -158,6 +158,12 @@ QPoint VideoRenderWidget::MapToImage(const QPoint& pt) const
     return result;
 }
 
+QPoint VideoRenderWidget::MapDeltaToImage(const QPoint& ptDelta) const
+{
+    const QPoint ptCentre(m_nWidgetWidth / 2, m_nWidgetHeight / 2);
+    return MapToImage(ptCentre + ptDelta) - MapToImage(ptCentre);
+}
+
 bool VideoRenderWidget::eventFilter(QObject* pWatched, QEvent* pEvent)
 {
     if (pWatched == m_pTextEdit && pEvent->type() == QEvent::FocusOut) {
@@ -188,7 +194,13 @@ void VideoRenderWidget::resizeEvent(QResizeEvent*)
 
 void VideoRenderWidget::mousePressEvent(QMouseEvent* pEvent)
 {
-    if (pEvent->button() != Qt::LeftButton)
+    if (pEvent->button() == Qt::MiddleButton && !m_bMousePressed) {
+        m_bPanning = true;
+        m_ptPanStart = pEvent->pos();
+        emit PanStarted();
+        return;
+    }
+    if (pEvent->button() != Qt::LeftButton || m_bPanning)
         return;
     qDebug() << "mousePressEvent";
     grabMouse();
@@ -199,6 +211,11 @@ void VideoRenderWidget::mousePressEvent(QMouseEvent* pEvent)
 
 void VideoRenderWidget::mouseMoveEvent(QMouseEvent* pEvent)
 {
+    if (m_bPanning) {
+        // Measured from where the drag began, so that no rounding piles up.
+        emit PanDragged(MapToImage(pEvent->pos()) - MapToImage(m_ptPanStart));
+        return;
+    }
     qDebug() << "mouseMoveEvent";
     const QPoint pt = MapToImage(pEvent->pos());
     m_pRender->MouseMove(pt.x(), pt.y(), m_bMousePressed);
@@ -213,6 +230,10 @@ void VideoRenderWidget::mouseMoveEvent(QMouseEvent* pEvent)
 
 void VideoRenderWidget::mouseReleaseEvent(QMouseEvent* pEvent)
 {
+    if (pEvent->button() == Qt::MiddleButton && m_bPanning) {
+        m_bPanning = false;
+        return;
+    }
     if (!m_bMousePressed)
         return;
     qDebug() << "mouseReleaseEvent";

@@ -32,6 +32,8 @@ public:
     void CommitText();
     // Widget point to point of the unrotated, unmirrored picture.
     QPoint MapToImage(const QPoint& pt) const;
+    // A distance on the widget as a distance on the unrotated, unmirrored picture.
+    QPoint MapDeltaToImage(const QPoint& ptDelta) const;
 
     // Set by the video view when it mirrors in software.
     void SetMirrorFlag(bool bMirror) { m_bMirror = bMirror; }
@@ -47,6 +49,10 @@ public:
     Q_INVOKABLE bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
 
 signals:
+    // A drag with the middle button (panning the digital zoom) began, and how
+    // far it has moved the mouse since, on the unrotated, unmirrored picture.
+    void PanStarted();
+    void PanDragged(const QPoint& ptPictureDelta);
     // A left double-click on the picture while the current remark tool draws
     // nothing (no tool, or the spotlight or mask): the view toggles full screen.
     void DoubleClicked();
@@ -75,5 +81,7 @@ private:
     int m_rcSource[4] = {0, 0, 0, 0};
     int m_nRotateAngle = 0;
     bool m_bMousePressed = false;
+    bool m_bPanning = false;
+    QPoint m_ptPanStart;
     bool m_bMirror = false;
 };

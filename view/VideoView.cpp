@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPen>
 #include <QSettings>
@@ -39,6 +40,11 @@ constexpr int TEXT_SIZES[] = {18, 26, 34, 45};
 // Remark operations the view treats specially.
 constexpr int REMARK_TEXT = 8;
 constexpr int REMARK_CLEAR_ALL = 10;
+
+// The control code sent when a zoom or focus button is let go.
+constexpr int CONTROL_STOP_MOTION = 19;
+// One arrow key press pans the digital zoom by this share of the shown picture.
+constexpr int ARROW_PAN_PARTS = 10;
 
 // Settings group of the shape tools 1..7; null for the others.
 const char* ShapeGroup(int nOperation)
@@ -152,6 +158,12 @@ VideoView::VideoView(QWidget* parent)
     m_pTimer = new QTimer(this);
     m_pTimer->start(FRAME_INTERVAL_MS);
     connect(m_pTimer, &QTimer::timeout, this, &VideoView::OnReadFrame);
+
+    m_pZoomTimer = new QTimer(this);
+    connect(m_pZoomTimer, &QTimer::timeout, this, &VideoView::OnZoomTick);
+    connect(GetRenderWidget(), &VideoRenderWidget::PanStarted, this, &VideoView::OnPanStarted);
+    connect(GetRenderWidget(), &VideoRenderWidget::PanDragged, this, &VideoView::OnPanDragged);
+    connect(m_pViewWidget, &VideoViewWidget::ZoomMarkDoubleClicked, this, &VideoView::ResetDigitalZoom);
 }
 
 VideoView::~VideoView()
@@ -272,8 +284,8 @@ void VideoView::OnOneControlHappend(int nType)
         {&ICamera::AutoFocus, nullptr},                              // 1
         {&ICamera::LampOn, nullptr},                                 // 2
         {&ICamera::LampOff, nullptr},                                // 3
-        {&ICamera::ZoomIn, nullptr},                                 // 4
-        {&ICamera::ZoomOut, nullptr},                                // 5
+        {&ICamera::ZoomIn, &VideoView::DigitalZoomIn},               // 4
+        {&ICamera::ZoomOut, &VideoView::DigitalZoomOut},             // 5
         {&ICamera::Brighten, nullptr},                               // 6
         {&ICamera::Darken, nullptr},                                 // 7
         {&ICamera::FocusFar, nullptr},                               // 8
@@ -297,6 +309,9 @@ void VideoView::OnOneControlHappend(int nType)
     const bool bDone = (m_pCamera->*control.pCommand)();
     if (!bDone && control.pFallback)
         (this->*control.pFallback)();
+    // A digital zoom stops with the button, whatever else the camera stops.
+    if (nType == CONTROL_STOP_MOTION)
+        StopDigitalZoom();
 }
 
 void VideoView::OnSetControlHappend(int nType)
@@ -336,6 +351,98 @@ void VideoView::MosaicInSoftware()
 void VideoView::FreezeInSoftware()
 {
     m_bFrozen = !m_bFrozen;
+}
+
+void VideoView::DigitalZoomIn()
+{
+    StartDigitalZoom(1);
+}
+
+void VideoView::DigitalZoomOut()
+{
+    StartDigitalZoom(-1);
+}
+
+void VideoView::StartDigitalZoom(int nDirection)
+{
+    m_nZoomDirection = nDirection;
+    m_zoomClock.start();
+    m_pZoomTimer->start(ZOOM_TICK_MS);
+}
+
+void VideoView::StopDigitalZoom()
+{
+    if (!m_pZoomTimer->isActive())
+        return;
+    OnZoomTick(); // the time since the last tick still counts
+    m_pZoomTimer->stop();
+    m_nZoomDirection = 0;
+}
+
+void VideoView::SetDigitalZoom(double dZoom)
+{
+    m_zoom.SetZoom(dZoom);
+    ApplyDigitalZoom();
+}
+
+void VideoView::ResetDigitalZoom()
+{
+    m_pZoomTimer->stop();
+    m_nZoomDirection = 0;
+    m_zoom.Reset();
+    ApplyDigitalZoom();
+}
+
+void VideoView::OnZoomTick()
+{
+    m_zoom.Advance(m_nZoomDirection, int(m_zoomClock.restart()));
+    ApplyDigitalZoom();
+}
+
+void VideoView::OnPanStarted()
+{
+    m_ptPanStartCentre = m_zoom.Centre();
+}
+
+void VideoView::OnPanDragged(const QPoint& ptPictureDelta)
+{
+    if (!m_zoom.IsZoomed())
+        return;
+    // The picture follows the mouse: the crop moves the other way.
+    m_zoom.SetCentre(m_ptPanStartCentre);
+    m_zoom.PanBy(-QPointF(ptPictureDelta), QSize(m_nFrameWidth, m_nFrameHeight));
+    ApplyDigitalZoom();
+}
+
+void VideoView::ApplyDigitalZoom()
+{
+    GetRender()->SetCrop(m_zoom.CropFraction());
+    m_pViewWidget->SetZoomMark(m_zoom.Zoom());
+}
+
+void VideoView::keyPressEvent(QKeyEvent* pEvent)
+{
+    if (!m_zoom.IsZoomed()) {
+        QWidget::keyPressEvent(pEvent);
+        return;
+    }
+    const QSize szShown = GetRenderWidget()->size();
+    QPoint ptStep;
+    switch (pEvent->key()) {
+    case Qt::Key_0:
+        ResetDigitalZoom();
+        return;
+    case Qt::Key_Left: ptStep = QPoint(-szShown.width() / ARROW_PAN_PARTS, 0); break;
+    case Qt::Key_Right: ptStep = QPoint(szShown.width() / ARROW_PAN_PARTS, 0); break;
+    case Qt::Key_Up: ptStep = QPoint(0, -szShown.height() / ARROW_PAN_PARTS); break;
+    case Qt::Key_Down: ptStep = QPoint(0, szShown.height() / ARROW_PAN_PARTS); break;
+    default:
+        QWidget::keyPressEvent(pEvent);
+        return;
+    }
+    // The arrow says where to look on the screen, whatever the turn and mirror.
+    m_zoom.PanBy(QPointF(GetRenderWidget()->MapDeltaToImage(ptStep)), QSize(m_nFrameWidth, m_nFrameHeight));
+    ApplyDigitalZoom();
 }
 
 void VideoView::TakeSnapshot()
@@ -435,6 +542,7 @@ void VideoView::RunSettingDialog()
 
 void VideoView::SwitchCamera(int nIndex)
 {
+    ResetDigitalZoom();
     if (m_pCamera) {
         m_pTimer->stop();
         m_pCamera->Release();

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "view/DigitalZoom.h"
+
 #include "ui_VideoView.h"
 
 #include <QColor>
 #include <QElapsedTimer>
+#include <QPointF>
 #include <QWidget>
 
 #include <atomic>
@@ -50,6 +53,12 @@ public:
     bool IsMirror() const { return m_bMirror; }
     int GetFrameWidth() const { return m_nFrameWidth; }
     int GetFrameHeight() const { return m_nFrameHeight; }
+    // The digital zoom of a camera that cannot zoom itself.
+    const DigitalZoom& GetDigitalZoom() const { return m_zoom; }
+    // Sets the digital zoom (kept within 1x..4x), keeping the crop's centre.
+    void SetDigitalZoom(double dZoom);
+    // How often a held zoom button enlarges the digital zoom.
+    static constexpr int ZOOM_TICK_MS = 30;
     bool IsRecording() const { return m_pWriter != nullptr; }
     // The sign shown over the picture while recording.
     const RecordingBadge* GetRecordingBadge() const { return m_pBadge; }
@@ -83,6 +92,8 @@ public slots:
 
 protected:
     void resizeEvent(QResizeEvent* pEvent) override;
+    // Arrow keys pan the digital zoom, 0 goes back to 1x.
+    void keyPressEvent(QKeyEvent* pEvent) override;
 
 private:
     void OpenStartupCamera();
@@ -90,6 +101,17 @@ private:
     void MirrorInSoftware();
     void MosaicInSoftware();
     void FreezeInSoftware();
+    // Digital zoom: zoom in or out while the button is held, stop, back to 1x.
+    void DigitalZoomIn();
+    void DigitalZoomOut();
+    void StartDigitalZoom(int nDirection);
+    void StopDigitalZoom();
+    void ResetDigitalZoom();
+    void OnZoomTick();
+    void OnPanStarted();
+    void OnPanDragged(const QPoint& ptPictureDelta);
+    // Hands the zoom to the renderer and the zoom mark.
+    void ApplyDigitalZoom();
     // Setting code 0: snapshot of the current output picture.
     void TakeSnapshot();
     // Setting code 1: start or stop a recording.
@@ -125,6 +147,11 @@ private:
     int m_nFrameHeight = 0;
     int m_nRecordWidth = 0;
     int m_nRecordHeight = 0;
+    DigitalZoom m_zoom;
+    QTimer* m_pZoomTimer = nullptr;
+    QElapsedTimer m_zoomClock;
+    int m_nZoomDirection = 0;
+    QPointF m_ptPanStartCentre;
     RecordingBadge* m_pBadge = nullptr;
     QTimer* m_pBadgeTimer = nullptr;
     QElapsedTimer m_recordClock;

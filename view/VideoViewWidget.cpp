@@ -3,7 +3,14 @@
 #include "annotation/ShapeGeometry.h"
 #include "view/VideoRenderWidget.h"
 
+#include <QEvent>
 #include <QImage>
+#include <QLabel>
+
+namespace {
+// Distance of the zoom mark from the picture's corner, in pixels.
+constexpr int ZOOM_MARK_MARGIN = 8;
+}
 
 VideoViewWidget::VideoViewWidget(QWidget* parent)
     : QWidget(parent)
@@ -11,6 +18,41 @@ VideoViewWidget::VideoViewWidget(QWidget* parent)
     setFocusPolicy(Qt::StrongFocus);
     m_pRenderWidget = new VideoRenderWidget(this);
     m_pRenderWidget->move(0, 0);
+    m_pZoomMark = new QLabel(this);
+    m_pZoomMark->setObjectName(QStringLiteral("zoomMark"));
+    m_pZoomMark->setStyleSheet(QStringLiteral("color: rgb(255, 255, 255); background-color: rgba(0, 0, 0, 140);"
+                                              " border-radius: 4px; padding: 2px 6px; font-weight: bold;"));
+    m_pZoomMark->hide();
+    m_pZoomMark->installEventFilter(this);
+}
+
+void VideoViewWidget::SetZoomMark(double dZoom)
+{
+    if (dZoom <= 1.0) {
+        m_pZoomMark->hide();
+        return;
+    }
+    m_pZoomMark->setText(QString::number(dZoom, 'f', 1) + QChar(0x00D7));
+    m_pZoomMark->adjustSize();
+    PlaceZoomMark();
+    m_pZoomMark->raise();
+    m_pZoomMark->show();
+}
+
+void VideoViewWidget::PlaceZoomMark()
+{
+    const QRect rcPicture = m_pRenderWidget->geometry();
+    m_pZoomMark->move(rcPicture.right() + 1 - ZOOM_MARK_MARGIN - m_pZoomMark->width(),
+                      rcPicture.top() + ZOOM_MARK_MARGIN);
+}
+
+bool VideoViewWidget::eventFilter(QObject* pWatched, QEvent* pEvent)
+{
+    if (pWatched == m_pZoomMark && pEvent->type() == QEvent::MouseButtonDblClick) {
+        emit ZoomMarkDoubleClicked();
+        return true;
+    }
+    return QWidget::eventFilter(pWatched, pEvent);
 }
 
 bool VideoViewWidget::SetImage(QImage& image)
@@ -72,4 +114,5 @@ void VideoViewWidget::PlaceRenderWidget()
     const int top = (H - m_szFit.height()) / 2;
     ShapeGeometry::SetWidgetRect(m_pRenderWidget,
                                  {left, top, left + m_szFit.width(), top + m_szFit.height()});
+    PlaceZoomMark();
 }

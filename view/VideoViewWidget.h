@@ -3,6 +3,7 @@
 #include <QSize>
 #include <QWidget>
 
+class QLabel;
 class VideoRenderWidget;
 
 // The area that shows the picture: keeps its one child, the display widget,
@@ -26,6 +27,17 @@ public:
     VideoRenderWidget* GetRenderWidget() const { return m_pRenderWidget; }
     // The size the display widget got from the last fit.
     QSize FitSize() const { return m_szFit; }
+    // The digital zoom mark in the picture's top right corner: "2.0×" while
+    // the zoom is above 1x, hidden at 1x. It is a widget over the picture,
+    // so snapshots and recordings do not show it.
+    void SetZoomMark(double dZoom);
+    QLabel* GetZoomMark() const { return m_pZoomMark; }
+
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
+
+signals:
+    // The zoom mark was double-clicked: back to 1x.
+    void ZoomMarkDoubleClicked();
 
 protected:
     void resizeEvent(QResizeEvent* pEvent) override;
@@ -33,8 +45,10 @@ protected:
 private:
     // Fit and placement of the display widget.
     void PlaceRenderWidget();
+    void PlaceZoomMark();
 
     VideoRenderWidget* m_pRenderWidget = nullptr;
+    QLabel* m_pZoomMark = nullptr;
     int m_nRotateAngle = 0;
     int m_nImageWidth = 0;
     int m_nImageHeight = 0;

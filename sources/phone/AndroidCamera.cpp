@@ -1,5 +1,6 @@
 #include "sources/phone/AndroidCamera.h"
 
+#include "sources/phone/PhoneLog.h"
 #include "sources/phone/ParseSpsSize.h"
 
 #include <cstdlib>
@@ -70,7 +71,9 @@ void AndroidCamera::Release()
 {
     // The command channel goes first: its receive thread is the one that
     // restarts the video channel, so once it is joined nothing can start the
-    // video channel again while it is being stopped here.
+    // video channel again while it is being stopped here. A video connect in
+    // progress on that thread gives up at once.
+    m_bReleasing = true;
     m_commandChannel.Stop();
     m_videoChannel.Stop();
     if (m_bOpen) {
@@ -107,8 +110,21 @@ bool AndroidCamera::StopMotion() { return Control(6); }
 void AndroidCamera::OnPhoneReady()
 {
     m_videoChannel.Stop();
-    m_videoChannel.Connect(LoopbackHost, m_nVideoPort,
-                           [this](const uint8_t* pData, uint32_t nLength) { OnVideoData(pData, nLength); });
+    m_videoChannel.Connect(
+        LoopbackHost, m_nVideoPort, [this](const uint8_t* pData, uint32_t nLength) { OnVideoData(pData, nLength); },
+        &m_bReleasing);
+}
+
+void AndroidCamera::RefuseStream()
+{
+    // Pictures this large are not from a phone: the stream is treated as
+    // broken. The connection is closed and decoding starts afresh at the
+    // first parameter set of the next one.
+    qCInfo(lcPhone) << "video stream refused: picture larger than" << H264Decoder::MaxPictureSide << "x"
+                       << H264Decoder::MaxPictureSide << "or" << H264Decoder::MaxPictureArea << "pixels";
+    m_videoChannel.Drop();
+    m_decoder.Reset();
+    m_bSpsSeen = false;
 }
 
 void AndroidCamera::OnVideoData(const uint8_t* pData, uint32_t nLength)
@@ -122,13 +138,23 @@ void AndroidCamera::OnVideoData(const uint8_t* pData, uint32_t nLength)
         int nWidth = 0, nHeight = 0;
         if (nSize <= 4 || !ParseSpsSize(pData + 4, nSize - 4, &nWidth, &nHeight))
             return;
+        if (!H264Decoder::IsPictureSizeAllowed(nWidth, nHeight)) {
+            RefuseStream();
+            return;
+        }
         m_nDecodedWidth = nWidth;
         m_nDecodedHeight = nHeight;
-        m_decoder.Decode(pData, nSize, &m_nDecodedWidth, &m_nDecodedHeight);
         m_bSpsSeen = true;
+        if (m_decoder.Decode(pData, nSize, &m_nDecodedWidth, &m_nDecodedHeight) == H264Decoder::Refused)
+            RefuseStream();
         return;
     }
-    if (m_decoder.Decode(pData, nSize, &m_nDecodedWidth, &m_nDecodedHeight) < 1)
+    const int nPictures = m_decoder.Decode(pData, nSize, &m_nDecodedWidth, &m_nDecodedHeight);
+    if (nPictures == H264Decoder::Refused) {
+        RefuseStream();
+        return;
+    }
+    if (nPictures < 1)
         return;
     const int nBgraSize = m_decoder.GetBgraSize();
     if (nBgraSize <= 0 || !m_decoder.GetBgraBuffer())

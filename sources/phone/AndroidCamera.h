@@ -55,9 +55,11 @@ private:
     bool Control(int32_t nCode);
     void OnPhoneReady();
     void OnVideoData(const uint8_t* pData, uint32_t nLength);
+    void RefuseStream();
 
     std::string m_strClientId;
     std::atomic<bool> m_bOpen{false};
+    std::atomic<bool> m_bReleasing{false};
     AndroidCommandChannel m_commandChannel;
     AndroidVideoChannel m_videoChannel;
     H264Decoder m_decoder;           // video thread only

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -18,11 +19,20 @@ class ICamera;
 // The relay plug-in forwards local TCP ports to ports on the phone. A watcher
 // thread asks the plug-in for the phone's status once at start-up (the first
 // pass) and again each time the plug-in reports a state change, relays the
-// phone's ports when a phone appears and drops them when it goes away.
+// phone's ports when a phone appears, relays them again when another phone
+// took its place, and drops them when it goes away.
 //
 // The watcher thread is the only writer of the ready flag and the port map;
 // it publishes both together under a lock, so the GUI thread's readers always
 // see a ready flag that belongs to the map they read.
+//
+// The plug-in is outside this program and may hang (a relay that waits on a
+// tool that never answers). Nobody but the watcher thread ever waits for it:
+// start-up waits at most FirstPassWaitMs for the first pass and then goes on
+// without the phone (which is listed when the pass ends), and the destructor
+// waits at most ExitWaitMs for the watcher to remove the forwardings and end;
+// a watcher still held by the plug-in then is left to end on its own (the
+// state it uses is shared with it, not owned by this object).
 class AndroidUsbDevices
 {
 public:
@@ -38,6 +48,8 @@ public:
     };
     static constexpr PortRange RelayedPorts[] = {
         { CommandPhonePort, 15000 }, { VideoPhonePort, 25544 }, { 5545, 35545 }, { 8080, 48080 } };
+    static constexpr int FirstPassWaitMs = 3000;
+    static constexpr int ExitWaitMs = 1000;
 
     // Loads libUsbRelay.so from the program's own folder or the installed
     // plug-in folder beside it (UsbRelayLibrary::PluginFolder).
@@ -57,8 +69,10 @@ public:
     const char* GetName(unsigned int nIndex) const;
     // 0 while ready and pszName equals the device name byte for byte, else -1.
     int Find(const char* pszName) const;
-    // Returns once the watcher's first pass is done (at once without a plug-in).
-    void WaitFirstPass() const;
+    // Returns once the watcher's first pass is done (at once without a
+    // plug-in), but never later than FirstPassWaitMs after construction;
+    // true when the pass is done.
+    bool WaitFirstPass() const;
     // A new phone camera (owned by the caller, ended with Release) opened on
     // the local ports that reach the phone's command and video ports; nParam
     // is passed on. Null unless nIndex is 0 and a phone is ready, or when the
@@ -73,11 +87,14 @@ public:
     uint16_t GetLocalPort(uint16_t nPhonePort) const;
 
     // A usable plug-in was found and the watcher runs.
-    bool IsUsable() const { return m_relay != nullptr; }
+    bool IsUsable() const;
     // Last status the plug-in returned (-5 before the first call).
-    int32_t GetStatus() const { return m_nStatus.load(); }
+    int32_t GetStatus() const;
     // Number of re-checks the watcher has finished (after the first pass).
-    unsigned int GetCompletedChecks() const { return m_nCompletedChecks.load(); }
+    unsigned int GetCompletedChecks() const;
+    // Number of times the ports were relayed (first pass, a phone that
+    // appeared, another phone in its place).
+    unsigned int GetRelayCount() const;
 
     // The state callback handed to the plug-in: counts changes of the state.
     static int32_t OnRelayState(int32_t nState);
@@ -85,29 +102,10 @@ public:
     static uint32_t GetChangeCount();
 
 private:
-    using PortMap = std::map<uint16_t, uint16_t>;
-
-    void Start();
-    void WatcherLoop();
-    void FirstPass();
-    void Recheck();
-    PortMap RelayPorts();
-    void Publish(bool bReady, PortMap ports);
+    class Watcher;
 
     static constexpr const char* DeviceName = "[USB Device]";
 
-    std::unique_ptr<IUsbRelay> m_relay;
-    std::atomic<int32_t> m_nStatus{ -5 };
-    std::atomic<unsigned int> m_nCompletedChecks{ 0 };
-    uint32_t m_nLastSeenCount = 0; // watcher thread only
-
-    mutable std::mutex m_stateMutex; // guards m_bReady and m_ports
-    bool m_bReady = false;
-    PortMap m_ports;
-
-    std::thread m_watcher;
-    std::mutex m_wakeMutex;
-    std::condition_variable m_wake;
-    std::atomic<bool> m_bRunning{ false };
-    std::atomic<bool> m_bFirstPassDone{ true };
+    std::shared_ptr<Watcher> m_pWatcher;   // shared with the watcher thread; null without a plug-in
+    std::thread m_thread;
 };

@@ -7,15 +7,17 @@ AndroidVideoChannel::~AndroidVideoChannel()
     Stop();
 }
 
-bool AndroidVideoChannel::Connect(const char* pszHost, uint16_t nPort, DataFunction fnData)
+bool AndroidVideoChannel::Connect(const char* pszHost, uint16_t nPort, DataFunction fnData,
+                                  const std::atomic<bool>* pbCancel)
 {
     if (!pszHost || !*pszHost || nPort == 0 || m_bConnected || m_thread.joinable())
         return false;
     m_strHost = pszHost;
     m_nPort = nPort;
-    if (!m_socket.Connect(pszHost, nPort))
+    if (!m_socket.Connect(pszHost, nPort, TcpSocket::ConnectTimeoutMs, pbCancel))
         return false;
     m_assembler.Reset();
+    m_bDropped = false;
     m_bConnected = true;
     m_bRunning = true;
     m_bReceiving = true;
@@ -28,6 +30,8 @@ void AndroidVideoChannel::Stop()
 {
     if (m_thread.joinable()) {
         m_bRunning = false;
+        // The receive thread then ends at its next read at the latest.
+        m_socket.Shutdown();
         m_thread.join();
     }
     if (m_bConnected) {
@@ -35,6 +39,12 @@ void AndroidVideoChannel::Stop()
         m_bConnected = false;
     }
     m_bReceiving = false;
+}
+
+void AndroidVideoChannel::Drop()
+{
+    m_bDropped = true;
+    m_socket.Shutdown();
 }
 
 void AndroidVideoChannel::ReceiveLoop()
@@ -47,7 +57,7 @@ void AndroidVideoChannel::ReceiveLoop()
             continue;
         if (nReceived <= 0)
             break;   // the phone closed the connection, or it failed
-        if (!m_assembler.Commit(nReceived, m_fnData)) {
+        if (!m_assembler.Commit(nReceived, m_fnData) || m_bDropped) {
             m_socket.Shutdown();   // unusable payload length: no way to find the next packet
             break;
         }

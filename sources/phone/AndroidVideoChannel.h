@@ -14,8 +14,9 @@
 // bytes) to the data callback, on that thread.
 //
 // The receive thread ends by itself when the phone closes the connection, on a
-// socket error, and when a packet announces a negative or oversized payload
-// (the connection is then shut down). Stop joins it and releases the socket.
+// socket error, when a packet announces a negative or oversized payload and
+// when the data callback drops the stream (the connection is then shut down).
+// Stop joins it and releases the socket.
 class AndroidVideoChannel
 {
 public:
@@ -26,8 +27,16 @@ public:
     AndroidVideoChannel(const AndroidVideoChannel&) = delete;
     AndroidVideoChannel& operator=(const AndroidVideoChannel&) = delete;
 
-    bool Connect(const char* pszHost, uint16_t nPort, DataFunction fnData);
+    // Gives up after TcpSocket::ConnectTimeoutMs, or soon after *pbCancel
+    // becomes true.
+    bool Connect(const char* pszHost, uint16_t nPort, DataFunction fnData,
+                 const std::atomic<bool>* pbCancel = nullptr);
+    // Shuts the connection down and joins the receive thread (which ends at
+    // its next read, or when the data callback returns).
     void Stop();
+    // Ends the connection from inside the data callback, for a stream that
+    // cannot be used: the receive thread ends after the callback returns.
+    void Drop();
 
     bool IsConnected() const { return m_bConnected; }
     bool IsReceiving() const { return m_bReceiving; }
@@ -43,5 +52,6 @@ private:
     std::atomic<bool> m_bRunning{false};
     std::atomic<bool> m_bReceiving{false};
     DataFunction m_fnData;
+    bool m_bDropped = false;            // receive thread only (while it runs)
     VideoPacketAssembler m_assembler;   // receive thread only
 };

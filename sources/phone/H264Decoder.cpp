@@ -6,6 +6,17 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 }
 
+namespace {
+// What the parser is given first after it was reset at a start code.
+const uint8_t StartCode[4 + AV_INPUT_BUFFER_PADDING_SIZE] = { 0, 0, 0, 1 };
+}
+
+bool H264Decoder::IsPictureSizeAllowed(int64_t nWidth, int64_t nHeight)
+{
+    return nWidth > 0 && nHeight > 0 && nWidth <= MaxPictureSide && nHeight <= MaxPictureSide
+           && nWidth * nHeight <= MaxPictureArea;
+}
+
 H264Decoder::H264Decoder() = default;
 
 H264Decoder::~H264Decoder()
@@ -32,6 +43,8 @@ bool H264Decoder::Open()
         if (!m_pParser)
             return false;
     }
+    // The decoder's own guard, for a parameter set the parser did not see whole.
+    m_pContext->max_pixels = MaxPictureArea;
     if (avcodec_open2(m_pContext, m_pCodec, nullptr) < 0) {
         Close();
         return false;
@@ -42,6 +55,9 @@ bool H264Decoder::Open()
         m_pPacket = av_packet_alloc();
     if (!m_pFrame)
         m_pFrame = av_frame_alloc();
+    m_nUnitBytes = 0;
+    m_bSkipToStartCode = false;
+    m_nZeros = 0;
     return m_pPacket && m_pFrame;
 }
 
@@ -54,6 +70,72 @@ bool H264Decoder::ConvertPicture(int* pnWidth, int* pnHeight)
     *pnWidth = m_bgra.Width();
     *pnHeight = m_bgra.Height();
     return true;
+}
+
+int H264Decoder::DecodeFrame(uint8_t* pFrame, int nSize, int* pnWidth, int* pnHeight)
+{
+    // The parser has read the frame's parameter sets: refuse a picture too
+    // large before the decoder allocates anything for it.
+    if ((m_pParser->coded_width > 0 || m_pParser->coded_height > 0)
+        && !IsPictureSizeAllowed(m_pParser->coded_width, m_pParser->coded_height))
+        return Refused;
+    int nPictures = 0;
+    av_packet_unref(m_pPacket);
+    m_pPacket->data = pFrame;
+    m_pPacket->size = nSize;
+    int nResult = avcodec_send_packet(m_pContext, m_pPacket);
+    while (nResult >= 0 || nResult == AVERROR(EAGAIN)) {
+        const bool bPending = nResult == AVERROR(EAGAIN);
+        while (avcodec_receive_frame(m_pContext, m_pFrame) >= 0) {
+            if (ConvertPicture(pnWidth, pnHeight))
+                ++nPictures;
+            av_frame_unref(m_pFrame);
+        }
+        if (!bPending)
+            break;
+        // The decoder had no room for the packet: now that its pictures
+        // are taken out, hand it over again.
+        nResult = avcodec_send_packet(m_pContext, m_pPacket);
+        if (nResult == AVERROR(EAGAIN))
+            break;
+    }
+    m_pPacket->data = nullptr;
+    m_pPacket->size = 0;
+    return nPictures;
+}
+
+int H264Decoder::FindStartCode(const uint8_t* pData, int nLength)
+{
+    for (int i = 0; i < nLength; ++i) {
+        if (pData[i] == 0) {
+            ++m_nZeros;
+        } else {
+            const bool bFound = pData[i] == 1 && m_nZeros >= 2;
+            m_nZeros = 0;
+            if (bFound)
+                return i + 1;
+        }
+    }
+    return -1;
+}
+
+bool H264Decoder::ResetParser()
+{
+    if (m_pParser)
+        av_parser_close(m_pParser);
+    m_pParser = av_parser_init(AV_CODEC_ID_H264);
+    m_nUnitBytes = 0;
+    m_nZeros = 0;
+    return m_pParser != nullptr;
+}
+
+void H264Decoder::Reset()
+{
+    if (!m_pContext)
+        return;
+    ResetParser();
+    m_bSkipToStartCode = false;
+    avcodec_flush_buffers(m_pContext);
 }
 
 int H264Decoder::Decode(const uint8_t* pData, int nLength, int* pnWidth, int* pnHeight)
@@ -76,37 +158,43 @@ int H264Decoder::Decode(const uint8_t* pData, int nLength, int* pnWidth, int* pn
     while (nLength - nPosition > 0) {
         uint8_t* pOut = nullptr;
         int nOutSize = 0;
+        if (m_bSkipToStartCode) {
+            // After a unit that never ended: nothing until the next start
+            // code, which the parser then gets whole.
+            const int nStart = FindStartCode(pData + nPosition, nLength - nPosition);
+            if (nStart < 0)
+                break;
+            nPosition += nStart;
+            m_bSkipToStartCode = false;
+            av_parser_parse2(m_pParser, m_pContext, &pOut, &nOutSize, StartCode, 4, AV_NOPTS_VALUE, AV_NOPTS_VALUE,
+                             AV_NOPTS_VALUE);
+            m_nUnitBytes = 4;
+            continue;
+        }
         const int nUsed = av_parser_parse2(m_pParser, m_pContext, &pOut, &nOutSize, pData + nPosition,
                                            nLength - nPosition, AV_NOPTS_VALUE, AV_NOPTS_VALUE, AV_NOPTS_VALUE);
         if (nUsed < 0)
             break;
         nPosition += nUsed;
         if (nOutSize > 0) {
-            av_packet_unref(m_pPacket);
-            m_pPacket->data = pOut;
-            m_pPacket->size = nOutSize;
-            int nResult = avcodec_send_packet(m_pContext, m_pPacket);
-            while (nResult >= 0 || nResult == AVERROR(EAGAIN)) {
-                const bool bPending = nResult == AVERROR(EAGAIN);
-                int nReceived;
-                while ((nReceived = avcodec_receive_frame(m_pContext, m_pFrame)) >= 0) {
-                    if (ConvertPicture(pnWidth, pnHeight))
-                        ++nPictures;
-                    av_frame_unref(m_pFrame);
-                }
-                if (!bPending)
-                    break;
-                // The decoder had no room for the packet: now that its pictures
-                // are taken out, hand it over again.
-                nResult = avcodec_send_packet(m_pContext, m_pPacket);
-                if (nResult == AVERROR(EAGAIN))
-                    break;
-            }
-            m_pPacket->data = nullptr;
-            m_pPacket->size = 0;
-        } else if (nUsed == 0) {
-            break;
+            m_nUnitBytes = 0;
+            const int nDecoded = DecodeFrame(pOut, nOutSize, pnWidth, pnHeight);
+            if (nDecoded == Refused)
+                return Refused;
+            nPictures += nDecoded;
+            continue;
         }
+        m_nUnitBytes += nUsed;
+        if (m_nUnitBytes > MaxUnitBytes) {
+            // A unit this long is not H.264 from a phone: let go of it.
+            ++m_nUnitOverflows;
+            if (!ResetParser())
+                break;
+            m_bSkipToStartCode = true;
+            continue;
+        }
+        if (nUsed == 0)
+            break;
     }
     return nPictures;
 }

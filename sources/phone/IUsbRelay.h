@@ -2,6 +2,8 @@
 
 #include "sources/phone/UsbRelayApi.h"
 
+#include <string>
+
 // The operations of the relay plug-in that the phone watcher calls. The
 // program's implementation is UsbRelayLibrary (the loaded libUsbRelay.so);
 // tests drive the watcher with scripted ones.
@@ -15,6 +17,9 @@ public:
     virtual int32_t AppInitialize(UsbRelayStateCallback pfnState, int32_t nReserved1, int32_t nReserved2) = 0;
     // Non-zero when 127.0.0.1:nLocalPort now reaches the phone's nPhonePort.
     virtual int32_t RedirectTcpPort(int32_t nLocalPort, int32_t nPhonePort) = 0;
-    // Removes every forwarding.
+    // Removes every forwarding this program set up.
     virtual void RemoveAll() = 0;
+    // The attached phone's name as the relay knows it (a serial number, say);
+    // empty when there is none. Another name means another phone.
+    virtual std::string GetDeviceName() = 0;
 };

@@ -78,3 +78,12 @@ void UsbRelayLibrary::RemoveAll()
 {
     m_pfnRemoveAll();
 }
+
+std::string UsbRelayLibrary::GetDeviceName()
+{
+    char szName[256] = {};
+    const int32_t nLength = m_pfnGetDeviceName(szName, static_cast<int32_t>(sizeof szName));
+    if (nLength <= 0 || nLength >= static_cast<int32_t>(sizeof szName))
+        return std::string();
+    return std::string(szName, static_cast<size_t>(nLength));
+}

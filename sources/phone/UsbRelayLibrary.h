@@ -31,6 +31,7 @@ public:
     int32_t AppInitialize(UsbRelayStateCallback pfnState, int32_t nReserved1, int32_t nReserved2) override;
     int32_t RedirectTcpPort(int32_t nLocalPort, int32_t nPhonePort) override;
     void RemoveAll() override;
+    std::string GetDeviceName() override;
 
 private:
     UsbRelayLibrary() = default;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sources/uvc/CaptureFormat.h"
+#include "sources/uvc/StandardControl.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -12,13 +13,14 @@
 class ICaptureDevice
 {
 public:
-    // Called on the device's own thread with one complete MJPEG sample. The
-    // data is valid only during the call.
+    // Called on the device's own thread with one complete sample (Motion-JPEG,
+    // or a whole YUYV or NV12 picture). The data is valid only during the call.
     using SampleSink = std::function<void(const uint8_t* pData, size_t nLength)>;
 
     virtual ~ICaptureDevice() = default;
 
-    // The MJPEG formats, in the order the device reports them (may be empty).
+    // The formats, in the order the device reports them (may be empty): the
+    // Motion-JPEG ones first, then YUYV and NV12 at sizes without Motion-JPEG.
     virtual std::vector<CaptureFormat> Formats() = 0;
     // Sets the format and starts delivering samples to the sink on the device's
     // own thread. False when the device cannot stream (busy, gone, refused).
@@ -28,4 +30,23 @@ public:
     virtual void Stop() = 0;
     // One write of a control of the camera's vendor extension unit.
     virtual bool WriteExtensionControl(uint8_t nSelector, const uint8_t* pData, uint16_t nLength) = 0;
+
+    // Whether the camera carries the vendor extension unit that takes the
+    // vendor commands. Without it the standard controls below are used.
+    virtual bool HasExtensionUnit() { return true; }
+    // The standard controls the camera reports, with their current values.
+    virtual std::vector<StandardControl> Controls() { return {}; }
+    // Reads or writes the current value of one standard control.
+    virtual bool ReadControl(uint32_t nId, int32_t* pnValue)
+    {
+        (void)nId;
+        (void)pnValue;
+        return false;
+    }
+    virtual bool WriteControl(uint32_t nId, int32_t nValue)
+    {
+        (void)nId;
+        (void)nValue;
+        return false;
+    }
 };

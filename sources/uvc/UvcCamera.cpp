@@ -41,11 +41,12 @@ bool UvcCamera::Open(unsigned int nFormatIndex)
     m_bOpened = true;
     m_vecFormats = m_pDevice->Formats();
     if (m_vecFormats.empty())
-        return false; // no MJPEG: nothing this camera could show
+        return false; // no format this camera could show
     const CaptureFormat& chosen = m_vecFormats[nFormatIndex < m_vecFormats.size() ? nFormatIndex : 0];
     m_nWidth = chosen.nWidth;
     m_nHeight = chosen.nHeight;
     m_llInterval = chosen.llFrameInterval;
+    m_ePixels = chosen.ePixels;
     SampleSlots* pSlots = &m_slots;
     if (!m_pDevice->Start(chosen, [pSlots](const uint8_t* pData, size_t nLength) { pSlots->Store(pData, nLength); })) {
         m_nWidth = m_nHeight = 0;
@@ -86,7 +87,15 @@ bool UvcCamera::LockFrame(unsigned char** ppBuffer, int* pnSize, int* pnWidth, i
         size_t nLength = 0;
         if (!m_slots.ReadSample(&pData, &nLength))
             return false;
-        if (m_decoder.Decode(pData, nLength)) {
+        if (m_ePixels != CaptureFormat::Pixels::Mjpeg) {
+            if (m_raw.Convert(pData, nLength, m_ePixels, m_nWidth, m_nHeight)) {
+                *ppBuffer = m_raw.Buffer();
+                *pnSize = m_raw.Capacity();
+                *pnWidth = m_raw.Width();
+                *pnHeight = m_raw.Height();
+                return true;
+            }
+        } else if (m_decoder.Decode(pData, nLength)) {
             *ppBuffer = m_decoder.Buffer();
             *pnSize = m_decoder.Capacity();
             // The size of the picture actually in the buffer, which a camera

@@ -4,6 +4,7 @@
 #include "sources/uvc/CaptureFormat.h"
 #include "sources/uvc/ICaptureDevice.h"
 #include "sources/uvc/MjpegDecoder.h"
+#include "sources/uvc/RawPictureConverter.h"
 #include "sources/uvc/SampleSlots.h"
 
 #include <array>
@@ -30,8 +31,8 @@ public:
     static ICamera* Create(std::unique_ptr<ICaptureDevice> pDevice, unsigned int nFormatIndex);
 
     // Chooses format nFormatIndex (entry 0 when out of range) and starts
-    // streaming. Fails when the device offers no MJPEG format or cannot
-    // stream, and on a second call. Called once, right after construction.
+    // streaming. Fails when the device offers no format or cannot stream,
+    // and on a second call. Called once, right after construction.
     bool Open(unsigned int nFormatIndex);
     // Sends one vendor command; true when all five writes succeeded.
     bool SendCommand(uint8_t nCode);
@@ -77,6 +78,8 @@ private:
     SampleSlots m_slots;
     bool m_bOpened = false;
     bool m_bRunning = false;
+    CaptureFormat::Pixels m_ePixels = CaptureFormat::Pixels::Mjpeg;
     MjpegDecoder m_decoder;
+    RawPictureConverter m_raw; // YUYV and NV12 samples
     bool m_bNegativeToggle = true;
 };

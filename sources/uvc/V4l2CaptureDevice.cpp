@@ -10,6 +10,7 @@
 #include <linux/usb/video.h>
 #include <linux/uvcvideo.h>
 #include <linux/videodev2.h>
+#include <algorithm>
 #include <numeric>
 #include <poll.h>
 
@@ -88,26 +89,43 @@ V4l2CaptureDevice::~V4l2CaptureDevice()
 
 std::vector<CaptureFormat> V4l2CaptureDevice::Formats()
 {
-    std::vector<CaptureFormat> vecFormats;
-    bool bHasMjpeg = false;
+    std::vector<uint32_t> vecOffered;
     for (uint32_t i = 0; i < 256; ++i) {
         v4l2_fmtdesc desc{};
         desc.index = i;
         desc.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
         if (m_io.Ioctl(m_fd, VIDIOC_ENUM_FMT, &desc) < 0)
             break;
-        if (desc.pixelformat == V4L2_PIX_FMT_MJPEG) {
-            bHasMjpeg = true;
-            break;
-        }
+        vecOffered.push_back(desc.pixelformat);
     }
-    if (!bHasMjpeg)
-        return vecFormats;
+    // Motion-JPEG first, in the device's order; the uncompressed layouts only
+    // at sizes no earlier layout has.
+    std::vector<CaptureFormat> vecFormats;
+    const std::pair<uint32_t, CaptureFormat::Pixels> aLayouts[] = {
+        {V4L2_PIX_FMT_MJPEG, CaptureFormat::Pixels::Mjpeg},
+        {V4L2_PIX_FMT_YUYV, CaptureFormat::Pixels::Yuyv},
+        {V4L2_PIX_FMT_NV12, CaptureFormat::Pixels::Nv12},
+    };
+    for (const auto& [nFourcc, ePixels] : aLayouts) {
+        if (std::find(vecOffered.begin(), vecOffered.end(), nFourcc) != vecOffered.end())
+            AppendFormats(nFourcc, ePixels, vecFormats);
+    }
+    return vecFormats;
+}
 
+void V4l2CaptureDevice::AppendFormats(uint32_t nFourcc, CaptureFormat::Pixels ePixels,
+                                      std::vector<CaptureFormat>& vecFormats)
+{
+    const std::vector<CaptureFormat> vecEarlier = vecFormats;
+    auto sizeTaken = [&vecEarlier](uint32_t w, uint32_t h) {
+        return std::any_of(vecEarlier.begin(), vecEarlier.end(), [w, h](const CaptureFormat& f) {
+            return f.nWidth == int32_t(w) && f.nHeight == int32_t(h);
+        });
+    };
     for (uint32_t i = 0; i < 256; ++i) {
         v4l2_frmsizeenum size{};
         size.index = i;
-        size.pixel_format = V4L2_PIX_FMT_MJPEG;
+        size.pixel_format = nFourcc;
         if (m_io.Ioctl(m_fd, VIDIOC_ENUM_FRAMESIZES, &size) < 0)
             break;
         uint32_t w, h;
@@ -119,28 +137,39 @@ std::vector<CaptureFormat> V4l2CaptureDevice::Formats()
             w = size.stepwise.max_width;
             h = size.stepwise.max_height;
         }
-        const size_t nBefore = vecFormats.size();
-        for (uint32_t k = 0; k < 64; ++k) {
-            v4l2_frmivalenum ival{};
-            ival.index = k;
-            ival.pixel_format = V4L2_PIX_FMT_MJPEG;
-            ival.width = w;
-            ival.height = h;
-            if (m_io.Ioctl(m_fd, VIDIOC_ENUM_FRAMEINTERVALS, &ival) < 0)
-                break;
-            if (ival.type == V4L2_FRMIVAL_TYPE_DISCRETE) {
-                vecFormats.push_back({int32_t(w), int32_t(h), To100ns(ival.discrete)});
-            } else {
-                vecFormats.push_back({int32_t(w), int32_t(h), To100ns(ival.stepwise.min)});
-                break;
+        if (w > 0 && h > 0 && w <= 16384 && h <= 16384 && !sizeTaken(w, h)) {
+            const size_t nBefore = vecFormats.size();
+            for (uint32_t k = 0; k < 64; ++k) {
+                v4l2_frmivalenum ival{};
+                ival.index = k;
+                ival.pixel_format = nFourcc;
+                ival.width = w;
+                ival.height = h;
+                if (m_io.Ioctl(m_fd, VIDIOC_ENUM_FRAMEINTERVALS, &ival) < 0)
+                    break;
+                if (ival.type == V4L2_FRMIVAL_TYPE_DISCRETE) {
+                    vecFormats.push_back({int32_t(w), int32_t(h), To100ns(ival.discrete), ePixels});
+                } else {
+                    vecFormats.push_back({int32_t(w), int32_t(h), To100ns(ival.stepwise.min), ePixels});
+                    break;
+                }
             }
+            if (vecFormats.size() == nBefore)
+                vecFormats.push_back({int32_t(w), int32_t(h), 0, ePixels});
         }
-        if (vecFormats.size() == nBefore)
-            vecFormats.push_back({int32_t(w), int32_t(h), 0});
         if (size.type != V4L2_FRMSIZE_TYPE_DISCRETE)
             break;
     }
-    return vecFormats;
+}
+
+uint32_t V4l2CaptureDevice::Fourcc(CaptureFormat::Pixels ePixels)
+{
+    switch (ePixels) {
+    case CaptureFormat::Pixels::Yuyv: return V4L2_PIX_FMT_YUYV;
+    case CaptureFormat::Pixels::Nv12: return V4L2_PIX_FMT_NV12;
+    case CaptureFormat::Pixels::Mjpeg: break;
+    }
+    return V4L2_PIX_FMT_MJPEG;
 }
 
 bool V4l2CaptureDevice::Start(const CaptureFormat& format, SampleSink sink)
@@ -152,10 +181,10 @@ bool V4l2CaptureDevice::Start(const CaptureFormat& format, SampleSink sink)
     fmt.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
     fmt.fmt.pix.width = static_cast<uint32_t>(format.nWidth);
     fmt.fmt.pix.height = static_cast<uint32_t>(format.nHeight);
-    fmt.fmt.pix.pixelformat = V4L2_PIX_FMT_MJPEG;
+    fmt.fmt.pix.pixelformat = Fourcc(format.ePixels);
     fmt.fmt.pix.field = V4L2_FIELD_ANY;
     // Fails with EBUSY while another program streams from the camera.
-    if (m_io.Ioctl(m_fd, VIDIOC_S_FMT, &fmt) < 0 || fmt.fmt.pix.pixelformat != V4L2_PIX_FMT_MJPEG)
+    if (m_io.Ioctl(m_fd, VIDIOC_S_FMT, &fmt) < 0 || fmt.fmt.pix.pixelformat != Fourcc(format.ePixels))
         return false;
 
     if (format.llFrameInterval > 0) {
@@ -323,4 +352,88 @@ bool V4l2CaptureDevice::WriteExtensionControl(uint8_t nSelector, const uint8_t* 
     query.size = nLength;
     query.data = vecPayload.data();
     return m_io.Ioctl(m_fd, UVCIOC_CTRL_QUERY, &query) == 0;
+}
+
+bool V4l2CaptureDevice::HasExtensionUnit()
+{
+    return m_fd >= 0 && ExtensionUnitId() >= 0;
+}
+
+std::vector<StandardControl> V4l2CaptureDevice::Controls()
+{
+    std::vector<StandardControl> vecControls;
+    if (m_fd < 0)
+        return vecControls;
+    uint32_t nNext = V4L2_CTRL_FLAG_NEXT_CTRL;
+    for (int nGuard = 0; nGuard < 1024; ++nGuard) {
+        v4l2_query_ext_ctrl query{};
+        query.id = nNext;
+        if (m_io.Ioctl(m_fd, VIDIOC_QUERY_EXT_CTRL, &query) < 0)
+            break; // EINVAL after the last control
+        nNext = query.id | V4L2_CTRL_FLAG_NEXT_CTRL;
+        switch (query.type) {
+        case V4L2_CTRL_TYPE_INTEGER:
+        case V4L2_CTRL_TYPE_BOOLEAN:
+        case V4L2_CTRL_TYPE_MENU:
+        case V4L2_CTRL_TYPE_INTEGER_MENU:
+        case V4L2_CTRL_TYPE_BUTTON:
+            break;
+        default:
+            continue; // class headings, strings, compound controls
+        }
+        StandardControl control;
+        control.nId = query.id;
+        control.nType = query.type;
+        control.llMinimum = query.minimum;
+        control.llMaximum = query.maximum;
+        control.llStep = static_cast<int64_t>(query.step);
+        control.llDefault = query.default_value;
+        control.nFlags = query.flags;
+        if (query.type == V4L2_CTRL_TYPE_MENU || query.type == V4L2_CTRL_TYPE_INTEGER_MENU) {
+            // A menu may leave gaps: only the indexes the driver answers are offered.
+            for (int64_t i = std::max<int64_t>(query.minimum, 0); i <= query.maximum && i < 64; ++i) {
+                v4l2_querymenu item{};
+                item.id = query.id;
+                item.index = static_cast<uint32_t>(i);
+                if (m_io.Ioctl(m_fd, VIDIOC_QUERYMENU, &item) == 0)
+                    control.vecMenu.push_back(i);
+            }
+        }
+        int32_t nValue = 0;
+        if (!(query.flags & V4L2_CTRL_FLAG_WRITE_ONLY) && query.type != V4L2_CTRL_TYPE_BUTTON
+            && ReadControl(query.id, &nValue))
+            control.llValue = nValue;
+        vecControls.push_back(std::move(control));
+    }
+    return vecControls;
+}
+
+bool V4l2CaptureDevice::ReadControl(uint32_t nId, int32_t* pnValue)
+{
+    if (m_fd < 0 || !pnValue)
+        return false;
+    v4l2_ext_control control{};
+    control.id = nId;
+    v4l2_ext_controls controls{};
+    controls.which = V4L2_CTRL_WHICH_CUR_VAL;
+    controls.count = 1;
+    controls.controls = &control;
+    if (m_io.Ioctl(m_fd, VIDIOC_G_EXT_CTRLS, &controls) < 0)
+        return false;
+    *pnValue = control.value;
+    return true;
+}
+
+bool V4l2CaptureDevice::WriteControl(uint32_t nId, int32_t nValue)
+{
+    if (m_fd < 0)
+        return false;
+    v4l2_ext_control control{};
+    control.id = nId;
+    control.value = nValue;
+    v4l2_ext_controls controls{};
+    controls.which = V4L2_CTRL_WHICH_CUR_VAL;
+    controls.count = 1;
+    controls.controls = &control;
+    return m_io.Ioctl(m_fd, VIDIOC_S_EXT_CTRLS, &controls) == 0;
 }

@@ -10,8 +10,8 @@
 
 class V4l2Io;
 
-// A USB camera behind a V4L2 capture node, streaming MJPEG through mmap
-// buffers. The capture thread waits with a short poll time-out so that Stop()
+// A USB camera behind a V4L2 capture node, streaming MJPEG (or YUYV or NV12
+// at sizes without MJPEG) through mmap buffers. The capture thread waits with a short poll time-out so that Stop()
 // is seen quickly, hands each dequeued sample to the sink and re-queues the
 // buffer at once. When the camera goes away (ENODEV, EIO) the thread ends
 // quietly: no more samples, no busy loop.
@@ -37,6 +37,10 @@ public:
     bool Start(const CaptureFormat& format, SampleSink sink) override;
     void Stop() override;
     bool WriteExtensionControl(uint8_t nSelector, const uint8_t* pData, uint16_t nLength) override;
+    bool HasExtensionUnit() override;
+    std::vector<StandardControl> Controls() override;
+    bool ReadControl(uint32_t nId, int32_t* pnValue) override;
+    bool WriteControl(uint32_t nId, int32_t nValue) override;
 
     // The camera disappeared while streaming.
     bool IsLost() const { return m_bLost.load(); }
@@ -44,8 +48,14 @@ public:
     // How long the capture thread waits for a sample before it looks at the stop flag.
     static constexpr int kPollTimeoutMs = 100;
 
+    // The V4L2 pixel format of a capture layout.
+    static uint32_t Fourcc(CaptureFormat::Pixels ePixels);
+
 private:
     V4l2CaptureDevice(V4l2Io& io, int fd, std::string strPath);
+
+    // Adds the sizes and rates of one pixel format, skipping sizes already listed.
+    void AppendFormats(uint32_t nFourcc, CaptureFormat::Pixels ePixels, std::vector<CaptureFormat>& vecFormats);
 
     bool MapBuffers();
     void UnmapBuffers();

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <poll.h>
 
@@ -104,8 +105,11 @@ int FakeV4l2Io::Ioctl(int fd, unsigned long nRequest, void* pArg)
     }
     case VIDIOC_ENUM_FMT: {
         auto* desc = static_cast<v4l2_fmtdesc*>(pArg);
-        const std::vector<uint32_t> formats = m_bHasMjpeg ? std::vector<uint32_t>{V4L2_PIX_FMT_YUYV, V4L2_PIX_FMT_MJPEG}
-                                                          : std::vector<uint32_t>{V4L2_PIX_FMT_YUYV};
+        std::vector<uint32_t> formats{V4L2_PIX_FMT_YUYV};
+        if (m_bHasMjpeg)
+            formats.push_back(V4L2_PIX_FMT_MJPEG);
+        if (!m_vecNv12Sizes.empty())
+            formats.push_back(V4L2_PIX_FMT_NV12);
         if (desc->index >= formats.size())
             return Fail(EINVAL);
         desc->pixelformat = formats[desc->index];
@@ -113,16 +117,18 @@ int FakeV4l2Io::Ioctl(int fd, unsigned long nRequest, void* pArg)
     }
     case VIDIOC_ENUM_FRAMESIZES: {
         auto* size = static_cast<v4l2_frmsizeenum*>(pArg);
-        if (size->pixel_format != V4L2_PIX_FMT_MJPEG || size->index >= m_vecSizes.size())
+        const std::vector<FrameSize>* pSizes = SizesOf(size->pixel_format);
+        if (!pSizes || size->index >= pSizes->size())
             return Fail(EINVAL);
         size->type = V4L2_FRMSIZE_TYPE_DISCRETE;
-        size->discrete.width = m_vecSizes[size->index].nWidth;
-        size->discrete.height = m_vecSizes[size->index].nHeight;
+        size->discrete.width = (*pSizes)[size->index].nWidth;
+        size->discrete.height = (*pSizes)[size->index].nHeight;
         return 0;
     }
     case VIDIOC_ENUM_FRAMEINTERVALS: {
         auto* ival = static_cast<v4l2_frmivalenum*>(pArg);
-        for (const FrameSize& s : m_vecSizes) {
+        const std::vector<FrameSize>* pSizes = SizesOf(ival->pixel_format);
+        for (const FrameSize& s : pSizes ? *pSizes : std::vector<FrameSize>()) {
             if (s.nWidth == ival->width && s.nHeight == ival->height && ival->index < s.vecIntervals.size()) {
                 ival->type = V4L2_FRMIVAL_TYPE_DISCRETE;
                 ival->discrete.numerator = s.vecIntervals[ival->index].first;
@@ -138,7 +144,10 @@ int FakeV4l2Io::Ioctl(int fd, unsigned long nRequest, void* pArg)
         auto* fmt = static_cast<v4l2_format*>(pArg);
         m_nSetWidth = fmt->fmt.pix.width;
         m_nSetHeight = fmt->fmt.pix.height;
-        fmt->fmt.pix.pixelformat = m_bHasMjpeg ? V4L2_PIX_FMT_MJPEG : V4L2_PIX_FMT_YUYV;
+        // A format the camera does not have is replaced by one it has.
+        if (!SizesOf(fmt->fmt.pix.pixelformat) || (fmt->fmt.pix.pixelformat == V4L2_PIX_FMT_NV12 && m_vecNv12Sizes.empty()))
+            fmt->fmt.pix.pixelformat = m_bHasMjpeg ? V4L2_PIX_FMT_MJPEG : V4L2_PIX_FMT_YUYV;
+        m_nSetPixelFormat = fmt->fmt.pix.pixelformat;
         return 0;
     }
     case VIDIOC_S_PARM: {
@@ -190,6 +199,11 @@ int FakeV4l2Io::Ioctl(int fd, unsigned long nRequest, void* pArg)
     case VIDIOC_STREAMOFF:
         m_bStreaming = false;
         return m_bUnplugged ? Fail(ENODEV) : 0;
+    case VIDIOC_QUERY_EXT_CTRL:
+    case VIDIOC_QUERYMENU:
+    case VIDIOC_G_EXT_CTRLS:
+    case VIDIOC_S_EXT_CTRLS:
+        return ControlIoctl(nRequest, pArg);
     case UVCIOC_CTRL_QUERY: {
         auto* q = static_cast<uvc_xu_control_query*>(pArg);
         m_xuQueries.push_back({q->unit, q->selector, q->query, std::vector<uint8_t>(q->data, q->data + q->size)});
@@ -241,4 +255,126 @@ std::string FakeV4l2Io::RealPath(const std::string& strPath)
 {
     const auto it = m_links.find(strPath);
     return it == m_links.end() ? std::string() : it->second;
+}
+
+const std::vector<FakeV4l2Io::FrameSize>* FakeV4l2Io::SizesOf(uint32_t nPixelFormat) const
+{
+    switch (nPixelFormat) {
+    case V4L2_PIX_FMT_MJPEG: return m_bHasMjpeg ? &m_vecSizes : nullptr;
+    case V4L2_PIX_FMT_YUYV: return &m_vecYuyvSizes;
+    case V4L2_PIX_FMT_NV12: return &m_vecNv12Sizes;
+    default: return nullptr;
+    }
+}
+
+std::vector<FakeV4l2Io::ControlWrite> FakeV4l2Io::ControlWrites()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_controlWrites;
+}
+
+void FakeV4l2Io::ClearControlWrites()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_controlWrites.clear();
+}
+
+int32_t FakeV4l2Io::ControlValue(uint32_t nId)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const StandardControl* pControl = FindControl(nId);
+    return pControl ? int32_t(pControl->llValue) : 0;
+}
+
+StandardControl* FakeV4l2Io::FindControl(uint32_t nId)
+{
+    for (StandardControl& control : m_vecControls) {
+        if (control.nId == nId)
+            return &control;
+    }
+    return nullptr;
+}
+
+uint32_t FakeV4l2Io::ControlFlags(const StandardControl& control)
+{
+    uint32_t nFlags = control.nFlags;
+    if (control.nId == V4L2_CID_FOCUS_ABSOLUTE) {
+        const StandardControl* pAuto = FindControl(V4L2_CID_FOCUS_AUTO);
+        if (pAuto && pAuto->llValue != 0)
+            nFlags |= V4L2_CTRL_FLAG_INACTIVE;
+    }
+    return nFlags;
+}
+
+// Called with m_mutex held.
+int FakeV4l2Io::ControlIoctl(unsigned long nRequest, void* pArg)
+{
+    switch (nRequest) {
+    case VIDIOC_QUERY_EXT_CTRL: {
+        auto* q = static_cast<v4l2_query_ext_ctrl*>(pArg);
+        const StandardControl* pFound = nullptr;
+        if (q->id & V4L2_CTRL_FLAG_NEXT_CTRL) {
+            const uint32_t nAfter = q->id & ~(V4L2_CTRL_FLAG_NEXT_CTRL | V4L2_CTRL_FLAG_NEXT_COMPOUND);
+            for (const StandardControl& c : m_vecControls) {
+                if (c.nId > nAfter && (!pFound || c.nId < pFound->nId))
+                    pFound = &c;
+            }
+        } else {
+            pFound = FindControl(q->id);
+        }
+        if (!pFound)
+            return Fail(EINVAL);
+        std::memset(q, 0, sizeof *q);
+        q->id = pFound->nId;
+        q->type = pFound->nType;
+        q->minimum = pFound->llMinimum;
+        q->maximum = pFound->llMaximum;
+        q->step = uint64_t(pFound->llStep);
+        q->default_value = pFound->llDefault;
+        q->flags = ControlFlags(*pFound);
+        q->elems = 1;
+        q->elem_size = 4;
+        return 0;
+    }
+    case VIDIOC_QUERYMENU: {
+        auto* m = static_cast<v4l2_querymenu*>(pArg);
+        const StandardControl* pControl = FindControl(m->id);
+        if (!pControl || std::find(pControl->vecMenu.begin(), pControl->vecMenu.end(), int64_t(m->index))
+                             == pControl->vecMenu.end())
+            return Fail(EINVAL);
+        std::snprintf(reinterpret_cast<char*>(m->name), sizeof m->name, "Item %u", m->index);
+        return 0;
+    }
+    case VIDIOC_G_EXT_CTRLS:
+    case VIDIOC_S_EXT_CTRLS: {
+        auto* cs = static_cast<v4l2_ext_controls*>(pArg);
+        if (cs->count != 1 || !cs->controls)
+            return Fail(EINVAL);
+        v4l2_ext_control& c = cs->controls[0];
+        StandardControl* pControl = FindControl(c.id);
+        if (!pControl)
+            return Fail(EINVAL);
+        const uint32_t nFlags = ControlFlags(*pControl);
+        if (nRequest == VIDIOC_G_EXT_CTRLS) {
+            if (nFlags & V4L2_CTRL_FLAG_WRITE_ONLY)
+                return Fail(EACCES);
+            c.value = int32_t(pControl->llValue);
+            return 0;
+        }
+        const auto error = m_controlErrors.find(c.id);
+        if (error != m_controlErrors.end())
+            return Fail(error->second);
+        if (nFlags & (V4L2_CTRL_FLAG_READ_ONLY | V4L2_CTRL_FLAG_INACTIVE | V4L2_CTRL_FLAG_DISABLED))
+            return Fail(EACCES);
+        if (pControl->nType != V4L2_CTRL_TYPE_BUTTON
+            && (c.value < pControl->llMinimum || c.value > pControl->llMaximum))
+            return Fail(ERANGE);
+        m_controlWrites.push_back({c.id, c.value});
+        if (pControl->nType != V4L2_CTRL_TYPE_BUTTON && !(nFlags & V4L2_CTRL_FLAG_WRITE_ONLY))
+            pControl->llValue = c.value;
+        return 0;
+    }
+    default:
+        return Fail(ENOTTY);
+    }
 }

@@ -9,6 +9,97 @@ extern "C" {
 
 #include <vector>
 
+namespace {
+
+// Bits of an RBSP, read and written most significant first.
+struct BitReader
+{
+    const QByteArray& bytes;
+    int nPos = 0;
+    bool bOk = true;
+    unsigned Bit()
+    {
+        if (nPos >= bytes.size() * 8) {
+            bOk = false;
+            return 0;
+        }
+        const unsigned b = (static_cast<uint8_t>(bytes[nPos / 8]) >> (7 - nPos % 8)) & 1u;
+        ++nPos;
+        return b;
+    }
+    unsigned Bits(int n)
+    {
+        unsigned v = 0;
+        while (n-- > 0)
+            v = (v << 1) | Bit();
+        return v;
+    }
+    unsigned Ue()
+    {
+        int nZeros = 0;
+        while (bOk && Bit() == 0)
+            ++nZeros;
+        return (1u << nZeros) - 1 + Bits(nZeros);
+    }
+};
+
+struct BitWriter
+{
+    QByteArray bytes;
+    int nBits = 0;
+    void Bit(unsigned b)
+    {
+        if (nBits % 8 == 0)
+            bytes.append('\0');
+        if (b)
+            bytes[nBits / 8] = static_cast<char>(bytes[nBits / 8] | (0x80 >> (nBits % 8)));
+        ++nBits;
+    }
+    void Ue(unsigned v)
+    {
+        const unsigned x = v + 1;
+        int nLength = 0;
+        while ((x >> nLength) > 1)
+            ++nLength;
+        for (int i = 0; i < nLength; ++i)
+            Bit(0);
+        for (int i = nLength; i >= 0; --i)
+            Bit((x >> i) & 1u);
+    }
+};
+
+QByteArray Unescape(const QByteArray& nal)
+{
+    QByteArray rbsp;
+    int nZeros = 0;
+    for (char c : nal) {
+        if (nZeros >= 2 && c == 3) {
+            nZeros = 0;
+            continue;
+        }
+        nZeros = c == 0 ? nZeros + 1 : 0;
+        rbsp.append(c);
+    }
+    return rbsp;
+}
+
+QByteArray Escape(const QByteArray& rbsp)
+{
+    QByteArray nal;
+    int nZeros = 0;
+    for (char c : rbsp) {
+        if (nZeros >= 2 && static_cast<uint8_t>(c) <= 3) {
+            nal.append('\3');
+            nZeros = 0;
+        }
+        nZeros = c == 0 ? nZeros + 1 : 0;
+        nal.append(c);
+    }
+    return nal;
+}
+
+} // namespace
+
 unsigned H264TestStream::ColourAt(int x, int y, int nWidth, int nHeight)
 {
     // Four quadrants: red, green, blue, white.
@@ -117,4 +208,66 @@ QByteArray H264TestStream::Sps() const
         nFrom = nNal;
     }
     return QByteArray();
+}
+
+QByteArray H264TestStream::FirstUnitClaiming(int nWidth, int nHeight) const
+{
+    if (m_units.isEmpty())
+        return QByteArray();
+    const QByteArray unit = m_units.first();
+    const QByteArray sps = Sps();
+    const int nAt = unit.indexOf(sps);
+    if (sps.isEmpty() || nAt < 0)
+        return QByteArray();
+
+    // Walk the SPS up to the two size fields.
+    const QByteArray rbsp = Unescape(sps);
+    BitReader in{ rbsp };
+    in.Bits(8);   // NAL header
+    const unsigned nProfile = in.Bits(8);
+    in.Bits(16);  // constraint flags, reserved bits, level
+    in.Ue();      // seq_parameter_set_id
+    if (nProfile == 100 || nProfile == 110 || nProfile == 122 || nProfile == 144) {
+        if (in.Ue() == 3)
+            in.Bit();
+        in.Ue();
+        in.Ue();
+        in.Bit();
+        if (in.Bit())
+            return QByteArray();   // scaling lists: not rewritten
+    }
+    in.Ue();   // log2_max_frame_num_minus4
+    const unsigned nPocType = in.Ue();
+    if (nPocType == 0)
+        in.Ue();
+    else if (nPocType == 1)
+        return QByteArray();
+    in.Ue();   // max_num_ref_frames
+    in.Bit();  // gaps_in_frame_num_value_allowed_flag
+    const int nSizeStart = in.nPos;
+    in.Ue();
+    in.Ue();
+    const int nSizeEnd = in.nPos;
+    // The last set bit of the RBSP is its stop bit.
+    int nStop = rbsp.size() * 8 - 1;
+    while (nStop >= 0 && !((static_cast<uint8_t>(rbsp[nStop / 8]) >> (7 - nStop % 8)) & 1u))
+        --nStop;
+    if (!in.bOk || nStop < nSizeEnd)
+        return QByteArray();
+
+    BitWriter out;
+    BitReader copy{ rbsp };
+    for (int i = 0; i < nSizeStart; ++i)
+        out.Bit(copy.Bit());
+    out.Ue(static_cast<unsigned>(nWidth / 16 - 1));
+    out.Ue(static_cast<unsigned>(nHeight / 16 - 1));
+    copy.nPos = nSizeEnd;
+    for (int i = nSizeEnd; i < nStop; ++i)
+        out.Bit(copy.Bit());
+    out.Bit(1);
+    while (out.nBits % 8)
+        out.Bit(0);
+    QByteArray result = unit;
+    result.replace(nAt, sps.size(), Escape(out.bytes));
+    return result;
 }

@@ -19,6 +19,11 @@ public:
     QByteArray Sps() const;
     QString Error() const { return m_strError; }
 
+    // The first unit (parameter sets and the first picture) with its SPS
+    // rewritten to announce nWidth x nHeight (multiples of 16); the slice data
+    // stay as encoded. Empty when the SPS uses a form this does not rewrite.
+    QByteArray FirstUnitClaiming(int nWidth, int nHeight) const;
+
     // The colour the test picture has at (x, y), as 0xRRGGBB (before coding).
     static unsigned ColourAt(int x, int y, int nWidth, int nHeight);
 

@@ -1,5 +1,8 @@
 #include "support/ScriptedUsbRelay.h"
 
+#include <chrono>
+#include <thread>
+
 ScriptedUsbRelay::ScriptedUsbRelay(int32_t nStatus, std::set<int32_t> refusedLocalPorts)
     : m_nStatus(nStatus)
     , m_refused(std::move(refusedLocalPorts))
@@ -36,10 +39,23 @@ std::vector<std::pair<int32_t, int32_t>> ScriptedUsbRelay::RedirectCalls() const
     return m_redirects;
 }
 
-int32_t ScriptedUsbRelay::AppInitialize(UsbRelayStateCallback, int32_t, int32_t)
+void ScriptedUsbRelay::HoldAppInitialize(std::shared_ptr<std::atomic<bool>> pbHold)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    ++m_nAppInitializeCalls;
+    m_pbHold = std::move(pbHold);
+}
+
+int32_t ScriptedUsbRelay::AppInitialize(UsbRelayStateCallback, int32_t, int32_t)
+{
+    std::shared_ptr<std::atomic<bool>> pbHold;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        ++m_nAppInitializeCalls;
+        pbHold = m_pbHold;
+    }
+    while (pbHold && pbHold->load())
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::lock_guard<std::mutex> lock(m_mutex);
     return m_nStatus;
 }
 
@@ -54,4 +70,16 @@ void ScriptedUsbRelay::RemoveAll()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     ++m_nRemoveAllCalls;
+}
+
+void ScriptedUsbRelay::SetDeviceName(std::string strName)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_strName = std::move(strName);
+}
+
+std::string ScriptedUsbRelay::GetDeviceName()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_strName;
 }

@@ -2,8 +2,11 @@
 
 #include "sources/phone/IUsbRelay.h"
 
+#include <atomic>
+#include <memory>
 #include <mutex>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -19,6 +22,10 @@ public:
 
     void SetStatus(int32_t nStatus);
     void SetRefusedLocalPorts(std::set<int32_t> ports);
+    // While *pbHold is true, AppInitialize does not return (a hung plug-in).
+    void HoldAppInitialize(std::shared_ptr<std::atomic<bool>> pbHold);
+    // The name GetDeviceName gives ("phone-1" at first).
+    void SetDeviceName(std::string strName);
 
     int AppInitializeCalls() const;
     int RemoveAllCalls() const;
@@ -28,6 +35,7 @@ public:
     int32_t AppInitialize(UsbRelayStateCallback pfnState, int32_t nReserved1, int32_t nReserved2) override;
     int32_t RedirectTcpPort(int32_t nLocalPort, int32_t nPhonePort) override;
     void RemoveAll() override;
+    std::string GetDeviceName() override;
 
 private:
     mutable std::mutex m_mutex;
@@ -35,5 +43,7 @@ private:
     std::set<int32_t> m_refused;
     int m_nAppInitializeCalls = 0;
     int m_nRemoveAllCalls = 0;
+    std::string m_strName = "phone-1";
+    std::shared_ptr<std::atomic<bool>> m_pbHold;
     std::vector<std::pair<int32_t, int32_t>> m_redirects;
 };

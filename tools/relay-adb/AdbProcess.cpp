@@ -31,8 +31,12 @@ void KillAndReap(pid_t pid)
 } // namespace
 
 int AdbProcess::Run(const std::vector<std::string>& args, std::string* pstrOutput, int nTimeoutMs,
-                    const std::atomic<bool>* pbCancel)
+                    const std::atomic<bool>* pbCancel, bool* pbTimedOut)
 {
+    if (pbTimedOut)
+        *pbTimedOut = false;
+    if (pbCancel && pbCancel->load())
+        return NotRun;
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>("adb"));
     for (const std::string& arg : args)
@@ -71,6 +75,8 @@ int AdbProcess::Run(const std::vector<std::string>& args, std::string* pstrOutpu
     bool bOpen = true;
     while (bOpen || !bExited) {
         if (mustStop()) {
+            if (pbTimedOut)
+                *pbTimedOut = !(pbCancel && pbCancel->load());
             close(fds[0]);
             if (!bExited)
                 KillAndReap(pid);

@@ -15,6 +15,7 @@ public:
     // *pbCancel becomes true). Returns adb's exit code, or NotRun. Standard
     // output (at most 64 KiB) goes to *pstrOutput when given; standard input
     // and standard error are /dev/null.
+    // *pbTimedOut (when given) tells whether the time-out ended the call.
     static int Run(const std::vector<std::string>& args, std::string* pstrOutput, int nTimeoutMs,
-                   const std::atomic<bool>* pbCancel);
+                   const std::atomic<bool>* pbCancel, bool* pbTimedOut = nullptr);
 };

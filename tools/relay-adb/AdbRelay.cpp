@@ -8,8 +8,10 @@
 namespace {
 
 constexpr auto StateInterval = std::chrono::milliseconds(1000);
-// The first adb call may start the adb server, which takes a few seconds.
-constexpr int AdbTimeoutMs = 10000;
+// "adb devices" may start the adb server, which takes a few seconds; the
+// forwarding calls find it running.
+constexpr int DevicesTimeoutMs = 10000;
+constexpr int ForwardTimeoutMs = 3000;
 
 bool IsPlainSerial(const std::string& strSerial)
 {
@@ -62,29 +64,44 @@ int32_t AdbRelay::QueryDevices()
     std::string strOutput;
     std::string strSerial;
     int32_t nStatus = USB_RELAY_STATUS_NO_LINK;
-    if (Adb({ "devices" }, &strOutput) == 0)
+    if (AdbProcess::Run({ "devices" }, &strOutput, DevicesTimeoutMs, &m_bStopping) == 0) {
         nStatus = ParseDevices(strOutput, &strSerial);
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_strSerial = strSerial;
+        m_bAdbHung = false;   // adb answers again
+    }
+    bool bSwapped;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        bSwapped = !m_strSerial.empty() && !strSerial.empty() && strSerial != m_strSerial;
+        m_strSerial = strSerial;
+    }
+    // Another phone in place of the one before, between two looks: the phone
+    // went away and one came, even though "no phone" was never seen. Said so,
+    // so that Stagora asks again and relays the ports to the new phone.
+    if (bSwapped)
+        m_watcher.Report(USB_RELAY_STATUS_NO_PHONE);
     return nStatus;
 }
 
-int AdbRelay::Adb(std::vector<std::string> args, std::string* pstrOutput)
+int AdbRelay::AdbOnPhone(std::vector<std::string> args, const std::string& strSerial)
 {
-    return AdbProcess::Run(args, pstrOutput, AdbTimeoutMs, &m_bStopping);
-}
-
-int AdbRelay::AdbOnPhone(std::vector<std::string> args)
-{
+    // adb that timed out once is not asked again until "adb devices" answers:
+    // a hung adb must cost one time-out, not one per port tried.
+    if (m_bAdbHung)
+        return AdbProcess::NotRun;
     // Naming the phone keeps forwardings working with more than one attached.
-    std::string strSerial;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        strSerial = m_strSerial;
-    }
     if (!strSerial.empty())
         args.insert(args.begin(), { "-s", strSerial });
-    return Adb(std::move(args));
+    bool bTimedOut = false;
+    const int nResult = AdbProcess::Run(args, nullptr, ForwardTimeoutMs, &m_bStopping, &bTimedOut);
+    if (bTimedOut)
+        m_bAdbHung = true;
+    return nResult;
+}
+
+std::string AdbRelay::Serial()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_strSerial;
 }
 
 int32_t AdbRelay::AppInitialize(UsbRelayStateCallback pfnState)
@@ -96,8 +113,13 @@ int32_t AdbRelay::RedirectTcpPort(int32_t nLocalPort, int32_t nPhonePort)
 {
     if (!IsPort(nLocalPort) || !IsPort(nPhonePort))
         return 0;
-    return AdbOnPhone({ "forward", "tcp:" + std::to_string(nLocalPort), "tcp:" + std::to_string(nPhonePort) }) == 0
-               ? 1 : 0;
+    const std::string strSerial = Serial();
+    if (AdbOnPhone({ "forward", "tcp:" + std::to_string(nLocalPort), "tcp:" + std::to_string(nPhonePort) }, strSerial)
+        != 0)
+        return 0;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_forwards.push_back({ strSerial, nLocalPort });
+    return 1;
 }
 
 int32_t AdbRelay::RedirectUdpPort(int32_t, int32_t)
@@ -109,12 +131,31 @@ int32_t AdbRelay::RemovePort(int32_t nLocalPort)
 {
     if (!IsPort(nLocalPort))
         return 0;
-    return AdbOnPhone({ "forward", "--remove", "tcp:" + std::to_string(nLocalPort) }) == 0 ? 1 : 0;
+    std::string strSerial = Serial();
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (auto it = m_forwards.begin(); it != m_forwards.end(); ++it) {
+            if (it->nLocalPort == nLocalPort) {
+                strSerial = it->strSerial;
+                m_forwards.erase(it);
+                break;
+            }
+        }
+    }
+    return AdbOnPhone({ "forward", "--remove", "tcp:" + std::to_string(nLocalPort) }, strSerial) == 0 ? 1 : 0;
 }
 
 void AdbRelay::RemoveAll()
 {
-    AdbOnPhone({ "forward", "--remove-all" });
+    // Only what this relay forwarded, each on the phone it was made for:
+    // "forward --remove-all" would take other programs' forwardings too.
+    std::vector<Forward> forwards;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        forwards.swap(m_forwards);
+    }
+    for (const Forward& forward : forwards)
+        AdbOnPhone({ "forward", "--remove", "tcp:" + std::to_string(forward.nLocalPort) }, forward.strSerial);
 }
 
 int32_t AdbRelay::GetDeviceName(char* pszName, int32_t nSize)

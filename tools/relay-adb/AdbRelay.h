@@ -12,7 +12,10 @@
 // The adb relay: a phone with USB debugging switched on, reached through the
 // adb tool. "adb devices" tells whether a phone is attached (polled on a
 // thread of its own, changes go to the state callback); "adb forward" relays
-// the ports. Without adb on PATH there is no phone.
+// the ports. Without adb on PATH there is no phone. Only the forwardings made
+// here are ever removed. Every adb call is bounded in time, and after one
+// that timed out the forwarding calls fail at once until "adb devices"
+// answers again.
 class AdbRelay : public RelayPlugin
 {
 public:
@@ -34,14 +37,22 @@ public:
     static int32_t ParseDevices(const std::string& strOutput, std::string* pstrSerial);
 
 private:
-    int32_t QueryDevices();
-    int Adb(std::vector<std::string> args, std::string* pstrOutput = nullptr);
-    // adb with "-s SERIAL" in front while a phone is known.
-    int AdbOnPhone(std::vector<std::string> args);
+    struct Forward
+    {
+        std::string strSerial; // the phone it was made for
+        int32_t nLocalPort;
+    };
 
-    std::mutex m_mutex; // guards m_strSerial
+    int32_t QueryDevices();
+    // adb with "-s strSerial" in front (when not empty), bounded in time.
+    int AdbOnPhone(std::vector<std::string> args, const std::string& strSerial);
+    std::string Serial();
+
+    std::mutex m_mutex; // guards m_strSerial and m_forwards
     std::string m_strSerial;
+    std::vector<Forward> m_forwards; // made by this relay and not removed yet
     std::atomic<bool> m_bStopping{ false };
+    std::atomic<bool> m_bAdbHung{ false };
     // Declared last: its thread stops before the rest goes away.
     RelayStateWatcher m_watcher;
 };

@@ -1,0 +1,3 @@
+#include "sources/phone/PhoneLog.h"
+
+Q_LOGGING_CATEGORY(lcPhone, "stagora.phone", QtWarningMsg)

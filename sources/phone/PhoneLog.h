@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QLoggingCategory>
+
+// Diagnostics of the phone link and its relay ("stagora.phone"), quiet unless
+// enabled with QT_LOGGING_RULES.
+Q_DECLARE_LOGGING_CATEGORY(lcPhone)

@@ -1,6 +1,7 @@
 #include "panels/OptionPanel.h"
 
 #include "sources/Globals.h"
+#include "annotation/RemarkLayer.h"
 #include "panels/ButtonLook.h"
 
 #include <QButtonGroup>
@@ -23,9 +24,9 @@ QString PenGroup(int nOperation)
 {
     static const char* const kGroups[] = { "Line", "Doodle", "Arrow", "Triangle",
                                            "Rectangle", "Diamond", "Round", "Text" };
-    if (nOperation < 1 || nOperation > 8)
+    if (nOperation < RemarkLayer::OpLine || nOperation > RemarkLayer::OpText)
         return QString();
-    return QLatin1String(kGroups[nOperation - 1]);
+    return QLatin1String(kGroups[nOperation - RemarkLayer::OpLine]);
 }
 
 } // namespace
@@ -77,7 +78,7 @@ void OptionPanel::OnPenTypeChanged(int nOperation)
     QRgb uColor = 0;
     if (g_pSettings) {
         g_pSettings->beginGroup(strGroup);
-        const QString strSizeKey = nOperation == 8 ? QStringLiteral("Weight") : QStringLiteral("Width");
+        const QString strSizeKey = nOperation == RemarkLayer::OpText ? QStringLiteral("Weight") : QStringLiteral("Width");
         nSize = g_pSettings->value(strSizeKey, 1).toInt();
         uColor = g_pSettings->value(QStringLiteral("Color"), 0).toUInt();
         g_pSettings->endGroup();

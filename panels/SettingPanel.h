@@ -5,8 +5,8 @@
 #include <QWidget>
 
 // Photo, record, settings and information buttons. The first three leave the
-// panel as a setting code on OneControlHappend: 0 snapshot, 1 start/stop
-// recording, 2 settings dialog. The information button opens the About dialog.
+// panel as a SettingCode on OneControlHappend; the information button opens the
+// About dialog.
 class SettingPanel : public QWidget
 {
     Q_OBJECT

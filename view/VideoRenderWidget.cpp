@@ -1,5 +1,6 @@
 #include "view/VideoRenderWidget.h"
 
+#include "annotation/RemarkLayer.h"
 #include "view/QTRender.h"
 
 #include <QApplication>
@@ -14,8 +15,6 @@ namespace {
 // The text box's size in widget pixels; the text is drawn into a box of the
 // same size in picture pixels.
 constexpr int TEXT_BOX_SIZE = 300;
-// The remark type of the text tool.
-constexpr int REMARK_TEXT = 8;
 
 // The renderer picks resize cursors for the edges of the unturned picture;
 // on the screen a quarter turn swaps the horizontal and vertical edges, and a
@@ -211,7 +210,7 @@ void VideoRenderWidget::mouseReleaseEvent(QMouseEvent* pEvent)
     const QPoint pt = MapToImage(pEvent->pos());
     m_pRender->MouseRelease(pt.x(), pt.y());
     m_bMousePressed = false;
-    if (m_pRender->GetRemarkType() == REMARK_TEXT && !m_bFocusToSelf) {
+    if (m_pRender->GetRemarkType() == RemarkLayer::OpText && !m_bFocusToSelf) {
         m_pTextEdit->move(pEvent->pos());
         m_nTextX = pt.x();
         m_nTextY = pt.y();

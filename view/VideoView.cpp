@@ -5,9 +5,12 @@
 #include "sources/ICamera.h"
 #include "sources/IDeviceMgr.h"
 #include "recording/VideoWriter.h"
+#include "annotation/RemarkLayer.h"
 #include "view/CaptureRules.h"
+#include "view/ControlCode.h"
 #include "view/FramePacer.h"
 #include "view/IVideoRender.h"
+#include "view/SettingCode.h"
 #include "view/SettingDlg.h"
 #include "view/VideoRenderWidget.h"
 #include "view/VideoViewWidget.h"
@@ -33,17 +36,13 @@ namespace {
 constexpr int PEN_WIDTHS[] = {1, 3, 5, 7};
 constexpr int TEXT_SIZES[] = {18, 26, 34, 45};
 
-// Remark operations the view treats specially.
-constexpr int REMARK_TEXT = 8;
-constexpr int REMARK_CLEAR_ALL = 10;
-
-// Settings group of the shape tools 1..7; null for the others.
+// Settings group of the shape tools (line to ellipse); null for the others.
 const char* ShapeGroup(int nOperation)
 {
     static const char* const GROUPS[] = {"Line", "Doodle", "Arrow", "Triangle", "Rectangle", "Diamond", "Round"};
-    if (nOperation < 1 || nOperation > 7)
+    if (nOperation < RemarkLayer::OpLine || nOperation > RemarkLayer::OpEllipse)
         return nullptr;
-    return GROUPS[nOperation - 1];
+    return GROUPS[nOperation - RemarkLayer::OpLine];
 }
 
 // A size index from the tool box or from a hand-edited config.ini, kept
@@ -202,7 +201,7 @@ void VideoView::OnRemarkOperationChanged(int nOperation)
 {
     if (nOperation == m_nRemarkOperation)
         return;
-    if (nOperation == REMARK_CLEAR_ALL) {
+    if (nOperation == RemarkLayer::OpClearAll) {
         GetRenderWidget()->ClearRemarks();
         return;
     }
@@ -212,7 +211,7 @@ void VideoView::OnRemarkOperationChanged(int nOperation)
         const int nWidth = ReadSetting(pszGroup, "Width", 0).toInt();
         const QColor crColor = StoredColor(ReadSetting(pszGroup, "Color", 0));
         m_pViewWidget->SetPen(QPen(QBrush(crColor), PenWidth(nWidth)));
-    } else if (nOperation == REMARK_TEXT) {
+    } else if (nOperation == RemarkLayer::OpText) {
         const int nWeight = ReadSetting("Text", "Weight", 0).toInt();
         ApplyTextSettings(nWeight, StoredColor(ReadSetting("Text", "Color", 0)));
     }
@@ -243,35 +242,36 @@ void VideoView::ApplyTextSettings(int nSizeIndex, const QColor& crColor)
 void VideoView::OnOneControlHappend(int nType)
 {
     // Control code -> camera command, and what the view does itself when the
-    // camera answers false. Codes 0, 15 and 16 concern the tool box only.
+    // camera answers false. Emphasize and shade concern the tool box only.
     struct Control
     {
         bool (ICamera::*pCommand)();
         void (VideoView::*pFallback)();
     };
     static const Control CONTROLS[] = {
-        {nullptr, nullptr},                                          // 0 shade/emphasize off
-        {&ICamera::AutoFocus, nullptr},                              // 1
-        {&ICamera::LampOn, nullptr},                                 // 2
-        {&ICamera::LampOff, nullptr},                                // 3
-        {&ICamera::ZoomIn, nullptr},                                 // 4
-        {&ICamera::ZoomOut, nullptr},                                // 5
-        {&ICamera::Brighten, nullptr},                               // 6
-        {&ICamera::Darken, nullptr},                                 // 7
-        {&ICamera::FocusFar, nullptr},                               // 8
-        {&ICamera::FocusNear, nullptr},                              // 9
-        {&ICamera::Rotate, &VideoView::RotateInSoftware},            // 10
-        {&ICamera::Mirror, &VideoView::MirrorInSoftware},            // 11
-        {&ICamera::Negative, nullptr},                               // 12
-        {&ICamera::BlackWhite, nullptr},                             // 13
-        {&ICamera::SpareCommand, nullptr},                           // 14
-        {nullptr, nullptr},                                          // 15 shade on
-        {nullptr, nullptr},                                          // 16 emphasize on
-        {&ICamera::Freeze, &VideoView::FreezeInSoftware},            // 17
-        {&ICamera::Mosaic, &VideoView::MosaicInSoftware},            // 18
-        {&ICamera::StopMotion, nullptr},                             // 19
+        {nullptr, nullptr},                                      // kControlSpotOff
+        {&ICamera::AutoFocus, nullptr},                          // kControlAutoFocus
+        {&ICamera::LampOn, nullptr},                             // kControlLampOn
+        {&ICamera::LampOff, nullptr},                            // kControlLampOff
+        {&ICamera::ZoomIn, nullptr},                             // kControlZoomIn
+        {&ICamera::ZoomOut, nullptr},                            // kControlZoomOut
+        {&ICamera::Brighten, nullptr},                           // kControlBrighten
+        {&ICamera::Darken, nullptr},                             // kControlDarken
+        {&ICamera::FocusFar, nullptr},                           // kControlFocusFar
+        {&ICamera::FocusNear, nullptr},                          // kControlFocusNear
+        {&ICamera::Rotate, &VideoView::RotateInSoftware},        // kControlRotate
+        {&ICamera::Mirror, &VideoView::MirrorInSoftware},        // kControlMirror
+        {&ICamera::Negative, nullptr},                           // kControlNegative
+        {&ICamera::BlackWhite, nullptr},                         // kControlBlackWhite
+        {&ICamera::SpareCommand, nullptr},                       // kControlSpare
+        {nullptr, nullptr},                                      // kControlShadeOn
+        {nullptr, nullptr},                                      // kControlEmphasizeOn
+        {&ICamera::Freeze, &VideoView::FreezeInSoftware},        // kControlFreeze
+        {&ICamera::Mosaic, &VideoView::MosaicInSoftware},        // kControlMosaic
+        {&ICamera::StopMotion, nullptr},                         // kControlStopMotion
     };
-    if (!m_pCamera || nType < 0 || nType >= int(std::size(CONTROLS)))
+    static_assert(std::size(CONTROLS) == kControlCodeCount, "one entry per control code");
+    if (!m_pCamera || nType < 0 || nType >= kControlCodeCount)
         return;
     const Control& control = CONTROLS[nType];
     if (!control.pCommand)
@@ -284,11 +284,12 @@ void VideoView::OnOneControlHappend(int nType)
 void VideoView::OnSetControlHappend(int nType)
 {
     static void (VideoView::*const SETTINGS[])() = {
-        &VideoView::TakeSnapshot,     // 0 photo button
-        &VideoView::ToggleRecording,  // 1 record button
-        &VideoView::RunSettingDialog, // 2 settings button
+        &VideoView::TakeSnapshot,     // kSettingSnapshot
+        &VideoView::ToggleRecording,  // kSettingRecord
+        &VideoView::RunSettingDialog, // kSettingDialog
     };
-    if (nType < 0 || nType >= int(std::size(SETTINGS)))
+    static_assert(std::size(SETTINGS) == kSettingCodeCount, "one entry per setting code");
+    if (nType < 0 || nType >= kSettingCodeCount)
         return;
     (this->*SETTINGS[nType])();
 }

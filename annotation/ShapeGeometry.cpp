@@ -113,18 +113,18 @@ std::array<Line, 4> DiamondLines(Point p0, Point p1)
     return {Line{left, top}, Line{top, right}, Line{right, bottom}, Line{bottom, left}};
 }
 
-int EdgeZone(const Rect& r, Point p)
+Zone EdgeZone(const Rect& r, Point p)
 {
-    int h = 0;
+    Zone h = kZoneNone;
     if (r.right < p.x && p.x - r.right < 4)
-        h = 2;
+        h = kZoneRight;
     else if (p.x < r.left && r.left - p.x < 4)
-        h = 1;
+        h = kZoneLeft;
 
     if (p.y < r.top && r.top - p.y < 4)
-        return h == 0 ? 3 : (h == 1 ? 5 : 6);
+        return h == kZoneNone ? kZoneTop : (h == kZoneLeft ? kZoneTopLeft : kZoneTopRight);
     if (r.bottom < p.y && p.y - r.bottom < 4)
-        return h == 0 ? 4 : (h == 1 ? 7 : 8);
+        return h == kZoneNone ? kZoneBottom : (h == kZoneLeft ? kZoneBottomLeft : kZoneBottomRight);
     return h;
 }
 

@@ -15,26 +15,6 @@ namespace {
 // The text box's size in widget pixels; the text is drawn into a box of the
 // same size in picture pixels.
 constexpr int TEXT_BOX_SIZE = 300;
-
-// The renderer picks resize cursors for the edges of the unturned picture;
-// on the screen a quarter turn swaps the horizontal and vertical edges, and a
-// quarter turn or the mirror (but not both) swaps the two diagonals.
-Qt::CursorShape ScreenCursor(Qt::CursorShape shape, int nRotateAngle, bool bMirror)
-{
-    const bool bQuarter = nRotateAngle == 90 || nRotateAngle == 270;
-    switch (shape) {
-    case Qt::SizeHorCursor:
-        return bQuarter ? Qt::SizeVerCursor : shape;
-    case Qt::SizeVerCursor:
-        return bQuarter ? Qt::SizeHorCursor : shape;
-    case Qt::SizeFDiagCursor:
-        return bQuarter != bMirror ? Qt::SizeBDiagCursor : shape;
-    case Qt::SizeBDiagCursor:
-        return bQuarter != bMirror ? Qt::SizeFDiagCursor : shape;
-    default:
-        return shape;
-    }
-}
 } // namespace
 
 VideoRenderWidget::VideoRenderWidget(QWidget* parent)
@@ -45,6 +25,7 @@ VideoRenderWidget::VideoRenderWidget(QWidget* parent)
     m_nWidgetHeight = height();
     auto* pRender = new QTRender;
     pRender->Attach(this);
+    pRender->SetCursorZoneHandler([this](ShapeGeometry::Zone eZone) { setCursor(m_orientation.CursorFor(eZone)); });
     m_pRender = pRender;
     m_pTextEdit = new QTextEdit(this);
     m_pTextEdit->setFixedSize(TEXT_BOX_SIZE, TEXT_BOX_SIZE);
@@ -75,9 +56,9 @@ bool VideoRenderWidget::SetImage(const QImage& image)
 
 void VideoRenderWidget::SetRotation(int nAngle)
 {
-    if (nAngle == m_nRotateAngle)
+    if (nAngle == m_orientation.Angle())
         return;
-    m_nRotateAngle = nAngle;
+    m_orientation = Orientation(nAngle, m_orientation.IsMirrored());
     ResetSourceRect();
     m_pRender->SetRotation(nAngle);
 }
@@ -121,31 +102,8 @@ void VideoRenderWidget::CommitText()
 QPoint VideoRenderWidget::MapToImage(const QPoint& pt) const
 {
     const double s = m_nWidgetWidth != 0 ? double(m_rcSource[2]) / double(m_nWidgetWidth) : 0.0;
-    const int u = int(pt.x() * s) + m_rcSource[0];
-    const int v = int(pt.y() * s) + m_rcSource[1];
-    QPoint result(u, v);
-    switch (m_nRotateAngle) {
-    case 90:
-        result = QPoint(v, m_nImageHeight - u);
-        break;
-    case 180:
-        result = QPoint(m_nImageWidth - u, m_nImageHeight - v);
-        break;
-    case 270:
-        result = QPoint(m_nImageWidth - v, u);
-        break;
-    default:
-        break;
-    }
-    // The mirror flips the turned picture left to right; at 90 and 270 degrees
-    // that is the picture's vertical axis.
-    if (m_bMirror) {
-        if (m_nRotateAngle == 90 || m_nRotateAngle == 270)
-            result.setY(m_nImageHeight - result.y());
-        else
-            result.setX(m_nImageWidth - result.x());
-    }
-    return result;
+    const QPoint ptShown(int(pt.x() * s) + m_rcSource[0], int(pt.y() * s) + m_rcSource[1]);
+    return m_orientation.ToPicture(ptShown, QSize(m_nImageWidth, m_nImageHeight));
 }
 
 bool VideoRenderWidget::eventFilter(QObject* pWatched, QEvent* pEvent)
@@ -192,13 +150,6 @@ void VideoRenderWidget::mouseMoveEvent(QMouseEvent* pEvent)
     qDebug() << "mouseMoveEvent";
     const QPoint pt = MapToImage(pEvent->pos());
     m_pRender->MouseMove(pt.x(), pt.y(), m_bMousePressed);
-    // Moves without a button arrive only while the emphasize/shade rectangle
-    // exists, and then the renderer sets the cursor on every one of them.
-    if (!m_bMousePressed && testAttribute(Qt::WA_SetCursor)) {
-        const Qt::CursorShape shape = ScreenCursor(cursor().shape(), m_nRotateAngle, m_bMirror);
-        if (shape != cursor().shape())
-            setCursor(shape);
-    }
 }
 
 void VideoRenderWidget::mouseReleaseEvent(QMouseEvent* pEvent)
@@ -228,9 +179,9 @@ void VideoRenderWidget::focusInEvent(QFocusEvent*)
 
 void VideoRenderWidget::ResetSourceRect()
 {
-    const bool bSwap = m_nRotateAngle == 90 || m_nRotateAngle == 270;
+    const QSize szShown = m_orientation.ShownSize(QSize(m_nImageWidth, m_nImageHeight));
     m_rcSource[0] = 0;
     m_rcSource[1] = 0;
-    m_rcSource[2] = bSwap ? m_nImageHeight : m_nImageWidth;
-    m_rcSource[3] = bSwap ? m_nImageWidth : m_nImageHeight;
+    m_rcSource[2] = szShown.width();
+    m_rcSource[3] = szShown.height();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "view/Orientation.h"
+
 #include <QPoint>
 #include <QWidget>
 
@@ -32,9 +34,9 @@ public:
     QPoint MapToImage(const QPoint& pt) const;
 
     // Set by the video view when it mirrors in software.
-    void SetMirrorFlag(bool bMirror) { m_bMirror = bMirror; }
-    bool IsMirrored() const { return m_bMirror; }
-    int GetRotation() const { return m_nRotateAngle; }
+    void SetMirrorFlag(bool bMirror) { m_orientation = Orientation(m_orientation.Angle(), bMirror); }
+    bool IsMirrored() const { return m_orientation.IsMirrored(); }
+    int GetRotation() const { return m_orientation.Angle(); }
     // The part of the rotated picture shown: origin and size.
     QRect SourceRect() const { return QRect(m_rcSource[0], m_rcSource[1], m_rcSource[2], m_rcSource[3]); }
     IVideoRender* GetRender() const { return m_pRender; }
@@ -63,7 +65,6 @@ private:
     int m_nImageWidth = 0;
     int m_nImageHeight = 0;
     int m_rcSource[4] = {0, 0, 0, 0};
-    int m_nRotateAngle = 0;
     bool m_bMousePressed = false;
-    bool m_bMirror = false;
+    Orientation m_orientation;
 };

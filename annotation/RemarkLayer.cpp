@@ -382,7 +382,7 @@ void RemarkLayer::DrawText(int x, int y, const QString& strText)
         QPainter painter(&m_imgLayer);
         painter.setFont(m_fontText);
         painter.setPen(QPen(m_crText));
-        painter.drawText(QRect(x, y, TextBoxSize, TextBoxSize), Qt::AlignLeft | Qt::AlignTop, strText);
+        painter.drawText(QRect(x, y, kTextBoxSize, kTextBoxSize), Qt::AlignLeft | Qt::AlignTop, strText);
     }
     RequestRepaint();
 }

@@ -40,8 +40,9 @@ public:
         OpShade = 12,
     };
 
-    // Size of the box the remark text is laid out in, in picture pixels.
-    static constexpr int TextBoxSize = 300;
+    // Size of the box the remark text is laid out in, in picture pixels; the
+    // display's text box has the same size in widget pixels.
+    static constexpr int kTextBoxSize = 300;
 
     RemarkLayer();
 

@@ -11,12 +11,6 @@
 #include <QPalette>
 #include <QTextEdit>
 
-namespace {
-// The text box's size in widget pixels; the text is drawn into a box of the
-// same size in picture pixels.
-constexpr int TEXT_BOX_SIZE = 300;
-} // namespace
-
 VideoRenderWidget::VideoRenderWidget(QWidget* parent)
     : QWidget(parent)
 {
@@ -28,7 +22,7 @@ VideoRenderWidget::VideoRenderWidget(QWidget* parent)
     pRender->SetCursorZoneHandler([this](ShapeGeometry::Zone eZone) { setCursor(m_orientation.CursorFor(eZone)); });
     m_pRender = pRender;
     m_pTextEdit = new QTextEdit(this);
-    m_pTextEdit->setFixedSize(TEXT_BOX_SIZE, TEXT_BOX_SIZE);
+    m_pTextEdit->setFixedSize(RemarkLayer::kTextBoxSize, RemarkLayer::kTextBoxSize);
     // The text is drawn without word wrap (lines end only where typed); the
     // box shows it the same way.
     m_pTextEdit->setLineWrapMode(QTextEdit::NoWrap);

@@ -10,6 +10,7 @@
 #include "view/ControlCode.h"
 #include "view/FramePacer.h"
 #include "view/IVideoRender.h"
+#include "view/PenSettings.h"
 #include "view/SettingCode.h"
 #include "view/SettingDlg.h"
 #include "view/VideoRenderWidget.h"
@@ -35,15 +36,6 @@ namespace {
 
 constexpr int PEN_WIDTHS[] = {1, 3, 5, 7};
 constexpr int TEXT_SIZES[] = {18, 26, 34, 45};
-
-// Settings group of the shape tools (line to ellipse); null for the others.
-const char* ShapeGroup(int nOperation)
-{
-    static const char* const GROUPS[] = {"Line", "Doodle", "Arrow", "Triangle", "Rectangle", "Diamond", "Round"};
-    if (nOperation < RemarkLayer::OpLine || nOperation > RemarkLayer::OpEllipse)
-        return nullptr;
-    return GROUPS[nOperation - RemarkLayer::OpLine];
-}
 
 // A size index from the tool box or from a hand-edited config.ini, kept
 // inside the four-entry tables.
@@ -98,22 +90,6 @@ QVariant ReadSetting(const char* pszGroup, const char* pszKey, const QVariant& d
     const QVariant value = g_pSettings->value(QLatin1String(pszKey), def);
     g_pSettings->endGroup();
     return value;
-}
-
-void WriteSettings(const char* pszGroup, const char* pszSizeKey, int nSizeIndex, const QColor& crColor)
-{
-    if (!g_pSettings)
-        return;
-    g_pSettings->beginGroup(QLatin1String(pszGroup));
-    g_pSettings->setValue(QLatin1String(pszSizeKey), nSizeIndex);
-    g_pSettings->setValue(QStringLiteral("Color"), uint(crColor.rgba()));
-    g_pSettings->endGroup();
-}
-
-// A stored colour comes back opaque: the alpha byte is ignored.
-QColor StoredColor(const QVariant& value)
-{
-    return QColor(QRgb(value.toUInt()));
 }
 
 } // namespace
@@ -207,25 +183,23 @@ void VideoView::OnRemarkOperationChanged(int nOperation)
     }
     m_nRemarkOperation = nOperation;
     GetRender()->SetRemarkType(nOperation);
-    if (const char* pszGroup = ShapeGroup(nOperation)) {
-        const int nWidth = ReadSetting(pszGroup, "Width", 0).toInt();
-        const QColor crColor = StoredColor(ReadSetting(pszGroup, "Color", 0));
-        m_pViewWidget->SetPen(QPen(QBrush(crColor), PenWidth(nWidth)));
+    // A stored colour comes back opaque: the alpha byte is ignored.
+    if (PenSettings::IsShapeTool(nOperation)) {
+        const PenSettings::Pen pen = PenSettings::Read(nOperation, {});
+        m_pViewWidget->SetPen(QPen(QBrush(QColor(pen.uColor)), PenWidth(pen.nSizeIndex)));
     } else if (nOperation == RemarkLayer::OpText) {
-        const int nWeight = ReadSetting("Text", "Weight", 0).toInt();
-        ApplyTextSettings(nWeight, StoredColor(ReadSetting("Text", "Color", 0)));
+        const PenSettings::Pen pen = PenSettings::Read(nOperation, {});
+        ApplyTextSettings(pen.nSizeIndex, QColor(pen.uColor));
     }
 }
 
 void VideoView::OptionSettingChanged(int nSizeIndex, QColor& crColor)
 {
-    if (const char* pszGroup = ShapeGroup(m_nRemarkOperation)) {
-        WriteSettings(pszGroup, "Width", nSizeIndex, crColor);
+    PenSettings::Write(m_nRemarkOperation, nSizeIndex, crColor);
+    if (PenSettings::IsShapeTool(m_nRemarkOperation))
         m_pViewWidget->SetPen(QPen(QBrush(crColor), PenWidth(nSizeIndex)));
-        return;
-    }
-    WriteSettings("Text", "Weight", nSizeIndex, crColor);
-    ApplyTextSettings(nSizeIndex, crColor);
+    else
+        ApplyTextSettings(nSizeIndex, crColor);
 }
 
 void VideoView::ApplyTextSettings(int nSizeIndex, const QColor& crColor)

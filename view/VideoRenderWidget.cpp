@@ -4,8 +4,6 @@
 #include "view/QTRender.h"
 
 #include <QApplication>
-#include <QDebug>
-#include <QFocusEvent>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPalette>
@@ -105,7 +103,6 @@ bool VideoRenderWidget::eventFilter(QObject* pWatched, QEvent* pEvent)
     if (pWatched == m_pTextEdit && pEvent->type() == QEvent::FocusOut) {
         CommitText();
         m_pTextEdit->hide();
-        qDebug() << "eventFilter---1";
         if (QApplication::focusWidget() == this)
             m_bFocusToSelf = true;
     }
@@ -132,7 +129,6 @@ void VideoRenderWidget::mousePressEvent(QMouseEvent* pEvent)
 {
     if (pEvent->button() != Qt::LeftButton)
         return;
-    qDebug() << "mousePressEvent";
     grabMouse();
     m_bMousePressed = true;
     const QPoint pt = MapToImage(pEvent->pos());
@@ -141,7 +137,6 @@ void VideoRenderWidget::mousePressEvent(QMouseEvent* pEvent)
 
 void VideoRenderWidget::mouseMoveEvent(QMouseEvent* pEvent)
 {
-    qDebug() << "mouseMoveEvent";
     const QPoint pt = MapToImage(pEvent->pos());
     m_pRender->MouseMove(pt.x(), pt.y(), m_bMousePressed);
 }
@@ -150,7 +145,6 @@ void VideoRenderWidget::mouseReleaseEvent(QMouseEvent* pEvent)
 {
     if (!m_bMousePressed)
         return;
-    qDebug() << "mouseReleaseEvent";
     releaseMouse();
     const QPoint pt = MapToImage(pEvent->pos());
     m_pRender->MouseRelease(pt.x(), pt.y());
@@ -164,11 +158,6 @@ void VideoRenderWidget::mouseReleaseEvent(QMouseEvent* pEvent)
         m_pTextEdit->setFocus(Qt::OtherFocusReason);
     }
     m_bFocusToSelf = false;
-}
-
-void VideoRenderWidget::focusInEvent(QFocusEvent*)
-{
-    qDebug() << "focusInEvent";
 }
 
 void VideoRenderWidget::ResetSourceRect()

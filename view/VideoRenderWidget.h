@@ -50,7 +50,6 @@ protected:
     void mousePressEvent(QMouseEvent* pEvent) override;
     void mouseMoveEvent(QMouseEvent* pEvent) override;
     void mouseReleaseEvent(QMouseEvent* pEvent) override;
-    void focusInEvent(QFocusEvent* pEvent) override;
 
 private:
     void ResetSourceRect();

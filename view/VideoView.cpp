@@ -4,6 +4,7 @@
 #include "sources/Globals.h"
 #include "sources/ICamera.h"
 #include "sources/IDeviceMgr.h"
+#include "recording/RecordingLog.h"
 #include "recording/VideoWriter.h"
 #include "annotation/RemarkLayer.h"
 #include "view/CaptureRules.h"
@@ -17,7 +18,6 @@
 #include "view/VideoViewWidget.h"
 
 #include <QDateTime>
-#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -74,7 +74,7 @@ void RunRecording(const std::atomic<bool>& bRunning, IVideoRender* pRender, Vide
         if (!bWritten)
             pWriter->SkipVideoFrames(1); // nothing painted yet: this picture time stays empty
         const auto t1 = Clock::now();
-        qDebug() << "Frame time = " << duration_cast<std::chrono::milliseconds>(t1 - t0).count();
+        qCDebug(lcRecording) << "Frame time =" << duration_cast<std::chrono::milliseconds>(t1 - t0).count();
         const FramePacer::Step step = pacer.AfterPicture(duration_cast<microseconds>(t1 - start).count());
         pWriter->SkipVideoFrames(step.llSkipped);
         std::this_thread::sleep_for(step.llWaitUs > 0 ? microseconds(step.llWaitUs)

@@ -12,9 +12,9 @@ namespace ShapeGeometry {
 
 // Deliberately the ten-digit values, not full precision: the difference
 // reaches the results through the truncations.
-constexpr double TAN30 = 0.57735026918963;
-constexpr double TWO_PI = 6.283185308;
-constexpr double PI = 3.141592654;
+constexpr double kTan30 = 0.57735026918963;
+constexpr double kTwoPi = 6.283185308;
+constexpr double kPi = 3.141592654;
 
 struct Point
 {

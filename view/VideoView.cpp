@@ -34,8 +34,8 @@
 
 namespace {
 
-constexpr int PEN_WIDTHS[] = {1, 3, 5, 7};
-constexpr int TEXT_SIZES[] = {18, 26, 34, 45};
+constexpr int kPenWidths[] = {1, 3, 5, 7};
+constexpr int kTextSizes[] = {18, 26, 34, 45};
 
 // A size index from the tool box or from a hand-edited config.ini, kept
 // inside the four-entry tables.
@@ -108,7 +108,7 @@ VideoView::VideoView(QWidget* parent)
     OpenStartupCamera();
 
     m_pTimer = new QTimer(this);
-    m_pTimer->start(FRAME_INTERVAL_MS);
+    m_pTimer->start(kFrameIntervalMs);
     connect(m_pTimer, &QTimer::timeout, this, &VideoView::OnReadFrame);
 }
 
@@ -123,12 +123,12 @@ VideoView::~VideoView()
 
 int VideoView::PenWidth(int nSizeIndex)
 {
-    return PEN_WIDTHS[ClampSizeIndex(nSizeIndex)];
+    return kPenWidths[ClampSizeIndex(nSizeIndex)];
 }
 
 int VideoView::TextSize(int nSizeIndex)
 {
-    return TEXT_SIZES[ClampSizeIndex(nSizeIndex)];
+    return kTextSizes[ClampSizeIndex(nSizeIndex)];
 }
 
 VideoRenderWidget* VideoView::GetRenderWidget() const
@@ -222,7 +222,7 @@ void VideoView::OnOneControlHappend(int nType)
         bool (ICamera::*pCommand)();
         void (VideoView::*pFallback)();
     };
-    static const Control CONTROLS[] = {
+    static const Control kControls[] = {
         {nullptr, nullptr},                                      // kControlSpotOff
         {&ICamera::AutoFocus, nullptr},                          // kControlAutoFocus
         {&ICamera::LampOn, nullptr},                             // kControlLampOn
@@ -244,10 +244,10 @@ void VideoView::OnOneControlHappend(int nType)
         {&ICamera::Mosaic, &VideoView::MosaicInSoftware},        // kControlMosaic
         {&ICamera::StopMotion, nullptr},                         // kControlStopMotion
     };
-    static_assert(std::size(CONTROLS) == kControlCodeCount, "one entry per control code");
+    static_assert(std::size(kControls) == kControlCodeCount, "one entry per control code");
     if (!m_pCamera || nType < 0 || nType >= kControlCodeCount)
         return;
-    const Control& control = CONTROLS[nType];
+    const Control& control = kControls[nType];
     if (!control.pCommand)
         return;
     const bool bDone = (m_pCamera->*control.pCommand)();
@@ -257,15 +257,15 @@ void VideoView::OnOneControlHappend(int nType)
 
 void VideoView::OnSetControlHappend(int nType)
 {
-    static void (VideoView::*const SETTINGS[])() = {
+    static void (VideoView::*const kSettings[])() = {
         &VideoView::TakeSnapshot,     // kSettingSnapshot
         &VideoView::ToggleRecording,  // kSettingRecord
         &VideoView::RunSettingDialog, // kSettingDialog
     };
-    static_assert(std::size(SETTINGS) == kSettingCodeCount, "one entry per setting code");
+    static_assert(std::size(kSettings) == kSettingCodeCount, "one entry per setting code");
     if (nType < 0 || nType >= kSettingCodeCount)
         return;
-    (this->*SETTINGS[nType])();
+    (this->*kSettings[nType])();
 }
 
 void VideoView::RotateInSoftware()
@@ -372,7 +372,7 @@ void VideoView::SwitchCamera(int nIndex)
         return;
     m_pCamera = g_pDeviceMgr->CreateCamera(unsigned(nIndex), 0);
     if (m_pCamera)
-        m_pTimer->start(SWITCHED_FRAME_INTERVAL_MS);
+        m_pTimer->start(kSwitchedFrameIntervalMs);
 }
 
 void VideoView::StopRecording()

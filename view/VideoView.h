@@ -29,8 +29,8 @@ public:
 
     // Interval of the frame pump right after start-up, and after a camera
     // was switched in the settings dialog.
-    static constexpr int FRAME_INTERVAL_MS = 50;
-    static constexpr int SWITCHED_FRAME_INTERVAL_MS = 200;
+    static constexpr int kFrameIntervalMs = 50;
+    static constexpr int kSwitchedFrameIntervalMs = 200;
 
     // Pen widths in pixels and text sizes in points by size index 0..3.
     static int PenWidth(int nSizeIndex);

@@ -66,10 +66,12 @@ void RemarkLayer::Reset(int nWidth, int nHeight)
 {
     if (nWidth <= 0 || nHeight <= 0) {
         m_imgLayer = QImage();
-        return;
+    } else {
+        m_imgLayer = QImage(nWidth, nHeight, QImage::Format_ARGB32_Premultiplied);
+        m_imgLayer.fill(Qt::transparent);
     }
-    m_imgLayer = QImage(nWidth, nHeight, QImage::Format_ARGB32_Premultiplied);
-    m_imgLayer.fill(Qt::transparent);
+    m_history.Reset(m_imgLayer);
+    NotifyHistory();
 }
 
 bool RemarkLayer::HasLayer() const
@@ -253,6 +255,8 @@ void RemarkLayer::MouseRelease(int x, int y)
         break;
     }
     }
+    if (!IsSpotOperation(m_nRemarkType))
+        RecordStep();
 
     m_nPointCount = 0;
     RequestRepaint();
@@ -342,10 +346,11 @@ void RemarkLayer::DrawSpot(QPainter& painter) const
     const int w = m_imgLayer.width();
     const int h = m_imgLayer.height();
     const Rect l = Ordered(m_rcSpot);
-    const QColor black(0, 0, 0);
+    // Black at full darkness; lighter settings let the picture show through.
+    const QColor dim(0, 0, 0, (m_nSpotDarkness * 255 + 50) / 100);
     auto fill = [&](int x, int y, int cx, int cy) {
         if (cx > 0 && cy > 0)
-            painter.fillRect(QRect(x, y, cx, cy), black);
+            painter.fillRect(QRect(x, y, cx, cy), dim);
     };
     if (m_nRemarkType == OpEmphasize) {
         fill(0, 0, l.left, h);
@@ -384,6 +389,7 @@ void RemarkLayer::DrawText(int x, int y, const QString& strText)
         painter.setPen(QPen(m_crText));
         painter.drawText(QRect(x, y, kTextBoxSize, kTextBoxSize), Qt::AlignLeft | Qt::AlignTop, strText);
     }
+    RecordStep();
     RequestRepaint();
 }
 
@@ -392,7 +398,63 @@ void RemarkLayer::ClearRemarks()
     if (m_imgLayer.isNull())
         return;
     m_imgLayer.fill(Qt::transparent);
+    RecordStep();
     RequestRepaint();
+}
+
+void RemarkLayer::RecordStep()
+{
+    if (m_history.Record(m_imgLayer))
+        NotifyHistory();
+}
+
+void RemarkLayer::NotifyHistory() const
+{
+    if (m_fnHistoryChanged)
+        m_fnHistoryChanged();
+}
+
+bool RemarkLayer::Undo()
+{
+    if (m_imgLayer.isNull() || m_bPressed || !m_history.Undo(m_imgLayer))
+        return false;
+    NotifyHistory();
+    RequestRepaint();
+    return true;
+}
+
+bool RemarkLayer::Redo()
+{
+    if (m_imgLayer.isNull() || m_bPressed || !m_history.Redo(m_imgLayer))
+        return false;
+    NotifyHistory();
+    RequestRepaint();
+    return true;
+}
+
+bool RemarkLayer::CanUndo() const
+{
+    return m_history.CanUndo();
+}
+
+bool RemarkLayer::CanRedo() const
+{
+    return m_history.CanRedo();
+}
+
+void RemarkLayer::SetHistoryListener(std::function<void()> fnChanged)
+{
+    m_fnHistoryChanged = std::move(fnChanged);
+}
+
+void RemarkLayer::SetSpotDarkness(int nPercent)
+{
+    const int n = std::clamp(nPercent, 0, 100);
+    if (n == m_nSpotDarkness)
+        return;
+    m_nSpotDarkness = n;
+    if (m_bSpotSet)
+        RequestRepaint();
 }
 
 void RemarkLayer::SetEraserPen(const QPen& pen)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "annotation/RemarkHistory.h"
 #include "annotation/ShapeGeometry.h"
 
 #include <QColor>
@@ -80,6 +81,22 @@ public:
     void DrawText(int x, int y, const QString& strText);
     void ClearRemarks();
 
+    // Undo and redo of completed operations (a shape, a doodle stroke, a
+    // text, an erase, an erase-all). Nothing happens while a stroke is being
+    // drawn. The history starts afresh whenever the layer is recreated.
+    bool Undo();
+    bool Redo();
+    bool CanUndo() const;
+    bool CanRedo() const;
+    const RemarkHistory& History() const { return m_history; }
+    // Called whenever CanUndo or CanRedo may have changed.
+    void SetHistoryListener(std::function<void()> fnChanged);
+
+    // How dark the emphasize/shade overlay is, 0 (not at all) to 100 (black,
+    // the default); values outside are clamped.
+    void SetSpotDarkness(int nPercent);
+    int SpotDarkness() const { return m_nSpotDarkness; }
+
     // The eraser's outline pen (set when the renderer is attached to its widget).
     void SetEraserPen(const QPen& pen);
 
@@ -100,6 +117,9 @@ private:
     ShapeGeometry::Zone SpotZone(int x, int y) const;
     ShapeGeometry::Rect DragRect() const;
     void RequestRepaint() const;
+    // Records the operation just completed as one undo step.
+    void RecordStep();
+    void NotifyHistory() const;
     void ReportCursorZone(ShapeGeometry::Zone eZone) const;
     void SetMouseTracking(bool bOn) const;
 
@@ -122,4 +142,7 @@ private:
     ShapeGeometry::Rect m_rcSpotOrigin;
     // Edge zone of the rectangle under the mouse at the last move without a button.
     ShapeGeometry::Zone m_eSpotZone = ShapeGeometry::kZoneNone;
+    int m_nSpotDarkness = 100;
+    RemarkHistory m_history;
+    std::function<void()> m_fnHistoryChanged;
 };

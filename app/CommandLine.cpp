@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include "app/UiLanguage.h"
+
 bool CommandLine::Parse(const QStringList& args)
 {
     m_strError.clear();
@@ -31,6 +33,18 @@ bool CommandLine::Parse(const QStringList& args)
                 return false;
         } else if (a.startsWith(QLatin1String("--grab="))) {
             m_strGrabFile = a.mid(7);
+        } else if (a == QLatin1String("--lang") || a.startsWith(QLatin1String("--lang="))) {
+            if (a == QLatin1String("--lang")) {
+                if (!takeValue(m_strLang))
+                    return false;
+            } else {
+                m_strLang = a.mid(7);
+            }
+            UiLanguage::Language eLanguage;
+            if (!UiLanguage::Parse(m_strLang, &eLanguage)) {
+                m_strError = QStringLiteral("option --lang takes zh or en, not '%1'").arg(m_strLang);
+                return false;
+            }
         } else if (a.startsWith(QLatin1String("-platform")) || a.startsWith(QLatin1String("-style"))
                    || a.startsWith(QLatin1String("-display"))) {
             // Qt's own options: QApplication takes them, together with their value.
@@ -57,7 +71,23 @@ QString CommandLine::HelpText()
         "  --device NAME       open this camera for this run instead of the stored one\n"
         "  --demo              add the synthetic \"Demo Camera\" to the device list\n"
         "  --grab FILE         open the camera, write its first picture to FILE\n"
-        "                      (PNG or JPEG by the file's ending) and exit\n");
+        "                      (PNG or JPEG by the file's ending) and exit\n"
+        "  --lang zh|en        show the interface in Chinese or English\n"
+        "\n"
+        "Environment:\n"
+        "  STAGORA_LANG        zh or en: the interface language when --lang is not\n"
+        "                      given; without either, a Chinese locale gives Chinese\n"
+        "                      and any other English\n"
+        "\n"
+        "Files:\n"
+        "  config.ini          the settings: the one next to the program when it lies\n"
+        "                      there or the program runs from its build folder, else\n"
+        "                      $XDG_CONFIG_HOME/Stagora/config.ini\n"
+        "                      (~/.config/Stagora/config.ini)\n"
+        "  ~/Pictures/Stagora  snapshots while no save folder is chosen in the\n"
+        "                      settings (the desktop's pictures folder; Screenshot/\n"
+        "                      next to a program run from its build folder)\n"
+        "  ~/Videos/Stagora    recordings, likewise (the videos folder; Record/)\n");
 }
 
 QString CommandLine::VersionText()

@@ -18,6 +18,7 @@ public:
     bool m_bDemo = false;
     QString m_strDevice;   // --device NAME: open this camera for this run
     QString m_strGrabFile; // --grab FILE: write the first picture and exit
+    QString m_strLang;     // --lang zh|en: the interface language for this run
 
     QString ErrorText() const { return m_strError; }
     static QString HelpText();

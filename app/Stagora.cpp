@@ -1,13 +1,32 @@
 #include "app/Stagora.h"
 
+#include "panels/ButtonLook.h"
 #include "panels/ControlPanel.h"
+#include "panels/KeyboardShortcuts.h"
 #include "panels/OptionPanel.h"
+#include "panels/PresenterStrip.h"
 #include "panels/RemarkView.h"
 #include "panels/SettingPanel.h"
 #include "panels/ToolView.h"
+#include "view/VideoRenderWidget.h"
 #include "view/VideoView.h"
 
+#include <QAbstractButton>
+#include <QCursor>
 #include <QFrame>
+#include <QPushButton>
+#include <QScreen>
+#include <QShortcut>
+#include <QTimer>
+
+namespace {
+// How often the mouse position is looked at in full screen.
+constexpr int EDGE_POLL_MS = 100;
+// The buttons of the full-screen tool strip, top to bottom.
+const char* const STRIP_BUTTONS[] = {"lineButton", "doodleButton", "arrowButton", "triangleButton",
+                                     "rectButton", "roundButton", "textButton", "eraserButton",
+                                     "clearButton", "undoButton", "redoButton", "fullScreenButton"};
+} // namespace
 
 Stagora::Stagora(QWidget* pParent)
     : QMainWindow(pParent)
@@ -38,6 +57,118 @@ Stagora::Stagora(QWidget* pParent)
     connect(m_pSettingPanel, &SettingPanel::OneControlHappend, m_pVideoView, &VideoView::OnSetControlHappend);
     connect(pRemarkView, &RemarkView::RemarkOperationChanged, pOptionPanel, &OptionPanel::OnPenTypeChanged);
     connect(pRemarkView, &RemarkView::RemarkOperationChanged, m_pControlPanel, &ControlPanel::OnOptionChanged);
+
+    m_strTitle = windowTitle();
+    connect(m_pVideoView, &VideoView::RecordingChanged, this, &Stagora::OnRecordingChanged);
+    connect(m_pVideoView, &VideoView::RecordingChanged, m_pSettingPanel, &SettingPanel::OnRecordingChanged);
+    connect(m_pVideoView, &VideoView::FullScreenRequested, this, &Stagora::TogglePresenting);
+    connect(m_pSettingPanel, &SettingPanel::FullScreenRequested, this, &Stagora::TogglePresenting);
+    connect(pRemarkView, &RemarkView::UndoRequested, m_pVideoView, &VideoView::Undo);
+    connect(pRemarkView, &RemarkView::RedoRequested, m_pVideoView, &VideoView::Redo);
+    connect(m_pVideoView, &VideoView::UndoStateChanged, pRemarkView, &RemarkView::OnUndoStateChanged);
+
+    m_pStrip = new PresenterStrip(this);
+    for (const char* pszName : STRIP_BUTTONS)
+        m_pStrip->AddButton(findChild<QAbstractButton*>(QLatin1String(pszName)));
+    m_pStrip->hide();
+    m_pEdgeTimer = new QTimer(this);
+    m_pEdgeTimer->setInterval(EDGE_POLL_MS);
+    connect(m_pEdgeTimer, &QTimer::timeout, this, &Stagora::WatchLeftEdge);
+
+    BindShortcuts();
+}
+
+void Stagora::BindShortcuts()
+{
+    for (const KeyboardShortcuts::Entry& entry : KeyboardShortcuts::Table()) {
+        auto* pButton = findChild<QAbstractButton*>(QLatin1String(entry.pszButton));
+        if (!pButton)
+            continue;
+        for (const QKeySequence& key : entry.keys) {
+            auto* pShortcut = new QShortcut(key, this);
+            connect(pShortcut, &QShortcut::activated, pButton, &QAbstractButton::click);
+        }
+        pButton->setToolTip(KeyboardShortcuts::TooltipWithKeys(pButton->toolTip(), entry));
+    }
+    m_pStrip->Sync();
+    m_pLeaveShortcut = new QShortcut(KeyboardShortcuts::LeaveFullScreenKey(), this);
+    m_pLeaveShortcut->setEnabled(false);
+    connect(m_pLeaveShortcut, &QShortcut::activated, this, [this] { SetPresenting(false); });
+}
+
+void Stagora::TogglePresenting()
+{
+    SetPresenting(!m_bPresenting);
+}
+
+void Stagora::SetPresenting(bool bOn)
+{
+    if (bOn == m_bPresenting)
+        return;
+    m_bPresenting = bOn;
+    const QList<QWidget*> panels{m_pToolView, m_pSettingPanel, m_pControlPanel, m_ui.horSplitLine,
+                                 m_ui.verSplitLine};
+    if (bOn) {
+        m_rcNormal = geometry();
+        m_eNormalState = windowState();
+        for (QWidget* pWidget : panels)
+            pWidget->hide();
+        m_pVideoView->SetPresenting(true);
+        // Full screen on the screen the window is on now. The geometry is
+        // given as well for window systems that leave full screen to the
+        // program (an X server without a window manager).
+        const QRect rcScreen = screen()->geometry();
+        showFullScreen();
+        setGeometry(rcScreen);
+        m_nEdgeRestMs = 0;
+        m_pEdgeTimer->start();
+    } else {
+        m_pEdgeTimer->stop();
+        m_pStrip->hide();
+        m_pVideoView->SetPresenting(false);
+        for (QWidget* pWidget : panels)
+            pWidget->show();
+        setWindowState(m_eNormalState & ~Qt::WindowFullScreen);
+        if (!(m_eNormalState & Qt::WindowMaximized))
+            setGeometry(m_rcNormal);
+    }
+    m_pLeaveShortcut->setEnabled(bOn);
+    // In the strip the button leaves full screen, and shows it.
+    if (auto* pButton = findChild<QPushButton*>(QStringLiteral("fullScreenButton")))
+        ButtonLook::SetIcon(pButton, ButtonLook::IconPath(bOn ? QStringLiteral("LeaveFullScreen.png")
+                                                               : QStringLiteral("FullScreen.png")));
+    Layout();
+    // The keys keep working: the picture takes the keyboard.
+    m_pVideoView->GetRenderWidget()->setFocus(Qt::OtherFocusReason);
+}
+
+void Stagora::WatchLeftEdge()
+{
+    const QPoint pos = mapFromGlobal(QCursor::pos());
+    const bool bInside = rect().contains(pos);
+    if (m_pStrip->isVisible()) {
+        // It goes once the mouse moves on to the picture.
+        if (!bInside || pos.x() > m_pStrip->geometry().right() + 24) {
+            m_pStrip->hide();
+            m_nEdgeRestMs = 0;
+        }
+        return;
+    }
+    if (bInside && pos.x() <= 1)
+        m_nEdgeRestMs += EDGE_POLL_MS;
+    else
+        m_nEdgeRestMs = 0;
+    if (m_nEdgeRestMs >= EDGE_REST_MS) {
+        m_pStrip->Sync();
+        m_pStrip->move(0, std::max(0, (height() - m_pStrip->height()) / 2));
+        m_pStrip->show();
+        m_pStrip->raise();
+    }
+}
+
+void Stagora::OnRecordingChanged(bool bRecording)
+{
+    setWindowTitle(bRecording ? QStringLiteral("● REC - ") + m_strTitle : m_strTitle);
 }
 
 void Stagora::OnRemarkTypeChanged(int nType)
@@ -56,6 +187,13 @@ void Stagora::resizeEvent(QResizeEvent* pEvent)
 
 void Stagora::Layout()
 {
+    if (m_bPresenting) {
+        // The picture alone on the whole window.
+        setMinimumSize(0, 0);
+        m_pVideoView->move(0, 0);
+        m_pVideoView->setFixedSize(size());
+        return;
+    }
     const QSize szSetting = m_pSettingPanel->minimumSize();
     const int sw = szSetting.width();
     const int sh = szSetting.height();

@@ -7,6 +7,9 @@
 #include <QRect>
 
 class ControlPanel;
+class PresenterStrip;
+class QShortcut;
+class QTimer;
 class SettingPanel;
 class ToolView;
 class VideoView;
@@ -20,14 +23,31 @@ class Stagora : public QMainWindow
 public:
     explicit Stagora(QWidget* pParent = nullptr);
 
+    // Full-screen presenting: the picture alone on the whole screen the
+    // window is on; leaving restores the window as it was.
+    bool IsPresenting() const { return m_bPresenting; }
+    PresenterStrip* GetPresenterStrip() const { return m_pStrip; }
+    VideoView* GetVideoView() const { return m_pVideoView; }
+    // Milliseconds the mouse must rest at the left edge before the tool
+    // strip shows in full screen.
+    static constexpr int EDGE_REST_MS = 300;
+
 public slots:
     void OnRemarkTypeChanged(int nType);
+    void SetPresenting(bool bOn);
+    void TogglePresenting();
+    // The title shows "● REC" while a recording runs.
+    void OnRecordingChanged(bool bRecording);
 
 protected:
     void resizeEvent(QResizeEvent* pEvent) override;
 
 private:
     void Layout();
+    // Binds every key of the shortcut table to its button.
+    void BindShortcuts();
+    // Shows the tool strip while the mouse rests at the left edge in full screen.
+    void WatchLeftEdge();
 
     Ui::StagoraClass m_ui;
     ToolView* m_pToolView = nullptr;
@@ -38,4 +58,12 @@ private:
     QRect m_rcTool;
     QRect m_rcVideo;
     QRect m_rcBottom;
+    QString m_strTitle;
+    bool m_bPresenting = false;
+    QRect m_rcNormal;
+    Qt::WindowStates m_eNormalState;
+    PresenterStrip* m_pStrip = nullptr;
+    QTimer* m_pEdgeTimer = nullptr;
+    int m_nEdgeRestMs = 0;
+    QShortcut* m_pLeaveShortcut = nullptr;
 };

@@ -2,14 +2,17 @@
 #include "app/DeviceCommands.h"
 #include "app/Stagora.h"
 #include "app/StagoraResources.h"
+#include "app/UiLanguage.h"
 #include "sources/DeviceMgr.h"
 #include "sources/Globals.h"
+#include "view/AppLocations.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QGuiApplication>
+#include <QIcon>
+#include <QLocale>
 #include <QSettings>
-#include <QTranslator>
 
 #include <cstdio>
 #include <memory>
@@ -48,14 +51,25 @@ int main(int argc, char* argv[])
     // 1. The application object.
     auto app = std::make_unique<QApplication>(argc, argv);
 
-    // 2. The English translation, looked up in the current working directory.
-    auto* translator = new QTranslator(app.get());
-    if (translator->load(QStringLiteral("Veltrano_en.qm")))
-        app->installTranslator(translator);
+    app->setWindowIcon(QIcon(QStringLiteral(":/Stagora/Resources/AppIcon/stagora.svg")));
+    QGuiApplication::setDesktopFileName(QStringLiteral(STAGORA_APP_ID));
 
-    // 3. The settings store next to the program.
-    auto settings = std::make_unique<QSettings>(
-        QApplication::applicationDirPath() + QStringLiteral("/config.ini"), QSettings::IniFormat);
+    // 2. The interface language: --lang, else STAGORA_LANG, else the locale.
+    // The English translation is looked up in the current working folder,
+    // next to the program, then among the installed data.
+    const AppLocations locations = AppLocations::Running();
+    const QString strLangVariable = qEnvironmentVariable(UiLanguage::EnvironmentVariable);
+    UiLanguage::Language eLanguage;
+    if (!strLangVariable.isEmpty() && !UiLanguage::Parse(strLangVariable, &eLanguage))
+        std::fprintf(stderr, "stagora: %s=%s is neither zh nor en; the locale decides\n",
+                     UiLanguage::EnvironmentVariable, strLangVariable.toLocal8Bit().constData());
+    eLanguage = UiLanguage::Choose(cmd.m_strLang, strLangVariable, QLocale::system());
+    if (!UiLanguage::Install(app.get(), eLanguage, locations.TranslationFolders()))
+        std::fprintf(stderr, "stagora: %s not found; the interface stays Chinese\n", UiLanguage::TranslationFile);
+
+    // 3. The settings store: next to a portable program, else in the user's
+    // configuration folder.
+    auto settings = std::make_unique<QSettings>(locations.ConfigFile(), QSettings::IniFormat);
     g_pSettings = settings.get();
 
     // 4. The application-wide style sheet.

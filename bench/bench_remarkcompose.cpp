@@ -1,5 +1,7 @@
 // Time of composing the remark layer and its overlays over one 1920 x 1080
-// frame, as the renderer does on every paint.
+// frame, as the renderer does on every paint; and the undo history's memory
+// for 50 strokes on such a layer with the time of one undo, beside a history
+// that would keep a copy of the whole layer per step.
 #include "annotation/RemarkLayer.h"
 
 #include <QElapsedTimer>
@@ -7,6 +9,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -60,5 +63,48 @@ int main(int argc, char* argv[])
     layer.MousePress(400, 300);
     layer.MouseRelease(1400, 800);
     std::printf("emphasize overlay:      %.2f ms per compose\n", MsPerCompose(layer, frame, picture, rounds));
+
+    layer.SetSpotDarkness(60);
+    std::printf("emphasize at 60 %%:      %.2f ms per compose\n", MsPerCompose(layer, frame, picture, rounds));
+
+    // Undo: 50 doodle strokes, each right across the layer.
+    RemarkLayer undo;
+    undo.Reset(w, h);
+    undo.SetPen(QPen(Qt::yellow, 7));
+    undo.SetRemarkType(RemarkLayer::OpDoodle);
+    QElapsedTimer timer;
+    timer.start();
+    for (int s = 0; s < 50; ++s) {
+        undo.MousePress(10, 10 + s * 20);
+        for (int i = 1; i < 120; ++i)
+            undo.MouseMove(10 + i * 15, 10 + s * 20 + (i % 4) * 12, true);
+        undo.MouseRelease(1900, 20 + s * 20);
+    }
+    const double msStrokes = double(timer.nsecsElapsed()) / 1e6 / 50;
+    const double mib = 1024.0 * 1024.0;
+    const std::size_t layerBytes = std::size_t(w) * h * 4;
+    std::printf("undo history, 50 strokes on %dx%d: steps %.2f MiB, in all %.2f MiB "
+                "(layer copy per step: %.1f MiB)\n",
+                w, h, double(undo.History().StepBytes()) / mib, double(undo.History().MemoryBytes()) / mib,
+                double(layerBytes) * 50 / mib);
+    std::printf("one stroke with its undo step: %.2f ms\n", msStrokes);
+    timer.restart();
+    int nUndone = 0;
+    while (undo.Undo())
+        ++nUndone;
+    const double msUndo = double(timer.nsecsElapsed()) / 1e6 / std::max(nUndone, 1);
+    timer.restart();
+    for (int i = 0; i < nUndone; ++i)
+        undo.Redo();
+    const double msRedo = double(timer.nsecsElapsed()) / 1e6 / std::max(nUndone, 1);
+    // Reference: restoring a whole-layer copy, what a snapshot history does.
+    QImage copy = undo.Layer().copy();
+    timer.restart();
+    for (int i = 0; i < 50; ++i) {
+        QImage restored = copy.copy();
+        copy = restored;
+    }
+    const double msCopy = double(timer.nsecsElapsed()) / 1e6 / 50;
+    std::printf("one undo: %.3f ms, one redo: %.3f ms (whole-layer copy: %.3f ms)\n", msUndo, msRedo, msCopy);
     return 0;
 }

@@ -4,7 +4,7 @@
 
 #include <QDialog>
 
-// Small modal dialog showing the program's version.
+// Small modal dialog showing the program's version and the keyboard shortcuts.
 class AboutDlg : public QDialog
 {
     Q_OBJECT

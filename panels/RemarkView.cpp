@@ -24,6 +24,8 @@ RemarkView::RemarkView(QWidget* pParent)
     connect(m_ui.textButton, &QPushButton::clicked, this, &RemarkView::OnClickTextButton);
     connect(m_ui.eraserButton, &QPushButton::clicked, this, &RemarkView::OnClickEraseButton);
     connect(m_ui.clearButton, &QPushButton::clicked, this, &RemarkView::OnClickClearButton);
+    connect(m_ui.undoButton, &QPushButton::clicked, this, &RemarkView::UndoRequested);
+    connect(m_ui.redoButton, &QPushButton::clicked, this, &RemarkView::RedoRequested);
 }
 
 void RemarkView::OnClickLineButton() { ChooseOperation(kRemarkShapePen, RemarkLayer::OpLine); }
@@ -40,6 +42,12 @@ void RemarkView::OnClickClearButton()
 {
     // Clearing is an action, not a tool: the current tool stays chosen.
     emit RemarkOperationChanged(RemarkLayer::OpClearAll);
+}
+
+void RemarkView::OnUndoStateChanged(bool bCanUndo, bool bCanRedo)
+{
+    m_ui.undoButton->setEnabled(bCanUndo);
+    m_ui.redoButton->setEnabled(bCanRedo);
 }
 
 void RemarkView::OnOneControlHappend(int nType)

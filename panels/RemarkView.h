@@ -21,8 +21,13 @@ public:
 signals:
     void RemarkTypeChanged(int nType);
     void RemarkOperationChanged(int nOperation);
+    // The undo and redo buttons.
+    void UndoRequested();
+    void RedoRequested();
 
 public slots:
+    // Greys the undo and redo buttons out when there is nothing to undo or redo.
+    void OnUndoStateChanged(bool bCanUndo, bool bCanRedo);
     // Control codes of the control strip: kControlSpotOff ends emphasize or
     // shade (OpNone), kControlShadeOn and kControlEmphasizeOn start them; other
     // codes are ignored.

@@ -6,7 +6,8 @@
 
 // Photo, record, settings and information buttons. The first three leave the
 // panel as a SettingCode on OneControlHappend; the information button opens the
-// About dialog.
+// About dialog; the full-screen button at the right end asks for full-screen
+// presenting.
 class SettingPanel : public QWidget
 {
     Q_OBJECT
@@ -15,6 +16,12 @@ public:
 
 signals:
     void OneControlHappend(int nType);
+    void FullScreenRequested();
+
+public slots:
+    // The record button's picture follows the recording, however it was
+    // started or ended.
+    void OnRecordingChanged(bool bRecording);
 
 private slots:
     void OnClickPhotoButton();

@@ -2,7 +2,42 @@
 
 #include <portaudio.h>
 
+#include <algorithm>
+
+namespace {
+
+// The input device of that name, else the default input.
+PaDeviceIndex FindInput(const std::string& strName)
+{
+    if (!strName.empty()) {
+        const PaDeviceIndex nCount = Pa_GetDeviceCount();
+        for (PaDeviceIndex i = 0; i < nCount; ++i) {
+            const PaDeviceInfo* info = Pa_GetDeviceInfo(i);
+            if (info && info->maxInputChannels > 0 && info->name && strName == info->name)
+                return i;
+        }
+    }
+    return Pa_GetDefaultInputDevice();
+}
+
+} // namespace
+
 AudioRecorder::AudioRecorder() = default;
+
+std::vector<std::string> AudioRecorder::InputDevices()
+{
+    std::vector<std::string> names;
+    if (Pa_Initialize() != paNoError)
+        return names;
+    const PaDeviceIndex nCount = Pa_GetDeviceCount();
+    for (PaDeviceIndex i = 0; i < nCount; ++i) {
+        const PaDeviceInfo* info = Pa_GetDeviceInfo(i);
+        if (info && info->maxInputChannels > 0 && info->name)
+            names.emplace_back(info->name);
+    }
+    Pa_Terminate();
+    return names;
+}
 
 AudioRecorder::~AudioRecorder()
 {
@@ -26,16 +61,16 @@ bool AudioRecorder::Start(int nChannels, int nSampleRate, Consumer fnConsumer)
         m_bInitialized = true;
     }
 
-    const PaDeviceIndex device = Pa_GetDefaultInputDevice();
+    const PaDeviceIndex device = FindInput(m_strDevice);
     if (device == paNoDevice)
         return false;
     const PaDeviceInfo* info = Pa_GetDeviceInfo(device);
-    if (!info)
+    if (!info || info->maxInputChannels <= 0 || nChannels <= 0)
         return false;
 
     PaStreamParameters input{};
     input.device = device;
-    input.channelCount = nChannels;
+    input.channelCount = info->maxInputChannels == 1 ? 1 : nChannels;
     input.sampleFormat = paInt16;
     input.suggestedLatency = info->defaultLowInputLatency;
     input.hostApiSpecificStreamInfo = nullptr;
@@ -43,7 +78,10 @@ bool AudioRecorder::Start(int nChannels, int nSampleRate, Consumer fnConsumer)
     // The consumer is in place before the stream can call back, and stays
     // until the stream is closed.
     m_nChannels = nChannels;
+    m_nDeviceChannels = input.channelCount;
     m_nSampleRate = nSampleRate;
+    if (m_nDeviceChannels != m_nChannels)
+        m_upmix.assign(std::size_t(kFramesPerBuffer) * std::size_t(nChannels), 0);
     m_fnConsumer = std::move(fnConsumer);
 
     PaStream* stream = nullptr;
@@ -83,6 +121,17 @@ int AudioRecorder::StreamCallback(const void* pInput, void*, unsigned long ulFra
     if (!self->m_fnConsumer || !pInput)
         return paContinue;
     const int nBytes = self->m_nChannels * static_cast<int>(ulFrames) * 2;
-    self->m_fnConsumer(static_cast<const uint8_t*>(pInput), nBytes);
+    if (self->m_nDeviceChannels == self->m_nChannels) {
+        self->m_fnConsumer(static_cast<const uint8_t*>(pInput), nBytes);
+        return paContinue;
+    }
+    // A mono device: every sample goes to each requested channel.
+    const std::size_t nNeeded = std::size_t(ulFrames) * std::size_t(self->m_nChannels);
+    if (self->m_upmix.size() < nNeeded)
+        return paContinue; // more frames than asked for: cannot happen with a fixed buffer size
+    const auto* mono = static_cast<const int16_t*>(pInput);
+    for (unsigned long f = 0; f < ulFrames; ++f)
+        std::fill_n(self->m_upmix.data() + f * std::size_t(self->m_nChannels), self->m_nChannels, mono[f]);
+    self->m_fnConsumer(reinterpret_cast<const uint8_t*>(self->m_upmix.data()), nBytes);
     return paContinue;
 }

@@ -2,10 +2,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <vector>
 
 struct PaStreamCallbackTimeInfo;
 
-// Captures the default microphone with PortAudio as interleaved signed 16-bit
+// Captures a microphone (the system's default input unless another is chosen) with PortAudio as interleaved signed 16-bit
 // samples, 1024 frames a buffer, and hands every buffer to a consumer on
 // PortAudio's audio thread. No buffering or conversion of its own.
 class AudioRecorder
@@ -21,9 +23,19 @@ public:
     AudioRecorder(const AudioRecorder&) = delete;
     AudioRecorder& operator=(const AudioRecorder&) = delete;
 
-    // Opens and starts an input-only stream on the default input device.
-    // False when there is no audio library, no input device, or the stream
-    // cannot be opened or started.
+    // The names of the capture devices PortAudio finds, in its order (empty
+    // when there is no audio library). Enumerating may take a moment: call it
+    // off the GUI thread.
+    static std::vector<std::string> InputDevices();
+
+    // The device Start opens, by name; empty for the system default. A name
+    // that is not (or no longer) there falls back to the default.
+    void SetDevice(const std::string& strName) { m_strDevice = strName; }
+
+    // Opens and starts an input-only stream on the chosen input device. A
+    // device with a single channel is opened in mono and its samples handed
+    // on in every requested channel. False when there is no audio library,
+    // no input device, or the stream cannot be opened or started.
     bool Start(int nChannels, int nSampleRate, Consumer fnConsumer);
     // Stops the stream; returns only when no callback runs any more.
     void Stop();
@@ -35,7 +47,10 @@ private:
                               void* pUserData);
     void CloseStream();
 
+    std::string m_strDevice;
     int32_t m_nChannels = 0;
+    int32_t m_nDeviceChannels = 0; // channels of the open stream (1 when upmixed)
+    std::vector<int16_t> m_upmix;
     int32_t m_nSampleRate = 0;
     void* m_pStream = nullptr; // PaStream*
     Consumer m_fnConsumer;

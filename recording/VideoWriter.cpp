@@ -55,7 +55,9 @@ bool VideoWriter::Open(const std::string& strPath, int nWidth, int nHeight, int 
         return fail(OpenError::FileNotCreated);
 
     m_pAudioRecorder = std::make_unique<AudioRecorder>();
-    if (!m_pAudioRecorder->Start(2, nSampleRate, [this](const uint8_t* pData, int nBytes) {
+    m_pAudioRecorder->SetDevice(m_strMicrophone);
+    if (!m_pAudioRecorder->Start(2, nSampleRate, [this, nSampleRate](const uint8_t* pData, int nBytes) {
+            m_level.Feed(reinterpret_cast<const int16_t*>(pData), nBytes / 2, 2, nSampleRate);
             WriteAudioFrame(pData, nBytes);
         }))
         return fail(OpenError::NoMicrophone);

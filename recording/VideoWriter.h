@@ -1,5 +1,7 @@
 #pragma once
 
+#include "recording/AudioLevel.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -27,6 +29,11 @@ public:
     VideoWriter(const VideoWriter&) = delete;
     VideoWriter& operator=(const VideoWriter&) = delete;
 
+    // The capture device Open records from, by its name in
+    // AudioRecorder::InputDevices(); empty (the default) for the system's
+    // default input. A name no longer present falls back to the default.
+    void SetMicrophone(const std::string& strName) { m_strMicrophone = strName; }
+
     // strPath is UTF-8. nBitRate in kbit/s. On failure the writer stays closed,
     // LastError() says why and nothing is left on disk.
     bool Open(const std::string& strPath, int nWidth, int nHeight, int nFrameRate, int nBitRate,
@@ -51,9 +58,13 @@ public:
     // Pictures and samples per channel encoded so far (0 when not open).
     int64_t VideoFramesWritten() const;
     int64_t AudioSamplesWritten() const;
+    // Loudness of the microphone while recording (read from any thread).
+    AudioLevel& MicrophoneLevel() { return m_level; }
 
 private:
     std::unique_ptr<AudioRecorder> m_pAudioRecorder;
     std::unique_ptr<StreamMuxer> m_pMuxer;
     OpenError m_eLastError = OpenError::None;
+    std::string m_strMicrophone;
+    AudioLevel m_level;
 };

@@ -6,6 +6,9 @@
 # <rect id="selbg" ... fill="none"/> also gets its selected twin "<Name>Sel.png":
 # the same drawing with that rectangle filled amber and the white strokes turned
 # dark, so a switched-on button stands out on the grey panels.
+# The application's own icon, Resources/AppIcon/stagora.svg (the window icon,
+# and the menu icon once installed), is rendered into
+# Resources/AppIcon/hicolor/NxN.png at the icon theme's sizes.
 # The PNGs are committed; run this again after editing a source.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -31,10 +34,18 @@ for svg in "$src"/*.svg; do
   fi
 done
 
+appicon="$root/Resources/AppIcon"
+rm -rf "$appicon/hicolor"
+mkdir -p "$appicon/hicolor"
+for size in 16 22 24 32 48 64 128 256 512; do
+  rsvg-convert -w "$size" -h "$size" -f png -o "$appicon/hicolor/${size}x${size}.png" "$appicon/stagora.svg"
+done
+
 {
   echo '<RCC>'
   echo '    <qresource prefix="/Stagora/Resources">'
   echo '        <file>Stagora.qss</file>'
+  echo '        <file>AppIcon/stagora.svg</file>'
   for png in "$out"/*.png; do
     echo "        <file>Icon/$(basename "$png")</file>"
   done

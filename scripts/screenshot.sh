@@ -6,8 +6,7 @@
 # rectangle drawn around the clock of the demo picture; "remarks": a few
 # remarks drawn with the mouse (arrow, ellipse, rectangle, doodle, text).
 # The remark points are placed for the demo camera's picture (--demo).
-# "en" runs the program from the build folder, where Veltrano_en.qm lies, so the
-# English interface shows; "zh" runs it from elsewhere (the built-in Chinese).
+# "en" and "zh" choose the interface language (--lang).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${STAGORA_BUILD_DIR:-$root/build}"
@@ -21,8 +20,7 @@ cleanup() { [ -n "$app" ] && kill "$app" 2>/dev/null; kill "$xvfb" 2>/dev/null; 
 trap cleanup EXIT
 sleep 1
 
-if [ "$lang" = en ]; then cd "$build"; else cd /; fi
-DISPLAY="$display" "$build/stagora" "$@" >/dev/null 2>&1 &
+DISPLAY="$display" "$build/stagora" --lang "$lang" "$@" >/dev/null 2>&1 &
 app=$!
 win=""
 for _ in $(seq 50); do

@@ -13,6 +13,8 @@ PACKAGES=(
   xvfb x11-apps imagemagick xdotool
   clang libclang-rt-14-dev
   librsvg2-bin
+  qttranslations5-l10n
+  help2man desktop-file-utils appstream dpkg-dev file
 )
 
 missing=()

@@ -20,6 +20,8 @@ private slots:
     void pluginLoading_data();
     void pluginLoading();
     void programFolderWithoutPlugin();
+    void installedPluginFolder_data();
+    void installedPluginFolder();
 
     void changeCountCountsChangesOnly();
 
@@ -105,6 +107,39 @@ void TestAndroidUsbDevices::programFolderWithoutPlugin()
     QVERIFY(!devices.IsUsable());
     devices.WaitFirstPass();
     QCOMPARE(devices.GetCount(), 0);
+}
+
+void TestAndroidUsbDevices::installedPluginFolder_data()
+{
+    QTest::addColumn<QStringList>("copies"); // folders under the prefix holding the plug-in
+    QTest::addColumn<QString>("expected");   // the folder used; empty: none
+    QTest::newRow("installed: <prefix>/lib/stagora") << QStringList{"lib/stagora"} << "lib/stagora";
+    QTest::newRow("next to the program wins") << QStringList{"bin", "lib/stagora"} << "bin";
+    QTest::newRow("none") << QStringList() << QString();
+    QTest::newRow("not the library folder itself") << QStringList{"lib"} << QString();
+}
+
+// The program in <prefix>/bin finds the plug-in beside it or in the installed
+// plug-in folder, and nowhere else; the plug-in found there works.
+void TestAndroidUsbDevices::installedPluginFolder()
+{
+    QFETCH(QStringList, copies);
+    QFETCH(QString, expected);
+    QTemporaryDir prefix;
+    QVERIFY(QDir(prefix.path()).mkdir("bin"));
+    const QString plugin = TestSupport::BinaryPath("tools/relay-loopback/libUsbRelay.so");
+    for (const QString& folder : copies) {
+        QVERIFY(QDir().mkpath(prefix.filePath(folder)));
+        QVERIFY(QFile::copy(plugin, prefix.filePath(folder + "/libUsbRelay.so")));
+    }
+    // The working folder is never searched.
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(TestSupport::BinaryPath("tools/relay-loopback")));
+    const std::string found = UsbRelayLibrary::PluginFolder(prefix.filePath("bin").toStdString());
+    QVERIFY(QDir::setCurrent(previous));
+    QCOMPARE(QString::fromStdString(found), expected.isEmpty() ? QString() : prefix.filePath(expected));
+    if (!expected.isEmpty())
+        QVERIFY(UsbRelayLibrary::Load(found) != nullptr);
 }
 
 void TestAndroidUsbDevices::changeCountCountsChangesOnly()

@@ -17,7 +17,6 @@ private slots:
     void recordFormat();
     void snapshotSize_data();
     void snapshotSize();
-    void baseFolderFallsBackToTheProgramFolder();
     void fileNamesNeverCollide_data();
     void fileNamesNeverCollide();
 };
@@ -85,12 +84,6 @@ void TestCaptureRules::snapshotSize()
     QFETCH(int, resolution);
     QFETCH(QSize, size);
     QCOMPARE(CaptureRules::SnapshotSize(resolution), size);
-}
-
-void TestCaptureRules::baseFolderFallsBackToTheProgramFolder()
-{
-    QCOMPARE(CaptureRules::BaseFolder(QString()), QCoreApplication::applicationDirPath());
-    QCOMPARE(CaptureRules::BaseFolder(QStringLiteral("/srv/talks")), QStringLiteral("/srv/talks"));
 }
 
 void TestCaptureRules::fileNamesNeverCollide_data()

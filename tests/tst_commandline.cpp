@@ -11,6 +11,8 @@ class TestCommandLine : public QObject
 private slots:
     void parses_data();
     void parses();
+    void language_data();
+    void language();
     void rejects_data();
     void rejects();
     void programHelpAndVersion_data();
@@ -52,6 +54,25 @@ void TestCommandLine::parses()
     QTEST(cmd.m_strGrabFile, "grab");
 }
 
+void TestCommandLine::language_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("lang");
+    QTest::newRow("not given") << QStringList{"--demo"} << QString();
+    QTest::newRow("--lang zh") << QStringList{"--lang", "zh", "--demo"} << QString("zh");
+    QTest::newRow("--lang=en") << QStringList{"--lang=en"} << QString("en");
+    QTest::newRow("capitals") << QStringList{"--lang", "EN"} << QString("EN");
+}
+
+void TestCommandLine::language()
+{
+    QFETCH(QStringList, args);
+    args.prepend("stagora");
+    CommandLine cmd;
+    QVERIFY2(cmd.Parse(args), qPrintable(cmd.ErrorText()));
+    QTEST(cmd.m_strLang, "lang");
+}
+
 void TestCommandLine::rejects_data()
 {
     QTest::addColumn<QStringList>("args");
@@ -59,6 +80,9 @@ void TestCommandLine::rejects_data()
     QTest::newRow("unknown") << QStringList{"--frobnicate"} << QString("unknown option: --frobnicate");
     QTest::newRow("device without name") << QStringList{"--device"} << QString("option --device needs a value");
     QTest::newRow("grab without file") << QStringList{"--demo", "--grab"} << QString("option --grab needs a value");
+    QTest::newRow("lang without value") << QStringList{"--lang"} << QString("option --lang needs a value");
+    QTest::newRow("unknown language") << QStringList{"--lang", "fr"} << QString("option --lang takes zh or en, not 'fr'");
+    QTest::newRow("empty language") << QStringList{"--lang="} << QString("option --lang takes zh or en, not ''");
 }
 
 void TestCommandLine::rejects()
@@ -79,6 +103,9 @@ void TestCommandLine::programHelpAndVersion_data()
     QTest::newRow("help") << QStringList{"--help"} << 0 << QString("--list-devices") << QString();
     QTest::newRow("version") << QStringList{"--version"} << 0 << QString("Stagora " STAGORA_VERSION) << QString();
     QTest::newRow("bad option") << QStringList{"--nope"} << 2 << QString() << QString("unknown option: --nope");
+    QTest::newRow("help names the language option and variable")
+        << QStringList{"--help"} << 0 << QString("STAGORA_LANG") << QString();
+    QTest::newRow("bad language") << QStringList{"--lang", "de"} << 2 << QString() << QString("takes zh or en");
 }
 
 void TestCommandLine::programHelpAndVersion()

@@ -2,7 +2,9 @@
 #include "view/SettingDlg.h"
 #include "sources/ICamera.h"
 #include "sources/IDeviceMgr.h"
+#include "support/ScopedInstalledProgram.h"
 #include "support/ScopedSettings.h"
+#include "support/ScopedUserHome.h"
 #include "support/ScriptedDeviceMgr.h"
 
 #include <QApplication>
@@ -22,6 +24,8 @@ private slots:
     void cleanup();
     void defaultsWithoutConfig();
     void confirmWritesAllKeys();
+    void installedProgramShowsTheUserFolders_data();
+    void installedProgramShowsTheUserFolders();
     void choosingAnotherCameraReportsChange();
     void sameNamePreselectsFirst();
     void noCamera();
@@ -91,6 +95,35 @@ void TestSettingDlg::confirmWritesAllKeys()
     QCOMPARE(Stored("SaveResolution"), QString("1"));
     QCOMPARE(Stored("RecordResolution"), QString("1"));
     QCOMPARE(Stored("Device"), QString("Cam A"));
+}
+
+void TestSettingDlg::installedProgramShowsTheUserFolders_data()
+{
+    QTest::addColumn<QString>("savePath");
+    QTest::newRow("no folder chosen") << QString();
+    QTest::newRow("a folder chosen") << QString("/srv/talks");
+}
+
+// An installed program without a chosen folder saves into the user's
+// pictures and videos folders: the dialog shows them, and confirming leaves
+// "SavePath" empty rather than storing a folder the user never chose.
+void TestSettingDlg::installedProgramShowsTheUserFolders()
+{
+    QFETCH(QString, savePath);
+    ScopedUserHome home;
+    ScopedInstalledProgram installed;
+    if (!savePath.isEmpty())
+        g_pSettings->setValue("Setting/SavePath", savePath);
+    auto dlg = Open();
+    auto* pEdit = dlg->findChild<QLineEdit*>("pathEdit");
+    QCOMPARE(pEdit->text(), savePath);
+    if (savePath.isEmpty()) {
+        QVERIFY2(pEdit->placeholderText().contains(home.FilePath("Pictures/Stagora/")), qPrintable(pEdit->placeholderText()));
+        QVERIFY(pEdit->placeholderText().contains(home.FilePath("Videos/Stagora/")));
+        QCOMPARE(pEdit->toolTip(), pEdit->placeholderText());
+    }
+    dlg->OnClickOkButton();
+    QCOMPARE(Stored("SavePath"), savePath);
 }
 
 void TestSettingDlg::choosingAnotherCameraReportsChange()

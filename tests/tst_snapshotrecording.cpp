@@ -5,7 +5,9 @@
 #include "support/FileMicrophone.h"
 #include "support/MediaProbe.h"
 #include "support/MessageBoxCatcher.h"
+#include "support/ScopedInstalledProgram.h"
 #include "support/ScopedSettings.h"
+#include "support/ScopedUserHome.h"
 #include "support/ScriptedCamera.h"
 #include "support/ScriptedDeviceMgr.h"
 #include "view/CaptureRules.h"
@@ -112,6 +114,7 @@ private slots:
     void recordsWhatIsShownWithSound_data();
     void recordsWhatIsShownWithSound();
     void recordingsInOneSecondKeepEveryFile();
+    void installedProgramRecordsIntoTheVideosFolder();
 
 private:
     std::unique_ptr<VideoView> NewView();
@@ -238,20 +241,33 @@ void TestSnapshotRecording::snapshotsInOneSecondKeepEveryFile()
 void TestSnapshotRecording::snapshotFolders_data()
 {
     QTest::addColumn<QString>("savePath"); // relative to the temporary folder; "<none>": not set
+    QTest::addColumn<bool>("installed");   // the program runs from an installed tree
     QTest::addColumn<bool>("picture");
-    QTest::addColumn<QString>("expectedFolder"); // "" when no file may be written; "<app>": program folder
-    QTest::newRow("configured folder") << QString() << true << QStringLiteral("/Screenshot");
-    QTest::newRow("no folder configured: the program's") << QStringLiteral("<none>") << true << QStringLiteral("<app>");
-    QTest::newRow("folder whose parent is missing") << QStringLiteral("/gone/deeper") << true << QString();
-    QTest::newRow("nothing painted yet") << QString() << false << QString();
+    // Where the one file goes: "" when no file may be written; "<app>": the
+    // program folder; "<home>/...": under the temporary home; else relative
+    // to the temporary folder.
+    QTest::addColumn<QString>("expectedFolder");
+    QTest::newRow("configured folder") << QString() << false << true << QStringLiteral("/Screenshot");
+    QTest::newRow("no folder configured: the program's") << QStringLiteral("<none>") << false << true << QStringLiteral("<app>");
+    QTest::newRow("installed, no folder configured: the user's pictures")
+        << QStringLiteral("<none>") << true << true << QStringLiteral("<home>/Pictures/Stagora");
+    QTest::newRow("installed, configured folder") << QString() << true << true << QStringLiteral("/Screenshot");
+    QTest::newRow("folder whose parent is missing is made")
+        << QStringLiteral("/gone/deeper") << false << true << QStringLiteral("/gone/deeper/Screenshot");
+    QTest::newRow("nothing painted yet") << QString() << false << false << QString();
 }
 
 // Snapshot failures are silent: no file and no message.
 void TestSnapshotRecording::snapshotFolders()
 {
     QFETCH(QString, savePath);
+    QFETCH(bool, installed);
     QFETCH(bool, picture);
     QFETCH(QString, expectedFolder);
+    ScopedUserHome home;
+    std::unique_ptr<ScopedInstalledProgram> pInstalled;
+    if (installed)
+        pInstalled = std::make_unique<ScopedInstalledProgram>();
     if (savePath == QLatin1String("<none>"))
         SetSetting("SavePath", QVariant());
     else
@@ -283,9 +299,16 @@ void TestSnapshotRecording::snapshotFolders()
     } else {
         QCOMPARE(appNew.size(), 0);
     }
-    const QStringList saved = FilesIn(SaveDir() + QStringLiteral("/Screenshot"));
-    QCOMPARE(saved.size(), expectedFolder == QLatin1String("/Screenshot") ? 1 : 0);
-    QVERIFY(!QDir(SaveDir() + QStringLiteral("/gone")).exists());
+    const QString userFolder = home.FilePath(QStringLiteral("Pictures/Stagora"));
+    const QString savedFolder = expectedFolder.startsWith(QLatin1String("<home>/"))
+        ? home.FilePath(expectedFolder.mid(7)) : SaveDir() + expectedFolder;
+    const QStringList saved = FilesIn(savedFolder);
+    QCOMPARE(saved.size(), expectedFolder.isEmpty() || expectedFolder == QLatin1String("<app>") ? 0 : 1);
+    QVERIFY(NamesAreStampsWithSuffixes(saved, QStringLiteral("jpg")));
+    if (savedFolder != userFolder)
+        QVERIFY(!QDir(userFolder).exists());
+    if (pInstalled) // nothing beside an installed program
+        QVERIFY(QDir(pInstalled->BinFolder()).isEmpty());
 }
 
 void TestSnapshotRecording::recordingThatCannotStartWarnsAndStaysIdle_data()
@@ -421,6 +444,31 @@ void TestSnapshotRecording::recordingsInOneSecondKeepEveryFile()
         QCOMPARE(probe.Streams().size(), 2);
         QVERIFY(probe.Streams()[1].llFrames >= 1);
     }
+}
+
+// Without a save folder, an installed program records into the user's
+// videos folder, made when missing, and writes nothing beside itself.
+void TestSnapshotRecording::installedProgramRecordsIntoTheVideosFolder()
+{
+    ScopedUserHome home;
+    ScopedInstalledProgram installed;
+    FileMicrophone mic;
+    QVERIFY(mic.IsValid());
+    SetSetting("SavePath", QVariant());
+    SetSetting("RecordResolution", 0);
+    auto view = NewView();
+    view->OnReadFrame();
+    view->GetRenderWidget()->grab();
+    MessageBoxCatcher warnings;
+    view->OnSetControlHappend(1);
+    QVERIFY(g_bRecording);
+    QTest::qWait(100);
+    view->OnSetControlHappend(1);
+    QCOMPARE(warnings.Count(), 0);
+    const QStringList files = FilesIn(home.FilePath(QStringLiteral("Videos/Stagora")));
+    QCOMPARE(files.size(), 1);
+    QVERIFY(NamesAreStampsWithSuffixes(files, QStringLiteral("avi")));
+    QVERIFY(QDir(installed.BinFolder()).isEmpty());
 }
 
 QTEST_MAIN(TestSnapshotRecording)

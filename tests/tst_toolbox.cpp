@@ -262,8 +262,8 @@ private slots:
     void toolPanelForm()
     {
         RemarkView view;
-        QCOMPARE(view.minimumSize(), QSize(184, 310));
-        QCOMPARE(view.maximumSize(), QSize(184, 310));
+        QCOMPARE(view.minimumSize(), QSize(184, 344));
+        QCOMPARE(view.maximumSize(), QSize(184, 344));
         const char* const aTexts[] = { "直线", "曲线", "箭头", "三角形", "矩形", "圆形", "文字", "橡皮檫", "擦除全部" };
         for (int i = 0; i < 9; ++i) {
             QPushButton* pButton = Button(&view, kToolButtons[i].szName);
@@ -278,6 +278,39 @@ private slots:
     }
 
     // ---- pen panel ----
+
+    // Undo and redo sit side by side under "擦除全部", greyed out until the
+    // view says there is something to take back or bring back; a click asks
+    // for it and chooses no tool.
+    void undoRedoButtons()
+    {
+        RemarkView view;
+        QSignalSpy spyUndo(&view, &RemarkView::UndoRequested);
+        QSignalSpy spyRedo(&view, &RemarkView::RedoRequested);
+        QSignalSpy spyOp(&view, &RemarkView::RemarkOperationChanged);
+        QPushButton* pUndo = Button(&view, "undoButton");
+        QPushButton* pRedo = Button(&view, "redoButton");
+        QCOMPARE(pUndo->geometry(), QRect(4, 310, 86, 30));
+        QCOMPARE(pRedo->geometry(), QRect(94, 310, 86, 30));
+        QCOMPARE(pUndo->text(), QString::fromUtf8("撤销"));
+        QCOMPARE(pRedo->text(), QString::fromUtf8("重做"));
+        QVERIFY(ButtonPicture::Shows(pUndo, QStringLiteral("Undo.png")));
+        QVERIFY(ButtonPicture::Shows(pRedo, QStringLiteral("Redo.png")));
+        QVERIFY(!pUndo->isEnabled() && !pRedo->isEnabled());
+        QTest::mouseClick(pUndo, Qt::LeftButton);
+        QCOMPARE(spyUndo.count(), 0);
+
+        view.OnUndoStateChanged(true, false);
+        QVERIFY(pUndo->isEnabled() && !pRedo->isEnabled());
+        QTest::mouseClick(pUndo, Qt::LeftButton);
+        QTest::mouseClick(pRedo, Qt::LeftButton);
+        QCOMPARE(spyUndo.count(), 1);
+        QCOMPARE(spyRedo.count(), 0);
+        view.OnUndoStateChanged(false, true);
+        QTest::mouseClick(pRedo, Qt::LeftButton);
+        QCOMPARE(spyRedo.count(), 1);
+        QVERIFY(spyOp.isEmpty());
+    }
 
     void startsFromTheTextPenShowingNothing_data()
     {
@@ -487,18 +520,18 @@ private slots:
     void toolBoxPlacesItsParts()
     {
         ToolView view;
-        QCOMPARE(view.GetContentHeight(), 552);
+        QCOMPARE(view.GetContentHeight(), 586);
         QCOMPARE(view.minimumWidth(), 200);
         QCOMPARE(view.maximumWidth(), 200);
         auto* pRemarkGroup = view.findChild<QLabel*>("remarkGroup");
         auto* pOptionGroup = view.findChild<QLabel*>("optionGroup");
         QVERIFY(pRemarkGroup && pOptionGroup);
         QCOMPARE(pRemarkGroup->geometry(), QRect(4, 4, 192, 24));
-        QCOMPARE(pOptionGroup->geometry(), QRect(4, 346, 192, 24));
+        QCOMPARE(pOptionGroup->geometry(), QRect(4, 380, 192, 24));
         QCOMPARE(pRemarkGroup->text(), QString::fromUtf8("工具箱"));
         QCOMPARE(pOptionGroup->text(), QString::fromUtf8("选项栏"));
         QCOMPARE(view.GetRemarkView()->pos(), QPoint(16, 32));
-        QCOMPARE(view.GetOptionPanel()->pos(), QPoint(16, 374));
+        QCOMPARE(view.GetOptionPanel()->pos(), QPoint(16, 408));
         QVERIFY(view.GetRemarkView()->parent() == &view);
         QVERIFY(view.GetOptionPanel()->parent() == &view);
     }

@@ -191,6 +191,10 @@
             <source>确认</source>
             <translation>OK</translation>
         </message>
+        <message>
+            <source>照片：%1  录像：%2</source>
+            <translation>Photos: %1  Recordings: %2</translation>
+        </message>
     </context>
     <context>
         <name>SettingPanel</name>
@@ -270,6 +274,167 @@
         <message>
             <source>未知错误</source>
             <translation>unknown error</translation>
+        </message>
+    </context>
+    <context>
+        <name>KeyboardShortcuts</name>
+        <message>
+            <source>直线</source>
+            <translation>Line</translation>
+        </message>
+        <message>
+            <source>曲线</source>
+            <translation>Curve</translation>
+        </message>
+        <message>
+            <source>箭头</source>
+            <translation>Arrow</translation>
+        </message>
+        <message>
+            <source>三角形</source>
+            <translation>Triangle</translation>
+        </message>
+        <message>
+            <source>矩形</source>
+            <translation>Rectangle</translation>
+        </message>
+        <message>
+            <source>圆形</source>
+            <translation>Ellipse</translation>
+        </message>
+        <message>
+            <source>文字</source>
+            <translation>Text</translation>
+        </message>
+        <message>
+            <source>橡皮檫</source>
+            <translation>Eraser</translation>
+        </message>
+        <message>
+            <source>撤销</source>
+            <translation>Undo</translation>
+        </message>
+        <message>
+            <source>重做</source>
+            <translation>Redo</translation>
+        </message>
+        <message>
+            <source>笔宽 1</source>
+            <translation>Pen size 1</translation>
+        </message>
+        <message>
+            <source>笔宽 2</source>
+            <translation>Pen size 2</translation>
+        </message>
+        <message>
+            <source>笔宽 3</source>
+            <translation>Pen size 3</translation>
+        </message>
+        <message>
+            <source>笔宽 4</source>
+            <translation>Pen size 4</translation>
+        </message>
+        <message>
+            <source>蓝色</source>
+            <translation>Blue</translation>
+        </message>
+        <message>
+            <source>红色</source>
+            <translation>Red</translation>
+        </message>
+        <message>
+            <source>黄色</source>
+            <translation>Yellow</translation>
+        </message>
+        <message>
+            <source>黑色</source>
+            <translation>Black</translation>
+        </message>
+        <message>
+            <source>更多颜色</source>
+            <translation>More colours</translation>
+        </message>
+        <message>
+            <source>拍照</source>
+            <translation>Photo</translation>
+        </message>
+        <message>
+            <source>开始或停止摄像</source>
+            <translation>Start or stop recording</translation>
+        </message>
+        <message>
+            <source>旋转</source>
+            <translation>Rotate</translation>
+        </message>
+        <message>
+            <source>镜像</source>
+            <translation>Mirror</translation>
+        </message>
+        <message>
+            <source>冻结</source>
+            <translation>Freeze</translation>
+        </message>
+        <message>
+            <source>设置</source>
+            <translation>Settings</translation>
+        </message>
+        <message>
+            <source>全屏 (Esc 退出)</source>
+            <translation>Full screen (Esc leaves)</translation>
+        </message>
+    </context>
+    <context>
+        <name>MicrophoneChooser</name>
+        <message>
+            <source>系统默认</source>
+            <translation>System default</translation>
+        </message>
+        <message>
+            <source>%1（未连接）</source>
+            <translation>%1 (not connected)</translation>
+        </message>
+    </context>
+    <context>
+        <name>RecordingBadge</name>
+        <message>
+            <source>麦克风没有声音</source>
+            <translation>The microphone is silent</translation>
+        </message>
+    </context>
+    <context>
+        <name>SettingDlg</name>
+        <message>
+            <source>麦克风：</source>
+            <translation>Microphone:</translation>
+        </message>
+        <message>
+            <source>聚光灯暗度：</source>
+            <translation>Spotlight dimming:</translation>
+        </message>
+    </context>
+    <context>
+        <name>AboutDlg</name>
+        <message>
+            <source>键盘快捷键</source>
+            <translation>Keyboard shortcuts</translation>
+        </message>
+    </context>
+    <context>
+        <name>RemarkView</name>
+        <message>
+            <source>撤销</source>
+            <translation>Undo</translation>
+        </message>
+        <message>
+            <source>重做</source>
+            <translation>Redo</translation>
+        </message>
+    </context>
+    <context>
+        <name>SettingPanel</name>
+        <message>
+            <source>全屏</source>
+            <translation>Full screen</translation>
         </message>
     </context>
 </TS>

@@ -34,11 +34,6 @@ CaptureRules::RecordFormat CaptureRules::RecordFormatFor(int nRecordResolution, 
     }
 }
 
-QString CaptureRules::BaseFolder(const QString& strSavePath)
-{
-    return strSavePath.isEmpty() ? QCoreApplication::applicationDirPath() : strSavePath;
-}
-
 QString CaptureRules::FreeFileName(const QString& strFolder, const QDateTime& time,
                                    const QString& strSuffix)
 {

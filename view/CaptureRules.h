@@ -6,8 +6,8 @@
 #include <QSize>
 #include <QString>
 
-// The choices behind snapshots and recordings: sizes, frame rates, bit rates,
-// folders and file names, from the "Setting" values. Plain functions so that
+// The choices behind snapshots and recordings: sizes, frame rates, bit rates
+// and file names, from the "Setting" values. Plain functions so that
 // the video view stays thin and the rules can be checked without a camera.
 class CaptureRules
 {
@@ -28,8 +28,6 @@ public:
     // direction, otherwise 1280x720, at 2048.
     static RecordFormat RecordFormatFor(int nRecordResolution, int nFrameWidth, int nFrameHeight);
 
-    // The configured folder, or the program's folder when none is set.
-    static QString BaseFolder(const QString& strSavePath);
     // strFolder (ending in '/') + time as "yyyyMMdd-hhmmss" + strSuffix; when
     // that file exists, "-2", "-3", ... is added before the suffix.
     static QString FreeFileName(const QString& strFolder, const QDateTime& time,

@@ -49,7 +49,8 @@ public:
     // it anywhere (the first half of Paint). False before the first picture.
     bool RenderOutput();
 
-    // The remark state (read by tests).
+    // The remark state.
+    RemarkLayer& Remarks() { return m_remark; }
     const RemarkLayer& Remarks() const { return m_remark; }
 
 private:

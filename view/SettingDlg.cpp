@@ -2,10 +2,14 @@
 
 #include "sources/Globals.h"
 #include "sources/IDeviceMgr.h"
+#include "view/AppLocations.h"
+#include "view/MicrophoneChooser.h"
 
-#include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QSettings>
+
+#include <algorithm>
 
 namespace {
 
@@ -28,6 +32,8 @@ SettingDlg::SettingDlg(QWidget* parent)
     int nFps = 2;
     int nSave = 1;
     int nRecord = 1;
+    QString strMicrophone;
+    int nSpotDarkness = 100;
     if (g_pSettings) {
         g_pSettings->beginGroup(QStringLiteral("Setting"));
         strPath = g_pSettings->value(QStringLiteral("SavePath")).toString();
@@ -35,6 +41,8 @@ SettingDlg::SettingDlg(QWidget* parent)
         nSave = g_pSettings->value(QStringLiteral("SaveResolution"), 1).toInt();
         nRecord = g_pSettings->value(QStringLiteral("RecordResolution"), 1).toInt();
         m_strDevice = g_pSettings->value(QStringLiteral("Device"), 0).toString();
+        strMicrophone = g_pSettings->value(QStringLiteral("Microphone")).toString();
+        nSpotDarkness = g_pSettings->value(QStringLiteral("SpotDarkness"), 100).toInt();
         g_pSettings->endGroup();
     } else {
         m_strDevice = QStringLiteral("0");
@@ -43,9 +51,19 @@ SettingDlg::SettingDlg(QWidget* parent)
     connect(m_ui.chooseButton, &QPushButton::clicked, this, &SettingDlg::OnClickChooseButton);
     connect(m_ui.okButton, &QPushButton::clicked, this, &SettingDlg::OnClickOkButton);
 
-    if (strPath.isEmpty())
-        strPath = QApplication::applicationDirPath();
+    const AppLocations locations = AppLocations::Running();
+    if (strPath.isEmpty() && locations.SavesInProgramFolder())
+        strPath = locations.ProgramFolder();
     m_ui.pathEdit->setText(strPath);
+    // No folder chosen: the user's own folders are used. The field shows them
+    // but stays empty, so that confirming keeps "SavePath" unset.
+    if (strPath.isEmpty()) {
+        const QString strDefault = tr("照片：%1  录像：%2")
+            .arg(QDir::toNativeSeparators(locations.SnapshotFolder(QString())),
+                 QDir::toNativeSeparators(locations.RecordingFolder(QString())));
+        m_ui.pathEdit->setPlaceholderText(strDefault);
+        m_ui.pathEdit->setToolTip(strDefault);
+    }
 
     m_ui.fpsCB->addItems({QStringLiteral("10"), QStringLiteral("16"), QStringLiteral("20"), QStringLiteral("25")});
     m_ui.saveCB->addItems({QStringLiteral("1080P"), QStringLiteral("2M"), QStringLiteral("5M")});
@@ -53,6 +71,12 @@ SettingDlg::SettingDlg(QWidget* parent)
     SelectStored(m_ui.fpsCB, nFps);
     SelectStored(m_ui.saveCB, nSave);
     SelectStored(m_ui.recordCB, nRecord);
+
+    m_pMicrophone = new MicrophoneChooser(m_ui.micCB, m_ui.micLevel, strMicrophone, this);
+    connect(m_ui.spotSlider, &QSlider::valueChanged, this,
+            [this](int nValue) { m_ui.spotValue->setText(QStringLiteral("%1 %").arg(nValue)); });
+    m_ui.spotSlider->setValue(std::clamp(nSpotDarkness, 0, 100));
+    m_ui.spotValue->setText(QStringLiteral("%1 %").arg(m_ui.spotSlider->value()));
 
     int nCount = 0;
     if (g_pDeviceMgr) {
@@ -74,8 +98,10 @@ SettingDlg::SettingDlg(QWidget* parent)
 void SettingDlg::OnClickChooseButton()
 {
     const QString strDir = QFileDialog::getExistingDirectory(this, QString(), QString(), QFileDialog::ShowDirsOnly);
-    if (!strDir.isEmpty())
+    if (!strDir.isEmpty()) {
         m_ui.pathEdit->setText(strDir);
+        m_ui.pathEdit->setToolTip(QString());
+    }
 }
 
 void SettingDlg::OnClickOkButton()
@@ -99,6 +125,8 @@ void SettingDlg::OnClickOkButton()
         g_pSettings->setValue(QStringLiteral("SaveResolution"), nSave);
         g_pSettings->setValue(QStringLiteral("RecordResolution"), nRecord);
         g_pSettings->setValue(QStringLiteral("Device"), strDevice);
+        g_pSettings->setValue(QStringLiteral("Microphone"), m_pMicrophone->Chosen());
+        g_pSettings->setValue(QStringLiteral("SpotDarkness"), m_ui.spotSlider->value());
         g_pSettings->endGroup();
     }
 

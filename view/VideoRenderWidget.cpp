@@ -15,10 +15,9 @@ VideoRenderWidget::VideoRenderWidget(QWidget* parent)
     setFocusPolicy(Qt::StrongFocus);
     m_nWidgetWidth = width();
     m_nWidgetHeight = height();
-    auto* pRender = new QTRender;
-    pRender->Attach(this);
-    pRender->SetCursorZoneHandler([this](ShapeGeometry::Zone eZone) { setCursor(m_orientation.CursorFor(eZone)); });
-    m_pRender = pRender;
+    m_pRender = new QTRender;
+    m_pRender->Attach(this);
+    m_pRender->SetCursorZoneHandler([this](ShapeGeometry::Zone eZone) { setCursor(m_orientation.CursorFor(eZone)); });
     m_pTextEdit = new QTextEdit(this);
     m_pTextEdit->setFixedSize(RemarkLayer::kTextBoxSize, RemarkLayer::kTextBoxSize);
     // The text is drawn without word wrap (lines end only where typed); the
@@ -33,6 +32,16 @@ VideoRenderWidget::~VideoRenderWidget()
     m_pTextEdit->removeEventFilter(this);
     m_pRender->Release();
     m_pRender = nullptr;
+}
+
+IVideoRender* VideoRenderWidget::GetRender() const
+{
+    return m_pRender;
+}
+
+RemarkLayer& VideoRenderWidget::Remarks() const
+{
+    return m_pRender->Remarks();
 }
 
 bool VideoRenderWidget::SetImage(const QImage& image)
@@ -158,6 +167,19 @@ void VideoRenderWidget::mouseReleaseEvent(QMouseEvent* pEvent)
         m_pTextEdit->setFocus(Qt::OtherFocusReason);
     }
     m_bFocusToSelf = false;
+}
+
+void VideoRenderWidget::mouseDoubleClickEvent(QMouseEvent* pEvent)
+{
+    const int nType = m_pRender->GetRemarkType();
+    const bool bDrawing = nType != RemarkLayer::OpNone && nType != RemarkLayer::OpEmphasize
+        && nType != RemarkLayer::OpShade;
+    if (pEvent->button() == Qt::LeftButton && !bDrawing) {
+        emit DoubleClicked();
+        return;
+    }
+    // A drawing tool takes the second click as a press of its own.
+    QWidget::mouseDoubleClickEvent(pEvent);
 }
 
 void VideoRenderWidget::ResetSourceRect()

@@ -6,7 +6,9 @@
 #include <QWidget>
 
 class IVideoRender;
+class QTRender;
 class QTextEdit;
+class RemarkLayer;
 
 // The widget the picture and its annotations appear on. Its renderer does
 // all drawing; the widget maps mouse positions back to picture coordinates
@@ -39,10 +41,17 @@ public:
     int GetRotation() const { return m_orientation.Angle(); }
     // The part of the rotated picture shown: origin and size.
     QRect SourceRect() const { return QRect(m_rcSource[0], m_rcSource[1], m_rcSource[2], m_rcSource[3]); }
-    IVideoRender* GetRender() const { return m_pRender; }
+    IVideoRender* GetRender() const;
+    // The remark state of the renderer (undo, redo, emphasize darkness).
+    RemarkLayer& Remarks() const;
     QTextEdit* GetTextEdit() const { return m_pTextEdit; }
 
     Q_INVOKABLE bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
+
+signals:
+    // A left double-click on the picture while the current remark tool draws
+    // nothing (no tool, or emphasize or shade): the view toggles full screen.
+    void DoubleClicked();
 
 protected:
     void paintEvent(QPaintEvent* pEvent) override;
@@ -50,6 +59,7 @@ protected:
     void mousePressEvent(QMouseEvent* pEvent) override;
     void mouseMoveEvent(QMouseEvent* pEvent) override;
     void mouseReleaseEvent(QMouseEvent* pEvent) override;
+    void mouseDoubleClickEvent(QMouseEvent* pEvent) override;
 
 private:
     void ResetSourceRect();
@@ -58,7 +68,7 @@ private:
     int m_nTextX = 0;
     int m_nTextY = 0;
     bool m_bFocusToSelf = false;
-    IVideoRender* m_pRender = nullptr;
+    QTRender* m_pRender = nullptr;
     int m_nWidgetWidth = 0;
     int m_nWidgetHeight = 0;
     int m_nImageWidth = 0;

@@ -7,11 +7,13 @@
 #include "recording/RecordingLog.h"
 #include "recording/VideoWriter.h"
 #include "annotation/RemarkLayer.h"
+#include "view/AppLocations.h"
 #include "view/CaptureRules.h"
 #include "view/ControlCode.h"
 #include "view/FramePacer.h"
 #include "view/IVideoRender.h"
 #include "view/PenSettings.h"
+#include "view/RecordingBadge.h"
 #include "view/SettingCode.h"
 #include "view/SettingDlg.h"
 #include "view/VideoRenderWidget.h"
@@ -105,6 +107,20 @@ VideoView::VideoView(QWidget* parent)
     m_pViewWidget->move(0, 0);
     m_pViewWidget->setFixedSize(size());
 
+    m_pBadge = new RecordingBadge(this);
+    m_pBadge->hide();
+    m_pBadgeTimer = new QTimer(this);
+    m_pBadgeTimer->setInterval(100);
+    connect(m_pBadgeTimer, &QTimer::timeout, this, &VideoView::UpdateRecordingBadge);
+
+    RemarkLayer& remarks = GetRenderWidget()->Remarks();
+    remarks.SetHistoryListener([this] {
+        const RemarkLayer& layer = GetRenderWidget()->Remarks();
+        emit UndoStateChanged(layer.CanUndo(), layer.CanRedo());
+    });
+    ApplySpotDarkness();
+    connect(GetRenderWidget(), &VideoRenderWidget::DoubleClicked, this, &VideoView::FullScreenRequested);
+
     OpenStartupCamera();
 
     m_pTimer = new QTimer(this);
@@ -115,6 +131,7 @@ VideoView::VideoView(QWidget* parent)
 VideoView::~VideoView()
 {
     StopRecording();
+    GetRenderWidget()->Remarks().SetHistoryListener(nullptr);
     if (m_pCamera) {
         m_pCamera->Release();
         m_pCamera = nullptr;
@@ -299,9 +316,9 @@ void VideoView::TakeSnapshot()
 {
     const QString strSavePath = ReadSetting("Setting", "SavePath", QString()).toString();
     const int nResolution = ReadSetting("Setting", "SaveResolution", 1).toInt();
-    const QString strFolder = CaptureRules::BaseFolder(strSavePath) + QStringLiteral("/Screenshot/");
+    const QString strFolder = AppLocations::Running().SnapshotFolder(strSavePath);
     if (!QDir(strFolder).exists())
-        QDir().mkdir(strFolder); // a failure shows as a failed save
+        QDir().mkpath(strFolder); // a failure shows as a failed save
     const QSize size = CaptureRules::SnapshotSize(nResolution);
     if (!size.isValid())
         return;
@@ -320,9 +337,9 @@ void VideoView::ToggleRecording()
     const QString strSavePath = ReadSetting("Setting", "SavePath", QString()).toString();
     const int nFps = ReadSetting("Setting", "FPS", 2).toInt();
     const int nResolution = ReadSetting("Setting", "RecordResolution", 1).toInt();
-    const QString strFolder = CaptureRules::BaseFolder(strSavePath) + QStringLiteral("/Record/");
+    const QString strFolder = AppLocations::Running().RecordingFolder(strSavePath);
     if (!QDir(strFolder).exists())
-        QDir().mkdir(strFolder);
+        QDir().mkpath(strFolder);
     if (!QDir(strFolder).exists()) {
         QMessageBox::warning(this, tr("提示"), tr("创建录制文件件夹失败"), QMessageBox::Ok);
         return;
@@ -337,6 +354,7 @@ void VideoView::ToggleRecording()
     const int nFrameRate = CaptureRules::FrameRate(nFps);
 
     auto* pWriter = new VideoWriter;
+    pWriter->SetMicrophone(ReadSetting("Setting", "Microphone", QString()).toString().toStdString());
     if (!pWriter->Open(QFile::encodeName(strFile).toStdString(), m_nRecordWidth, m_nRecordHeight,
                        nFrameRate, format.nBitRate, 48000)) {
         const VideoWriter::OpenError eError = pWriter->LastError();
@@ -351,12 +369,40 @@ void VideoView::ToggleRecording()
     m_pRecordThread = new std::thread(RunRecording, std::cref(m_bRecordRunning), GetRender(),
                                       m_pWriter, nFrameRate);
     g_bRecording = true;
+    m_recordClock.start();
+    UpdateRecordingBadge();
+    PlaceRecordingBadge();
+    m_pBadge->show();
+    m_pBadge->raise();
+    m_pBadgeTimer->start();
+    emit RecordingChanged(true);
+}
+
+void VideoView::UpdateRecordingBadge()
+{
+    if (!m_pWriter)
+        return;
+    AudioLevel& level = m_pWriter->MicrophoneLevel();
+    PlaceRecordingBadge();
+    m_pBadge->SetElapsed(m_recordClock.elapsed());
+    m_pBadge->SetLevel(level.TakePeak());
+    m_pBadge->SetSilenceWarning(level.SilentFor(SILENCE_WARNING_SECONDS));
+}
+
+void VideoView::PlaceRecordingBadge()
+{
+    // The top-left corner of the picture itself, where it is shown smaller
+    // than the view.
+    const QWidget* pPicture = GetRenderWidget();
+    const QPoint corner = pPicture->mapTo(this, QPoint(0, 0));
+    m_pBadge->move(std::max(corner.x(), 0) + 10, std::max(corner.y(), 0) + 10);
 }
 
 void VideoView::RunSettingDialog()
 {
     SettingDlg dlg;
     dlg.exec();
+    ApplySpotDarkness();
     if (dlg.IsDeviceChanged())
         SwitchCamera(dlg.GetDeviceIndex());
 }
@@ -391,13 +437,46 @@ void VideoView::CloseWriter()
 {
     if (!m_pWriter)
         return;
+    m_pBadgeTimer->stop();
+    m_pBadge->hide();
     m_pWriter->Close();
     delete m_pWriter;
     m_pWriter = nullptr;
     g_bRecording = false;
+    emit RecordingChanged(false);
 }
 
 void VideoView::resizeEvent(QResizeEvent*)
 {
     m_pViewWidget->setFixedSize(size());
+    PlaceRecordingBadge();
+}
+
+void VideoView::Undo()
+{
+    GetRenderWidget()->Remarks().Undo();
+}
+
+void VideoView::Redo()
+{
+    GetRenderWidget()->Remarks().Redo();
+}
+
+void VideoView::ApplySpotDarkness()
+{
+    GetRenderWidget()->Remarks().SetSpotDarkness(ReadSetting("Setting", "SpotDarkness", 100).toInt());
+}
+
+void VideoView::SetPresenting(bool bOn)
+{
+    if (bOn == m_bPresenting)
+        return;
+    m_bPresenting = bOn;
+    m_pViewWidget->SetEnlarge(bOn);
+    // Black around the picture on the whole screen; the window's own ground otherwise.
+    QPalette palette = m_pViewWidget->palette();
+    palette.setColor(QPalette::Window, Qt::black);
+    m_pViewWidget->setPalette(palette);
+    m_pViewWidget->setAutoFillBackground(bOn);
+    PlaceRecordingBadge();
 }

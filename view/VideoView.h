@@ -3,6 +3,7 @@
 #include "ui_VideoView.h"
 
 #include <QColor>
+#include <QElapsedTimer>
 #include <QWidget>
 
 #include <atomic>
@@ -11,6 +12,7 @@
 class ICamera;
 class IVideoRender;
 class QTimer;
+class RecordingBadge;
 class VideoRenderWidget;
 class VideoViewWidget;
 class VideoWriter;
@@ -48,6 +50,26 @@ public:
     bool IsMirror() const { return m_bMirror; }
     int GetFrameWidth() const { return m_nFrameWidth; }
     int GetFrameHeight() const { return m_nFrameHeight; }
+    bool IsRecording() const { return m_pWriter != nullptr; }
+    // The sign shown over the picture while recording.
+    const RecordingBadge* GetRecordingBadge() const { return m_pBadge; }
+
+    // Seconds of pure digital silence at the start of a recording after
+    // which the microphone warning shows.
+    static constexpr double SILENCE_WARNING_SECONDS = 3.0;
+
+    // Full-screen presenting: the picture scaled to the whole view (also
+    // beyond its own size) on black. The window does the rest.
+    void SetPresenting(bool bOn);
+    bool IsPresenting() const { return m_bPresenting; }
+
+signals:
+    // A recording started (true) or ended (false).
+    void RecordingChanged(bool bRecording);
+    // Whether there is something to undo and to redo.
+    void UndoStateChanged(bool bCanUndo, bool bCanRedo);
+    // The user double-clicked the picture to enter or leave full screen.
+    void FullScreenRequested();
 
 public slots:
     void OnReadFrame();
@@ -55,6 +77,9 @@ public slots:
     void OptionSettingChanged(int nSizeIndex, QColor& crColor);
     void OnOneControlHappend(int nType);
     void OnSetControlHappend(int nType);
+    // Take back the last remark operation, or bring it back.
+    void Undo();
+    void Redo();
 
 protected:
     void resizeEvent(QResizeEvent* pEvent) override;
@@ -77,6 +102,11 @@ private:
     void StopRecording();
     void CloseWriter();
     void ApplyTextSettings(int nSizeIndex, const QColor& crColor);
+    // The emphasize and shade darkness stored in the settings.
+    void ApplySpotDarkness();
+    // Clock, level bar and silence warning of the running recording.
+    void UpdateRecordingBadge();
+    void PlaceRecordingBadge();
 
     Ui::VideoView m_ui;
     int m_nRemarkOperation = 0;
@@ -95,4 +125,8 @@ private:
     int m_nFrameHeight = 0;
     int m_nRecordWidth = 0;
     int m_nRecordHeight = 0;
+    RecordingBadge* m_pBadge = nullptr;
+    QTimer* m_pBadgeTimer = nullptr;
+    QElapsedTimer m_recordClock;
+    bool m_bPresenting = false;
 };

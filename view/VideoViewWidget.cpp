@@ -41,6 +41,14 @@ void VideoViewWidget::SetPen(const QPen& pen)
     m_pRenderWidget->SetPen(pen);
 }
 
+void VideoViewWidget::SetEnlarge(bool bOn)
+{
+    if (bOn == m_bEnlarge)
+        return;
+    m_bEnlarge = bOn;
+    PlaceRenderWidget();
+}
+
 void VideoViewWidget::resizeEvent(QResizeEvent*)
 {
     PlaceRenderWidget();
@@ -55,7 +63,7 @@ void VideoViewWidget::PlaceRenderWidget()
     const int h = szShown.height();
     const int W = width();
     const int H = height();
-    if (w <= W && h <= H)
+    if (w <= W && h <= H && !m_bEnlarge)
         m_szFit = QSize(w, h);
     else if (double(w) / double(h) > double(W) / double(H))
         m_szFit = QSize(W, int(qint64(h) * W / w));

@@ -19,6 +19,9 @@ public:
     bool SetImage(QImage& image);
     void SetRotation(int nAngle);
     void SetPen(const QPen& pen);
+    // Lets the picture grow beyond its own size to fill the area (full
+    // screen); off by default.
+    void SetEnlarge(bool bOn);
 
     VideoRenderWidget* GetRenderWidget() const { return m_pRenderWidget; }
     // The size the display widget got from the last fit.
@@ -36,4 +39,5 @@ private:
     int m_nImageWidth = 0;
     int m_nImageHeight = 0;
     QSize m_szFit;
+    bool m_bEnlarge = false;
 };

@@ -32,7 +32,7 @@ uint32_t AndroidUsbDevices::GetChangeCount()
 }
 
 AndroidUsbDevices::AndroidUsbDevices()
-    : AndroidUsbDevices(UsbRelayLibrary::Load(UsbRelayLibrary::ProgramFolder()))
+    : AndroidUsbDevices(UsbRelayLibrary::Load(UsbRelayLibrary::PluginFolder(UsbRelayLibrary::ProgramFolder())))
 {
 }
 

@@ -39,7 +39,8 @@ public:
     static constexpr PortRange RelayedPorts[] = {
         { CommandPhonePort, 15000 }, { VideoPhonePort, 25544 }, { 5545, 35545 }, { 8080, 48080 } };
 
-    // Loads libUsbRelay.so from the program's own folder.
+    // Loads libUsbRelay.so from the program's own folder or the installed
+    // plug-in folder beside it (UsbRelayLibrary::PluginFolder).
     AndroidUsbDevices();
     // Loads libUsbRelay.so from strPluginFolder (an absolute path). For tests.
     explicit AndroidUsbDevices(const std::string& strPluginFolder);

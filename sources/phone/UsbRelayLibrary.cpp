@@ -4,6 +4,8 @@
 #include <limits.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <system_error>
 #include <type_traits>
 #include <vector>
 
@@ -19,6 +21,21 @@ std::string UsbRelayLibrary::ProgramFolder()
         return std::string();
     // "/stagora" lives in "/", kept as "" + "/" + file name below.
     return strPath.substr(0, slash);
+}
+
+std::string UsbRelayLibrary::PluginFolder(const std::string& strProgramFolder)
+{
+    if (strProgramFolder.empty() || strProgramFolder[0] != '/')
+        return std::string();
+    const std::filesystem::path programFolder(strProgramFolder);
+    const std::filesystem::path candidates[] = {
+        programFolder, (programFolder / ".." / STAGORA_PLUGIN_DIR).lexically_normal() };
+    for (const std::filesystem::path& folder : candidates) {
+        std::error_code error;
+        if (std::filesystem::is_regular_file(folder / FileName, error))
+            return folder.string();
+    }
+    return std::string();
 }
 
 std::unique_ptr<UsbRelayLibrary> UsbRelayLibrary::Load(const std::string& strFolder)

@@ -16,6 +16,12 @@ public:
     // Folder holding the running program (from /proc/self/exe), without a
     // trailing slash; empty when it cannot be found.
     static std::string ProgramFolder();
+    // The folder to load the plug-in from for a program in strProgramFolder:
+    // that folder itself when the plug-in lies there (the build folder, a
+    // portable copy), else the installed plug-in folder beside it
+    // (<prefix>/lib/stagora for <prefix>/bin) when it lies there, else empty.
+    // Nothing else is searched: not the working folder, not the library path.
+    static std::string PluginFolder(const std::string& strProgramFolder);
 
     // Loads FileName from strFolder and looks up the six entry points. Null
     // when the folder is empty or not absolute, the file cannot be loaded, or

@@ -20,7 +20,7 @@ FileMicrophone::FileMicrophone(Kind eKind)
     const QString configPath = m_dir.filePath(QStringLiteral("asound.conf"));
     const QString fifoPath = m_dir.filePath(QStringLiteral("mic.fifo"));
     QByteArray config;
-    if (eKind == Kind::Present) {
+    if (eKind != Kind::Absent) {
         if (mkfifo(QFile::encodeName(fifoPath).constData(), 0600) != 0)
             return;
         // Opened read-write: the pipe always has a writer, so the capture side
@@ -49,7 +49,7 @@ FileMicrophone::FileMicrophone(Kind eKind)
 
     if (m_fd >= 0) {
         m_bRunning = true;
-        m_feeder = std::thread(&FileMicrophone::Feed, this, m_fd);
+        m_feeder = std::thread(&FileMicrophone::Feed, this, m_fd, eKind == Kind::Silent);
     }
     m_bValid = true;
 }
@@ -67,7 +67,7 @@ FileMicrophone::~FileMicrophone()
         qunsetenv("ALSA_CONFIG_PATH");
 }
 
-void FileMicrophone::Feed(int fd)
+void FileMicrophone::Feed(int fd, bool bSilent)
 {
     using Clock = std::chrono::steady_clock;
     const auto blockTime = std::chrono::microseconds(1000000LL * kFramesPerBlock / kSampleRate);
@@ -77,7 +77,8 @@ void FileMicrophone::Feed(int fd)
     while (m_bRunning) {
         for (int i = 0; i < kFramesPerBlock; ++i, ++llFrame) {
             const double phase = 2.0 * M_PI * kToneHz * static_cast<double>(llFrame) / kSampleRate;
-            const auto sample = static_cast<int16_t>(std::lround(kToneAmplitude * std::sin(phase)));
+            const auto sample =
+                bSilent ? int16_t(0) : static_cast<int16_t>(std::lround(kToneAmplitude * std::sin(phase)));
             block[2 * i] = sample;
             block[2 * i + 1] = sample;
         }

@@ -12,7 +12,8 @@
 // "file" PCM over a null slave that reads its samples from a named pipe. A
 // feeder thread fills the pipe with a 16-bit stereo sine tone at 48000 frames a
 // second in 1024-frame blocks, so PortAudio opens it like a microphone and gets
-// its buffers at a real microphone's pace. Constructed as Absent, the
+// its buffers at a real microphone's pace. Constructed as Silent, the pipe
+// carries only zero samples (a muted input). Constructed as Absent, the
 // configuration has no PCM at all: the machine has no microphone.
 //
 // Create it before the first PortAudio use in the process's test function and
@@ -20,7 +21,7 @@
 class FileMicrophone
 {
 public:
-    enum class Kind { Present, Absent };
+    enum class Kind { Present, Silent, Absent };
 
     static constexpr int kSampleRate = 48000;
     static constexpr int kFramesPerBlock = 1024;
@@ -37,7 +38,7 @@ public:
     long BlocksWritten() const { return m_nBlocks.load(); }
 
 private:
-    void Feed(int fd);
+    void Feed(int fd, bool bSilent);
 
     QTemporaryDir m_dir;
     QByteArray m_baOldConfig;

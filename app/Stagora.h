@@ -1,5 +1,6 @@
 #pragma once
 
+#include "annotation/RemarkType.h"
 #include "ui_Stagora.h"
 
 #include <QMainWindow>
@@ -53,7 +54,7 @@ private:
     SettingPanel* m_pSettingPanel = nullptr;
     VideoView* m_pVideoView = nullptr;
     ControlPanel* m_pControlPanel = nullptr;
-    int m_nLastRemarkType = 0;
+    int m_nLastRemarkType = kRemarkNoPen;
     QRect m_rcTool;
     QRect m_rcVideo;
     QRect m_rcBottom;

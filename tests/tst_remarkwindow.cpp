@@ -39,8 +39,8 @@ private slots:
     void shapeTools();
     void textTool();
     void eraserAndClearAll();
-    void spotlights_data();
-    void spotlights();
+    void emphasizeAndShade_data();
+    void emphasizeAndShade();
 
 private:
     void Click(const char* pszButton);
@@ -231,7 +231,7 @@ void TestRemarkWindow::eraserAndClearAll()
     QVERIFY(!HasColour(Output(), {160, 50}, qRgb(0, 0, 0), 4));
 }
 
-void TestRemarkWindow::spotlights_data()
+void TestRemarkWindow::emphasizeAndShade_data()
 {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QRgb>("inside");
@@ -240,7 +240,7 @@ void TestRemarkWindow::spotlights_data()
     QTest::newRow("shade") << "shadeButton" << qRgb(0, 0, 0) << kBackground;
 }
 
-void TestRemarkWindow::spotlights()
+void TestRemarkWindow::emphasizeAndShade()
 {
     QFETCH(QString, button);
     QFETCH(QRgb, inside);

@@ -9,7 +9,7 @@ class MicrophoneChooser;
 
 // The modal settings dialog: save folder, recording frame rate, snapshot size,
 // recording size, camera, microphone (with a live level meter) and the
-// darkness of the spotlight and mask. Confirming writes all values of the
+// darkness of emphasize and shade. Confirming writes all values of the
 // group "Setting" and tells the caller whether another camera was chosen.
 class SettingDlg : public QDialog
 {

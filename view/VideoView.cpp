@@ -4,19 +4,22 @@
 #include "sources/Globals.h"
 #include "sources/ICamera.h"
 #include "sources/IDeviceMgr.h"
+#include "recording/RecordingLog.h"
 #include "recording/VideoWriter.h"
+#include "annotation/RemarkLayer.h"
 #include "view/AppLocations.h"
 #include "view/CaptureRules.h"
+#include "view/ControlCode.h"
 #include "view/FramePacer.h"
-#include "annotation/RemarkLayer.h"
 #include "view/IVideoRender.h"
+#include "view/PenSettings.h"
 #include "view/RecordingBadge.h"
+#include "view/SettingCode.h"
 #include "view/SettingDlg.h"
 #include "view/VideoRenderWidget.h"
 #include "view/VideoViewWidget.h"
 
 #include <QDateTime>
-#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -34,26 +37,11 @@
 
 namespace {
 
-constexpr int PEN_WIDTHS[] = {1, 3, 5, 7};
-constexpr int TEXT_SIZES[] = {18, 26, 34, 45};
+constexpr int kPenWidths[] = {1, 3, 5, 7};
+constexpr int kTextSizes[] = {18, 26, 34, 45};
 
-// Remark operations the view treats specially.
-constexpr int REMARK_TEXT = 8;
-constexpr int REMARK_CLEAR_ALL = 10;
-
-// The control code sent when a zoom or focus button is let go.
-constexpr int CONTROL_STOP_MOTION = 19;
 // One arrow key press pans the digital zoom by this share of the shown picture.
-constexpr int ARROW_PAN_PARTS = 10;
-
-// Settings group of the shape tools 1..7; null for the others.
-const char* ShapeGroup(int nOperation)
-{
-    static const char* const GROUPS[] = {"Line", "Doodle", "Arrow", "Triangle", "Rectangle", "Diamond", "Round"};
-    if (nOperation < 1 || nOperation > 7)
-        return nullptr;
-    return GROUPS[nOperation - 1];
-}
+constexpr int kArrowPanParts = 10;
 
 // A size index from the tool box or from a hand-edited config.ini, kept
 // inside the four-entry tables.
@@ -92,7 +80,7 @@ void RunRecording(const std::atomic<bool>& bRunning, IVideoRender* pRender, Vide
         if (!bWritten)
             pWriter->SkipVideoFrames(1); // nothing painted yet: this picture time stays empty
         const auto t1 = Clock::now();
-        qDebug() << "Frame time = " << duration_cast<std::chrono::milliseconds>(t1 - t0).count();
+        qCDebug(lcRecording) << "Frame time =" << duration_cast<std::chrono::milliseconds>(t1 - t0).count();
         const FramePacer::Step step = pacer.AfterPicture(duration_cast<microseconds>(t1 - start).count());
         pWriter->SkipVideoFrames(step.llSkipped);
         std::this_thread::sleep_for(step.llWaitUs > 0 ? microseconds(step.llWaitUs)
@@ -108,22 +96,6 @@ QVariant ReadSetting(const char* pszGroup, const char* pszKey, const QVariant& d
     const QVariant value = g_pSettings->value(QLatin1String(pszKey), def);
     g_pSettings->endGroup();
     return value;
-}
-
-void WriteSettings(const char* pszGroup, const char* pszSizeKey, int nSizeIndex, const QColor& crColor)
-{
-    if (!g_pSettings)
-        return;
-    g_pSettings->beginGroup(QLatin1String(pszGroup));
-    g_pSettings->setValue(QLatin1String(pszSizeKey), nSizeIndex);
-    g_pSettings->setValue(QStringLiteral("Color"), uint(crColor.rgba()));
-    g_pSettings->endGroup();
-}
-
-// A stored colour comes back opaque: the alpha byte is ignored.
-QColor StoredColor(const QVariant& value)
-{
-    return QColor(QRgb(value.toUInt()));
 }
 
 } // namespace
@@ -156,7 +128,7 @@ VideoView::VideoView(QWidget* parent)
     OpenStartupCamera();
 
     m_pTimer = new QTimer(this);
-    m_pTimer->start(FRAME_INTERVAL_MS);
+    m_pTimer->start(kFrameIntervalMs);
     connect(m_pTimer, &QTimer::timeout, this, &VideoView::OnReadFrame);
 
     m_pZoomTimer = new QTimer(this);
@@ -178,12 +150,12 @@ VideoView::~VideoView()
 
 int VideoView::PenWidth(int nSizeIndex)
 {
-    return PEN_WIDTHS[ClampSizeIndex(nSizeIndex)];
+    return kPenWidths[ClampSizeIndex(nSizeIndex)];
 }
 
 int VideoView::TextSize(int nSizeIndex)
 {
-    return TEXT_SIZES[ClampSizeIndex(nSizeIndex)];
+    return kTextSizes[ClampSizeIndex(nSizeIndex)];
 }
 
 VideoRenderWidget* VideoView::GetRenderWidget() const
@@ -232,31 +204,29 @@ void VideoView::OnRemarkOperationChanged(int nOperation)
 {
     if (nOperation == m_nRemarkOperation)
         return;
-    if (nOperation == REMARK_CLEAR_ALL) {
+    if (nOperation == RemarkLayer::OpClearAll) {
         GetRenderWidget()->ClearRemarks();
         return;
     }
     m_nRemarkOperation = nOperation;
     GetRender()->SetRemarkType(nOperation);
-    if (const char* pszGroup = ShapeGroup(nOperation)) {
-        const int nWidth = ReadSetting(pszGroup, "Width", 0).toInt();
-        const QColor crColor = StoredColor(ReadSetting(pszGroup, "Color", 0));
-        m_pViewWidget->SetPen(QPen(QBrush(crColor), PenWidth(nWidth)));
-    } else if (nOperation == REMARK_TEXT) {
-        const int nWeight = ReadSetting("Text", "Weight", 0).toInt();
-        ApplyTextSettings(nWeight, StoredColor(ReadSetting("Text", "Color", 0)));
+    // A stored colour comes back opaque: the alpha byte is ignored.
+    if (PenSettings::IsShapeTool(nOperation)) {
+        const PenSettings::Pen pen = PenSettings::Read(nOperation, {});
+        m_pViewWidget->SetPen(QPen(QBrush(QColor(pen.uColor)), PenWidth(pen.nSizeIndex)));
+    } else if (nOperation == RemarkLayer::OpText) {
+        const PenSettings::Pen pen = PenSettings::Read(nOperation, {});
+        ApplyTextSettings(pen.nSizeIndex, QColor(pen.uColor));
     }
 }
 
 void VideoView::OptionSettingChanged(int nSizeIndex, QColor& crColor)
 {
-    if (const char* pszGroup = ShapeGroup(m_nRemarkOperation)) {
-        WriteSettings(pszGroup, "Width", nSizeIndex, crColor);
+    PenSettings::Write(m_nRemarkOperation, nSizeIndex, crColor);
+    if (PenSettings::IsShapeTool(m_nRemarkOperation))
         m_pViewWidget->SetPen(QPen(QBrush(crColor), PenWidth(nSizeIndex)));
-        return;
-    }
-    WriteSettings("Text", "Weight", nSizeIndex, crColor);
-    ApplyTextSettings(nSizeIndex, crColor);
+    else
+        ApplyTextSettings(nSizeIndex, crColor);
 }
 
 void VideoView::ApplyTextSettings(int nSizeIndex, const QColor& crColor)
@@ -273,57 +243,59 @@ void VideoView::ApplyTextSettings(int nSizeIndex, const QColor& crColor)
 void VideoView::OnOneControlHappend(int nType)
 {
     // Control code -> camera command, and what the view does itself when the
-    // camera answers false. Codes 0, 15 and 16 concern the tool box only.
+    // camera answers false. Emphasize and shade concern the tool box only.
     struct Control
     {
         bool (ICamera::*pCommand)();
         void (VideoView::*pFallback)();
     };
-    static const Control CONTROLS[] = {
-        {nullptr, nullptr},                                          // 0 shade/emphasize off
-        {&ICamera::AutoFocus, nullptr},                              // 1
-        {&ICamera::LampOn, nullptr},                                 // 2
-        {&ICamera::LampOff, nullptr},                                // 3
-        {&ICamera::ZoomIn, &VideoView::DigitalZoomIn},               // 4
-        {&ICamera::ZoomOut, &VideoView::DigitalZoomOut},             // 5
-        {&ICamera::Brighten, nullptr},                               // 6
-        {&ICamera::Darken, nullptr},                                 // 7
-        {&ICamera::FocusFar, nullptr},                               // 8
-        {&ICamera::FocusNear, nullptr},                              // 9
-        {&ICamera::Rotate, &VideoView::RotateInSoftware},            // 10
-        {&ICamera::Mirror, &VideoView::MirrorInSoftware},            // 11
-        {&ICamera::Negative, nullptr},                               // 12
-        {&ICamera::BlackWhite, nullptr},                             // 13
-        {&ICamera::SpareCommand, nullptr},                           // 14
-        {nullptr, nullptr},                                          // 15 shade on
-        {nullptr, nullptr},                                          // 16 emphasize on
-        {&ICamera::Freeze, &VideoView::FreezeInSoftware},            // 17
-        {&ICamera::Mosaic, &VideoView::MosaicInSoftware},            // 18
-        {&ICamera::StopMotion, nullptr},                             // 19
+    static const Control kControls[] = {
+        {nullptr, nullptr},                                      // kControlSpotOff
+        {&ICamera::AutoFocus, nullptr},                          // kControlAutoFocus
+        {&ICamera::LampOn, nullptr},                             // kControlLampOn
+        {&ICamera::LampOff, nullptr},                            // kControlLampOff
+        {&ICamera::ZoomIn, &VideoView::DigitalZoomIn},          // kControlZoomIn
+        {&ICamera::ZoomOut, &VideoView::DigitalZoomOut},        // kControlZoomOut
+        {&ICamera::Brighten, nullptr},                           // kControlBrighten
+        {&ICamera::Darken, nullptr},                             // kControlDarken
+        {&ICamera::FocusFar, nullptr},                           // kControlFocusFar
+        {&ICamera::FocusNear, nullptr},                          // kControlFocusNear
+        {&ICamera::Rotate, &VideoView::RotateInSoftware},        // kControlRotate
+        {&ICamera::Mirror, &VideoView::MirrorInSoftware},        // kControlMirror
+        {&ICamera::Negative, nullptr},                           // kControlNegative
+        {&ICamera::BlackWhite, nullptr},                         // kControlBlackWhite
+        {&ICamera::SpareCommand, nullptr},                       // kControlSpare
+        {nullptr, nullptr},                                      // kControlShadeOn
+        {nullptr, nullptr},                                      // kControlEmphasizeOn
+        {&ICamera::Freeze, &VideoView::FreezeInSoftware},        // kControlFreeze
+        {&ICamera::Mosaic, &VideoView::MosaicInSoftware},        // kControlMosaic
+        {&ICamera::StopMotion, nullptr},                         // kControlStopMotion
     };
-    if (!m_pCamera || nType < 0 || nType >= int(std::size(CONTROLS)))
+    static_assert(std::size(kControls) == kControlCodeCount, "one entry per control code");
+    if (!m_pCamera || nType < 0 || nType >= kControlCodeCount)
         return;
-    const Control& control = CONTROLS[nType];
+    const Control& control = kControls[nType];
     if (!control.pCommand)
         return;
     const bool bDone = (m_pCamera->*control.pCommand)();
     if (!bDone && control.pFallback)
         (this->*control.pFallback)();
     // A digital zoom stops with the button, whatever else the camera stops.
-    if (nType == CONTROL_STOP_MOTION)
+    if (nType == kControlStopMotion)
         StopDigitalZoom();
 }
 
 void VideoView::OnSetControlHappend(int nType)
 {
-    static void (VideoView::*const SETTINGS[])() = {
-        &VideoView::TakeSnapshot,     // 0 photo button
-        &VideoView::ToggleRecording,  // 1 record button
-        &VideoView::RunSettingDialog, // 2 settings button
+    static void (VideoView::*const kSettings[])() = {
+        &VideoView::TakeSnapshot,     // kSettingSnapshot
+        &VideoView::ToggleRecording,  // kSettingRecord
+        &VideoView::RunSettingDialog, // kSettingDialog
     };
-    if (nType < 0 || nType >= int(std::size(SETTINGS)))
+    static_assert(std::size(kSettings) == kSettingCodeCount, "one entry per setting code");
+    if (nType < 0 || nType >= kSettingCodeCount)
         return;
-    (this->*SETTINGS[nType])();
+    (this->*kSettings[nType])();
 }
 
 void VideoView::RotateInSoftware()
@@ -432,10 +404,10 @@ void VideoView::keyPressEvent(QKeyEvent* pEvent)
     case Qt::Key_0:
         ResetDigitalZoom();
         return;
-    case Qt::Key_Left: ptStep = QPoint(-szShown.width() / ARROW_PAN_PARTS, 0); break;
-    case Qt::Key_Right: ptStep = QPoint(szShown.width() / ARROW_PAN_PARTS, 0); break;
-    case Qt::Key_Up: ptStep = QPoint(0, -szShown.height() / ARROW_PAN_PARTS); break;
-    case Qt::Key_Down: ptStep = QPoint(0, szShown.height() / ARROW_PAN_PARTS); break;
+    case Qt::Key_Left: ptStep = QPoint(-szShown.width() / kArrowPanParts, 0); break;
+    case Qt::Key_Right: ptStep = QPoint(szShown.width() / kArrowPanParts, 0); break;
+    case Qt::Key_Up: ptStep = QPoint(0, -szShown.height() / kArrowPanParts); break;
+    case Qt::Key_Down: ptStep = QPoint(0, szShown.height() / kArrowPanParts); break;
     default:
         QWidget::keyPressEvent(pEvent);
         return;
@@ -552,7 +524,7 @@ void VideoView::SwitchCamera(int nIndex)
         return;
     m_pCamera = g_pDeviceMgr->CreateCamera(unsigned(nIndex), 0);
     if (m_pCamera)
-        m_pTimer->start(SWITCHED_FRAME_INTERVAL_MS);
+        m_pTimer->start(kSwitchedFrameIntervalMs);
 }
 
 void VideoView::StopRecording()

@@ -34,8 +34,8 @@ public:
 
     // Interval of the frame pump right after start-up, and after a camera
     // was switched in the settings dialog.
-    static constexpr int FRAME_INTERVAL_MS = 50;
-    static constexpr int SWITCHED_FRAME_INTERVAL_MS = 200;
+    static constexpr int kFrameIntervalMs = 50;
+    static constexpr int kSwitchedFrameIntervalMs = 200;
 
     // Pen widths in pixels and text sizes in points by size index 0..3.
     static int PenWidth(int nSizeIndex);
@@ -124,7 +124,7 @@ private:
     void StopRecording();
     void CloseWriter();
     void ApplyTextSettings(int nSizeIndex, const QColor& crColor);
-    // The spotlight and mask darkness stored in the settings.
+    // The emphasize and shade darkness stored in the settings.
     void ApplySpotDarkness();
     // Clock, level bar and silence warning of the running recording.
     void UpdateRecordingBadge();

@@ -1,6 +1,7 @@
 #include "view/VideoViewWidget.h"
 
 #include "annotation/ShapeGeometry.h"
+#include "view/Orientation.h"
 #include "view/VideoRenderWidget.h"
 
 #include <QEvent>
@@ -99,9 +100,9 @@ void VideoViewWidget::PlaceRenderWidget()
 {
     if (m_nImageWidth == 0 || m_nImageHeight == 0)
         return;
-    const bool bSwap = m_nRotateAngle == 90 || m_nRotateAngle == 270;
-    const int w = bSwap ? m_nImageHeight : m_nImageWidth;
-    const int h = bSwap ? m_nImageWidth : m_nImageHeight;
+    const QSize szShown = Orientation(m_nRotateAngle, false).ShownSize(QSize(m_nImageWidth, m_nImageHeight));
+    const int w = szShown.width();
+    const int h = szShown.height();
     const int W = width();
     const int H = height();
     if (w <= W && h <= H && !m_bEnlarge)

@@ -61,11 +61,11 @@ int main(int argc, char* argv[])
     // next to the program, then among the installed data.
     const AppLocations locations = AppLocations::Running();
     const QString strLangVariable = qEnvironmentVariable(UiLanguage::EnvironmentVariable);
-    UiLanguage::Language eLanguage;
-    if (!strLangVariable.isEmpty() && !UiLanguage::Parse(strLangVariable, &eLanguage))
+    UiLanguage::Language eFromVariable;
+    if (!strLangVariable.isEmpty() && !UiLanguage::Parse(strLangVariable, &eFromVariable))
         std::fprintf(stderr, "stagora: %s=%s is neither zh nor en; the locale decides\n",
                      UiLanguage::EnvironmentVariable, strLangVariable.toLocal8Bit().constData());
-    eLanguage = UiLanguage::Choose(cmd.m_strLang, strLangVariable, QLocale::system());
+    const UiLanguage::Language eLanguage = UiLanguage::Choose(cmd.m_strLang, strLangVariable, QLocale::system());
     if (!UiLanguage::Install(app.get(), eLanguage, locations.TranslationFolders()))
         std::fprintf(stderr, "stagora: %s not found; the interface stays Chinese\n", UiLanguage::TranslationFile);
 

@@ -4,10 +4,11 @@
 /*
  * C ABI of the USB relay plug-in "libUsbRelay.so".
  *
- * Stagora loads the plug-in from the folder that holds its own executable,
- * or else from the installed plug-in folder beside it (<prefix>/lib/stagora
- * for <prefix>/bin; never from anywhere else) with dlopen and looks up these six functions by
- * name with dlsym. A plug-in that lacks any of them is not used at all.
+ * Stagora loads the plug-in with dlopen from the folder that holds its own
+ * executable or else from the installed plug-in folder beside it
+ * (<prefix>/lib/stagora for <prefix>/bin; never from anywhere else), and
+ * looks up these six functions by name with dlsym. A plug-in that lacks any
+ * of them is not used at all.
  *
  * Calling convention: the platform's C convention (System V AMD64 on x86-64
  * Linux); every integer is a 32-bit signed value. Texts are NUL-terminated

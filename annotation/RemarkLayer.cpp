@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QPicture>
 #include <QRect>
 #include <QWidget>
 
@@ -70,6 +71,7 @@ void RemarkLayer::Reset(int nWidth, int nHeight)
         m_imgLayer = QImage(nWidth, nHeight, QImage::Format_ARGB32_Premultiplied);
         m_imgLayer.fill(Qt::transparent);
     }
+    m_rcDrawn = QRect();
     m_history.Reset(m_imgLayer);
     NotifyHistory();
 }
@@ -88,12 +90,77 @@ void RemarkLayer::Compose(QPainter& painter) const
 {
     if (m_imgLayer.isNull())
         return;
+    if (!HasOverlay())
+        return;
     painter.save();
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    painter.drawImage(0, 0, m_imgLayer);
-    if ((m_bPressed && m_nPointCount != 0) || m_bSpotSet)
+    // Only the part of the layer that holds something is blended.
+    if (!m_rcDrawn.isEmpty())
+        painter.drawImage(m_rcDrawn.topLeft(), m_imgLayer, m_rcDrawn);
+    if (HasPreview())
         DrawCurrentShape(painter);
     painter.restore();
+}
+
+bool RemarkLayer::HasPreview() const
+{
+    return (m_bPressed && m_nPointCount != 0) || m_bSpotSet;
+}
+
+bool RemarkLayer::HasOverlay() const
+{
+    return !m_imgLayer.isNull() && (!m_rcDrawn.isEmpty() || HasPreview());
+}
+
+QRect RemarkLayer::DrawnRect() const
+{
+    return m_rcDrawn;
+}
+
+void RemarkLayer::DrawIntoLayer(const std::function<void(QPainter&)>& fnDraw)
+{
+    // The same drawing recorded once more, for the bounds of what it touches
+    // (pen widths included); two pixels more for antialiased edges.
+    QPicture record;
+    {
+        QPainter recorder(&record);
+        fnDraw(recorder);
+    }
+    {
+        QPainter painter(&m_imgLayer);
+        fnDraw(painter);
+    }
+    const QRect rcRecorded = record.boundingRect();
+    if (!rcRecorded.isEmpty()) // a tool that drew nothing leaves it empty
+        WidenDrawnRect(rcRecorded.adjusted(-2, -2, 2, 2));
+}
+
+void RemarkLayer::WidenDrawnRect(const QRect& rc)
+{
+    m_rcDrawn = m_rcDrawn.united(rc & m_imgLayer.rect());
+}
+
+void RemarkLayer::RecomputeDrawnRect()
+{
+    // The bounds of the pixels that are not fully transparent.
+    int nLeft = m_imgLayer.width(), nRight = -1, nTop = -1, nBottom = -1;
+    for (int y = 0; y < m_imgLayer.height(); ++y) {
+        const auto* pRow = reinterpret_cast<const QRgb*>(m_imgLayer.constScanLine(y));
+        int x0 = 0;
+        while (x0 < m_imgLayer.width() && pRow[x0] == 0)
+            ++x0;
+        if (x0 == m_imgLayer.width())
+            continue;
+        int x1 = m_imgLayer.width() - 1;
+        while (pRow[x1] == 0)
+            --x1;
+        nLeft = std::min(nLeft, x0);
+        nRight = std::max(nRight, x1);
+        if (nTop < 0)
+            nTop = y;
+        nBottom = y;
+    }
+    m_rcDrawn = nTop < 0 ? QRect() : QRect(QPoint(nLeft, nTop), QPoint(nRight, nBottom));
 }
 
 int RemarkLayer::GetRemarkType() const
@@ -149,11 +216,17 @@ void RemarkLayer::DrawDoodleSegment()
 {
     QPainterPath path(m_ptRemark[0]);
     path.cubicTo(m_ptRemark[1], m_ptRemark[2], m_ptRemark[3]);
-    QPainter painter(&m_imgLayer);
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.setPen(m_penRemark);
-    painter.setBrush(Qt::NoBrush);
-    painter.drawPath(path);
+    {
+        QPainter painter(&m_imgLayer);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.setPen(m_penRemark);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(path);
+    }
+    // The curve's own bounds (not those of its control points), widened by
+    // half the pen and two pixels for antialiased edges.
+    const int nMargin = int(std::ceil(m_penRemark.widthF() / 2)) + 2;
+    WidenDrawnRect(path.boundingRect().toAlignedRect().adjusted(-nMargin, -nMargin, nMargin, nMargin));
 }
 
 void RemarkLayer::MouseMove(int x, int y, bool bPressed)
@@ -232,9 +305,13 @@ void RemarkLayer::MouseRelease(int x, int y)
 
     switch (m_nRemarkType) {
     case OpEraser: {
-        QPainter painter(&m_imgLayer);
-        painter.setCompositionMode(QPainter::CompositionMode_Clear);
-        painter.fillRect(ToQRect(DragRect()), Qt::transparent);
+        {
+            QPainter painter(&m_imgLayer);
+            painter.setCompositionMode(QPainter::CompositionMode_Clear);
+            painter.fillRect(ToQRect(DragRect()), Qt::transparent);
+        }
+        if (m_rcDrawn.intersects(ToQRect(DragRect())))
+            RecomputeDrawnRect();
         break;
     }
     case OpEmphasize:
@@ -249,11 +326,9 @@ void RemarkLayer::MouseRelease(int x, int y)
             }
         }
         break;
-    default: {
-        QPainter painter(&m_imgLayer);
-        DrawCurrentShape(painter);
+    default:
+        DrawIntoLayer([this](QPainter& painter) { DrawCurrentShape(painter); });
         break;
-    }
     }
     if (!IsSpotOperation(m_nRemarkType))
         RecordStep();
@@ -383,12 +458,15 @@ void RemarkLayer::DrawText(int x, int y, const QString& strText)
 {
     if (m_imgLayer.isNull())
         return;
+    QRect rcText;
     {
         QPainter painter(&m_imgLayer);
         painter.setFont(m_fontText);
         painter.setPen(QPen(m_crText));
-        painter.drawText(QRect(x, y, kTextBoxSize, kTextBoxSize), Qt::AlignLeft | Qt::AlignTop, strText);
+        painter.drawText(QRect(x, y, kTextBoxSize, kTextBoxSize), Qt::AlignLeft | Qt::AlignTop, strText, &rcText);
     }
+    // The text's own bounds, clipped to its box, with a pixel for antialiasing.
+    WidenDrawnRect(rcText.adjusted(-1, -1, 1, 1) & QRect(x, y, kTextBoxSize, kTextBoxSize).adjusted(-1, -1, 1, 1));
     RecordStep();
     RequestRepaint();
 }
@@ -398,6 +476,7 @@ void RemarkLayer::ClearRemarks()
     if (m_imgLayer.isNull())
         return;
     m_imgLayer.fill(Qt::transparent);
+    m_rcDrawn = QRect();
     RecordStep();
     RequestRepaint();
 }
@@ -418,6 +497,7 @@ bool RemarkLayer::Undo()
 {
     if (m_imgLayer.isNull() || m_bPressed || !m_history.Undo(m_imgLayer))
         return false;
+    RecomputeDrawnRect();
     NotifyHistory();
     RequestRepaint();
     return true;
@@ -427,6 +507,7 @@ bool RemarkLayer::Redo()
 {
     if (m_imgLayer.isNull() || m_bPressed || !m_history.Redo(m_imgLayer))
         return false;
+    RecomputeDrawnRect();
     NotifyHistory();
     RequestRepaint();
     return true;

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPen>
 #include <QPoint>
+#include <QRect>
 #include <QString>
 
 #include <functional>
@@ -67,7 +68,15 @@ public:
     // Draws the layer over the picture already in the painter's device, then
     // the live preview of the shape being drawn and the emphasize/shade
     // overlay, all at picture resolution. The painter's state is restored.
+    // Only the drawn part of the layer is blended; nothing at all when
+    // HasOverlay() is false.
     void Compose(QPainter& painter) const;
+    // True when Compose would draw anything: the layer holds remarks, a
+    // shape is being drawn, or the emphasize/shade rectangle exists.
+    bool HasOverlay() const;
+    // The part of the layer that holds remarks (empty when none). It may be
+    // a little larger than the drawn pixels, never smaller.
+    QRect DrawnRect() const;
 
     // The renderer's remark operations.
     int GetRemarkType() const;
@@ -106,6 +115,12 @@ public:
     ShapeGeometry::Rect SpotRect() const;
 
 private:
+    bool HasPreview() const;
+    // Draws into the layer and widens the drawn rectangle by what fnDraw touched.
+    void DrawIntoLayer(const std::function<void(QPainter&)>& fnDraw);
+    void WidenDrawnRect(const QRect& rc);
+    // Exact drawn rectangle from the layer's pixels (after an erase).
+    void RecomputeDrawnRect();
     void AddRemarkPoint(int x, int y);
     void DrawDoodleSegment();
     void DrawCurrentShape(QPainter& painter) const;
@@ -126,6 +141,7 @@ private:
     QWidget* m_pWidget = nullptr;
     std::function<void(ShapeGeometry::Zone)> m_fnCursorZone;
     QImage m_imgLayer;
+    QRect m_rcDrawn; // bounds of the drawn remarks in m_imgLayer
     QPen m_penRemark;
     QPen m_penEraser;
     bool m_bPressed = false;

@@ -1,123 +1,69 @@
-// MJPEG decode plus BGRA conversion: Stagora's decoder against the ffmpeg
-// command-line tool on the same samples, in the same run.
+// MJPEG decode to BGRA: Stagora's decoder with libjpeg-turbo (its normal
+// path), the same decoder on FFmpeg alone (its fallback path), and the ffmpeg
+// command-line tool decoding the same samples to BGRA, in the same run.
 //
-// Samples: the demo camera's test picture with sensor-like noise, encoded by
-// FFmpeg's MJPEG encoder as 4:2:2 at quantiser 4 (the size a document camera
-// sends at these resolutions).
+// Samples: the demo camera's printed page with sensor-like noise, encoded by
+// FFmpeg's MJPEG encoder as 4:2:2 and as 4:2:0 at quantiser 4 (the size a
+// document camera sends at these resolutions).
 //
-// Both sides are measured the same way, as processor time (user + system)
-// per frame over whole passes, which other programs on a shared machine do
-// not inflate the way they inflate wall time: for the tool, a run over the
-// samples once is subtracted from a run over them several times, which takes
-// its start-up out. Runs of the tool and passes of ours alternate, and the
-// median of the repeats is reported. Wall time per frame of ours is printed
-// beside it.
+// All sides are measured as processor time (user + system) per frame over
+// whole passes, which other programs on a shared machine do not inflate the
+// way they inflate wall time; the tool's start-up is taken out. Runs of the
+// tool and passes of ours alternate, and the median of the repeats is
+// reported.
+//
+// Last, libjpeg-turbo's fast DCT and fast upsampling against the accurate
+// ones the decoder uses: time and the largest difference of any pixel.
 
-#include "sources/uvc/DemoPicture.h"
+#include "BenchSupport.h"
+
 #include "sources/uvc/MjpegDecoder.h"
-#include "sources/uvc/MjpegEncoder.h"
 
-#include <QElapsedTimer>
-#include <QFile>
 #include <QGuiApplication>
-#include <QProcess>
-#include <QRandomGenerator>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
-#include <algorithm>
+#include <turbojpeg.h>
+
 #include <cstdio>
-#include <ctime>
-#include <sys/resource.h>
+#include <cstdlib>
 #include <vector>
+
+using namespace BenchSupport;
 
 namespace {
 
-constexpr int kFrames = 40;      // distinct samples per size
+constexpr int kFrames = 30;      // distinct samples per size
 constexpr int kRounds = 3;       // passes over them per measurement of ours
 constexpr int kToolLoops = 4;    // passes over them per long run of the tool
-constexpr int kToolRepeats = 5;  // alternating measurements of both (median)
+constexpr int kRepeats = 5;      // alternating measurements of all sides (median)
 
-using Sample = std::vector<uint8_t>;
-
-std::vector<Sample> MakeSamples(int w, int h)
+// Processor ms per frame of kRounds passes of the decoder over the samples.
+double DecoderMs(MjpegDecoder& decoder, const std::vector<Sample>& samples, MjpegDecoder::Outcome eWanted, bool* pbOk)
 {
-    DemoPicture picture(w, h);
-    MjpegEncoder encoder(4);
-    QRandomGenerator rng(42);
-    std::vector<Sample> samples;
-    for (int i = 0; i < kFrames; ++i) {
-        QImage frame = picture.Render(i * 3, DemoPicture::Effects{});
-        // Sensor noise: a camera picture is never clean, and noise is what
-        // makes its JPEGs as large as a camera's.
-        for (int y = 0; y < h; ++y) {
-            uint8_t* p = frame.scanLine(y);
-            for (int x = 0; x < w * 4; ++x) {
-                if ((x & 3) == 3)
-                    continue;
-                const int v = p[x] + int(rng.bounded(9)) - 4;
-                p[x] = uint8_t(std::clamp(v, 0, 255));
-            }
-        }
-        Sample s;
-        if (encoder.Encode(frame.constBits(), w, h, frame.bytesPerLine(), s))
-            samples.push_back(std::move(s));
-    }
-    return samples;
-}
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-double ThreadCpuMs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-}
-
-double ChildrenCpuMs()
-{
-    rusage usage{};
-    getrusage(RUSAGE_CHILDREN, &usage);
-    auto ms = [](const timeval& tv) { return tv.tv_sec * 1e3 + tv.tv_usec / 1e3; };
-    return ms(usage.ru_utime) + ms(usage.ru_stime);
-}
-
-struct PassTimes
-{
-    double dCpuMs = -1;  // processor time per frame
-    double dWallMs = -1; // wall time per frame
-};
-
-// kRounds passes of our decoder over the samples.
-PassTimes OurPass(MjpegDecoder& decoder, const std::vector<Sample>& samples, bool* pbOk)
-{
-    QElapsedTimer wall;
-    wall.start();
     const double dCpu0 = ThreadCpuMs();
     for (int r = 0; r < kRounds; ++r) {
         for (const Sample& s : samples)
-            *pbOk = decoder.Decode(s.data(), s.size()) && *pbOk;
+            *pbOk = decoder.Decode(s.data(), s.size()) && decoder.LastOutcome() == eWanted && *pbOk;
     }
-    const double nFrames = double(samples.size()) * kRounds;
-    return {(ThreadCpuMs() - dCpu0) / nFrames, wall.nsecsElapsed() / 1e6 / nFrames};
+    return (ThreadCpuMs() - dCpu0) / (double(samples.size()) * kRounds);
 }
 
-// Processor time in ms of one ffmpeg run decoding the file nLoops times to bgra.
-double ToolRunCpuMs(const QString& ffmpeg, const QString& file, int nLoops)
+// libjpeg-turbo with the given flags: processor ms per frame, and the
+// pictures of the first sample.
+double TurboMs(tjhandle h, const std::vector<Sample>& samples, int w, int hgt, int nFlags, std::vector<uint8_t>& first)
 {
-    QProcess p;
-    const double dCpu0 = ChildrenCpuMs();
-    p.start(ffmpeg, {"-hide_banner", "-loglevel", "fatal", "-nostdin", "-threads", "1",
-                     "-stream_loop", QString::number(nLoops - 1), "-f", "mjpeg", "-i", file,
-                     "-filter_threads", "1", "-pix_fmt", "bgra", "-f", "null", "-"});
-    if (!p.waitForFinished(600000) || p.exitCode() != 0)
-        return -1;
-    return ChildrenCpuMs() - dCpu0;
+    std::vector<uint8_t> buffer(size_t(w) * hgt * 4);
+    const double dCpu0 = ThreadCpuMs();
+    for (int r = 0; r < kRounds; ++r) {
+        for (const Sample& s : samples)
+            tjDecompress2(h, s.data(), static_cast<unsigned long>(s.size()), buffer.data(), w, w * 4, hgt, TJPF_BGRA,
+                          nFlags);
+    }
+    const double dMs = (ThreadCpuMs() - dCpu0) / (double(samples.size()) * kRounds);
+    tjDecompress2(h, samples[0].data(), static_cast<unsigned long>(samples[0].size()), buffer.data(), w, w * 4, hgt,
+                  TJPF_BGRA, nFlags);
+    first = buffer;
+    return dMs;
 }
 
 } // namespace
@@ -127,56 +73,70 @@ int main(int argc, char* argv[])
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv); // the test picture draws text
 
-    const QString ffmpeg = QStandardPaths::findExecutable("ffmpeg");
     QTemporaryDir dir;
-    std::printf("MJPEG decode + BGRA conversion, one thread, %d samples per size\n", kFrames);
-    std::printf("ms = processor time per frame (median of %d alternating measurements)\n", kToolRepeats);
-    std::printf("%-10s %8s | %9s %9s %7s | %9s %7s | %s\n", "size", "sample", "ours ms", "(wall)", "fps",
-                "ffmpeg ms", "fps", "ours/ffmpeg");
+    std::printf("MJPEG decode to BGRA, one thread, %d camera-like samples per size\n", kFrames);
+    std::printf("ms = processor time per frame (median of %d alternating measurements)\n", kRepeats);
+    std::printf("%-10s %-6s %7s | %8s %8s %8s | %12s %12s\n", "size", "chroma", "sample", "turbo", "ffmpeg", "tool",
+                "tool/turbo", "tool/ffmpeg");
 
     bool bAllOk = true;
+    struct Fast
+    {
+        QString label;
+        double dAccurate, dFast;
+        int nMaxDiff;
+    };
+    std::vector<Fast> vecFast;
     const QSize sizes[] = {{1280, 720}, {1920, 1080}, {2592, 1944}};
     for (const QSize& size : sizes) {
-        const std::vector<Sample> samples = MakeSamples(size.width(), size.height());
-        double dBytes = 0;
-        QFile file(dir.filePath(QString("samples_%1x%2.mjpeg").arg(size.width()).arg(size.height())));
-        file.open(QIODevice::WriteOnly);
-        for (const Sample& s : samples) {
-            dBytes += s.size();
-            file.write(reinterpret_cast<const char*>(s.data()), qint64(s.size()));
-        }
-        file.close();
+        for (MjpegEncoder::Chroma eChroma : {MjpegEncoder::Chroma::Yuv422, MjpegEncoder::Chroma::Yuv420}) {
+            const int w = size.width();
+            const int h = size.height();
+            const std::vector<Sample> samples = CameraSamples(w, h, kFrames, eChroma);
+            const QString strStream = dir.filePath(QString("samples_%1x%2.mjpeg").arg(w).arg(h));
+            bool bOk = int(samples.size()) == kFrames && WriteStream(strStream, samples);
 
-        bool bOk = true;
-        MjpegDecoder decoder;
-        std::vector<double> vecOurs, vecWall, vecTool;
-        const double nFrames = double(samples.size());
-        for (int i = 0; i < kToolRepeats; ++i) {
-            if (!ffmpeg.isEmpty()) {
-                const double dOnce = ToolRunCpuMs(ffmpeg, file.fileName(), 1);
-                const double dMany = ToolRunCpuMs(ffmpeg, file.fileName(), kToolLoops);
-                if (dOnce > 0 && dMany > 0)
-                    vecTool.push_back((dMany - dOnce) / (nFrames * (kToolLoops - 1)));
+            MjpegDecoder turbo(MjpegDecoder::Engine::TurboJpegFirst);
+            MjpegDecoder ffmpeg(MjpegDecoder::Engine::FFmpegOnly);
+            std::vector<double> vecTurbo, vecFfmpeg, vecTool;
+            for (int i = 0; i < kRepeats && bOk; ++i) {
+                const double dTool = ToolMsPerSample(strStream, kFrames, kToolLoops, {"-pix_fmt", "bgra"});
+                if (dTool > 0)
+                    vecTool.push_back(dTool);
+                vecTurbo.push_back(DecoderMs(turbo, samples, MjpegDecoder::Outcome::DecodedTurboJpeg, &bOk));
+                vecFfmpeg.push_back(DecoderMs(ffmpeg, samples, MjpegDecoder::Outcome::DecodedFFmpeg, &bOk));
             }
-            const PassTimes pass = OurPass(decoder, samples, &bOk);
-            vecOurs.push_back(pass.dCpuMs);
-            vecWall.push_back(pass.dWallMs);
-        }
-        bAllOk = bAllOk && bOk && int(samples.size()) == kFrames;
-        const double dOurs = Median(vecOurs);
-        const double dWall = Median(vecWall);
-        const double dTool = vecTool.size() == size_t(kToolRepeats) ? Median(vecTool) : -1;
+            bAllOk = bAllOk && bOk;
+            const double dTurbo = Median(vecTurbo);
+            const double dFfmpeg = Median(vecFfmpeg);
+            const double dTool = vecTool.size() == size_t(kRepeats) ? Median(vecTool) : -1;
+            const QString label = QString("%1x%2").arg(w).arg(h);
+            const char* pszChroma = eChroma == MjpegEncoder::Chroma::Yuv422 ? "4:2:2" : "4:2:0";
+            if (dTool > 0)
+                std::printf("%-10s %-6s %5.0fKB | %8.2f %8.2f %8.2f | %11.2fx %11.2fx\n", qPrintable(label), pszChroma,
+                            MeanBytes(samples) / 1024, dTurbo, dFfmpeg, dTool, dTool / dTurbo, dTool / dFfmpeg);
+            else
+                std::printf("%-10s %-6s %5.0fKB | %8.2f %8.2f %8s | %12s %12s\n", qPrintable(label), pszChroma,
+                            MeanBytes(samples) / 1024, dTurbo, dFfmpeg, "n/a", "-", "-");
 
-        const QString label = QString("%1x%2").arg(size.width()).arg(size.height());
-        if (dTool > 0) {
-            std::printf("%-10s %6.0fKB | %9.2f %9.2f %7.1f | %9.2f %7.1f | %.2f\n", qPrintable(label),
-                        dBytes / samples.size() / 1024, dOurs, dWall, 1000 / dOurs, dTool, 1000 / dTool,
-                        dOurs / dTool);
-        } else {
-            std::printf("%-10s %6.0fKB | %9.2f %9.2f %7.1f | %9s %7s | -\n", qPrintable(label),
-                        dBytes / samples.size() / 1024, dOurs, dWall, 1000 / dOurs, "n/a", "n/a");
+            if (eChroma == MjpegEncoder::Chroma::Yuv422 && bOk) {
+                tjhandle hTurbo = tjInitDecompress();
+                std::vector<uint8_t> accurate, fast;
+                Fast f{label, 0, 0, 0};
+                f.dAccurate = TurboMs(hTurbo, samples, w, h, TJFLAG_ACCURATEDCT, accurate);
+                f.dFast = TurboMs(hTurbo, samples, w, h, TJFLAG_FASTDCT | TJFLAG_FASTUPSAMPLE, fast);
+                for (size_t i = 0; i < accurate.size(); ++i)
+                    f.nMaxDiff = std::max(f.nMaxDiff, std::abs(int(accurate[i]) - int(fast[i])));
+                tjDestroy(hTurbo);
+                vecFast.push_back(f);
+            }
         }
     }
+    std::printf("\n(x = how many times faster than the tool: tool ms / ours ms)\n");
+    std::printf("\nlibjpeg-turbo fast DCT + fast upsampling against the accurate ones (4:2:2):\n");
+    std::printf("%-10s %10s %10s %14s\n", "size", "accurate", "fast", "max pixel diff");
+    for (const Fast& f : vecFast)
+        std::printf("%-10s %10.2f %10.2f %14d\n", qPrintable(f.label), f.dAccurate, f.dFast, f.nMaxDiff);
     if (!bAllOk)
         std::printf("WARNING: some samples failed to encode or decode\n");
     return bAllOk ? 0 : 1;

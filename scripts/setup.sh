@@ -7,6 +7,7 @@ PACKAGES=(
   build-essential cmake pkg-config ninja-build ccache
   qtbase5-dev qtbase5-dev-tools qttools5-dev qttools5-dev-tools libqt5svg5-dev
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libswresample-dev
+  libturbojpeg0-dev
   portaudio19-dev libasound2-dev alsa-utils
   ffmpeg
   fonts-wqy-microhei

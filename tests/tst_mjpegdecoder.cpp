@@ -2,9 +2,13 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QPainter>
+#include <QSet>
 #include <QtTest>
 
 #include "support/JpegSamples.h"
+
+#include <turbojpeg.h>
 
 namespace {
 
@@ -33,9 +37,35 @@ Bytes GreyJpeg(int w, int h, int nLevel)
     return Bytes(bytes.begin(), bytes.end());
 }
 
+// Four quadrants of plain colour (red, green, blue, white).
+QImage Quadrants(int w, int h)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    QPainter p(&image);
+    p.fillRect(0, 0, w / 2, h / 2, QColor(220, 30, 30));
+    p.fillRect(w / 2, 0, w - w / 2, h / 2, QColor(30, 200, 40));
+    p.fillRect(0, h / 2, w / 2, h - h / 2, QColor(20, 40, 210));
+    p.fillRect(w / 2, h / 2, w - w / 2, h - h / 2, QColor(250, 250, 250));
+    return image;
+}
+
+// Centres of the four quadrants.
+QVector<QPoint> QuadrantCentres(int w, int h)
+{
+    return {QPoint(w / 4, h / 4), QPoint(3 * w / 4, h / 4), QPoint(w / 4, 3 * h / 4), QPoint(3 * w / 4, 3 * h / 4)};
+}
+
+QColor Grey(const QColor& c)
+{
+    const int y = qRound(0.299 * c.red() + 0.587 * c.green() + 0.114 * c.blue());
+    return QColor(y, y, y);
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Bytes)
+Q_DECLARE_METATYPE(MjpegDecoder::Engine)
+Q_DECLARE_METATYPE(MjpegDecoder::Outcome)
 
 class TestMjpegDecoder : public QObject
 {
@@ -49,7 +79,14 @@ private slots:
     void rejects_data();
     void rejects();
     void sizeChangesAndBufferOnlyGrows();
-    void damagedScanKeepsSize();
+    void decodesEachSubsampling_data();
+    void decodesEachSubsampling();
+    void decodesWithoutHuffmanTables();
+    void refusedSampleGoesToFFmpeg();
+    void dropsDamagedSamples_data();
+    void dropsDamagedSamples();
+    void endOfImageCheck_data();
+    void endOfImageCheck();
 };
 
 void TestMjpegDecoder::decodesSolid_data()
@@ -57,10 +94,14 @@ void TestMjpegDecoder::decodesSolid_data()
     QTest::addColumn<int>("width");
     QTest::addColumn<int>("height");
     QTest::addColumn<QColor>("colour");
-    QTest::newRow("720p red") << 1280 << 720 << QColor(230, 20, 20);
-    QTest::newRow("odd size teal") << 33 << 17 << QColor(0, 128, 128);
-    QTest::newRow("one pixel") << 1 << 1 << QColor(250, 250, 250);
-    QTest::newRow("5 MP dark blue") << 2592 << 1944 << QColor(10, 20, 120);
+    QTest::addColumn<MjpegDecoder::Engine>("engine");
+    for (MjpegDecoder::Engine e : {MjpegDecoder::Engine::TurboJpegFirst, MjpegDecoder::Engine::FFmpegOnly}) {
+        const char* pszEngine = e == MjpegDecoder::Engine::FFmpegOnly ? "ffmpeg" : "turbo";
+        QTest::addRow("%s 720p red", pszEngine) << 1280 << 720 << QColor(230, 20, 20) << e;
+        QTest::addRow("%s odd size teal", pszEngine) << 33 << 17 << QColor(0, 128, 128) << e;
+        QTest::addRow("%s one pixel", pszEngine) << 1 << 1 << QColor(250, 250, 250) << e;
+        QTest::addRow("%s 5 MP dark blue", pszEngine) << 2592 << 1944 << QColor(10, 20, 120) << e;
+    }
 }
 
 void TestMjpegDecoder::decodesSolid()
@@ -68,10 +109,13 @@ void TestMjpegDecoder::decodesSolid()
     QFETCH(int, width);
     QFETCH(int, height);
     QFETCH(QColor, colour);
-    MjpegDecoder decoder;
+    QFETCH(MjpegDecoder::Engine, engine);
+    MjpegDecoder decoder(engine);
     QVERIFY(decoder.IsOpened());
     const Bytes jpeg = JpegSamples::Solid(width, height, colour);
     QVERIFY(decoder.Decode(jpeg.data(), jpeg.size()));
+    QCOMPARE(decoder.LastOutcome(), engine == MjpegDecoder::Engine::FFmpegOnly ? MjpegDecoder::Outcome::DecodedFFmpeg
+                                                                                : MjpegDecoder::Outcome::DecodedTurboJpeg);
     QCOMPARE(decoder.Width(), width);
     QCOMPARE(decoder.Height(), height);
     QVERIFY(decoder.Capacity() >= width * height * 4);
@@ -135,44 +179,171 @@ void TestMjpegDecoder::rejects()
     MjpegDecoder decoder;
     QVERIFY(!decoder.Decode(sample.data(), sample.size()));
     QVERIFY(!decoder.Decode(nullptr, 100));
-    // The decoder is fine afterwards.
+    // The decoder is fine afterwards, libjpeg-turbo included.
     const Bytes good = JpegSamples::Solid(64, 48, Qt::green);
     QVERIFY(decoder.Decode(good.data(), good.size()));
+    QCOMPARE(decoder.LastOutcome(), MjpegDecoder::Outcome::DecodedTurboJpeg);
     QVERIFY(Near(PixelAt(decoder, 10, 10), QColor(0, 255, 0)));
 }
 
 void TestMjpegDecoder::sizeChangesAndBufferOnlyGrows()
 {
+    // Two buffers take turns (one handed out, one decoded into); once both
+    // have grown to the large size, no sample allocates again.
     MjpegDecoder decoder;
     const Bytes big = JpegSamples::Solid(640, 480, Qt::red);
     const Bytes small = JpegSamples::Solid(160, 120, Qt::blue);
     QVERIFY(decoder.Decode(big.data(), big.size()));
-    const int nCapacity = decoder.Capacity();
-    const uint8_t* pBuffer = decoder.Buffer();
+    QVERIFY(decoder.Decode(big.data(), big.size()));
+    const QSet<const uint8_t*> buffers{decoder.Buffer()};
+    QVERIFY(decoder.Decode(big.data(), big.size()));
+    const QSet<const uint8_t*> both = buffers + QSet<const uint8_t*>{decoder.Buffer()};
+    QCOMPARE(both.size(), 2);
+    for (int i = 0; i < 4; ++i) {
+        const Bytes& sample = i % 2 == 0 ? small : big;
+        QVERIFY(decoder.Decode(sample.data(), sample.size()));
+        QVERIFY(both.contains(decoder.Buffer()));
+        QVERIFY(decoder.Capacity() >= 640 * 480 * 4);
+    }
     QVERIFY(decoder.Decode(small.data(), small.size()));
     QCOMPARE(QSize(decoder.Width(), decoder.Height()), QSize(160, 120));
-    QCOMPARE(decoder.Capacity(), nCapacity);
-    QCOMPARE(decoder.Buffer(), pBuffer);
     QVERIFY(Near(PixelAt(decoder, 159, 119), QColor(0, 0, 255)));
     QVERIFY(decoder.Decode(big.data(), big.size()));
     QCOMPARE(QSize(decoder.Width(), decoder.Height()), QSize(640, 480));
     QVERIFY(Near(PixelAt(decoder, 639, 479), QColor(255, 0, 0)));
 }
 
-void TestMjpegDecoder::damagedScanKeepsSize()
+void TestMjpegDecoder::decodesEachSubsampling_data()
 {
-    // A sample whose picture data stops half-way (a USB transfer cut short):
-    // the decoder may conceal the rest, but what it hands out has the
-    // picture's real size and the next good sample decodes normally.
+    QTest::addColumn<int>("subsampling");
+    QTest::newRow("4:4:4") << int(TJSAMP_444);
+    QTest::newRow("4:2:2") << int(TJSAMP_422);
+    QTest::newRow("4:2:0") << int(TJSAMP_420);
+    QTest::newRow("grey") << int(TJSAMP_GRAY);
+}
+
+void TestMjpegDecoder::decodesEachSubsampling()
+{
+    QFETCH(int, subsampling);
+    const int w = 200, h = 120; // not a multiple of the 16-pixel blocks
+    const QImage source = Quadrants(w, h);
+    const Bytes jpeg = JpegSamples::Turbo(source, subsampling);
+    QVERIFY(!jpeg.empty());
+    MjpegDecoder decoder;
+    QVERIFY(decoder.Decode(jpeg.data(), jpeg.size()));
+    QCOMPARE(decoder.LastOutcome(), MjpegDecoder::Outcome::DecodedTurboJpeg);
+    QCOMPARE(QSize(decoder.Width(), decoder.Height()), QSize(w, h));
+    for (const QPoint& pt : QuadrantCentres(w, h)) {
+        QColor want = source.pixelColor(pt);
+        if (subsampling == TJSAMP_GRAY)
+            want = Grey(want);
+        const QColor got = PixelAt(decoder, pt.x(), pt.y());
+        QVERIFY2(Near(got, want, 6), qPrintable(QString("%1 for %2 at %3,%4").arg(got.name(), want.name()).arg(pt.x()).arg(pt.y())));
+        QCOMPARE(got.alpha(), 255);
+    }
+}
+
+void TestMjpegDecoder::decodesWithoutHuffmanTables()
+{
+    // Many USB cameras leave the (standard) Huffman tables out of every sample.
+    const Bytes full = JpegSamples::Turbo(Quadrants(320, 240), TJSAMP_422);
+    const Bytes bare = JpegSamples::WithoutHuffmanTables(full);
+    QVERIFY(bare.size() < full.size() - 100);
+    MjpegDecoder decoder;
+    QVERIFY(decoder.Decode(full.data(), full.size()));
+    const QByteArray want(reinterpret_cast<const char*>(decoder.Buffer()), 320 * 240 * 4);
+    QVERIFY(decoder.Decode(bare.data(), bare.size()));
+    QCOMPARE(decoder.LastOutcome(), MjpegDecoder::Outcome::DecodedTurboJpeg);
+    QVERIFY(QByteArray(reinterpret_cast<const char*>(decoder.Buffer()), 320 * 240 * 4) == want);
+}
+
+void TestMjpegDecoder::refusedSampleGoesToFFmpeg()
+{
+    // A lossless JPEG is refused by libjpeg-turbo 2 and decoded by FFmpeg; a
+    // standard sample after it goes back to libjpeg-turbo.
+    const QImage source = Quadrants(96, 64);
+    const Bytes lossless = JpegSamples::Lossless(source);
+    QVERIFY(!lossless.empty());
+    MjpegDecoder decoder;
+    QVERIFY(decoder.Decode(lossless.data(), lossless.size()));
+    QCOMPARE(decoder.LastOutcome(), MjpegDecoder::Outcome::DecodedFFmpeg);
+    QCOMPARE(QSize(decoder.Width(), decoder.Height()), QSize(96, 64));
+    for (const QPoint& pt : QuadrantCentres(96, 64))
+        QVERIFY(Near(PixelAt(decoder, pt.x(), pt.y()), source.pixelColor(pt), 2));
+
+    const Bytes normal = JpegSamples::Turbo(source, TJSAMP_420);
+    QVERIFY(decoder.Decode(normal.data(), normal.size()));
+    QCOMPARE(decoder.LastOutcome(), MjpegDecoder::Outcome::DecodedTurboJpeg);
+    QVERIFY(Near(PixelAt(decoder, 72, 48), QColor(250, 250, 250), 6));
+}
+
+void TestMjpegDecoder::dropsDamagedSamples_data()
+{
+    QTest::addColumn<Bytes>("sample");
+    QTest::addColumn<MjpegDecoder::Engine>("engine");
     const Bytes good = JpegSamples::Halves(320, 240, Qt::yellow, Qt::cyan);
     const Bytes half(good.begin(), good.begin() + good.size() / 2);
-    MjpegDecoder decoder;
-    if (decoder.Decode(half.data(), half.size())) {
-        QCOMPARE(QSize(decoder.Width(), decoder.Height()), QSize(320, 240));
-        QVERIFY(Near(PixelAt(decoder, 5, 5), QColor(255, 255, 0), 16)); // the top rows arrived
+    Bytes padded = half;
+    padded.resize(good.size() + 512, 0x00); // cut short, zero padded to the transfer size
+    // The end-of-image marker is there, but the scan data in the middle is
+    // lost: the decoder runs into the marker early.
+    Bytes hole(good.begin(), good.begin() + good.size() / 2);
+    hole.insert(hole.end(), good.end() - 2, good.end());
+    for (MjpegDecoder::Engine e : {MjpegDecoder::Engine::TurboJpegFirst, MjpegDecoder::Engine::FFmpegOnly}) {
+        const char* pszEngine = e == MjpegDecoder::Engine::FFmpegOnly ? "ffmpeg" : "turbo";
+        QTest::addRow("%s cut at half", pszEngine) << half << e;
+        QTest::addRow("%s cut and zero padded", pszEngine) << padded << e;
+        QTest::addRow("%s end marker after lost data", pszEngine) << hole << e;
+        QTest::addRow("%s end marker missing", pszEngine) << Bytes(good.begin(), good.end() - 2) << e;
     }
+}
+
+void TestMjpegDecoder::dropsDamagedSamples()
+{
+    // A damaged sample (a USB transfer cut short) is never handed out with a
+    // concealed grey or green part; the next good sample decodes normally.
+    QFETCH(Bytes, sample);
+    QFETCH(MjpegDecoder::Engine, engine);
+    MjpegDecoder decoder(engine);
+    // The picture before stays as it was, buffer and size.
+    const Bytes before = JpegSamples::Halves(320, 240, Qt::red, Qt::blue);
+    QVERIFY(decoder.Decode(before.data(), before.size()));
+    const uint8_t* pBuffer = decoder.Buffer();
+    const QByteArray pixels(reinterpret_cast<const char*>(pBuffer), 320 * 240 * 4);
+
+    QVERIFY(!decoder.Decode(sample.data(), sample.size()));
+    QCOMPARE(decoder.LastOutcome(), MjpegDecoder::Outcome::Damaged);
+    QCOMPARE(decoder.Buffer(), pBuffer);
+    QCOMPARE(QSize(decoder.Width(), decoder.Height()), QSize(320, 240));
+    QVERIFY(QByteArray(reinterpret_cast<const char*>(decoder.Buffer()), 320 * 240 * 4) == pixels);
+
+    // ... and the decoder that follows is the usual one, in a sound state.
+    const Bytes good = JpegSamples::Halves(320, 240, Qt::yellow, Qt::cyan);
     QVERIFY(decoder.Decode(good.data(), good.size()));
+    QCOMPARE(decoder.LastOutcome(), engine == MjpegDecoder::Engine::FFmpegOnly ? MjpegDecoder::Outcome::DecodedFFmpeg
+                                                                                : MjpegDecoder::Outcome::DecodedTurboJpeg);
     QVERIFY(Near(PixelAt(decoder, 315, 235), QColor(0, 255, 255), 16));
+}
+
+void TestMjpegDecoder::endOfImageCheck_data()
+{
+    QTest::addColumn<Bytes>("tail");
+    QTest::addColumn<bool>("ends");
+    QTest::newRow("marker") << Bytes{0x12, 0xFF, 0xD9} << true;
+    QTest::newRow("marker and zero padding") << Bytes{0x12, 0xFF, 0xD9, 0, 0, 0} << true;
+    QTest::newRow("no marker") << Bytes{0x12, 0x34, 0x56} << false;
+    QTest::newRow("other marker") << Bytes{0x12, 0xFF, 0xD8} << false;
+    QTest::newRow("marker then junk") << Bytes{0xFF, 0xD9, 0x01} << false;
+    QTest::newRow("only zeros") << Bytes{0, 0, 0} << false;
+}
+
+void TestMjpegDecoder::endOfImageCheck()
+{
+    QFETCH(Bytes, tail);
+    QFETCH(bool, ends);
+    Bytes sample{0xFF, 0xD8, 0xFF, 0xE0};
+    sample.insert(sample.end(), tail.begin(), tail.end());
+    QCOMPARE(MjpegDecoder::EndsWithEndOfImage(sample.data(), sample.size()), ends);
 }
 
 QTEST_GUILESS_MAIN(TestMjpegDecoder)

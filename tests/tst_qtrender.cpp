@@ -57,6 +57,8 @@ private slots:
     void otherFormatsAreConverted();
     void effectsOfOtherFormats();
     void outputSlots();
+    void heldPicturesStayIntact_data();
+    void heldPicturesStayIntact();
     void twoReaders();
     void outputSlotsWhilePainting();
     void sizeChangeReplacesLayer();
@@ -235,6 +237,57 @@ void TestQTRender::outputSlots()
     QVERIFY(render->RenderOutput());
     QVERIFY(render->RenderOutput());
     QCOMPARE(QColor(pHeld->pixel(0, 0)), QColor(Qt::yellow));
+}
+
+void TestQTRender::heldPicturesStayIntact_data()
+{
+    QTest::addColumn<bool>("remarks");
+    QTest::addColumn<int>("angle");
+    QTest::newRow("plain picture") << false << 0;
+    QTest::newRow("with remarks") << true << 0;
+    QTest::newRow("turned") << false << 90;
+    QTest::newRow("turned with remarks") << true << 270;
+}
+
+void TestQTRender::heldPicturesStayIntact()
+{
+    // Readers (the recording thread, a snapshot) keep output pictures while
+    // new frames arrive; the buffers are reused only once nobody holds them,
+    // so what a reader holds never changes.
+    QFETCH(bool, remarks);
+    QFETCH(int, angle);
+    auto render = NewRender();
+    render->SetRotation(angle);
+    std::vector<QImage> vecHeld;
+    std::vector<QImage> vecWant;
+    for (int i = 0; i < 12; ++i) {
+        const QImage frame = TestImages::Noise(48, 32, quint32(100 + i));
+        render->SetImage(frame);
+        if (remarks && i == 0) {
+            render->SetRemarkType(RemarkLayer::OpRectangle);
+            render->SetPen(QPen(Qt::yellow, 3));
+            render->MousePress(5, 5);
+            render->MouseRelease(20, 20);
+        }
+        QVERIFY(render->RenderOutput());
+        const QImage out = *render->GetOutputPixmap();
+        QCOMPARE(out.size(), angle % 180 ? QSize(32, 48) : QSize(48, 32));
+        // The picture's own pixels away from the remark.
+        const QPoint pt(40, 28);
+        const QImage turned = Rotated(frame, angle);
+        const QPoint ptOut = angle == 0 ? pt : (angle == 90 ? QPoint(31 - pt.y(), pt.x()) : QPoint(pt.y(), 47 - pt.x()));
+        QCOMPARE(out.pixel(ptOut), turned.pixel(ptOut));
+        if (i % 3 != 2) { // hold two of every three pictures, up to four at a time
+            vecHeld.push_back(out);
+            vecWant.push_back(out.copy());
+            if (vecHeld.size() > 4) {
+                vecHeld.erase(vecHeld.begin());
+                vecWant.erase(vecWant.begin());
+            }
+        }
+        for (size_t k = 0; k < vecHeld.size(); ++k)
+            QVERIFY2(vecHeld[k] == vecWant[k], qPrintable(QString("picture %1 held at frame %2 changed").arg(k).arg(i)));
+    }
 }
 
 void TestQTRender::twoReaders()

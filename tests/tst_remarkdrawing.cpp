@@ -39,6 +39,17 @@ QRgb Strongest(const QImage& img, QPoint p, int radius)
     return best;
 }
 
+// Bounds of the pixels of the layer that are not fully transparent.
+QRect PaintedBounds(const QImage& layer)
+{
+    QRect bounds;
+    for (int y = 0; y < layer.height(); ++y)
+        for (int x = 0; x < layer.width(); ++x)
+            if (qAlpha(layer.pixel(x, y)) != 0)
+                bounds |= QRect(x, y, 1, 1);
+    return bounds;
+}
+
 } // namespace
 
 class TestRemarkDrawing : public QObject
@@ -67,6 +78,9 @@ private slots:
     void resetDiscardsRemarks();
     void nothingBeforeFirstPicture();
     void switchingToolKeepsStroke();
+    void drawnRectHoldsEveryRemark_data();
+    void drawnRectHoldsEveryRemark();
+    void drawnRectAfterErasing();
 };
 
 void TestRemarkDrawing::shapes_data()
@@ -519,6 +533,118 @@ void TestRemarkDrawing::switchingToolKeepsStroke()
     QVERIFY(PixelProbe::Inked(layer.Layer(), {40, 60}, 2));
     QVERIFY(PixelProbe::Inked(layer.Layer(), {120, 60}, 2));
     QVERIFY(!PixelProbe::Inked(layer.Layer(), {80, 60}, 2));
+}
+
+
+void TestRemarkDrawing::drawnRectHoldsEveryRemark_data()
+{
+    // Only the drawn part of the layer is blended over the picture, so the
+    // drawn rectangle must hold every remark pixel (antialiased edges and
+    // wide pens included) and should not be much larger.
+    QTest::addColumn<int>("op");
+    QTest::addColumn<int>("penWidth");
+    QTest::addColumn<QPoint>("p0");
+    QTest::addColumn<Points>("moves");
+    QTest::addColumn<QPoint>("p1");
+    // How much larger than the drawn pixels the rectangle may be: a pen
+    // width and antialiasing for shapes; the control points of a doodle's
+    // curves; the line spacing of text.
+    QTest::addColumn<int>("slack");
+    const Points none;
+    const Points wiggle{{60, 90}, {70, 40}, {90, 120}, {110, 30}, {120, 100}, {130, 50}};
+    for (int nPen : {1, 7}) {
+        QTest::addRow("line %d", nPen) << int(RemarkLayer::OpLine) << nPen << QPoint(30, 40) << none << QPoint(150, 100) << nPen + 6;
+        QTest::addRow("arrow %d", nPen) << int(RemarkLayer::OpArrow) << nPen << QPoint(40, 120) << none << QPoint(160, 30) << nPen + 6;
+        QTest::addRow("triangle %d", nPen) << int(RemarkLayer::OpTriangle) << nPen << QPoint(100, 30) << none << QPoint(100, 110) << nPen + 6;
+        QTest::addRow("rectangle %d", nPen) << int(RemarkLayer::OpRectangle) << nPen << QPoint(50, 50) << none << QPoint(120, 90) << nPen + 6;
+        QTest::addRow("diamond %d", nPen) << int(RemarkLayer::OpDiamond) << nPen << QPoint(60, 40) << none << QPoint(140, 120) << nPen + 6;
+        QTest::addRow("ellipse %d", nPen) << int(RemarkLayer::OpEllipse) << nPen << QPoint(20, 30) << none << QPoint(180, 140) << nPen + 6;
+        QTest::addRow("doodle %d", nPen) << int(RemarkLayer::OpDoodle) << nPen << QPoint(50, 60) << wiggle << QPoint(150, 80) << 40;
+        QTest::addRow("line over the corner %d", nPen) << int(RemarkLayer::OpLine) << nPen << QPoint(-20, -10) << none << QPoint(W + 5, H + 9) << nPen + 6;
+    }
+    QTest::newRow("text") << int(RemarkLayer::OpText) << 1 << QPoint(30, 20) << none << QPoint(30, 20) << 40;
+    QTest::newRow("text at the right edge") << int(RemarkLayer::OpText) << 1 << QPoint(W - 40, H - 30) << none << QPoint(W - 40, H - 30) << 40;
+}
+
+void TestRemarkDrawing::drawnRectHoldsEveryRemark()
+{
+    QFETCH(int, op);
+    QFETCH(int, penWidth);
+    QFETCH(QPoint, p0);
+    QFETCH(Points, moves);
+    QFETCH(QPoint, p1);
+    QFETCH(int, slack);
+    RemarkLayer layer;
+    layer.Reset(W, H);
+    QVERIFY(layer.DrawnRect().isEmpty());
+    QVERIFY(!layer.HasOverlay());
+    layer.SetRemarkType(op);
+    layer.SetPen(QPen(QColor(200, 30, 30), penWidth));
+    if (op == RemarkLayer::OpText) {
+        layer.SetFontSize(26);
+        layer.SetTextColor(Qt::blue);
+        layer.DrawText(p0.x(), p0.y(), QStringLiteral("Wg|\nQ_j"));
+    } else {
+        Drag(layer, p0, moves, p1);
+    }
+    const QRect painted = PaintedBounds(layer.Layer());
+    QVERIFY(!painted.isEmpty());
+    const QRect drawn = layer.DrawnRect();
+    QVERIFY2(drawn.contains(painted), qPrintable(QStringLiteral("drawn %1,%2 %3x%4, painted %5,%6 %7x%8")
+                                                     .arg(drawn.x()).arg(drawn.y()).arg(drawn.width()).arg(drawn.height())
+                                                     .arg(painted.x()).arg(painted.y()).arg(painted.width()).arg(painted.height())));
+    QVERIFY2(painted.adjusted(-slack, -slack, slack, slack).contains(drawn),
+             qPrintable(QStringLiteral("drawn %1,%2 %3x%4 much larger than painted").arg(drawn.x()).arg(drawn.y())
+                            .arg(drawn.width()).arg(drawn.height())));
+    QVERIFY(layer.HasOverlay());
+
+    // Composed over a picture, the result is that of blending the whole layer.
+    QImage composed(W, H, QImage::Format_ARGB32_Premultiplied);
+    composed.fill(QColor(20, 120, 60));
+    QImage whole = composed;
+    {
+        QPainter painter(&composed);
+        layer.Compose(painter);
+    }
+    {
+        QPainter painter(&whole);
+        painter.drawImage(0, 0, layer.Layer());
+    }
+    QCOMPARE(composed, whole);
+}
+
+void TestRemarkDrawing::drawnRectAfterErasing()
+{
+    RemarkLayer layer;
+    layer.Reset(W, H);
+    layer.SetRemarkType(RemarkLayer::OpRectangle);
+    layer.SetPen(QPen(Qt::red, 3));
+    Drag(layer, {10, 10}, {}, {40, 40});
+    Drag(layer, {120, 100}, {}, {180, 150});
+    const QRect both = layer.DrawnRect();
+    QVERIFY(both.contains(QRect(QPoint(10, 10), QPoint(180, 150))));
+
+    // Erasing the first box shrinks the rectangle to the second one.
+    layer.SetRemarkType(RemarkLayer::OpEraser);
+    Drag(layer, {0, 0}, {}, {60, 60});
+    QCOMPARE(layer.DrawnRect(), PaintedBounds(layer.Layer()));
+    QVERIFY(layer.DrawnRect().left() >= 110);
+
+    // Erasing the rest leaves nothing to blend.
+    Drag(layer, {100, 80}, {}, {W, H});
+    QVERIFY(layer.DrawnRect().isEmpty());
+    QVERIFY(!layer.HasOverlay());
+
+    // Clear-all and a new picture size empty it too.
+    layer.SetRemarkType(RemarkLayer::OpLine);
+    Drag(layer, {10, 10}, {}, {50, 50});
+    QVERIFY(!layer.DrawnRect().isEmpty());
+    layer.ClearRemarks();
+    QVERIFY(layer.DrawnRect().isEmpty());
+    Drag(layer, {10, 10}, {}, {50, 50});
+    layer.Reset(W, H);
+    QVERIFY(layer.DrawnRect().isEmpty());
+    QVERIFY(!layer.HasOverlay());
 }
 
 QTEST_MAIN(TestRemarkDrawing)

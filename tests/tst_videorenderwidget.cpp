@@ -1,4 +1,5 @@
 #include "support/PixelProbe.h"
+#include "support/TestImages.h"
 #include "view/IVideoRender.h"
 #include "view/QTRender.h"
 #include "view/VideoRenderWidget.h"
@@ -8,6 +9,7 @@
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTextLayout>
+
 #include <QtTest>
 
 namespace {
@@ -53,6 +55,8 @@ private slots:
     void sourceRect();
     void paintsScaledOutput_data();
     void paintsScaledOutput();
+    void shownSmallerIsAreaAveraged();
+    void shownAtFullSizeIsExact();
     void saveSnapshot();
     void textBoxOpensOnRelease();
     void clickOnPictureEndsTyping();
@@ -295,6 +299,37 @@ void TestVideoRenderWidget::paintsScaledOutput()
     // The output picture itself stays at the picture's resolution.
     const QImage* pOutput = w.GetRender()->GetOutputPixmap();
     QCOMPARE(pOutput->size(), angle % 180 ? QSize(20, 40) : QSize(40, 20));
+}
+
+void TestVideoRenderWidget::shownSmallerIsAreaAveraged()
+{
+    // One-pixel black and white columns (print on a page) shown at half
+    // size: grey everywhere, not stripes of black or white picked by
+    // point sampling.
+    const QImage picture = TestImages::Columns(160, 80);
+    VideoRenderWidget w;
+    w.resize(80, 40);
+    w.SetImage(picture);
+    const QImage shown = w.grab().toImage();
+    QCOMPARE(shown.size(), QSize(80, 40));
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 80; ++x)
+            QVERIFY2(std::abs(qGreen(shown.pixel(x, y)) - 128) <= 1, qPrintable(QString("%1,%2").arg(x).arg(y)));
+    // The output picture (snapshots, recordings) keeps every column.
+    const QImage* pOutput = w.GetRender()->GetOutputPixmap();
+    QCOMPARE(pOutput->size(), QSize(160, 80));
+    QCOMPARE(qGreen(pOutput->pixel(10, 5)), 0);
+    QCOMPARE(qGreen(pOutput->pixel(11, 5)), 255);
+}
+
+void TestVideoRenderWidget::shownAtFullSizeIsExact()
+{
+    const QImage picture = TestImages::Noise(64, 48, 9);
+    VideoRenderWidget w;
+    w.resize(64, 48);
+    w.SetImage(picture);
+    const QImage shown = w.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(shown, picture.convertToFormat(QImage::Format_RGB32));
 }
 
 void TestVideoRenderWidget::saveSnapshot()

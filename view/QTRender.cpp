@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QWidget>
 
+#include <utility>
+
 QTRender::QTRender() = default;
 
 bool QTRender::Attach(QWidget* pWidget)
@@ -38,6 +40,9 @@ bool QTRender::SetImage(const QImage& image)
     if (image.isNull())
         return true;
     // The copy is what lets the caller give the camera buffer back at once.
+    // It is the only copy of the picture when nothing is drawn over it: the
+    // output slot then shares this buffer.
+    TakeUnsharedFrameBuffer();
     ImageEffects::CopyOpaque(image, m_imgFrame);
     if (image.width() != m_nImageWidth || image.height() != m_nImageHeight) {
         m_nImageWidth = image.width();
@@ -102,9 +107,36 @@ void QTRender::Paint(int x, int y, int nWidth, int nHeight)
     QPainter painter(m_pWidget);
     const int s = BeginOutput();
     ComposeInto(s);
-    painter.drawImage(QRect(0, 0, m_pWidget->width(), m_pWidget->height()), m_imgOutput[s],
-                      QRect(x, y, nWidth, nHeight));
+    DrawScaled(painter, m_imgOutput[s], QRect(x, y, nWidth, nHeight));
     EndOutput();
+}
+
+void QTRender::DrawScaled(QPainter& painter, const QImage& output, const QRect& rcSource)
+{
+    const QRect rcPart = rcSource & output.rect();
+    if (rcPart.isEmpty())
+        return;
+    const int w = m_pWidget->width();
+    const int h = m_pWidget->height();
+    // The picture is opaque: copied onto the widget, not blended.
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    if (rcPart.width() == w && rcPart.height() == h) {
+        painter.drawImage(QPoint(0, 0), output, rcPart); // 1:1, no scaling at all
+        return;
+    }
+    if (w <= rcPart.width() && h <= rcPart.height()) {
+        // Shown smaller: area-averaged, so thin strokes and small print stay.
+        const QImage part = rcPart == output.rect()
+            ? output
+            : QImage(output.constScanLine(rcPart.y()) + rcPart.x() * 4, rcPart.width(), rcPart.height(),
+                     output.bytesPerLine(), output.format());
+        if (m_scaler.Scale(part, w, h, m_imgView)) {
+            painter.drawImage(QPoint(0, 0), m_imgView);
+            return;
+        }
+    }
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    painter.drawImage(QRect(0, 0, w, h), output, rcPart);
 }
 
 bool QTRender::RenderOutput()
@@ -131,25 +163,66 @@ void QTRender::EndOutput()
     m_nLastDone = m_nOutputIndex;
 }
 
+void QTRender::TakeUnsharedFrameBuffer()
+{
+    if (m_imgFrame.isNull() || m_imgFrame.isDetached())
+        return;
+    // An output slot (or a reader of one) still shows the current buffer:
+    // park it and take a spare that nobody holds any more. With every spare
+    // held, the copy allocates a fresh buffer.
+    for (QImage& spare : m_imgSpareFrames) {
+        if (spare.isNull() || spare.isDetached()) {
+            std::swap(spare, m_imgFrame);
+            return;
+        }
+    }
+}
+
 void QTRender::ComposeInto(int nSlot)
 {
     using namespace ImageEffects;
-    // Without rotation the slot is composed into directly; a rotation needs
-    // the unrotated composition in the work buffer first.
-    QImage& target = m_nRotateAngle == 0 ? m_imgOutput[nSlot] : m_imgWork[nSlot];
-    // The digital zoom crops the camera picture before anything is drawn
-    // over it, so remarks, snapshots and recordings show what is on screen.
-    CropInto(m_imgFrame, DigitalZoom::CropRect(m_rcCrop, m_imgFrame.size()), target);
-    {
-        QPainter painter(&target);
-        m_remark.Compose(painter);
+    const QRect rcCrop = DigitalZoom::CropRect(m_rcCrop, m_imgFrame.size());
+    const bool bZoom = !rcCrop.isEmpty() && rcCrop != m_imgFrame.rect();
+    const bool bOverlay = m_remark.HasOverlay();
+    const bool bTurn = m_nRotateAngle != 0;
+    if (!bZoom && !bOverlay && !bTurn && !m_bMosaic && !m_bMirror) {
+        m_imgOutput[nSlot] = m_imgFrame; // shared: no copy, no blend
+        return;
     }
-    if (m_nRotateAngle != 0)
-        Rotate(target, m_nRotateAngle, m_imgOutput[nSlot]);
+    // The picture itself, or with the digital zoom its crop enlarged to the
+    // whole size: the zoom crops the camera picture before anything is drawn
+    // over it, so remarks, snapshots and recordings show what is on screen.
+    auto putPicture = [&](QImage& target) {
+        if (bZoom)
+            CropInto(m_imgFrame, rcCrop, target);
+        else
+            CopyInto(m_imgFrame, target);
+    };
+    // The slot's own buffer; the slot lets go of it first so that it is
+    // reused in place unless a reader still holds it.
+    QImage& own = m_imgSlotBuffer[nSlot];
+    m_imgOutput[nSlot] = QImage();
+    if (bOverlay || (bTurn && bZoom)) {
+        // Remarks are drawn over a copy of the picture; with a rotation the
+        // unrotated composition goes to the work buffer first.
+        QImage& target = bTurn ? m_imgWork[nSlot] : own;
+        putPicture(target);
+        if (bOverlay) {
+            QPainter painter(&target);
+            m_remark.Compose(painter);
+        }
+        if (bTurn)
+            Rotate(target, m_nRotateAngle, own);
+    } else if (bTurn) {
+        Rotate(m_imgFrame, m_nRotateAngle, own);
+    } else {
+        putPicture(own);
+    }
     if (m_bMosaic)
-        MosaicInPlace(m_imgOutput[nSlot]);
+        MosaicInPlace(own);
     if (m_bMirror)
-        MirrorInPlace(m_imgOutput[nSlot]);
+        MirrorInPlace(own);
+    m_imgOutput[nSlot] = own;
 }
 
 const QImage* QTRender::GetOutputPixmap()

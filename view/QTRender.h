@@ -1,6 +1,7 @@
 #pragma once
 
 #include "annotation/RemarkLayer.h"
+#include "view/AreaScaler.h"
 #include "view/IVideoRender.h"
 
 #include <QImage>
@@ -8,6 +9,7 @@
 
 #include <mutex>
 
+class QPainter;
 class QWidget;
 
 // The renderer of the display widget. Composition and effects run at the
@@ -58,8 +60,14 @@ public:
 private:
     ~QTRender() = default;
 
-    // Composes picture, remarks and effects into output slot nSlot.
+    // Composes picture, remarks and effects into output slot nSlot. Without
+    // remarks and effects the slot shares the picture's buffer.
     void ComposeInto(int nSlot);
+    // Makes m_imgFrame a buffer no output slot or reader holds, if one is free.
+    void TakeUnsharedFrameBuffer();
+    // Draws rcSource of the output picture onto the whole widget: at 1:1
+    // unscaled, shrunk by area averaging, enlarged bilinearly.
+    void DrawScaled(QPainter& painter, const QImage& output, const QRect& rcSource);
     // Takes the slot the next paint writes and marks a paint as running.
     int BeginOutput();
     void EndOutput();
@@ -73,9 +81,17 @@ private:
     int m_nRotateAngle = 0;
     // The current camera picture, ARGB32 premultiplied and opaque.
     QImage m_imgFrame;
-    // Composition buffers of picture size, one per output slot; used when the
-    // picture is rotated (otherwise the slot itself is composed into).
+    // Buffers of earlier pictures, parked while an output slot still shows
+    // them, and taken for a later picture once free.
+    QImage m_imgSpareFrames[3];
+    // Composition buffers of picture size, one per output slot; used when
+    // remarks are drawn on a rotated picture.
     QImage m_imgWork[2];
+    // The output slots' own buffers, for pictures with remarks or effects.
+    QImage m_imgSlotBuffer[2];
+    // The picture as last shown shrunk on the widget, and its scaler.
+    QImage m_imgView;
+    AreaScaler m_scaler;
     RemarkLayer m_remark;
     bool m_bMosaic = false;
     bool m_bMirror = false;

@@ -134,15 +134,21 @@ void DemoPicture::ApplyTone(const Effects& fx)
             aTable[c][v] = static_cast<uint8_t>(std::clamp(n, 0, 255));
         }
     }
-    for (int yy = 0; yy < m_frame.height(); ++yy) {
-        uint8_t* pPixel = m_frame.scanLine(yy);
-        for (int xx = 0; xx < m_frame.width(); ++xx, pPixel += 4) {
+    const int nWidth = m_frame.width();
+    const int nHeight = m_frame.height();
+    const bool bBlackWhite = fx.bBlackWhite;
+    const bool bNegative = fx.bNegative;
+    uint8_t* pFirst = m_frame.bits(); // detaches once, not once a row
+    const qsizetype nStride = m_frame.bytesPerLine();
+    for (int yy = 0; yy < nHeight; ++yy) {
+        uint8_t* pPixel = pFirst + yy * nStride;
+        for (int xx = 0; xx < nWidth; ++xx, pPixel += 4) {
             int b = aTable[0][pPixel[0]];
             int g = aTable[1][pPixel[1]];
             int r = aTable[2][pPixel[2]];
-            if (fx.bBlackWhite)
+            if (bBlackWhite)
                 b = g = r = (r * 77 + g * 150 + b * 29) >> 8;
-            if (fx.bNegative) {
+            if (bNegative) {
                 b = 255 - b;
                 g = 255 - g;
                 r = 255 - r;

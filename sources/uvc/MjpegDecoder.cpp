@@ -2,9 +2,29 @@
 
 extern "C" {
 #include <libavcodec/avcodec.h>
+#include <libavutil/mem.h>
 }
 
-MjpegDecoder::MjpegDecoder()
+#include <turbojpeg.h>
+
+#include <cstring>
+
+namespace {
+
+// Accurate DCT and upsampling (libjpeg-turbo's defaults, no fast flags); stop
+// at the first warning, which means the sample is damaged; bound the work a
+// hostile progressive sample can cause.
+constexpr int kTurboFlags = TJFLAG_ACCURATEDCT | TJFLAG_STOPONWARNING | TJFLAG_LIMITSCANS;
+
+tjhandle Turbo(void* h)
+{
+    return static_cast<tjhandle>(h);
+}
+
+} // namespace
+
+MjpegDecoder::MjpegDecoder(Engine eEngine)
+    : m_eEngine(eEngine)
 {
     Open();
 }
@@ -12,21 +32,17 @@ MjpegDecoder::MjpegDecoder()
 MjpegDecoder::~MjpegDecoder()
 {
     Close();
+    av_freep(&m_pTurboBuffer[0]);
+    av_freep(&m_pTurboBuffer[1]);
 }
 
 bool MjpegDecoder::Open()
 {
     if (m_bOpened)
         return true;
-    const AVCodec* pCodec = avcodec_find_decoder(AV_CODEC_ID_MJPEG);
-    if (pCodec)
-        m_pContext = avcodec_alloc_context3(pCodec);
-    if (m_pContext) {
-        m_pContext->thread_count = 1;
-        m_pPacket = av_packet_alloc();
-        m_pFrame = av_frame_alloc();
-    }
-    if (!m_pContext || !m_pPacket || !m_pFrame || avcodec_open2(m_pContext, pCodec, nullptr) < 0) {
+    if (m_eEngine == Engine::TurboJpegFirst)
+        m_hTurbo = tjInitDecompress(); // without it every sample goes to FFmpeg
+    if (!OpenFFmpeg() && !m_hTurbo) {
         Close();
         return false;
     }
@@ -34,8 +50,32 @@ bool MjpegDecoder::Open()
     return true;
 }
 
+bool MjpegDecoder::OpenFFmpeg()
+{
+    const AVCodec* pCodec = avcodec_find_decoder(AV_CODEC_ID_MJPEG);
+    if (pCodec)
+        m_pContext = avcodec_alloc_context3(pCodec);
+    if (m_pContext) {
+        m_pContext->thread_count = 1;
+        // A damaged scan is an error, not a picture with a concealed part.
+        m_pContext->err_recognition = AV_EF_EXPLODE | AV_EF_BUFFER | AV_EF_CRCCHECK;
+        m_pPacket = av_packet_alloc();
+        m_pFrame = av_frame_alloc();
+    }
+    if (!m_pContext || !m_pPacket || !m_pFrame || avcodec_open2(m_pContext, pCodec, nullptr) < 0) {
+        avcodec_free_context(&m_pContext);
+        av_packet_free(&m_pPacket);
+        av_frame_free(&m_pFrame);
+        return false;
+    }
+    return true;
+}
+
 void MjpegDecoder::Close()
 {
+    if (m_hTurbo)
+        tjDestroy(Turbo(m_hTurbo));
+    m_hTurbo = nullptr;
     avcodec_free_context(&m_pContext);
     av_packet_free(&m_pPacket);
     av_frame_free(&m_pFrame);
@@ -43,11 +83,97 @@ void MjpegDecoder::Close()
     m_bOpened = false;
 }
 
+bool MjpegDecoder::EndsWithEndOfImage(const uint8_t* pData, size_t nLength)
+{
+    if (!pData)
+        return false;
+    // Some cameras pad a sample with zeros up to the transfer size.
+    while (nLength > 0 && pData[nLength - 1] == 0x00)
+        --nLength;
+    return nLength >= 4 && pData[nLength - 2] == 0xFF && pData[nLength - 1] == 0xD9;
+}
+
 bool MjpegDecoder::Decode(const uint8_t* pData, size_t nLength)
 {
+    m_eOutcome = Outcome::Undecodable;
     if (!m_bOpened || !pData || nLength == 0 || nLength > static_cast<size_t>(INT32_MAX))
         return false;
+    if (!EndsWithEndOfImage(pData, nLength)) {
+        // Cut short (a lost USB transfer, the first sample after the stream
+        // started): the lower part would be grey or green.
+        m_eOutcome = Outcome::Damaged;
+        return false;
+    }
+    if (m_hTurbo) {
+        const TurboResult eResult = DecodeTurbo(pData, nLength);
+        if (eResult != TurboResult::Decoded) {
+            // libjpeg-turbo can be left mid-way in a picture after an error,
+            // and then refuses every later one: start afresh.
+            tjDestroy(Turbo(m_hTurbo));
+            m_hTurbo = tjInitDecompress();
+        }
+        switch (eResult) {
+        case TurboResult::Decoded:
+            m_eOutcome = Outcome::DecodedTurboJpeg;
+            return true;
+        case TurboResult::Damaged:
+            m_eOutcome = Outcome::Damaged;
+            return false;
+        case TurboResult::Refused:
+            break; // FFmpeg may know this flavour
+        }
+    }
+    m_eOutcome = DecodeFFmpeg(pData, nLength);
+    return m_eOutcome == Outcome::DecodedFFmpeg;
+}
 
+bool MjpegDecoder::EnsureCapacity(int nIndex, int64_t llBytes)
+{
+    if (llBytes <= m_nTurboCapacity[nIndex])
+        return true;
+    if (llBytes > INT32_MAX)
+        return false;
+    uint8_t* pNew = static_cast<uint8_t*>(av_malloc(static_cast<size_t>(llBytes)));
+    if (!pNew)
+        return false;
+    av_free(m_pTurboBuffer[nIndex]);
+    m_pTurboBuffer[nIndex] = pNew;
+    m_nTurboCapacity[nIndex] = static_cast<int>(llBytes);
+    return true;
+}
+
+MjpegDecoder::TurboResult MjpegDecoder::DecodeTurbo(const uint8_t* pData, size_t nLength)
+{
+    tjhandle h = Turbo(m_hTurbo);
+    const unsigned long ulLength = static_cast<unsigned long>(nLength);
+    int w = 0, hgt = 0, nSubsamp = 0, nColorspace = 0;
+    if (tjDecompressHeader3(h, pData, ulLength, &w, &hgt, &nSubsamp, &nColorspace) != 0)
+        return TurboResult::Refused;
+    if (w <= 0 || hgt <= 0 || int64_t(w) * hgt > kMaxPixels)
+        return TurboResult::Refused;
+    // CMYK and YCCK pictures are left to FFmpeg.
+    if (nColorspace == TJCS_CMYK || nColorspace == TJCS_YCCK)
+        return TurboResult::Refused;
+    // Never the buffer handed out: a damaged sample must not spoil it.
+    const int nTarget = m_pBuffer == m_pTurboBuffer[0] ? 1 : 0;
+    if (!EnsureCapacity(nTarget, int64_t(w) * hgt * 4))
+        return TurboResult::Refused;
+    if (tjDecompress2(h, pData, ulLength, m_pTurboBuffer[nTarget], w, w * 4, hgt, TJPF_BGRA, kTurboFlags) != 0) {
+        // A warning (corrupt data, premature end) means a damaged sample; a
+        // fatal error may be a flavour libjpeg-turbo does not decode.
+        return tjGetErrorCode(h) == TJERR_WARNING ? TurboResult::Damaged : TurboResult::Refused;
+    }
+    m_pBuffer = m_pTurboBuffer[nTarget];
+    m_nCapacity = m_nTurboCapacity[nTarget];
+    m_nWidth = w;
+    m_nHeight = hgt;
+    return TurboResult::Decoded;
+}
+
+MjpegDecoder::Outcome MjpegDecoder::DecodeFFmpeg(const uint8_t* pData, size_t nLength)
+{
+    if (!m_pContext)
+        return Outcome::Undecodable;
     // The packet points at the caller's bytes; the decoder copies what it keeps.
     m_pPacket->data = const_cast<uint8_t*>(pData);
     m_pPacket->size = static_cast<int>(nLength);
@@ -57,17 +183,28 @@ bool MjpegDecoder::Decode(const uint8_t* pData, size_t nLength)
     if (nResult < 0) {
         // A decoder left in an odd state by a bad sample starts afresh.
         avcodec_flush_buffers(m_pContext);
-        return false;
+        return nResult == AVERROR_INVALIDDATA ? Outcome::Damaged : Outcome::Undecodable;
     }
 
     // One sample gives at most one picture; take it (and anything left over,
     // so that no stale picture is handed out with the next sample).
-    bool bGot = false;
+    Outcome eOutcome = Outcome::Undecodable;
     while ((nResult = avcodec_receive_frame(m_pContext, m_pFrame)) >= 0) {
-        bGot = m_bgra.Convert(m_pFrame);
+        if (m_pFrame->decode_error_flags != 0 || (m_pFrame->flags & AV_FRAME_FLAG_CORRUPT))
+            eOutcome = Outcome::Damaged;
+        else if (int64_t(m_pFrame->width) * m_pFrame->height > kMaxPixels || !m_bgra.Convert(m_pFrame))
+            eOutcome = Outcome::Undecodable;
+        else
+            eOutcome = Outcome::DecodedFFmpeg;
         av_frame_unref(m_pFrame);
     }
     if (nResult != AVERROR(EAGAIN) && nResult != AVERROR_EOF)
         avcodec_flush_buffers(m_pContext);
-    return bGot;
+    if (eOutcome == Outcome::DecodedFFmpeg) {
+        m_pBuffer = m_bgra.Buffer();
+        m_nCapacity = m_bgra.Capacity();
+        m_nWidth = m_bgra.Width();
+        m_nHeight = m_bgra.Height();
+    }
+    return eOutcome;
 }

@@ -12,12 +12,38 @@ struct AVFrame;
 // Decodes one Motion-JPEG sample into a packed BGRA picture (4 bytes a pixel,
 // rows top first, width * 4 bytes a row, alpha 255).
 //
-// The decoder, packet, frame and BGRA converter are kept from one picture to
-// the next.
+// libjpeg-turbo (TurboJPEG API) decodes straight into the BGRA buffer, with
+// the accurate DCT and upsampling; 4:2:2, 4:2:0, 4:4:4 and grey samples, and
+// samples without Huffman tables (the standard tables are used). A sample it
+// refuses (a JPEG flavour it does not handle) goes to FFmpeg's decoder.
+//
+// Damaged samples are not handed out: a sample that does not end with the
+// end-of-image marker (after trailing zero padding), one that libjpeg-turbo
+// warns about (corrupt data, premature end) and one that FFmpeg flags with
+// strict error recognition make Decode fail. A failed Decode leaves the
+// previous picture in Buffer() as it was (libjpeg-turbo decodes into a
+// second buffer, which is handed out only when the sample decoded cleanly).
+//
+// Decoders, buffers and the BGRA converter are kept from one picture to the
+// next; the buffer only grows.
 class MjpegDecoder
 {
 public:
-    MjpegDecoder();
+    // Which decoder is tried.
+    enum class Engine {
+        TurboJpegFirst, // libjpeg-turbo, FFmpeg for samples it refuses
+        FFmpegOnly,     // FFmpeg alone (comparisons)
+    };
+    // What became of the last sample given to Decode.
+    enum class Outcome {
+        None,             // no sample yet
+        DecodedTurboJpeg, // decoded by libjpeg-turbo
+        DecodedFFmpeg,    // decoded by FFmpeg
+        Damaged,          // cut short or corrupt: dropped
+        Undecodable,      // no decoder could make a picture of it
+    };
+
+    explicit MjpegDecoder(Engine eEngine = Engine::TurboJpegFirst);
     ~MjpegDecoder();
     MjpegDecoder(const MjpegDecoder&) = delete;
     MjpegDecoder& operator=(const MjpegDecoder&) = delete;
@@ -28,17 +54,42 @@ public:
 
     // Decodes one sample. On success the picture is in Buffer(), Width() x Height().
     bool Decode(const uint8_t* pData, size_t nLength);
+    Outcome LastOutcome() const { return m_eOutcome; }
 
-    uint8_t* Buffer() const { return m_bgra.Buffer(); }
-    int Capacity() const { return m_bgra.Capacity(); }
-    int Width() const { return m_bgra.Width(); }
-    int Height() const { return m_bgra.Height(); }
+    // True when the sample's last bytes, trailing zero padding left out, are
+    // the end-of-image marker FF D9.
+    static bool EndsWithEndOfImage(const uint8_t* pData, size_t nLength);
+
+    // The largest picture accepted, in pixels (a 48 MP sensor fits).
+    static constexpr int64_t kMaxPixels = 8192LL * 6144LL;
+
+    uint8_t* Buffer() const { return m_pBuffer; }
+    int Capacity() const { return m_nCapacity; }
+    int Width() const { return m_nWidth; }
+    int Height() const { return m_nHeight; }
 
 private:
+    enum class TurboResult { Decoded, Damaged, Refused };
+    TurboResult DecodeTurbo(const uint8_t* pData, size_t nLength);
+    Outcome DecodeFFmpeg(const uint8_t* pData, size_t nLength);
+    bool OpenFFmpeg();
+    // Makes turbo buffer nIndex hold at least llBytes.
+    bool EnsureCapacity(int nIndex, int64_t llBytes);
 
+    Engine m_eEngine;
     bool m_bOpened = false;
+    Outcome m_eOutcome = Outcome::None;
+    void* m_hTurbo = nullptr; // tjhandle
     AVCodecContext* m_pContext = nullptr;
     AVPacket* m_pPacket = nullptr;
     AVFrame* m_pFrame = nullptr;
-    BgraConverter m_bgra;
+    BgraConverter m_bgra; // FFmpeg's pictures to BGRA
+    // The picture handed out: libjpeg-turbo's buffer, or the converter's.
+    uint8_t* m_pBuffer = nullptr;
+    int m_nCapacity = 0;
+    int m_nWidth = 0;
+    int m_nHeight = 0;
+    // libjpeg-turbo's two buffers: one handed out, the other decoded into.
+    uint8_t* m_pTurboBuffer[2] = {nullptr, nullptr};
+    int m_nTurboCapacity[2] = {0, 0};
 };

@@ -6,8 +6,9 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
-MjpegEncoder::MjpegEncoder(int nQuality)
+MjpegEncoder::MjpegEncoder(int nQuality, Chroma eChroma)
     : m_nQuality(nQuality < 2 ? 2 : (nQuality > 31 ? 31 : nQuality))
+    , m_eChroma(eChroma)
 {
 }
 
@@ -43,7 +44,8 @@ bool MjpegEncoder::Prepare(int w, int h)
     }
     m_pContext->width = w;
     m_pContext->height = h;
-    m_pContext->pix_fmt = AV_PIX_FMT_YUVJ422P;
+    const bool b420 = m_eChroma == Chroma::Yuv420;
+    m_pContext->pix_fmt = b420 ? AV_PIX_FMT_YUVJ420P : AV_PIX_FMT_YUVJ422P;
     m_pContext->color_range = AVCOL_RANGE_JPEG;
     m_pContext->time_base = AVRational{1, 25};
     m_pContext->thread_count = 1;
@@ -53,7 +55,7 @@ bool MjpegEncoder::Prepare(int w, int h)
         Free();
         return false;
     }
-    m_pFrame->format = AV_PIX_FMT_YUVJ422P;
+    m_pFrame->format = m_pContext->pix_fmt;
     m_pFrame->width = w;
     m_pFrame->height = h;
     m_pFrame->color_range = AVCOL_RANGE_JPEG;
@@ -61,7 +63,8 @@ bool MjpegEncoder::Prepare(int w, int h)
         Free();
         return false;
     }
-    m_pSws = sws_getContext(w, h, AV_PIX_FMT_BGRA, w, h, AV_PIX_FMT_YUV422P, SWS_BICUBIC, nullptr, nullptr, nullptr);
+    m_pSws = sws_getContext(w, h, AV_PIX_FMT_BGRA, w, h, b420 ? AV_PIX_FMT_YUV420P : AV_PIX_FMT_YUV422P,
+                            SWS_BICUBIC, nullptr, nullptr, nullptr);
     if (!m_pSws) {
         Free();
         return false;

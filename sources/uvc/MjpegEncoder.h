@@ -8,14 +8,16 @@ struct AVPacket;
 struct AVFrame;
 struct SwsContext;
 
-// Encodes packed BGRA pictures as baseline JPEG (YUV 4:2:2, full range, the
-// layout most USB document cameras send). Used by the demo camera, the tests
-// and the benchmark. Contexts are kept while the size stays the same.
+// Encodes packed BGRA pictures as baseline JPEG (YUV 4:2:2 by default, full
+// range, the layout most USB document cameras send; or 4:2:0). Used by the
+// demo camera, the tests and the benchmarks. Contexts are kept while the size
+// stays the same.
 class MjpegEncoder
 {
 public:
+    enum class Chroma { Yuv422, Yuv420 };
     // nQuality is the JPEG quantiser scale: 2 (finest) to 31 (coarsest).
-    explicit MjpegEncoder(int nQuality = 4);
+    explicit MjpegEncoder(int nQuality = 4, Chroma eChroma = Chroma::Yuv422);
     ~MjpegEncoder();
     MjpegEncoder(const MjpegEncoder&) = delete;
     MjpegEncoder& operator=(const MjpegEncoder&) = delete;
@@ -28,6 +30,7 @@ private:
     void Free();
 
     int m_nQuality;
+    Chroma m_eChroma;
     AVCodecContext* m_pContext = nullptr;
     AVPacket* m_pPacket = nullptr;
     AVFrame* m_pFrame = nullptr;

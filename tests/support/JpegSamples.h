@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QImage>
 
 #include <cstdint>
 #include <vector>
@@ -15,4 +16,12 @@ public:
     static std::vector<uint8_t> Halves(int w, int h, const QColor& left, const QColor& right);
     // Bytes that are no JPEG at all.
     static std::vector<uint8_t> Garbage(size_t nLength);
+    // The picture written by libjpeg-turbo with the standard Huffman tables;
+    // nSubsampling is a TJSAMP_* value (TJSAMP_GRAY gives a grey JPEG).
+    static std::vector<uint8_t> Turbo(const QImage& image, int nSubsampling, int nQuality = 90);
+    // Lossless JPEG (SOF3), which libjpeg-turbo 2 does not decode and FFmpeg does.
+    static std::vector<uint8_t> Lossless(const QImage& image);
+    // The same sample with its Huffman table segments (DHT) taken out, the way
+    // many USB cameras send Motion-JPEG.
+    static std::vector<uint8_t> WithoutHuffmanTables(const std::vector<uint8_t>& jpeg);
 };

@@ -26,4 +26,14 @@ QImage Pixelated(const QImage& image, int nBlock)
     return result;
 }
 
+QImage Columns(int nWidth, int nHeight)
+{
+    QImage result(nWidth, nHeight, QImage::Format_RGB32);
+    for (int y = 0; y < nHeight; ++y) {
+        for (int x = 0; x < nWidth; ++x)
+            result.setPixel(x, y, x % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
+    }
+    return result;
+}
+
 } // namespace TestImages

@@ -13,4 +13,8 @@ QImage Noise(int nWidth, int nHeight, quint32 nSeed = 1);
 // top-left pixel of its 10 x 10 block.
 QImage Pixelated(const QImage& image, int nBlock = 10);
 
+// One-pixel columns, black and white by turns (black first): the finest
+// print, which point sampling breaks up and an area average turns grey.
+QImage Columns(int nWidth, int nHeight);
+
 } // namespace TestImages

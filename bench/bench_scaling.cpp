@@ -1,0 +1,275 @@
+// Scaling quality of the view: a printed page (text from 9 to 36 px, 1-px
+// lines) shown smaller than its size, compared by structural similarity
+// (SSIM, on luma, 11-px Gaussian window) against a Lanczos-3 downscale of
+// the same page. Beside the view's area-average scaler: nearest-neighbour
+// (QPainter's default, what the view drew before), bilinear (QPainter's
+// smooth transformation), an exact area average in floating point, and
+// Qt's own smooth scaling. Also the time each method takes per picture.
+
+#include "BenchSupport.h"
+
+#include "view/AreaScaler.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QPainter>
+
+#include <cmath>
+#include <ctime>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+using BenchSupport::Median;
+
+namespace {
+
+// One channel of doubles.
+struct Plane
+{
+    int w = 0;
+    int h = 0;
+    std::vector<double> v;
+    Plane(int nWidth, int nHeight) : w(nWidth), h(nHeight), v(size_t(nWidth) * nHeight, 0.0) {}
+    double& at(int x, int y) { return v[size_t(y) * w + x]; }
+    double at(int x, int y) const { return v[size_t(y) * w + x]; }
+};
+
+QImage PrintedPage(int w, int h)
+{
+    QImage page(w, h, QImage::Format_RGB32);
+    page.fill(QColor(250, 250, 247));
+    QPainter p(&page);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setPen(QColor(20, 20, 25));
+    int y = h / 20;
+    const char* pszText = "The quick brown fox jumps over the lazy dog 0123456789 (a, b, c) x + y = z;";
+    for (int nPx : {9, 10, 11, 12, 14, 16, 18, 20, 24, 28, 32, 36}) {
+        QFont font(QStringLiteral("DejaVu Serif"));
+        font.setPixelSize(nPx);
+        p.setFont(font);
+        y += nPx + nPx / 2;
+        p.drawText(QPoint(w / 24, y), QString::fromLatin1(pszText));
+        font.setFamily(QStringLiteral("DejaVu Sans"));
+        p.setFont(font);
+        y += nPx + nPx / 3;
+        p.drawText(QPoint(w / 24, y), QStringLiteral("%1 px: Lorem ipsum dolor sit amet, consectetur adipiscing elit.").arg(nPx));
+    }
+    // 1-px lines: a ruled block, a grid, and slanted hairlines.
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(QPen(QColor(0, 0, 0), 1));
+    const int nTop = y + h / 30;
+    for (int r = 0; r < 12; ++r)
+        p.drawLine(w / 24, nTop + r * 5, w / 2, nTop + r * 5);
+    for (int c = 0; c < 40; ++c)
+        p.drawLine(w / 2 + w / 24 + c * 7, nTop, w / 2 + w / 24 + c * 7, nTop + h / 8);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    for (int k = 0; k < 10; ++k)
+        p.drawLine(QPointF(w / 24, h - h / 10 + k * 4), QPointF(w - w / 24, h - h / 6 + k * 6));
+    return page;
+}
+
+Plane Luma(const QImage& image)
+{
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    Plane out(rgb.width(), rgb.height());
+    for (int y = 0; y < rgb.height(); ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        for (int x = 0; x < rgb.width(); ++x)
+            out.at(x, y) = 0.299 * qRed(row[x]) + 0.587 * qGreen(row[x]) + 0.114 * qBlue(row[x]);
+    }
+    return out;
+}
+
+// A separable resampling of one axis by a weight function of the distance
+// in source pixels (already stretched to the scale).
+using Kernel = std::function<std::vector<std::pair<int, double>>(int i)>;
+
+Plane ResampleRows(const Plane& in, int nWidth, const Kernel& kernel)
+{
+    Plane out(nWidth, in.h);
+    for (int x = 0; x < nWidth; ++x) {
+        const auto taps = kernel(x);
+        for (int y = 0; y < in.h; ++y) {
+            double s = 0;
+            for (const auto& t : taps)
+                s += t.second * in.at(t.first, y);
+            out.at(x, y) = s;
+        }
+    }
+    return out;
+}
+
+Plane Transpose(const Plane& in)
+{
+    Plane out(in.h, in.w);
+    for (int y = 0; y < in.h; ++y)
+        for (int x = 0; x < in.w; ++x)
+            out.at(y, x) = in.at(x, y);
+    return out;
+}
+
+Kernel LanczosKernel(int nSource, int nTarget)
+{
+    const double f = double(nSource) / nTarget;
+    return [=](int i) {
+        const double c = (i + 0.5) * f - 0.5;
+        const double r = 3.0 * f;
+        std::vector<std::pair<int, double>> taps;
+        double sum = 0;
+        for (int k = int(std::floor(c - r)); k <= int(std::ceil(c + r)); ++k) {
+            const double d = (k - c) / f;
+            if (std::abs(d) >= 3.0)
+                continue;
+            const double wgt = d == 0 ? 1.0 : 3.0 * std::sin(M_PI * d) * std::sin(M_PI * d / 3.0) / (M_PI * M_PI * d * d);
+            taps.emplace_back(std::clamp(k, 0, nSource - 1), wgt);
+            sum += wgt;
+        }
+        for (auto& t : taps)
+            t.second /= sum;
+        return taps;
+    };
+}
+
+Kernel AreaKernel(int nSource, int nTarget)
+{
+    const double f = double(nSource) / nTarget;
+    return [=](int i) {
+        const double a = i * f;
+        const double b = (i + 1) * f;
+        std::vector<std::pair<int, double>> taps;
+        for (int k = int(std::floor(a)); k < int(std::ceil(b)) && k < nSource; ++k)
+            taps.emplace_back(k, (std::min(b, k + 1.0) - std::max(a, double(k))) / f);
+        return taps;
+    };
+}
+
+Plane Resample(const Plane& in, int w, int h, Kernel (*make)(int, int))
+{
+    const Plane rows = ResampleRows(in, w, make(in.w, w));
+    return Transpose(ResampleRows(Transpose(rows), h, make(in.h, h)));
+}
+
+Plane Blur(const Plane& in)
+{
+    static const std::vector<double> g = [] {
+        std::vector<double> k(11);
+        double s = 0;
+        for (int i = 0; i < 11; ++i)
+            s += k[size_t(i)] = std::exp(-(i - 5) * (i - 5) / (2 * 1.5 * 1.5));
+        for (double& x : k)
+            x /= s;
+        return k;
+    }();
+    auto pass = [](const Plane& p) {
+        Plane out(p.w, p.h);
+        for (int y = 0; y < p.h; ++y)
+            for (int x = 0; x < p.w; ++x) {
+                double s = 0;
+                for (int i = 0; i < 11; ++i)
+                    s += g[size_t(i)] * p.at(std::clamp(x + i - 5, 0, p.w - 1), y);
+                out.at(x, y) = s;
+            }
+        return out;
+    };
+    return Transpose(pass(Transpose(pass(in))));
+}
+
+double Ssim(const Plane& a, const Plane& b)
+{
+    Plane aa(a.w, a.h), bb(a.w, a.h), ab(a.w, a.h);
+    for (size_t i = 0; i < a.v.size(); ++i) {
+        aa.v[i] = a.v[i] * a.v[i];
+        bb.v[i] = b.v[i] * b.v[i];
+        ab.v[i] = a.v[i] * b.v[i];
+    }
+    const Plane ma = Blur(a), mb = Blur(b), saa = Blur(aa), sbb = Blur(bb), sab = Blur(ab);
+    const double c1 = std::pow(0.01 * 255, 2), c2 = std::pow(0.03 * 255, 2);
+    double sum = 0;
+    for (size_t i = 0; i < a.v.size(); ++i) {
+        const double va = saa.v[i] - ma.v[i] * ma.v[i];
+        const double vb = sbb.v[i] - mb.v[i] * mb.v[i];
+        const double cov = sab.v[i] - ma.v[i] * mb.v[i];
+        sum += (2 * ma.v[i] * mb.v[i] + c1) * (2 * cov + c2)
+            / ((ma.v[i] * ma.v[i] + mb.v[i] * mb.v[i] + c1) * (va + vb + c2));
+    }
+    return sum / double(a.v.size());
+}
+
+// Processor time of the whole process (a method may use worker threads).
+double ProcessCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+struct Cost
+{
+    double dCpu;
+    double dWall;
+};
+
+Cost TimeMs(const std::function<void()>& work)
+{
+    std::vector<double> cpu, wall;
+    for (int i = 0; i < 9; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        const double t0 = ProcessCpuMs();
+        work();
+        cpu.push_back(ProcessCpuMs() - t0);
+        wall.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    return {Median(cpu), Median(wall)};
+}
+
+QImage Painted(const QImage& page, int w, int h, bool bSmooth)
+{
+    QImage out(w, h, QImage::Format_RGB32);
+    QPainter p(&out);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, bSmooth);
+    p.drawImage(QRect(0, 0, w, h), page);
+    return out;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    std::printf("Printed page shown smaller: SSIM against a Lanczos-3 downscale (1 = identical), time per picture\n\n");
+    const QSize sizes[][2] = {{{2592, 1944}, {929, 697}}, {{1920, 1080}, {929, 523}}, {{2592, 1944}, {1296, 972}}};
+    for (const auto& pair : sizes) {
+        const QSize src = pair[0];
+        const QSize dst = pair[1];
+        const int w = dst.width();
+        const int h = dst.height();
+        const QImage page = PrintedPage(src.width(), src.height()).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const Plane reference = Resample(Luma(page), w, h, &LanczosKernel);
+        std::printf("%dx%d -> %dx%d\n", src.width(), src.height(), w, h);
+        std::printf("  %-44s %8s %8s %8s\n", "method", "SSIM", "cpu ms", "wall ms");
+
+        QImage out;
+        Cost dMs = TimeMs([&] { out = Painted(page, w, h, false); });
+        std::printf("  %-44s %8.4f %8.2f %8.2f\n", "nearest neighbour (QPainter, before)", Ssim(Luma(out), reference), dMs.dCpu, dMs.dWall);
+        dMs = TimeMs([&] { out = Painted(page, w, h, true); });
+        std::printf("  %-44s %8.4f %8.2f %8.2f\n", "bilinear (QPainter smooth)", Ssim(Luma(out), reference), dMs.dCpu, dMs.dWall);
+        dMs = TimeMs([&] { out = page.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation); });
+        std::printf("  %-44s %8.4f %8.2f %8.2f\n", "Qt smooth scaling (QImage::scaled)", Ssim(Luma(out), reference), dMs.dCpu, dMs.dWall);
+        // Exact weights, rounded to 8 bits at the end like any picture shown.
+        Plane area = Resample(Luma(page), w, h, &AreaKernel);
+        for (double& v : area.v)
+            v = std::round(v);
+        const double dArea = Ssim(area, reference);
+        std::printf("  %-44s %8.4f %8s %8s\n", "area average, exact (floating point)", dArea, "-", "-");
+        AreaScaler scaler;
+        dMs = TimeMs([&] { scaler.Scale(page, w, h, out); });
+        const double dOurs = Ssim(Luma(out), reference);
+        std::printf("  %-44s %8.4f %8.2f %8.2f  (%+.5f against the exact area average)\n\n",
+                    "view: AreaScaler (area average, fixed point)", dOurs, dMs.dCpu, dMs.dWall, dOurs - dArea);
+    }
+    return 0;
+}

@@ -1,0 +1,176 @@
+// The view's area-average scaler: its weights, and its pictures against an
+// exact area average computed in floating point.
+#include "support/TestImages.h"
+#include "view/AreaScaler.h"
+
+#include <QtTest>
+
+#include <cmath>
+
+Q_DECLARE_METATYPE(std::vector<int>)
+
+namespace {
+
+// Exact area average of one channel at target pixel (x, y).
+double ExactAverage(const QImage& src, int nWidth, int nHeight, int x, int y, int nShift)
+{
+    const double fx = double(src.width()) / nWidth;
+    const double fy = double(src.height()) / nHeight;
+    double dSum = 0;
+    for (int sy = int(std::floor(y * fy)); sy < std::min(src.height(), int(std::ceil((y + 1) * fy))); ++sy) {
+        const double wy = std::min((y + 1) * fy, sy + 1.0) - std::max(y * fy, double(sy));
+        for (int sx = int(std::floor(x * fx)); sx < std::min(src.width(), int(std::ceil((x + 1) * fx))); ++sx) {
+            const double wx = std::min((x + 1) * fx, sx + 1.0) - std::max(x * fx, double(sx));
+            dSum += wx * wy * ((src.pixel(sx, sy) >> nShift) & 0xFF);
+        }
+    }
+    return dSum / (fx * fy);
+}
+
+} // namespace
+
+class TestAreaScaler : public QObject
+{
+    Q_OBJECT
+private slots:
+    void spans_data();
+    void spans();
+    void matchesExactAreaAverage_data();
+    void matchesExactAreaAverage();
+    void alternatingLinesBecomeGrey();
+    void refuses_data();
+    void refuses();
+    void reusesItsTarget();
+};
+
+void TestAreaScaler::spans_data()
+{
+    QTest::addColumn<int>("source");
+    QTest::addColumn<int>("target");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("first");
+    QTest::addColumn<std::vector<int>>("weights");
+    QTest::newRow("2:1") << 4 << 2 << 1 << 2 << std::vector<int>{128, 128};
+    QTest::newRow("3:2 first") << 3 << 2 << 0 << 0 << std::vector<int>{171, 85};
+    QTest::newRow("3:2 second") << 3 << 2 << 1 << 1 << std::vector<int>{85, 171};
+    QTest::newRow("1:1") << 5 << 5 << 3 << 3 << std::vector<int>{256};
+    QTest::newRow("5:2 middle pixel shared") << 5 << 2 << 0 << 0 << std::vector<int>{102, 103, 51};
+    QTest::newRow("all into one") << 7 << 1 << 0 << 0 << std::vector<int>{37, 36, 37, 36, 37, 36, 37};
+}
+
+void TestAreaScaler::spans()
+{
+    QFETCH(int, source);
+    QFETCH(int, target);
+    QFETCH(int, index);
+    QFETCH(int, first);
+    QFETCH(std::vector<int>, weights);
+    const std::vector<AreaScaler::Span> spans = AreaScaler::Spans(source, target, 256);
+    QCOMPARE(int(spans.size()), target);
+    QCOMPARE(spans[size_t(index)].nFirst, first);
+    QCOMPARE(spans[size_t(index)].vecWeight, weights);
+    // Every target pixel's weights add up to the total, and together the
+    // spans cover each source pixel with its full weight.
+    std::vector<int> vecCover(size_t(source), 0);
+    for (const AreaScaler::Span& span : spans) {
+        int nSum = 0;
+        for (size_t k = 0; k < span.vecWeight.size(); ++k) {
+            nSum += span.vecWeight[k];
+            vecCover[size_t(span.nFirst) + k] += span.vecWeight[k];
+        }
+        QCOMPARE(nSum, 256);
+    }
+    for (int c : vecCover)
+        QVERIFY(std::abs(c - 256 * target / source) <= target);
+}
+
+void TestAreaScaler::matchesExactAreaAverage_data()
+{
+    QTest::addColumn<QSize>("source");
+    QTest::addColumn<QSize>("target");
+    QTest::newRow("2:1") << QSize(64, 48) << QSize(32, 24);
+    QTest::newRow("2.79:1 like 5 MP in the window") << QSize(130, 98) << QSize(47, 35);
+    QTest::newRow("uneven axes") << QSize(100, 10) << QSize(33, 10);
+    QTest::newRow("1:1") << QSize(17, 9) << QSize(17, 9);
+    QTest::newRow("everything into one pixel") << QSize(23, 11) << QSize(1, 1);
+    QTest::newRow("width not a multiple of 4") << QSize(37, 21) << QSize(29, 20);
+}
+
+void TestAreaScaler::matchesExactAreaAverage()
+{
+    QFETCH(QSize, source);
+    QFETCH(QSize, target);
+    const QImage src = TestImages::Noise(source.width(), source.height(), 7)
+                           .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    AreaScaler scaler;
+    QImage dst;
+    QVERIFY(scaler.Scale(src, target.width(), target.height(), dst));
+    QCOMPARE(dst.size(), target);
+    QCOMPARE(dst.format(), QImage::Format_RGB32);
+    for (int y = 0; y < target.height(); ++y) {
+        for (int x = 0; x < target.width(); ++x) {
+            const QRgb px = dst.pixel(x, y);
+            QCOMPARE(qAlpha(px), 255);
+            for (int nShift : {0, 8, 16}) {
+                const double dWant = ExactAverage(src, target.width(), target.height(), x, y, nShift);
+                const int nGot = (px >> nShift) & 0xFF;
+                QVERIFY2(std::abs(nGot - dWant) <= 1.0,
+                         qPrintable(QString("(%1,%2) channel %3: %4, exact %5").arg(x).arg(y).arg(nShift).arg(nGot).arg(dWant)));
+            }
+        }
+    }
+}
+
+void TestAreaScaler::alternatingLinesBecomeGrey()
+{
+    // One-pixel black and white columns shown at half size: point sampling
+    // would show all black or all white; the area average is grey.
+    const QImage src = TestImages::Columns(80, 40);
+    AreaScaler scaler;
+    QImage dst;
+    QVERIFY(scaler.Scale(src, 40, 20, dst));
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 40; ++x)
+            QVERIFY(std::abs(qGreen(dst.pixel(x, y)) - 128) <= 1);
+}
+
+void TestAreaScaler::refuses_data()
+{
+    QTest::addColumn<QImage>("source");
+    QTest::addColumn<QSize>("target");
+    const QImage rgb(40, 30, QImage::Format_RGB32);
+    QTest::newRow("wider than the source") << rgb << QSize(41, 30);
+    QTest::newRow("taller than the source") << rgb << QSize(40, 31);
+    QTest::newRow("empty target") << rgb << QSize(0, 10);
+    QTest::newRow("null source") << QImage() << QSize(10, 10);
+    QTest::newRow("8-bit source") << QImage(40, 30, QImage::Format_Grayscale8) << QSize(20, 15);
+}
+
+void TestAreaScaler::refuses()
+{
+    QFETCH(QImage, source);
+    QFETCH(QSize, target);
+    AreaScaler scaler;
+    QImage dst;
+    QVERIFY(!scaler.Scale(source, target.width(), target.height(), dst));
+}
+
+void TestAreaScaler::reusesItsTarget()
+{
+    // A stream of pictures of one size costs no new target buffer, unless
+    // someone still holds the last one.
+    const QImage src = TestImages::Noise(90, 60, 3);
+    AreaScaler scaler;
+    QImage dst;
+    QVERIFY(scaler.Scale(src, 30, 20, dst));
+    const uchar* pFirst = dst.constBits();
+    QVERIFY(scaler.Scale(src, 30, 20, dst));
+    QCOMPARE(dst.constBits(), pFirst);
+    const QImage held = dst;
+    QVERIFY(scaler.Scale(TestImages::Noise(90, 60, 4), 30, 20, dst));
+    QVERIFY(dst.constBits() != held.constBits());
+    QVERIFY(held != dst);
+}
+
+QTEST_GUILESS_MAIN(TestAreaScaler)
+#include "tst_areascaler.moc"

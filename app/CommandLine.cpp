@@ -7,13 +7,26 @@ bool CommandLine::Parse(const QStringList& args)
     m_strError.clear();
     for (int i = 1; i < args.size(); ++i) {
         const QString& a = args.at(i);
+        // A value that is given must not be empty, and an option that names
+        // one thing may be given once.
+        auto setValue = [&](const QString& strOption, const QString& strValue, QString& target) {
+            if (strValue.isEmpty()) {
+                m_strError = QStringLiteral("option %1 needs a value").arg(strOption);
+                return false;
+            }
+            if (!target.isEmpty()) {
+                m_strError = QStringLiteral("option %1 given twice").arg(strOption);
+                return false;
+            }
+            target = strValue;
+            return true;
+        };
         auto takeValue = [&](QString& target) {
             if (i + 1 >= args.size()) {
                 m_strError = QStringLiteral("option %1 needs a value").arg(a);
                 return false;
             }
-            target = args.at(++i);
-            return true;
+            return setValue(a, args.at(++i), target);
         };
         if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
             m_bHelp = true;
@@ -27,12 +40,14 @@ bool CommandLine::Parse(const QStringList& args)
             if (!takeValue(m_strDevice))
                 return false;
         } else if (a.startsWith(QLatin1String("--device="))) {
-            m_strDevice = a.mid(9);
+            if (!setValue(QStringLiteral("--device"), a.mid(9), m_strDevice))
+                return false;
         } else if (a == QLatin1String("--grab")) {
             if (!takeValue(m_strGrabFile))
                 return false;
         } else if (a.startsWith(QLatin1String("--grab="))) {
-            m_strGrabFile = a.mid(7);
+            if (!setValue(QStringLiteral("--grab"), a.mid(7), m_strGrabFile))
+                return false;
         } else if (a == QLatin1String("--lang") || a.startsWith(QLatin1String("--lang="))) {
             if (a == QLatin1String("--lang")) {
                 if (!takeValue(m_strLang))

@@ -1,6 +1,7 @@
 #include "app/DeviceCommands.h"
 
 #include "app/CommandLine.h"
+#include "sources/CameraErrorText.h"
 #include "sources/CameraFrame.h"
 #include "sources/ICamera.h"
 #include "sources/IDeviceMgr.h"
@@ -93,8 +94,8 @@ bool DeviceCommands::Grab(const QByteArray& baName, const QString& strFile, int 
     const QString strCamera = QString::fromUtf8(m_mgr.GetName(static_cast<unsigned int>(nIndex)));
     ICamera* pCamera = m_mgr.CreateCamera(static_cast<unsigned int>(nIndex), 0);
     if (!pCamera) {
-        *pstrError = QStringLiteral("cannot open camera \"%1\" (in use by another program, or no MJPEG format)")
-                         .arg(strCamera);
+        *pstrError = QStringLiteral("cannot open camera \"%1\": %2")
+                         .arg(strCamera, CameraErrorText::CommandLine(m_mgr.LastOpenError()));
         return false;
     }
 
@@ -112,13 +113,19 @@ bool DeviceCommands::Grab(const QByteArray& baName, const QString& strFile, int 
             if (!picture.isNull())
                 break;
         }
-        if (timer.elapsed() >= nTimeoutMs)
+        if (timer.elapsed() >= nTimeoutMs || pCamera->IsLost())
             break;
         QCoreApplication::processEvents();
         QThread::msleep(20);
     }
+    const bool bLost = pCamera->IsLost();
     pCamera->Release();
 
+    if (picture.isNull() && bLost) {
+        *pstrError = QStringLiteral("no picture from camera \"%1\": %2")
+                         .arg(strCamera, CameraErrorText::CommandLine(CameraError::Gone));
+        return false;
+    }
     if (picture.isNull()) {
         *pstrError = QStringLiteral("no picture from camera \"%1\" within %2 s").arg(strCamera).arg(nTimeoutMs / 1000);
         return false;

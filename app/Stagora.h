@@ -30,7 +30,7 @@ public:
     VideoView* GetVideoView() const { return m_pVideoView; }
     // Milliseconds the mouse must rest at the left edge before the tool
     // strip shows in full screen.
-    static constexpr int EDGE_REST_MS = 300;
+    static constexpr int kEdgeRestMs = 300;
 
 public slots:
     void OnRemarkTypeChanged(int nType);

@@ -1,12 +1,16 @@
 #include "app/CommandLine.h"
 #include "app/DeviceCommands.h"
+#include "app/DisplayCheck.h"
+#include "app/QuitSignals.h"
 #include "app/Stagora.h"
 #include "app/StagoraResources.h"
+#include "app/ToolTipStyle.h"
 #include "app/UiLanguage.h"
 #include "sources/DeviceMgr.h"
 #include "sources/FfmpegLog.h"
 #include "sources/Globals.h"
 #include "view/AppLocations.h"
+#include "view/SettingValues.h"
 
 #include <QApplication>
 #include <QFile>
@@ -50,6 +54,13 @@ int main(int argc, char* argv[])
         return DeviceCommands(deviceMgr).Run(cmd, stdout, stderr);
     }
 
+    // Without a display Qt would abort: one clear line instead.
+    const QString strNoDisplay = DisplayCheck::Problem(args);
+    if (!strNoDisplay.isEmpty()) {
+        std::fprintf(stderr, "stagora: cannot open the window: no display (%s)\n", qPrintable(strNoDisplay));
+        return 1;
+    }
+
     // 1. The application object.
     auto app = std::make_unique<QApplication>(argc, argv);
 
@@ -71,7 +82,7 @@ int main(int argc, char* argv[])
 
     // 3. The settings store: next to a portable program, else in the user's
     // configuration folder.
-    auto settings = std::make_unique<QSettings>(locations.ConfigFile(), QSettings::IniFormat);
+    auto settings = SettingValues::Open(locations.ConfigFile());
     g_pSettings = settings.get();
 
     // 4. The application-wide style sheet.
@@ -81,6 +92,8 @@ int main(int argc, char* argv[])
         app->setStyleSheet(QString::fromUtf8(bytes.constData()));
         styleFile->close();
     }
+    // Readable tooltips over the buttons' own text colours.
+    app->installEventFilter(new ToolTipStyle(app.get()));
 
     // 5. The device manager: USB cameras, the demo camera with --demo, the phone.
     auto deviceMgr = std::make_unique<DeviceMgr>(cmd.m_bDemo);
@@ -98,7 +111,10 @@ int main(int argc, char* argv[])
     auto window = std::make_unique<Stagora>();
     window->show();
 
-    // 7. The event loop.
+    // 7. The event loop. kill, Ctrl+C and logout end it like closing the
+    // window, so that a running recording is finished.
+    QuitSignals quitSignals;
+    QObject::connect(&quitSignals, &QuitSignals::QuitRequested, app.get(), &QApplication::quit);
     const int result = app->exec();
 
     // Shutdown in reverse order.

@@ -1,7 +1,8 @@
 // Times the renderer's work per camera frame: SetImage plus one composition
-// into the output slot, with no effect, 90 degree rotation, mirror and mosaic,
-// for two camera sizes. Beside them: one plain memcpy of the frame's bytes
+// into the output slot, with no effect, 90 degree rotation, mirror, mosaic and
+// the digital zoom at 2x and 4x, for two camera sizes. Beside them: one plain memcpy of the frame's bytes
 // (the floor), and the pieces the figures are made of.
+#include "view/DigitalZoom.h"
 #include "view/ImageEffects.h"
 #include "view/QTRender.h"
 
@@ -80,18 +81,24 @@ void BenchSize(int w, int h)
         int angle;
         bool mirror;
         bool mosaic;
+        double zoom;
     };
     const Case cases[] = {
-        {"SetImage + paint, no effect", 0, false, false},
-        {"SetImage + paint, 90 degree rotation", 90, false, false},
-        {"SetImage + paint, mirror", 0, true, false},
-        {"SetImage + paint, mosaic", 0, false, true},
+        {"SetImage + paint, no effect", 0, false, false, 1.0},
+        {"SetImage + paint, 90 degree rotation", 90, false, false, 1.0},
+        {"SetImage + paint, mirror", 0, true, false, 1.0},
+        {"SetImage + paint, mosaic", 0, false, true, 1.0},
+        {"SetImage + paint, digital zoom 2x", 0, false, false, 2.0},
+        {"SetImage + paint, digital zoom 4x", 0, false, false, 4.0},
     };
     for (const Case& c : cases) {
         std::unique_ptr<QTRender, RenderDeleter> render(new QTRender);
         render->SetRotation(c.angle);
         render->SetMirror(c.mirror);
         render->SetMosaic(c.mosaic);
+        DigitalZoom zoom;
+        zoom.SetZoom(c.zoom);
+        render->SetCrop(zoom.CropFraction());
         Print(c.name, Measure([&] {
                   render->SetImage(frame);
                   render->RenderOutput();
@@ -118,6 +125,13 @@ void BenchSize(int w, int h)
                 Measure([&] { ImageEffects::Rotate(picture, 90, rotated); }));
     Print("mirror in place", Measure([&] { ImageEffects::MirrorInPlace(slot); }));
     Print("mosaic in place", Measure([&] { ImageEffects::MosaicInPlace(slot); }));
+    for (double dZoom : {2.0, 4.0}) {
+        DigitalZoom zoom;
+        zoom.SetZoom(dZoom);
+        const QRect crop = zoom.CropRect(picture.size());
+        Print(dZoom == 2.0 ? "digital zoom crop 2x (bilinear)" : "digital zoom crop 4x (bilinear)",
+              Measure([&] { ImageEffects::CropInto(picture, crop, slot); }));
+    }
 
     // What the obvious Qt calls would cost instead.
     std::printf("  for comparison:\n");
@@ -135,6 +149,12 @@ void BenchSize(int w, int h)
                 }));
     Print("QImage::mirrored(true, false)",
                 Measure([&] { rotated = picture.mirrored(true, false); }));
+    Print("QImage::copy(crop 2x).scaled(smooth)", Measure([&] {
+                    DigitalZoom zoom;
+                    zoom.SetZoom(2.0);
+                    rotated = picture.copy(zoom.CropRect(picture.size()))
+                                  .scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+                }));
     std::printf("\n");
 }
 

@@ -23,6 +23,8 @@ public slots:
     // started or ended.
     void OnRecordingChanged(bool bRecording);
 
+public slots:
+
 private slots:
     void OnClickPhotoButton();
     void OnClickRecordButton();

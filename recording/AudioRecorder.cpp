@@ -1,5 +1,7 @@
 #include "recording/AudioRecorder.h"
 
+#include "sources/CaptureClock.h"
+
 #include <portaudio.h>
 
 #include <algorithm>
@@ -114,15 +116,31 @@ void AudioRecorder::CloseStream()
     m_pStream = nullptr;
 }
 
+int64_t AudioRecorder::CaptureTime(const PaStreamCallbackTimeInfo* pTimeInfo, unsigned long ulFrames,
+                                   int nSampleRate)
+{
+    const int64_t llNow = CaptureClock::NowUs();
+    // PortAudio's clock need not be ours; the distance between its two times is.
+    // Without a plausible one, the buffer ends now.
+    double dAgeSeconds = nSampleRate > 0 ? static_cast<double>(ulFrames) / nSampleRate : 0.0;
+    if (pTimeInfo) {
+        const double dAge = pTimeInfo->currentTime - pTimeInfo->inputBufferAdcTime;
+        if (pTimeInfo->inputBufferAdcTime > 0 && dAge >= 0.0 && dAge < 1.0)
+            dAgeSeconds = dAge;
+    }
+    return llNow - static_cast<int64_t>(dAgeSeconds * 1e6);
+}
+
 int AudioRecorder::StreamCallback(const void* pInput, void*, unsigned long ulFrames,
-                                  const PaStreamCallbackTimeInfo*, unsigned long, void* pUserData)
+                                  const PaStreamCallbackTimeInfo* pTimeInfo, unsigned long, void* pUserData)
 {
     auto* self = static_cast<AudioRecorder*>(pUserData);
     if (!self->m_fnConsumer || !pInput)
         return paContinue;
     const int nBytes = self->m_nChannels * static_cast<int>(ulFrames) * 2;
+    const int64_t llCaptureUs = CaptureTime(pTimeInfo, ulFrames, self->m_nSampleRate);
     if (self->m_nDeviceChannels == self->m_nChannels) {
-        self->m_fnConsumer(static_cast<const uint8_t*>(pInput), nBytes);
+        self->m_fnConsumer(static_cast<const uint8_t*>(pInput), nBytes, llCaptureUs);
         return paContinue;
     }
     // A mono device: every sample goes to each requested channel.
@@ -132,6 +150,6 @@ int AudioRecorder::StreamCallback(const void* pInput, void*, unsigned long ulFra
     const auto* mono = static_cast<const int16_t*>(pInput);
     for (unsigned long f = 0; f < ulFrames; ++f)
         std::fill_n(self->m_upmix.data() + f * std::size_t(self->m_nChannels), self->m_nChannels, mono[f]);
-    self->m_fnConsumer(reinterpret_cast<const uint8_t*>(self->m_upmix.data()), nBytes);
+    self->m_fnConsumer(reinterpret_cast<const uint8_t*>(self->m_upmix.data()), nBytes, llCaptureUs);
     return paContinue;
 }

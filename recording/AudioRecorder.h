@@ -13,8 +13,10 @@ struct PaStreamCallbackTimeInfo;
 class AudioRecorder
 {
 public:
-    // Receives the buffer address (valid during the call only) and its size in bytes.
-    using Consumer = std::function<void(const uint8_t* pData, int nBytes)>;
+    // Receives the buffer address (valid during the call only), its size in
+    // bytes and the time its first frame was captured (CaptureClock
+    // microseconds: PortAudio's input ADC time, moved onto that clock).
+    using Consumer = std::function<void(const uint8_t* pData, int nBytes, int64_t llCaptureUs)>;
 
     static constexpr int kFramesPerBuffer = 1024;
 
@@ -46,6 +48,11 @@ private:
                               const PaStreamCallbackTimeInfo* pTimeInfo, unsigned long ulStatus,
                               void* pUserData);
     void CloseStream();
+    // When the first of ulFrames frames was captured, from the callback's
+    // time info (the ADC time's distance from the callback's current time
+    // taken back from CaptureClock's present).
+    static int64_t CaptureTime(const PaStreamCallbackTimeInfo* pTimeInfo, unsigned long ulFrames,
+                               int nSampleRate);
 
     std::string m_strDevice;
     int32_t m_nChannels = 0;

@@ -71,7 +71,7 @@ void MicrophoneMonitor::Run()
         auto recorder = std::make_unique<AudioRecorder>();
         recorder->SetDevice(strDevice);
         m_level.TakePeak();
-        const bool bOpen = recorder->Start(kChannels, kSampleRate, [this](const uint8_t* pData, int nBytes) {
+        const bool bOpen = recorder->Start(kChannels, kSampleRate, [this](const uint8_t* pData, int nBytes, int64_t) {
             m_level.Feed(reinterpret_cast<const int16_t*>(pData), nBytes / 2, kChannels, kSampleRate);
         });
         m_bListening = bOpen;

@@ -18,6 +18,11 @@ extern "C" {
 namespace {
 
 constexpr int kRateControlBufferBits = 31457280;
+constexpr int kFileBufferBytes = 64 * 1024;
+// What finishing the file may still need per packet written (the index),
+// and in any case.
+constexpr int64_t kIndexBytesPerPacket = 32;
+constexpr int64_t kTrailerBytes = 64 * 1024;
 
 bool HasSuffix(const char* pName, const char* pSuffix)
 {
@@ -74,10 +79,21 @@ StreamMuxer::StreamMuxer(const std::string& strPath, const std::string& strForma
         m_pFormatContext = nullptr;
         return;
     }
-    // Write-only access truncates a file of the same name; read-write access
-    // would keep the tail of a longer old file behind the new one.
-    if (avio_open2(&m_pFormatContext->pb, m_strPath.c_str(), AVIO_FLAG_WRITE, nullptr, nullptr) < 0)
-        m_pFormatContext->pb = nullptr;
+    // Our own file under FFmpeg's buffered writer, so that every write is
+    // checked and the file can be synced. A file of the same name is truncated.
+    if (m_file.Open(m_strPath)) {
+        auto* buffer = static_cast<unsigned char*>(av_malloc(kFileBufferBytes));
+        AVIOContext* pb = buffer ? avio_alloc_context(buffer, kFileBufferBytes, 1, &m_file, nullptr,
+                                                      &StreamMuxer::WriteToFile, &StreamMuxer::SeekInFile)
+                                 : nullptr;
+        if (!pb) {
+            av_free(buffer);
+            m_file.Close();
+        }
+        m_pFormatContext->pb = pb;
+        m_pFormatContext->flags |= AVFMT_FLAG_CUSTOM_IO;
+        m_file.SetTailReserve(kTrailerBytes);
+    }
 
     av_dict_free(&m_pFormatContext->metadata);
     if (!strVersion.empty())
@@ -101,10 +117,57 @@ StreamMuxer::~StreamMuxer()
     sws_freeContext(m_pScaler);
     swr_free(&m_pResampler);
     if (m_pFormatContext) {
-        if (m_pFormatContext->pb)
-            avio_closep(&m_pFormatContext->pb);
+        CloseFile();
         avformat_free_context(m_pFormatContext);
     }
+}
+
+int StreamMuxer::WriteToFile(void* pOpaque, uint8_t* pData, int nBytes)
+{
+    auto* pFile = static_cast<RecordingFile*>(pOpaque);
+    if (pFile->Write(pData, nBytes))
+        return nBytes;
+    return pFile->ErrorNumber() != 0 ? AVERROR(pFile->ErrorNumber()) : AVERROR(EIO);
+}
+
+int64_t StreamMuxer::SeekInFile(void* pOpaque, int64_t llOffset, int nWhence)
+{
+    auto* pFile = static_cast<RecordingFile*>(pOpaque);
+    if (nWhence & AVSEEK_SIZE)
+        return pFile->Size();
+    const int64_t pos = pFile->Seek(llOffset, nWhence & ~AVSEEK_FORCE);
+    return pos >= 0 ? pos : AVERROR(-pos);
+}
+
+void StreamMuxer::CloseFile()
+{
+    if (AVIOContext* pb = m_pFormatContext ? m_pFormatContext->pb : nullptr) {
+        avio_flush(pb);
+        av_freep(&pb->buffer);
+        avio_context_free(&m_pFormatContext->pb);
+    }
+    m_file.Close();
+}
+
+void StreamMuxer::CheckWrite(int nResult)
+{
+    // The file's own error says more than FFmpeg's code; a write FFmpeg
+    // refused without touching the file counts as well.
+    if (nResult < 0 || m_file.GetProblem() != RecordingFile::Problem::None
+        || (m_pFormatContext->pb && m_pFormatContext->pb->error < 0))
+        m_bFailed = true;
+}
+
+bool StreamMuxer::SyncToDisk()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!IsOpen() || m_bFinished)
+        return !m_bFailed;
+    avio_flush(m_pFormatContext->pb);
+    if (!m_file.Sync())
+        m_bFailed = true;
+    CheckWrite(0);
+    return !m_bFailed;
 }
 
 bool StreamMuxer::IsOpen() const
@@ -154,6 +217,11 @@ int StreamMuxer::ProfileFromName(const std::string& strProfile)
 std::string StreamMuxer::VideoEncoderName() const
 {
     return m_pVideoCodec && m_pVideoCodec->codec ? m_pVideoCodec->codec->name : "";
+}
+
+int StreamMuxer::AudioEncoderDelay() const
+{
+    return m_pAudioCodec ? m_pAudioCodec->initial_padding : 0;
 }
 
 std::string StreamMuxer::AudioEncoderName() const
@@ -340,13 +408,17 @@ bool StreamMuxer::WriteHeader()
     if (!IsOpen() || m_bHeaderWritten || m_pFormatContext->nb_streams == 0)
         return false;
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_bHeaderWritten = avformat_write_header(m_pFormatContext, nullptr) >= 0;
+    const int nResult = avformat_write_header(m_pFormatContext, nullptr);
+    avio_flush(m_pFormatContext->pb);
+    CheckWrite(nResult);
+    m_bHeaderWritten = nResult >= 0 && !m_bFailed;
+    m_llHeaderBytes = m_file.Size();
     return m_bHeaderWritten;
 }
 
 bool StreamMuxer::EncodeVideo(const uint8_t* pPixels, int nWidth, int nHeight)
 {
-    if (!m_pVideoCodec || !m_bHeaderWritten || m_bFinished || !pPixels || nWidth <= 0
+    if (!m_pVideoCodec || !m_bHeaderWritten || m_bFinished || m_bFailed || !pPixels || nWidth <= 0
         || nHeight <= 0)
         return false;
 
@@ -367,7 +439,7 @@ bool StreamMuxer::EncodeVideo(const uint8_t* pPixels, int nWidth, int nHeight)
     if (avcodec_send_frame(m_pVideoCodec, m_pYuvFrame) < 0)
         return false;
     Drain(m_pVideoCodec, m_pVideoStream);
-    return true;
+    return !m_bFailed;
 }
 
 void StreamMuxer::SkipVideo(int64_t nPictures)
@@ -378,7 +450,7 @@ void StreamMuxer::SkipVideo(int64_t nPictures)
 
 bool StreamMuxer::EncodeAudio(const uint8_t* pData, int nBytes)
 {
-    if (!m_pAudioCodec || !m_bHeaderWritten || m_bFinished || !pData
+    if (!m_pAudioCodec || !m_bHeaderWritten || m_bFinished || m_bFailed || !pData
         || nBytes != m_nAudioFrameBytes)
         return false;
     if (av_frame_make_writable(m_pAudioFrame) < 0)
@@ -398,7 +470,7 @@ bool StreamMuxer::EncodeAudio(const uint8_t* pData, int nBytes)
     if (avcodec_send_frame(m_pAudioCodec, m_pAudioFrame) < 0)
         return false;
     Drain(m_pAudioCodec, m_pAudioStream);
-    return true;
+    return !m_bFailed;
 }
 
 void StreamMuxer::Drain(AVCodecContext* pCodec, AVStream* pStream)
@@ -415,8 +487,13 @@ void StreamMuxer::WritePacket(AVPacket* pPacket, AVCodecContext* pCodec, AVStrea
         pPacket->duration = 1; // one picture
     av_packet_rescale_ts(pPacket, pCodec->time_base, pStream->time_base);
     std::lock_guard<std::mutex> lock(m_mutex);
-    av_interleaved_write_frame(m_pFormatContext, pPacket); // takes the packet's data
+    if (m_bFailed) {
+        av_packet_unref(pPacket);
+        return;
+    }
+    CheckWrite(av_interleaved_write_frame(m_pFormatContext, pPacket)); // takes the packet's data
     av_packet_unref(pPacket);
+    m_file.SetTailReserve(kTrailerBytes + kIndexBytesPerPacket * ++m_llPackets);
 }
 
 void StreamMuxer::Flush()
@@ -429,15 +506,21 @@ void StreamMuxer::Flush()
         Drain(m_pVideoCodec, m_pVideoStream);
 }
 
-void StreamMuxer::Finish()
+bool StreamMuxer::Finish()
 {
     if (!IsOpen() || m_bFinished)
-        return;
+        return !m_bFailed;
     if (m_bHeaderWritten) {
-        Flush();
+        // After a failed write as far as FFmpeg still can: the trailer makes
+        // what was written playable when the file itself is fine.
+        if (!m_bFailed)
+            Flush();
         std::lock_guard<std::mutex> lock(m_mutex);
-        av_write_trailer(m_pFormatContext);
+        CheckWrite(av_write_trailer(m_pFormatContext));
     }
     m_bFinished = true;
-    avio_closep(&m_pFormatContext->pb);
+    CloseFile();
+    if (m_file.GetProblem() != RecordingFile::Problem::None)
+        m_bFailed = true;
+    return !m_bFailed;
 }

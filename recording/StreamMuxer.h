@@ -1,6 +1,7 @@
 #pragma once
 
 #include "recording/AudioStreamSettings.h"
+#include "recording/RecordingFile.h"
 #include "recording/VideoStreamSettings.h"
 
 #include <atomic>
@@ -31,7 +32,8 @@ public:
     static constexpr int kVideoStreamId = 40;
 
     // Creates the file. "avi" falls back to "mpegts" when the FFmpeg build has
-    // no muxer of that name. IsOpen() tells whether the file could be created.
+    // no muxer of that name. IsOpen() tells whether the file could be created
+    // (File() tells why not).
     StreamMuxer(const std::string& strPath, const std::string& strFormat,
                 const std::string& strVersion);
     ~StreamMuxer();
@@ -60,10 +62,23 @@ public:
     bool EncodeAudio(const uint8_t* pData, int nBytes);
     // Drains both encoders.
     void Flush();
-    // Flushes, writes the trailer and closes the file. Later encode calls are ignored.
-    void Finish();
+    // Flushes, writes the trailer and closes the file. Later encode calls are
+    // ignored. False when the file could not be finished.
+    bool Finish();
+
+    // Every write into the file is checked: after the first one that failed
+    // HasFailed() is true, File() says why, and encode calls do nothing.
+    bool HasFailed() const { return m_bFailed; }
+    // Hands what is written to the disk and checks that the file is still
+    // there; false when it failed (or had failed before).
+    bool SyncToDisk();
+    const RecordingFile& File() const { return m_file; }
+    // Bytes in the file after the header: the header alone holds no picture.
+    int64_t HeaderBytes() const { return m_llHeaderBytes; }
 
     int AudioFrameBytes() const { return m_nAudioFrameBytes; }
+    // Frames the audio encoder puts before the first sound (priming).
+    int AudioEncoderDelay() const;
     int64_t VideoFrames() const { return m_llVideoFrames; }
     int64_t AudioSamples() const { return m_llAudioSamples; }
     // Name of the chosen encoder, empty before the stream exists.
@@ -77,9 +92,18 @@ public:
 private:
     void Drain(AVCodecContext* pCodec, AVStream* pStream);
     void WritePacket(AVPacket* pPacket, AVCodecContext* pCodec, AVStream* pStream);
+    // Notes a failed write (caller holds m_mutex).
+    void CheckWrite(int nResult);
+    void CloseFile();
+    static int WriteToFile(void* pOpaque, uint8_t* pData, int nBytes);
+    static int64_t SeekInFile(void* pOpaque, int64_t llOffset, int nWhence);
 
     std::string m_strPath;
     std::string m_strFormat;
+    RecordingFile m_file;
+    std::atomic<bool> m_bFailed{false};
+    int64_t m_llHeaderBytes = 0;
+    int64_t m_llPackets = 0;
     AVFormatContext* m_pFormatContext = nullptr;
     bool m_bHeaderWritten = false;
     std::atomic<bool> m_bFinished{false};

@@ -1,9 +1,20 @@
 #include "recording/VideoWriter.h"
 
 #include "recording/AudioRecorder.h"
+#include "recording/RecordingTimeline.h"
 #include "recording/StreamMuxer.h"
+#include "sources/CaptureClock.h"
 
 #include <cstdio>
+
+namespace {
+
+constexpr int kChannels = 2;
+constexpr int kBytesPerFrame = kChannels * 2;
+// What was written reaches the disk at least this often.
+constexpr auto kSyncInterval = std::chrono::seconds(1);
+
+} // namespace
 
 VideoWriter::VideoWriter() = default;
 
@@ -18,10 +29,15 @@ bool VideoWriter::Open(const std::string& strPath, int nWidth, int nHeight, int 
                        int nBitRate, int nSampleRate)
 {
     m_pAudioRecorder.reset();
+    m_strPath = strPath;
     m_pMuxer = std::make_unique<StreamMuxer>(strPath, "avi", "9.0");
+    m_pTimeline = std::make_unique<RecordingTimeline>(nFrameRate, nSampleRate, kChannels);
+    m_lastSync = std::chrono::steady_clock::now();
 
     auto fail = [&](OpenError eError) {
         const bool bCreated = m_pMuxer->IsOpen();
+        m_eOpenProblem = m_pMuxer->File().GetProblem();
+        m_nOpenErrno = m_pMuxer->File().ErrorNumber();
         m_pAudioRecorder.reset();
         m_pMuxer.reset();
         // A file we created but cannot fill is not left behind.
@@ -36,10 +52,11 @@ bool VideoWriter::Open(const std::string& strPath, int nWidth, int nHeight, int 
 
     AudioStreamSettings audio;
     audio.nSampleRate = nSampleRate;
-    audio.nChannels = 2;
+    audio.nChannels = kChannels;
     audio.nBitRate = 48000;
     if (!m_pMuxer->AddAudioStream(audio, "fdk_acc"))
         return fail(OpenError::NoAudioEncoder);
+    m_pTimeline->SetSoundDelay(m_pMuxer->AudioEncoderDelay());
 
     VideoStreamSettings video;
     video.strProfile = "main";
@@ -56,41 +73,102 @@ bool VideoWriter::Open(const std::string& strPath, int nWidth, int nHeight, int 
 
     m_pAudioRecorder = std::make_unique<AudioRecorder>();
     m_pAudioRecorder->SetDevice(m_strMicrophone);
-    if (!m_pAudioRecorder->Start(2, nSampleRate, [this, nSampleRate](const uint8_t* pData, int nBytes) {
-            m_level.Feed(reinterpret_cast<const int16_t*>(pData), nBytes / 2, 2, nSampleRate);
-            WriteAudioFrame(pData, nBytes);
-        }))
+    if (!m_pAudioRecorder->Start(kChannels, nSampleRate,
+                                 [this, nSampleRate](const uint8_t* pData, int nBytes, int64_t llCaptureUs) {
+                                     m_level.Feed(reinterpret_cast<const int16_t*>(pData), nBytes / 2,
+                                                  kChannels, nSampleRate);
+                                     WriteAudioFrame(pData, nBytes, llCaptureUs);
+                                 }))
         return fail(OpenError::NoMicrophone);
 
     m_eLastError = OpenError::None;
     return true;
 }
 
-void VideoWriter::WriteVideoFrame(const uint8_t* pPixels, int nWidth, int nHeight)
+void VideoWriter::WriteVideoFrame(const uint8_t* pPixels, int nWidth, int nHeight, int64_t llCaptureUs)
 {
-    if (m_pMuxer)
-        m_pMuxer->EncodeVideo(pPixels, nWidth, nHeight);
-}
-
-void VideoWriter::SkipVideoFrames(int64_t nPictures)
-{
-    if (m_pMuxer)
-        m_pMuxer->SkipVideo(nPictures);
-}
-
-void VideoWriter::WriteAudioFrame(const uint8_t* pData, int nBytes)
-{
-    if (m_pMuxer)
-        m_pMuxer->EncodeAudio(pData, nBytes);
-}
-
-void VideoWriter::Close()
-{
-    if (!m_pMuxer)
+    if (!m_pMuxer || HasFailed())
         return;
+    int64_t llSlot = -1;
+    {
+        std::lock_guard<std::mutex> lock(m_timelineMutex);
+        llSlot = m_pTimeline->PlacePicture(llCaptureUs, CaptureClock::NowUs());
+    }
+    if (llSlot < 0)
+        return;
+    m_pMuxer->SkipVideo(llSlot - m_pMuxer->VideoFrames());
+    m_pMuxer->EncodeVideo(pPixels, nWidth, nHeight);
+    WriteDueSound(false);
+    const auto now = std::chrono::steady_clock::now();
+    if (now - m_lastSync >= kSyncInterval) {
+        m_lastSync = now;
+        m_pMuxer->SyncToDisk();
+    }
+}
+
+void VideoWriter::WriteAudioFrame(const uint8_t* pData, int nBytes, int64_t llCaptureUs)
+{
+    if (!m_pMuxer || !pData)
+        return;
+    std::lock_guard<std::mutex> lock(m_timelineMutex);
+    m_pTimeline->AddSound(reinterpret_cast<const int16_t*>(pData), nBytes / kBytesPerFrame,
+                          llCaptureUs, CaptureClock::NowUs());
+}
+
+void VideoWriter::WriteDueSound(bool bFinal)
+{
+    const int nFrameBytes = m_pMuxer->AudioFrameBytes();
+    if (nFrameBytes <= 0)
+        return;
+    for (;;) {
+        {
+            std::lock_guard<std::mutex> lock(m_timelineMutex);
+            if (!m_pTimeline->TakeSound(nFrameBytes / kBytesPerFrame, bFinal, m_vecSound))
+                return;
+        }
+        if (!m_pMuxer->EncodeAudio(reinterpret_cast<const uint8_t*>(m_vecSound.data()), nFrameBytes))
+            return;
+    }
+}
+
+bool VideoWriter::Close()
+{
+    if (!m_pMuxer || m_bClosed)
+        return !HasFailed();
+    m_bClosed = true;
     if (m_pAudioRecorder)
         m_pAudioRecorder->Stop();
-    m_pMuxer->Finish();
+    if (!m_pMuxer->HasFailed())
+        WriteDueSound(true);
+    const bool bFinished = m_pMuxer->Finish();
+    // A file without a picture is of no use: nothing placed, or nothing
+    // beyond the header reached the disk.
+    if (!m_pTimeline->HasStarted()
+        || (m_pMuxer->HasFailed() && m_pMuxer->File().Size() <= m_pMuxer->HeaderBytes()))
+        std::remove(m_strPath.c_str());
+    return bFinished && !HasFailed();
+}
+
+bool VideoWriter::HasFailed() const
+{
+    return m_pMuxer && (m_pMuxer->HasFailed() || m_pMuxer->File().IsLowOnSpace());
+}
+
+RecordingFile::Problem VideoWriter::Problem() const
+{
+    if (!m_pMuxer)
+        return m_eOpenProblem;
+    const RecordingFile::Problem eProblem = m_pMuxer->File().GetProblem();
+    if (eProblem != RecordingFile::Problem::None)
+        return eProblem;
+    if (m_pMuxer->File().IsLowOnSpace())
+        return RecordingFile::Problem::DiskFull;
+    return m_pMuxer->HasFailed() ? RecordingFile::Problem::Other : RecordingFile::Problem::None;
+}
+
+int VideoWriter::ErrorNumber() const
+{
+    return m_pMuxer ? m_pMuxer->File().ErrorNumber() : m_nOpenErrno;
 }
 
 int64_t VideoWriter::VideoFramesWritten() const

@@ -1,17 +1,28 @@
 #pragma once
 
 #include "recording/AudioLevel.h"
+#include "recording/RecordingFile.h"
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 
 class AudioRecorder;
+class RecordingTimeline;
 class StreamMuxer;
 
 // The recording front: pictures from the recording thread and microphone sound
-// from the audio thread go into one AVI file (H.264 + AAC). A writer is used
-// for one file: Open, any number of WriteVideoFrame, Close, destruction.
+// from the audio thread go into one AVI file (H.264 + AAC), both placed by the
+// time they were captured (RecordingTimeline). A writer is used for one file:
+// Open, any number of WriteVideoFrame, Close, destruction.
+//
+// Every write is checked. After the first failure (or when the disk is about
+// to fill up) HasFailed() turns true and later pictures are ignored; the
+// owner then stops and closes the writer, which finishes the file as far as
+// it can. Problem() says why.
 class VideoWriter
 {
 public:
@@ -35,36 +46,54 @@ public:
     void SetMicrophone(const std::string& strName) { m_strMicrophone = strName; }
 
     // strPath is UTF-8. nBitRate in kbit/s. On failure the writer stays closed,
-    // LastError() says why and nothing is left on disk.
+    // LastError() (and for a file, Problem()) says why and nothing is left on disk.
     bool Open(const std::string& strPath, int nWidth, int nHeight, int nFrameRate, int nBitRate,
               int nSampleRate);
     OpenError LastError() const { return m_eLastError; }
 
-    // One picture of 32-bit pixels (blue, green, red, ignored), rows packed;
-    // stretched to the output size. Recording thread only.
-    void WriteVideoFrame(const uint8_t* pPixels, int nWidth, int nHeight);
-    // nPictures picture times pass without a picture (the recording thread
-    // fell behind): the timeline moves on so that picture and sound stay in
-    // step. Recording thread only.
-    void SkipVideoFrames(int64_t nPictures);
-    // Interleaved signed 16-bit stereo samples, one encoder frame (4096 bytes);
-    // other sizes are dropped. Audio thread only.
-    void WriteAudioFrame(const uint8_t* pData, int nBytes);
-    // Stops the microphone, then finishes the file. Call after the recording
-    // thread has ended. Does nothing when the writer is not open.
-    void Close();
+    // One picture of 32-bit pixels (blue, green, red, ignored), rows packed,
+    // stretched to the output size, captured at llCaptureUs (CaptureClock
+    // microseconds; -1: the picture after the previous one). Placed in the
+    // file by that time; the sound captured up to it follows. Recording
+    // thread only.
+    void WriteVideoFrame(const uint8_t* pPixels, int nWidth, int nHeight, int64_t llCaptureUs = -1);
+    // Interleaved signed 16-bit stereo samples whose first frame was captured
+    // at llCaptureUs (-1: right after the previous sound). Audio thread.
+    void WriteAudioFrame(const uint8_t* pData, int nBytes, int64_t llCaptureUs = -1);
+    // Stops the microphone, then finishes the file: the sound up to the end
+    // of the last picture, the index. A file without any picture is removed.
+    // Call after the recording thread has ended. False when the file could not
+    // be written completely. Does nothing when the writer is not open.
+    bool Close();
 
     bool IsOpen() const { return m_pMuxer != nullptr; }
-    // Pictures and samples per channel encoded so far (0 when not open).
+    // A write failed, the file vanished or the disk is (nearly) full: stop.
+    bool HasFailed() const;
+    RecordingFile::Problem Problem() const;
+    int ErrorNumber() const;
+    // Pictures placed (slots, counting the held ones) and samples per channel
+    // encoded so far (0 when not open).
     int64_t VideoFramesWritten() const;
     int64_t AudioSamplesWritten() const;
     // Loudness of the microphone while recording (read from any thread).
     AudioLevel& MicrophoneLevel() { return m_level; }
 
 private:
+    // Encodes the sound that is due (bFinal: all of it up to the last picture).
+    void WriteDueSound(bool bFinal);
+
+    std::string m_strPath;
     std::unique_ptr<AudioRecorder> m_pAudioRecorder;
     std::unique_ptr<StreamMuxer> m_pMuxer;
     OpenError m_eLastError = OpenError::None;
+    bool m_bClosed = false;
+    RecordingFile::Problem m_eOpenProblem = RecordingFile::Problem::None;
+    int m_nOpenErrno = 0;
+
+    std::mutex m_timelineMutex; // the audio thread adds sound, the recording thread takes it
+    std::unique_ptr<RecordingTimeline> m_pTimeline;
+    std::vector<int16_t> m_vecSound;
+    std::chrono::steady_clock::time_point m_lastSync;
     std::string m_strMicrophone;
     AudioLevel m_level;
 };

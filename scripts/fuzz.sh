@@ -35,13 +35,24 @@ for t in "${targets[@]}"; do
 done
 
 # Seeds: a state reply in group 3, a report of group 1 with a pair and a
-# triple, and one small video packet carrying an SPS.
-# The decoder's seed is a tiny real stream, one NAL unit per packet.
-seed_stream="$out/seed.h264"
-if [ ! -s "$seed_stream" ] && command -v ffmpeg >/dev/null; then
-  ffmpeg -loglevel error -y -f lavfi -i testsrc=size=64x48:rate=10 -frames:v 4 -c:v libx264 -f h264 "$seed_stream" || true
+# triple, and one small video packet carrying an SPS. The decoder's seeds are
+# real multi-picture streams at a few sizes and profiles (and one whose size
+# changes midway), one NAL unit per packet; each also with the restart bit.
+seeds=()
+if command -v ffmpeg >/dev/null; then
+  for spec in 64x48:baseline:4 96x64:main:6 176x144:high:8 48x32:baseline:12; do
+    IFS=: read -r size profile frames <<<"$spec"
+    f="$out/seed-$size-$profile.h264"
+    [ -s "$f" ] || ffmpeg -loglevel error -y -f lavfi -i "testsrc=size=$size:rate=10" -frames:v "$frames" \
+      -pix_fmt yuv420p -c:v libx264 -profile:v "$profile" -g 4 -f h264 "$f" || true
+    [ -s "$f" ] && seeds+=("$f")
+  done
+  if [ -s "$out/seed-64x48-baseline.h264" ] && [ -s "$out/seed-96x64-main.h264" ]; then
+    cat "$out/seed-64x48-baseline.h264" "$out/seed-96x64-main.h264" >"$out/seed-size-change.h264"
+    seeds+=("$out/seed-size-change.h264")
+  fi
 fi
-python3 - "$out/corpus" "$seed_stream" <<'PY'
+python3 - "$out/corpus" "${seeds[@]}" <<'PY'
 import struct, sys, os
 root = sys.argv[1]
 def pkt(kind, body):
@@ -54,10 +65,14 @@ ack = pkt(0x0337, struct.pack('<iii', 2, 0, 8))
 ctrl = pkt(0x0334, struct.pack('<ii', 4, 0))
 sps = bytes.fromhex('0000000167640028acd940780227e5c044000003000400000300a03c60c6580000000168ebe3cb22c0')
 video = b'\0' * 16 + struct.pack('<i', len(sps)) + b'\0' * 12 + sps + b'\0' * 4
-stream = open(sys.argv[2], 'rb').read() if len(sys.argv) > 2 and os.path.exists(sys.argv[2]) else b''
-units = [u for u in stream.split(b'\0\0\0\1') if u]
-framed = b''.join(b'\0' * 16 + struct.pack('<i', len(u) + 4) + b'\0' * 12 + b'\0\0\0\1' + u + b'\0' * 4 for u in units)
-seeds = {'decoder': [b'\x07' + framed] if framed else [],'command_stream': [b'\x05' + reply + report, b'\x01' + ctrl + ack + reply],
+def framed(stream):
+    units = [u for u in stream.split(b'\0\0\0\1') if u]
+    return b''.join(b'\0' * 16 + struct.pack('<i', len(u) + 4) + b'\0' * 12 + b'\0\0\0\1' + u + b'\0' * 4 for u in units)
+decoder = []
+for i, path in enumerate(sys.argv[2:]):
+    body = framed(open(path, 'rb').read())
+    decoder += [bytes([7 + i]) + body, bytes([0x87 + i]) + body]
+seeds = {'decoder': decoder, 'command_stream': [b'\x05' + reply + report, b'\x01' + ctrl + ack + reply],
          'video_framing': [b'\x03' + video + video],
          'sps': [sps[4:]]}
 for t, items in seeds.items():

@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
 # Takes a picture of the main window under a virtual X server.
-#   scripts/screenshot.sh OUT.png [en|zh] [tool|spotlight|remarks] [program arguments...]
+#   scripts/screenshot.sh OUT.png [en|zh] [tool|spotlight|remarks|fullscreen|settings] [program arguments...]
 # "tool": the line tool with a red pen of size 3 chosen; "spotlight": the
 # spotlight switched on (which takes the place of the annotation tool) and a
 # rectangle drawn around the clock of the demo picture; "remarks": a few
 # remarks drawn with the mouse (arrow, ellipse, rectangle, doodle, text).
+# "fullscreen": the remarks, then full-screen presenting with the tool strip
+# shown at the left edge (a picture of the whole screen); "settings": the
+# settings dialog with the level meter of a microphone that plays a tone
+# (an ALSA file device on a pipe fed with a tone, so no sound card is needed).
 # The remark points are placed for the demo camera's picture (--demo).
 # "en" and "zh" choose the interface language (--lang).
 set -euo pipefail
@@ -13,12 +17,33 @@ build="${STAGORA_BUILD_DIR:-$root/build}"
 out="$(realpath -m "$1")"; lang="${2:-zh}"; mode="${3:-tool}"; shift $(( $# >= 3 ? 3 : $# ))
 display=":${STAGORA_SHOT_DISPLAY:-97}"
 
-Xvfb "$display" -screen 0 1280x800x24 >/dev/null 2>&1 &
+Xvfb "$display" -screen 0 1400x860x24 >/dev/null 2>&1 &
 xvfb=$!
 app=""
-cleanup() { [ -n "$app" ] && kill "$app" 2>/dev/null; kill "$xvfb" 2>/dev/null; true; }
+feeder=""
+tmp="$(mktemp -d)"
+cleanup() {
+  [ -n "$app" ] && kill "$app" 2>/dev/null
+  [ -n "$feeder" ] && { pkill -P "$feeder" 2>/dev/null; kill "$feeder" 2>/dev/null; }
+  kill "$xvfb" 2>/dev/null; rm -rf "$tmp"; true
+}
 trap cleanup EXIT
 sleep 1
+
+if [ "$mode" = settings ]; then
+  # A microphone that plays a 440 Hz tone of changing loudness: ALSA's
+  # default capture device reads raw 48 kHz 16-bit stereo from a pipe.
+  mkfifo "$tmp/mic.fifo"
+  LC_ALL=C awk 'BEGIN { for (n = 0; n < 48000; n++) {
+      v = int(9000 * (0.55 + 0.45 * sin(n / 48000 * 6.283 * 2)) * sin(n * 6.283 * 440 / 48000));
+      if (v < 0) v += 65536; lo = v % 256; hi = int(v / 256);
+      printf "%c%c%c%c", lo, hi, lo, hi } }' > "$tmp/tone.raw"
+  printf 'pcm.!default {\n type file\n slave.pcm "shotnull"\n file "/dev/null"\n infile "%s"\n format "raw"\n}\npcm.shotnull { type null }\n' \
+    "$tmp/mic.fifo" > "$tmp/asound.conf"
+  export ALSA_CONFIG_PATH="$tmp/asound.conf"
+  ( exec 3<>"$tmp/mic.fifo"; while true; do cat "$tmp/tone.raw" >&3; done ) &
+  feeder=$!
+fi
 
 DISPLAY="$display" "$build/stagora" --lang "$lang" "$@" >/dev/null 2>&1 &
 app=$!
@@ -31,7 +56,7 @@ done
 [ -n "$win" ] || { echo "screenshot: the window did not appear" >&2; exit 1; }
 sleep 1
 
-# Window-relative points of the buttons in the 1256 x 772 start-up layout.
+# Window-relative points of the buttons in the 1292 x 772 start-up layout.
 x() { DISPLAY="$display" xdotool "$@"; }
 click() { x mousemove --window "$win" "$1" "$2" click 1; sleep 0.3; }
 # Press at the first point, move through the others, release at the last.
@@ -40,30 +65,52 @@ stroke() {
   while [ $# -ge 2 ]; do x mousemove --window "$win" "$1" "$2"; sleep 0.03; shift 2; done
   sleep 0.1; x mouseup 1; sleep 0.3
 }
+draw_remarks() {
+  click 61 119; click 58 511; click 147 461   # arrow, size 3, red
+  stroke 596 430 696 380 796 335
+  click 61 221                                # ellipse (keeps its own pen)
+  click 58 511; click 147 461
+  stroke 998 207 1116 320 1234 442
+  click 61 187; click 58 511; click 147 427   # rectangle, size 3, blue
+  stroke 374 452 456 520 530 604
+  click 61 85; click 58 470; click 147 461    # doodle, size 2, red
+  # shellcheck disable=SC2046
+  stroke $(awk 'BEGIN { for (i = 0; i <= 60; i++) printf "%d %d ", 396 + i * 12.4, 222 + 6 * sin(i / 2.2) }')
+  click 61 255; click 58 470; click 147 461   # text, size 2, red
+  click 556 470; x type --delay 40 "${STAGORA_SHOT_TEXT:-Check focus}"; sleep 0.3
+  click 1036 620                              # ends the typing
+}
 case "$mode" in
 spotlight)
-  click 1091 734                # spotlight
-  stroke 960 205 1080 320 1200 445
+  click 1127 734                # spotlight
+  stroke 996 205 1116 320 1236 445
   ;;
 remarks)
-  click 61 119; click 58 477; click 147 427   # arrow, size 3, red
-  stroke 560 430 660 380 760 335
-  click 61 221                                # ellipse (keeps its own pen)
-  click 58 477; click 147 427
-  stroke 962 207 1080 320 1198 442
-  click 61 187; click 58 477; click 147 393   # rectangle, size 3, blue
-  stroke 338 452 420 520 494 604
-  click 61 85; click 58 436; click 147 427    # doodle, size 2, red
-  # shellcheck disable=SC2046
-  stroke $(awk 'BEGIN { for (i = 0; i <= 60; i++) printf "%d %d ", 360 + i * 12.4, 222 + 6 * sin(i / 2.2) }')
-  click 61 255; click 58 436; click 147 427   # text, size 2, red
-  click 520 470; x type --delay 40 "${STAGORA_SHOT_TEXT:-Check focus}"; sleep 0.3
-  click 1000 620                              # ends the typing
+  draw_remarks
+  ;;
+fullscreen)
+  draw_remarks
+  click 216 736                 # full screen
+  sleep 1
+  x mousemove 0 430; sleep 0.2; x mousemove 1 430   # rest at the left edge: the tool strip
+  sleep 1.5
+  DISPLAY="$display" import -window root "$out"
+  echo "screenshot: $out"
+  exit 0
+  ;;
+settings)
+  click 49 753                  # settings
+  sleep 2.5
+  dlg="$(DISPLAY="$display" xdotool search --onlyvisible --name '^(设置|Settings)$' 2>/dev/null | head -1 || true)"
+  [ -n "$dlg" ] || { echo "screenshot: the settings dialog did not appear" >&2; exit 1; }
+  DISPLAY="$display" import -window "$dlg" "$out"
+  echo "screenshot: $out"
+  exit 0
   ;;
 *)
   click 108 51    # line tool
-  click 58 477    # pen size 3
-  click 147 427   # red
+  click 58 511    # pen size 3
+  click 147 461   # red
   ;;
 esac
 DISPLAY="$display" xdotool mousemove --window "$win" 700 300

@@ -77,15 +77,31 @@ int DeviceMgr::Find(const char* pszName)
     return -1;
 }
 
-ICamera* DeviceMgr::CreateCamera(unsigned int nIndex, int nFormatIndex)
+std::vector<CaptureFormat> DeviceMgr::GetFormats(unsigned int nIndex)
 {
     const unsigned int nUsb = static_cast<unsigned int>(m_usbDevices.GetCount());
     if (nIndex < nUsb)
-        return m_usbDevices.CreateCamera(nIndex, static_cast<unsigned int>(nFormatIndex));
-    nIndex -= nUsb;
-    if (nIndex < DemoCount())
-        return UvcCamera::Create(std::make_unique<DemoCaptureDevice>(), static_cast<unsigned int>(nFormatIndex));
-    nIndex -= DemoCount();
-    // The phone list checks the index itself against the phone it has now.
-    return m_pPhones->CreateCamera(nIndex, nFormatIndex);
+        return m_usbDevices.GetFormats(nIndex);
+    if (nIndex - nUsb < DemoCount())
+        return DemoCaptureDevice().Formats();
+    return {}; // the phone sends what it sends
+}
+
+ICamera* DeviceMgr::CreateCamera(unsigned int nIndex, int nFormatIndex)
+{
+    const unsigned int nUsb = static_cast<unsigned int>(m_usbDevices.GetCount());
+    ICamera* pCamera = nullptr;
+    m_eLastOpenError = CameraError::Failed;
+    if (nIndex < nUsb) {
+        pCamera = m_usbDevices.CreateCamera(nIndex, static_cast<unsigned int>(nFormatIndex), &m_eLastOpenError);
+    } else if (nIndex - nUsb < DemoCount()) {
+        pCamera = UvcCamera::Create(std::make_unique<DemoCaptureDevice>(), static_cast<unsigned int>(nFormatIndex),
+                                    &m_eLastOpenError);
+    } else {
+        // The phone list checks the index itself against the phone it has now.
+        pCamera = m_pPhones->CreateCamera(nIndex - nUsb - DemoCount(), nFormatIndex);
+    }
+    if (pCamera)
+        m_eLastOpenError = CameraError::None;
+    return pCamera;
 }

@@ -33,6 +33,8 @@ public:
     const char* GetName(unsigned int nIndex) override;
     int Find(const char* pszName) override;
     ICamera* CreateCamera(unsigned int nIndex, int nFormatIndex) override;
+    CameraError LastOpenError() override { return m_eLastOpenError; }
+    std::vector<CaptureFormat> GetFormats(unsigned int nIndex) override;
 
 private:
     unsigned int DemoCount() const { return m_bDemo ? 1u : 0u; }
@@ -43,6 +45,7 @@ private:
 
     UvcDeviceList m_usbDevices;
     bool m_bDemo;
+    CameraError m_eLastOpenError = CameraError::None;
     // Declared after the USB list: destroyed (its thread stopped) first.
     std::unique_ptr<AndroidUsbDevices> m_pPhones;
 };

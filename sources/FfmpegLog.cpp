@@ -13,7 +13,7 @@ namespace {
 
 void Route(void* pAvcl, int nLevel, const char* pszFormat, va_list args)
 {
-    if (nLevel > AV_LOG_FATAL && !lcFfmpeg().isDebugEnabled())
+    if (nLevel > AV_LOG_PANIC && !lcFfmpeg().isDebugEnabled())
         return; // cheap when nobody listens
     char aLine[1024];
     int nPrefix = 1;
@@ -21,7 +21,7 @@ void Route(void* pAvcl, int nLevel, const char* pszFormat, va_list args)
     QByteArray baLine(aLine);
     while (baLine.endsWith('\n'))
         baLine.chop(1);
-    if (nLevel <= AV_LOG_FATAL)
+    if (nLevel <= AV_LOG_PANIC)
         qCWarning(lcFfmpeg, "%s", baLine.constData());
     else
         qCDebug(lcFfmpeg, "%s", baLine.constData());

@@ -3,7 +3,7 @@
 #include <QLoggingCategory>
 
 // FFmpeg's own log lines, routed into the category "stagora.ffmpeg" as debug
-// lines (fatal ones as warnings) instead of going straight to stderr: a
+// lines (a panic as a warning) instead of going straight to stderr: a
 // damaged camera sample or phone packet is expected now and then and handled
 // by the caller, which says what matters in its own words.
 Q_DECLARE_LOGGING_CATEGORY(lcFfmpeg)

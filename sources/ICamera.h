@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
+
 // A picture source. The picture handed out by LockFrame is width x height
 // pixels of 4 bytes in the order blue, green, red, alpha (QImage::Format_ARGB32
 // on a little-endian machine), rows top first and packed (width * 4 bytes).
@@ -7,8 +10,17 @@
 // LockFrame that returned true until the following UnlockFrame; the caller
 // calls UnlockFrame exactly once after each successful LockFrame.
 //
+// GetFrameTime(), asked between LockFrame and UnlockFrame, is the capture
+// time of the locked picture in CaptureClock microseconds (-1 when unknown):
+// the V4L2 buffer time of a USB camera, the arrival time of a phone or demo
+// picture.
+//
 // Every command returns true when the camera carried it out itself and false
 // when this kind of camera does not support it.
+//
+// A camera whose device went away (unplugged, or no longer answering) says
+// so through IsLost(); its owner then releases it and may create a new camera
+// for the same name once the device is back.
 //
 // There is no virtual destructor: a camera always ends through Release().
 class ICamera
@@ -36,6 +48,20 @@ public:
     virtual bool Freeze() = 0;
     virtual bool Mosaic() = 0;
     virtual bool StopMotion() = 0;
+    virtual int64_t GetFrameTime() = 0;
+
+    // True once the device is gone for good: no new picture will come. The
+    // last picture can still be locked until the camera is released.
+    virtual bool IsLost() = 0;
+    // Number of the newest picture LockFrame would hand out: 0 before the
+    // first, then one higher for every new picture.
+    virtual uint64_t FrameGeneration() = 0;
+    // fnNotify is called on the camera's own thread whenever a new picture is
+    // ready (FrameGeneration grew) and when the camera is lost. It must be
+    // quick and thread-safe (post an event, set a flag); it must not call
+    // into the camera. An empty function stops the calls; once
+    // SetFrameNotify returns, the previous function is no longer called.
+    virtual void SetFrameNotify(std::function<void()> fnNotify) = 0;
 
 protected:
     ICamera() = default;

@@ -1,5 +1,10 @@
 #pragma once
 
+#include "sources/CameraError.h"
+#include "sources/uvc/CaptureFormat.h"
+
+#include <vector>
+
 class ICamera;
 
 // One numbered list of cameras: USB cameras first, then the phone.
@@ -18,6 +23,12 @@ public:
     virtual int Find(const char* pszName) = 0;
     // A new, opened camera owned by the caller (ended with Release), or null.
     virtual ICamera* CreateCamera(unsigned int nIndex, int nFormatIndex) = 0;
+    // Why the last CreateCamera returned null (None after a success).
+    virtual CameraError LastOpenError() = 0;
+    // The picture formats entry nIndex can be opened with, in the order of
+    // CreateCamera's format index (empty when out of range or when the entry
+    // has no choice, like the phone).
+    virtual std::vector<CaptureFormat> GetFormats(unsigned int nIndex) = 0;
 
 protected:
     IDeviceMgr() = default;

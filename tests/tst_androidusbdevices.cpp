@@ -411,7 +411,7 @@ void TestAndroidUsbDevices::deviceManagerList()
             nodes.push_back({ "/dev/video" + std::to_string(i), usbCameras[i].toStdString() });
         return nodes;
     };
-    usb.open = [](const std::string&) { return std::unique_ptr<ICaptureDevice>(); };
+    usb.open = [](const std::string&, CameraError*) { return std::unique_ptr<ICaptureDevice>(); };
     DeviceMgr mgr(usb, demo, [phoneStatus] {
         return std::make_unique<AndroidUsbDevices>(std::make_unique<ScriptedUsbRelay>(phoneStatus));
     });

@@ -1,5 +1,6 @@
 // Microphone capture through PortAudio from the file-backed ALSA microphone.
 #include "recording/AudioRecorder.h"
+#include "sources/CaptureClock.h"
 #include "support/FileMicrophone.h"
 
 #include <QtTest>
@@ -30,11 +31,20 @@ void TestAudioRecorder::deliversWholeStereoBuffersOfTheInput()
     double squares = 0;
     long long samples = 0;
     int unequalChannels = 0;
+    int timesInTheFuture = 0;
+    int timesBeforeStart = 0;
     AudioRecorder recorder;
-    QVERIFY(recorder.Start(2, 48000, [&](const uint8_t* pData, int nBytes) {
+    const int64_t llStart = CaptureClock::NowUs();
+    QVERIFY(recorder.Start(2, 48000, [&](const uint8_t* pData, int nBytes, int64_t llCaptureUs) {
         const auto* pcm = reinterpret_cast<const int16_t*>(pData);
+        const int64_t llNow = CaptureClock::NowUs();
         std::lock_guard<std::mutex> lock(mutex);
         sizes.push_back(nBytes);
+        // Captured before it is handed on, after the stream was asked for.
+        if (llCaptureUs > llNow)
+            ++timesInTheFuture;
+        if (llCaptureUs < llStart - 1000000)
+            ++timesBeforeStart;
         for (int i = 0; i + 1 < nBytes / 2; i += 2) {
             if (pcm[i] != pcm[i + 1])
                 ++unequalChannels;
@@ -56,6 +66,8 @@ void TestAudioRecorder::deliversWholeStereoBuffersOfTheInput()
     for (int size : sizes)
         QCOMPARE(size, AudioRecorder::kFramesPerBuffer * 2 * 2);
     QCOMPARE(unequalChannels, 0);
+    QCOMPARE(timesInTheFuture, 0);
+    QCOMPARE(timesBeforeStart, 0);
     const double rms = std::sqrt(squares / double(samples));
     const double expected = FileMicrophone::kToneAmplitude / std::sqrt(2.0);
     QVERIFY2(std::abs(rms - expected) < 0.05 * expected, qPrintable(QString::number(rms)));
@@ -67,7 +79,7 @@ void TestAudioRecorder::noInputDeviceFailsToStart()
     QVERIFY(mic.IsValid());
     std::atomic<int> calls{0};
     AudioRecorder recorder;
-    QVERIFY(!recorder.Start(2, 48000, [&](const uint8_t*, int) { ++calls; }));
+    QVERIFY(!recorder.Start(2, 48000, [&](const uint8_t*, int, int64_t) { ++calls; }));
     recorder.Stop(); // harmless without a stream
     QCOMPARE(calls.load(), 0);
 }

@@ -80,6 +80,12 @@ void TestCommandLine::rejects_data()
     QTest::newRow("unknown") << QStringList{"--frobnicate"} << QString("unknown option: --frobnicate");
     QTest::newRow("device without name") << QStringList{"--device"} << QString("option --device needs a value");
     QTest::newRow("grab without file") << QStringList{"--demo", "--grab"} << QString("option --grab needs a value");
+    QTest::newRow("grab= empty") << QStringList{"--demo", "--grab="} << QString("option --grab needs a value");
+    QTest::newRow("grab empty") << QStringList{"--demo", "--grab", ""} << QString("option --grab needs a value");
+    QTest::newRow("device= empty") << QStringList{"--device="} << QString("option --device needs a value");
+    QTest::newRow("device empty") << QStringList{"--device", ""} << QString("option --device needs a value");
+    QTest::newRow("grab twice") << QStringList{"--grab", "a.png", "--grab=b.png"} << QString("option --grab given twice");
+    QTest::newRow("device twice") << QStringList{"--device", "A", "--device", "B"} << QString("option --device given twice");
     QTest::newRow("lang without value") << QStringList{"--lang"} << QString("option --lang needs a value");
     QTest::newRow("unknown language") << QStringList{"--lang", "fr"} << QString("option --lang takes zh or en, not 'fr'");
     QTest::newRow("empty language") << QStringList{"--lang="} << QString("option --lang takes zh or en, not ''");
@@ -100,12 +106,24 @@ void TestCommandLine::programHelpAndVersion_data()
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("stdoutContains");
     QTest::addColumn<QString>("stderrContains");
-    QTest::newRow("help") << QStringList{"--help"} << 0 << QString("--list-devices") << QString();
-    QTest::newRow("version") << QStringList{"--version"} << 0 << QString("Stagora " STAGORA_VERSION) << QString();
-    QTest::newRow("bad option") << QStringList{"--nope"} << 2 << QString() << QString("unknown option: --nope");
+    QTest::addColumn<QString>("display"); // the DISPLAY it runs with, empty: none
+    QTest::newRow("help") << QStringList{"--help"} << 0 << QString("--list-devices") << QString() << QString();
+    QTest::newRow("version") << QStringList{"--version"} << 0 << QString("Stagora " STAGORA_VERSION) << QString() << QString();
+    QTest::newRow("bad option") << QStringList{"--nope"} << 2 << QString() << QString("unknown option: --nope") << QString();
+    QTest::newRow("empty grab file") << QStringList{"--demo", "--grab="} << 2 << QString()
+                                     << QString("option --grab needs a value") << QString();
+    QTest::newRow("grab twice") << QStringList{"--demo", "--grab", "a.png", "--grab", "b.png"} << 2 << QString()
+                                << QString("option --grab given twice") << QString();
+    // The window without a display: one line, no abort.
+    QTest::newRow("window without display") << QStringList{"--demo"} << 1 << QString()
+                                            << QString("stagora: cannot open the window: no display (DISPLAY is not set)")
+                                            << QString();
+    QTest::newRow("window, display not running")
+        << QStringList{"--demo"} << 1 << QString()
+        << QString("stagora: cannot open the window: no display (nothing answers on DISPLAY=:97)") << QString(":97");
     QTest::newRow("help names the language option and variable")
-        << QStringList{"--help"} << 0 << QString("STAGORA_LANG") << QString();
-    QTest::newRow("bad language") << QStringList{"--lang", "de"} << 2 << QString() << QString("takes zh or en");
+        << QStringList{"--help"} << 0 << QString("STAGORA_LANG") << QString() << QString();
+    QTest::newRow("bad language") << QStringList{"--lang", "de"} << 2 << QString() << QString("takes zh or en") << QString();
 }
 
 void TestCommandLine::programHelpAndVersion()
@@ -114,12 +132,16 @@ void TestCommandLine::programHelpAndVersion()
     QFETCH(int, exitCode);
     QFETCH(QString, stdoutContains);
     QFETCH(QString, stderrContains);
+    QFETCH(QString, display);
 
     QProcess p;
     // No display at all: these options must not need one.
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove("DISPLAY");
+    env.remove("WAYLAND_DISPLAY");
     env.remove("QT_QPA_PLATFORM");
+    if (!display.isEmpty())
+        env.insert("DISPLAY", display);
     p.setProcessEnvironment(env);
     p.start(TestSupport::BinaryPath("stagora"), args);
     QVERIFY(p.waitForFinished(20000));

@@ -1,12 +1,20 @@
 #include "sources/Globals.h"
 #include "app/StagoraResources.h"
+#include "app/ToolTipStyle.h"
+#include "panels/ButtonLook.h"
 #include "panels/ControlPanel.h"
 #include "panels/RemarkView.h"
 #include "support/ButtonPicture.h"
 
+#include <QApplication>
+#include <QFile>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolTip>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -38,6 +46,45 @@ private:
 
 private slots:
     void initTestCase() { StagoraInitResources(); }
+
+    void tooltipsAreReadable_data()
+    {
+        QTest::addColumn<QString>("buttonSheet");
+        QTest::newRow("white button text") << QString::fromLatin1(ButtonLook::s_szWhiteText);
+        QTest::newRow("black button text (selected)") << QString::fromLatin1(ButtonLook::s_szBlackText);
+    }
+
+    // With the program's style sheet and tooltip style, a button's tooltip has text that
+    // stands out from its ground, whatever colour the button's own text is.
+    void tooltipsAreReadable()
+    {
+        QFETCH(QString, buttonSheet);
+        QFile qss(QStringLiteral(":/Stagora/Resources/Stagora.qss"));
+        QVERIFY(qss.open(QIODevice::ReadOnly));
+        qApp->setStyleSheet(QString::fromUtf8(qss.readAll()));
+        ToolTipStyle tipStyle;
+        qApp->installEventFilter(&tipStyle);
+        QPushButton* pButton = Button("zoomInButton");
+        pButton->setStyleSheet(buttonSheet);
+        QVERIFY(!pButton->toolTip().isEmpty());
+        QToolTip::showText(pButton->mapToGlobal(QPoint(4, 4)), pButton->toolTip(), pButton);
+        QWidget* pTip = nullptr;
+        for (QWidget* pWidget : QApplication::topLevelWidgets()) {
+            if (pWidget->inherits("QTipLabel") && pWidget->isVisible())
+                pTip = pWidget;
+        }
+        QVERIFY(pTip);
+        const QImage image = pTip->grab().toImage();
+        QToolTip::hideText();
+        qApp->setStyleSheet(QString());
+        auto luma = [](QRgb rgb) { return 0.299 * qRed(rgb) + 0.587 * qGreen(rgb) + 0.114 * qBlue(rgb); };
+        const double dGround = luma(image.pixel(image.width() - 3, image.height() / 2)); // beside the text
+        double dContrast = 0;
+        for (int y = 2; y < image.height() - 2; ++y) // inside the border
+            for (int x = 2; x < image.width() - 2; ++x)
+                dContrast = std::max(dContrast, std::abs(luma(image.pixel(x, y)) - dGround));
+        QVERIFY2(dContrast > 128, qPrintable(QString::number(dContrast)));
+    }
 
     void init()
     {

@@ -15,6 +15,9 @@ private slots:
     void grabWritesThePicture();
     void grabPassesOverPictureLargerThanItsBuffer_data();
     void grabPassesOverPictureLargerThanItsBuffer();
+    void grabSaysWhyCameraCannotOpen_data();
+    void grabSaysWhyCameraCannotOpen();
+    void grabEndsEarlyWhenCameraIsLost();
 };
 
 void TestDeviceCommands::grabWritesThePicture()
@@ -65,6 +68,48 @@ void TestDeviceCommands::grabPassesOverPictureLargerThanItsBuffer()
     QVERIFY(pCamera->SuccessfulLocks() > 0);
     QCOMPARE(pCamera->UnlockCalls(), pCamera->SuccessfulLocks());
     QCOMPARE(pCamera->ProtocolErrors(), 0);
+}
+
+void TestDeviceCommands::grabSaysWhyCameraCannotOpen_data()
+{
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("busy") << int(CameraError::Busy) << "in use by another program";
+    QTest::newRow("no permission") << int(CameraError::NoPermission) << "add yourself to the video group";
+    QTest::newRow("no USB bandwidth") << int(CameraError::NoBandwidth) << "not enough USB bandwidth";
+    QTest::newRow("no MJPEG") << int(CameraError::NoFormat) << "no MJPEG, YUYV or NV12 format";
+}
+
+void TestDeviceCommands::grabSaysWhyCameraCannotOpen()
+{
+    QFETCH(int, error);
+    QFETCH(QString, message);
+    ScriptedDeviceMgr mgr;
+    mgr.AddDevice("Cam");
+    mgr.SetOpenError(0, CameraError(error));
+    QTemporaryDir dir;
+    QString strError;
+    QVERIFY(!DeviceCommands(mgr).Grab("Cam", dir.filePath(QStringLiteral("shot.png")), 1000, &strError));
+    QVERIFY2(strError.startsWith(QStringLiteral("cannot open camera \"Cam\": ")), qPrintable(strError));
+    QVERIFY2(strError.contains(message), qPrintable(strError));
+}
+
+void TestDeviceCommands::grabEndsEarlyWhenCameraIsLost()
+{
+    ScriptedDeviceMgr mgr;
+    mgr.AddDevice("Cam");
+    mgr.SetFactory([](unsigned int) {
+        auto* pCamera = new ScriptedCamera(QStringLiteral("Cam"));
+        pCamera->SetLost(); // unplugged before the first picture
+        return pCamera;
+    });
+    QTemporaryDir dir;
+    QString strError;
+    QElapsedTimer timer;
+    timer.start();
+    QVERIFY(!DeviceCommands(mgr).Grab("Cam", dir.filePath(QStringLiteral("shot.png")), 10000, &strError));
+    QVERIFY2(timer.elapsed() < 5000, "waited the whole time-out for a camera that is gone");
+    QVERIFY2(strError.contains(QStringLiteral("disconnected")), qPrintable(strError));
 }
 
 QTEST_MAIN(TestDeviceCommands)

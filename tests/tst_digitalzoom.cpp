@@ -203,7 +203,7 @@ void TestDigitalZoom::onlyWhenCameraCannotZoom()
     QCOMPARE(dZoom > 1.1, !cameraZooms);
     QCOMPARE(pView->GetViewWidget()->GetZoomMark()->isVisible(), !cameraZooms);
     // Released: the zoom stays where it is.
-    QTest::qWait(3 * VideoView::ZOOM_TICK_MS);
+    QTest::qWait(3 * VideoView::kZoomTickMs);
     QCOMPARE(pView->GetDigitalZoom().Zoom(), dZoom);
     if (cameraZooms)
         return;

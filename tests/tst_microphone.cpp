@@ -103,7 +103,7 @@ void TestMicrophone::unknownDeviceFallsBackToTheDefault()
     std::atomic<int> calls{0};
     AudioRecorder recorder;
     recorder.SetDevice("USB microphone that was unplugged");
-    QVERIFY(recorder.Start(2, 48000, [&](const uint8_t*, int nBytes) {
+    QVERIFY(recorder.Start(2, 48000, [&](const uint8_t*, int nBytes, int64_t) {
         if (nBytes == AudioRecorder::kFramesPerBuffer * 4)
             ++calls;
     }));

@@ -147,6 +147,7 @@ void TestPresenting::NewWindow()
     m_pWindow->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_pWindow.get()));
     View()->OnReadFrame();
+    Picture()->grab(); // painted: there is a picture to save or record
 }
 
 void TestPresenting::fullScreenRestoresTheWindow_data()
@@ -267,7 +268,7 @@ void TestPresenting::toolStripAtTheLeftEdge()
     QTRY_COMPARE(m_pWindow->geometry(), m_pWindow->screen()->geometry());
     PresenterStrip* pStrip = m_pWindow->GetPresenterStrip();
     QCursor::setPos(m_pWindow->mapToGlobal(QPoint(200, 300)));
-    QTest::qWait(Stagora::EDGE_REST_MS + 300);
+    QTest::qWait(Stagora::kEdgeRestMs + 300);
     QVERIFY(!pStrip->isVisible());
     QCursor::setPos(m_pWindow->mapToGlobal(QPoint(0, 300)));
     QTRY_VERIFY(pStrip->isVisible());
@@ -284,7 +285,7 @@ void TestPresenting::toolStripAtTheLeftEdge()
     QTRY_VERIFY(!pStrip->isVisible());
     QTest::keyClick(m_pWindow.get(), Qt::Key_Escape);
     QCursor::setPos(m_pWindow->mapToGlobal(QPoint(0, 300)));
-    QTest::qWait(Stagora::EDGE_REST_MS + 300);
+    QTest::qWait(Stagora::kEdgeRestMs + 300);
     QVERIFY(!pStrip->isVisible()); // only in full screen
 }
 

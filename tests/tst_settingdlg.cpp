@@ -2,13 +2,18 @@
 #include "view/SettingDlg.h"
 #include "sources/ICamera.h"
 #include "sources/IDeviceMgr.h"
+#include "support/MessageBoxCatcher.h"
 #include "support/ScopedInstalledProgram.h"
 #include "support/ScopedSettings.h"
 #include "support/ScopedUserHome.h"
 #include "support/ScriptedDeviceMgr.h"
+#include "support/TinyTmpfs.h"
+#include "view/SettingValues.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
@@ -30,8 +35,13 @@ private slots:
     void sameNamePreselectsFirst();
     void noCamera();
     void missingStoredCameraPreselectsFirst();
-    void storedIndexesOutOfRange();
+    void handEditedConfigFile_data();
+    void handEditedConfigFile();
+    void unwritableConfigFileIsSaid_data();
+    void unwritableConfigFileIsSaid();
     void closingWithoutConfirmWritesNothing();
+    void listFollowsCamerasComingAndGoing_data();
+    void listFollowsCamerasComingAndGoing();
 
 private:
     std::unique_ptr<SettingDlg> Open() { return std::make_unique<SettingDlg>(); }
@@ -187,20 +197,101 @@ void TestSettingDlg::missingStoredCameraPreselectsFirst()
     QCOMPARE(Stored("Device"), QString("Cam A"));
 }
 
-void TestSettingDlg::storedIndexesOutOfRange()
+void TestSettingDlg::handEditedConfigFile_data()
 {
-    // A hand-edited file: indexes beyond the lists leave the boxes unselected.
-    g_pSettings->beginGroup("Setting");
-    g_pSettings->setValue("FPS", 9);
-    g_pSettings->setValue("SaveResolution", "junk");
-    g_pSettings->setValue("RecordResolution", -4);
-    g_pSettings->setValue("SavePath", "/some/where");
-    g_pSettings->endGroup();
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<QString>("path");   // shown in the folder box
+    QTest::addColumn<QString>("fps");
+    QTest::addColumn<QString>("save");
+    QTest::addColumn<QString>("record");
+
+    QTest::newRow("UTF-8 folder") << QByteArray("[Setting]\nSavePath=/tmp/\xe8\xaf\xbe\xe4\xbb\xb6/\xe7\xac\xac\xe4\xb8\x80\xe5\x91\xa8\n")
+                                  << QString::fromUtf8("/tmp/课件/第一周") << "20" << "2M" << "1080P";
+    QTest::newRow("numbers too large for their field")
+        << QByteArray("[Setting]\nSavePath=/a\nFPS=99999999999\nSaveResolution=99999999999\nRecordResolution=99999999999\n")
+        << "/a" << "20" << "2M" << "1080P";
+    QTest::newRow("negative") << QByteArray("[Setting]\nSavePath=/a\nFPS=-1\nSaveResolution=-1\nRecordResolution=-1\n")
+                              << "/a" << "20" << "2M" << "1080P";
+    QTest::newRow("beyond the lists") << QByteArray("[Setting]\nSavePath=/a\nFPS=9\nSaveResolution=3\nRecordResolution=2\n")
+                                      << "/a" << "20" << "2M" << "1080P";
+    QTest::newRow("not numbers") << QByteArray("[Setting]\nSavePath=/a\nFPS=junk\nSaveResolution=1.5\nRecordResolution=\n")
+                                 << "/a" << "20" << "2M" << "1080P";
+    QTest::newRow("valid values") << QByteArray("[Setting]\nSavePath=/a\nFPS=0\nSaveResolution=2\nRecordResolution=0\n")
+                                  << "/a" << "10" << "5M" << "720P";
+}
+
+// What the user wrote in config.ini is shown as written (a value the boxes
+// do not offer as the default, never an empty box), and OK writes back
+// exactly what is shown: the folder as UTF-8, the defaults as numbers.
+void TestSettingDlg::handEditedConfigFile()
+{
+    QFETCH(QByteArray, ini);
+    QFETCH(QString, path);
+    QFETCH(QString, fps);
+    QFETCH(QString, save);
+    QFETCH(QString, record);
+    const QString file = m_settings->FilePath();
+    {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(ini);
+    }
+    std::unique_ptr<QSettings> settings = SettingValues::Open(file);
+    g_pSettings = settings.get();
     auto dlg = Open();
-    QCOMPARE(dlg->findChild<QComboBox*>("fpsCB")->currentIndex(), -1);
-    QCOMPARE(dlg->findChild<QComboBox*>("saveCB")->currentText(), QString("1080P"));
-    QCOMPARE(dlg->findChild<QComboBox*>("recordCB")->currentIndex(), -1);
-    QCOMPARE(dlg->findChild<QLineEdit*>("pathEdit")->text(), QString("/some/where"));
+    QCOMPARE(dlg->findChild<QLineEdit*>("pathEdit")->text(), path);
+    QCOMPARE(dlg->findChild<QComboBox*>("fpsCB")->currentText(), fps);
+    QCOMPARE(dlg->findChild<QComboBox*>("saveCB")->currentText(), save);
+    QCOMPARE(dlg->findChild<QComboBox*>("recordCB")->currentText(), record);
+    MessageBoxCatcher warnings;
+    dlg->OnClickOkButton();
+    QCOMPARE(warnings.Count(), 0);
+    settings.reset();
+    g_pSettings = m_settings->Settings();
+
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray written = f.readAll();
+    QVERIFY2(written.contains("SavePath=" + path.toUtf8() + "\n"), written.constData());
+    std::unique_ptr<QSettings> reread = SettingValues::Open(file);
+    reread->beginGroup("Setting");
+    QCOMPARE(reread->value("SavePath").toString(), path);
+    QCOMPARE(reread->value("FPS").toInt(), dlg->findChild<QComboBox*>("fpsCB")->currentIndex());
+    QCOMPARE(reread->value("SaveResolution").toInt(), dlg->findChild<QComboBox*>("saveCB")->currentIndex());
+    QCOMPARE(reread->value("RecordResolution").toInt(), dlg->findChild<QComboBox*>("recordCB")->currentIndex());
+}
+
+void TestSettingDlg::unwritableConfigFileIsSaid_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("config.ini is a folder") << "folder";
+    QTest::newRow("read-only filesystem") << "readonly";
+}
+
+// OK on a config.ini that cannot be written says so, once.
+void TestSettingDlg::unwritableConfigFileIsSaid()
+{
+    QFETCH(QString, how);
+    std::unique_ptr<TinyTmpfs> disk;
+    QString file = m_settings->Dir() + "/blocked/config.ini";
+    if (how == "folder") {
+        QVERIFY(QDir().mkpath(file)); // a folder where the file should be
+    } else {
+        disk = std::make_unique<TinyTmpfs>(256);
+        if (!disk->IsValid())
+            QSKIP(qPrintable(disk->Reason()));
+        file = disk->Path() + "/config.ini";
+        QVERIFY(disk->SetReadOnly(true));
+    }
+    std::unique_ptr<QSettings> settings = SettingValues::Open(file);
+    g_pSettings = settings.get();
+    auto dlg = Open();
+    MessageBoxCatcher warnings;
+    dlg->OnClickOkButton();
+    g_pSettings = m_settings->Settings();
+    QCOMPARE(warnings.Count(), 1);
+    QVERIFY2(warnings.Texts().first().startsWith(QString::fromUtf8("设置无法保存")), qPrintable(warnings.Texts().first()));
+    QVERIFY(warnings.Texts().first().contains(file));
 }
 
 void TestSettingDlg::closingWithoutConfirmWritesNothing()
@@ -212,6 +303,49 @@ void TestSettingDlg::closingWithoutConfirmWritesNothing()
     QCOMPARE(dlg->GetDeviceIndex(), 0);
     QCOMPARE(Stored("Device"), QString("<absent>"));
     QCOMPARE(Stored("SavePath"), QString("<absent>"));
+}
+
+void TestSettingDlg::listFollowsCamerasComingAndGoing_data()
+{
+    QTest::addColumn<bool>("event");  // a device event (else the dialog's own look once a second)
+    QTest::addColumn<bool>("choose"); // the user chose another camera before the list changed
+    QTest::newRow("event, another camera chosen") << true << true;
+    QTest::newRow("event, nothing chosen") << true << false;
+    QTest::newRow("looked at, another camera chosen") << false << true;
+}
+
+void TestSettingDlg::listFollowsCamerasComingAndGoing()
+{
+    QFETCH(bool, event);
+    QFETCH(bool, choose);
+    UseDevices({"Cam A", "Cam B", "Cam C"});
+    g_pSettings->beginGroup("Setting");
+    g_pSettings->setValue("Device", "Cam B");
+    g_pSettings->endGroup();
+    auto dlg = Open();
+    auto* pBox = dlg->findChild<QComboBox*>("deviceCB");
+    QCOMPARE(pBox->currentText(), QString("Cam B"));
+    if (choose)
+        pBox->setCurrentIndex(2);
+
+    // Cam A unplugged, Cam D plugged in while the dialog is open.
+    m_mgr->RemoveDevice(0);
+    m_mgr->AddDevice("Cam D");
+    if (event)
+        dlg->OnDevicesChanged();
+    QStringList shown;
+    QTRY_VERIFY_WITH_TIMEOUT((shown = [&] {
+        QStringList lst;
+        for (int i = 0; i < pBox->count(); ++i)
+            lst << pBox->itemText(i);
+        return lst;
+    }()) == QStringList({"Cam B", "Cam C", "Cam D"}), 3 * SettingDlg::kDeviceListIntervalMs);
+    // The choice stays on the same camera, wherever it moved.
+    QCOMPARE(pBox->currentText(), QString(choose ? "Cam C" : "Cam B"));
+    dlg->OnClickOkButton();
+    QCOMPARE(dlg->IsDeviceChanged(), choose);
+    QCOMPARE(dlg->GetDeviceIndex(), choose ? 1 : 0);
+    QCOMPARE(Stored("Device"), QString(choose ? "Cam C" : "Cam B"));
 }
 
 QTEST_MAIN(TestSettingDlg)

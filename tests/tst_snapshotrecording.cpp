@@ -1,25 +1,31 @@
 // Snapshots and recordings from the video view: files, names, sizes, folders,
 // the warnings, and an end-to-end recording of a scripted camera with the
 // file-backed microphone that FFmpeg then decodes.
+#include "app/QuitSignals.h"
 #include "sources/Globals.h"
 #include "support/FileMicrophone.h"
 #include "support/MediaProbe.h"
 #include "support/MessageBoxCatcher.h"
+#include "support/PulseMicrophone.h"
 #include "support/ScopedInstalledProgram.h"
 #include "support/ScopedSettings.h"
 #include "support/ScopedUserHome.h"
 #include "support/ScriptedCamera.h"
 #include "support/ScriptedDeviceMgr.h"
+#include "support/TinyTmpfs.h"
+#include "sources/CaptureClock.h"
 #include "view/CaptureRules.h"
 #include "view/IVideoRender.h"
 #include "view/VideoRenderWidget.h"
 #include "view/VideoView.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImageReader>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -27,7 +33,10 @@ extern "C" {
 #include <libavutil/log.h>
 }
 
+#include <csignal>
 #include <memory>
+
+#include <unistd.h>
 
 namespace {
 
@@ -109,11 +118,18 @@ private slots:
     void snapshotsInOneSecondKeepEveryFile();
     void snapshotFolders_data();
     void snapshotFolders();
+    void snapshotOnAFullOrReadOnlyDisk_data();
+    void snapshotOnAFullOrReadOnlyDisk();
     void recordingThatCannotStartWarnsAndStaysIdle_data();
     void recordingThatCannotStartWarnsAndStaysIdle();
     void recordsWhatIsShownWithSound_data();
     void recordsWhatIsShownWithSound();
     void recordingsInOneSecondKeepEveryFile();
+    void soundStaysInStepWithThePictures();
+    void recordingThatCannotWriteStopsAndSaysWhy_data();
+    void recordingThatCannotWriteStopsAndSaysWhy();
+    void killedProgramKeepsItsRecording_data();
+    void killedProgramKeepsItsRecording();
     void installedProgramRecordsIntoTheVideosFolder();
 
 private:
@@ -188,7 +204,10 @@ void TestSnapshotRecording::snapshotSizes_data()
     QTest::newRow("1") << QVariant(1) << false << QSize(1600, 1200);
     QTest::newRow("2") << QVariant(2) << false << QSize(2592, 1544);
     QTest::newRow("rotated, still landscape") << QVariant(0) << true << QSize(1920, 1080);
-    QTest::newRow("5: no snapshot") << QVariant(5) << false << QSize();
+    // Hand-edited values the program does not know: the default size.
+    QTest::newRow("5: the default") << QVariant(5) << false << QSize(1600, 1200);
+    QTest::newRow("-1: the default") << QVariant(-1) << false << QSize(1600, 1200);
+    QTest::newRow("99999999999: the default") << QVariant(QStringLiteral("99999999999")) << false << QSize(1600, 1200);
 }
 
 // The JPEG holds the output picture stretched to the configured size.
@@ -247,23 +266,31 @@ void TestSnapshotRecording::snapshotFolders_data()
     // program folder; "<home>/...": under the temporary home; else relative
     // to the temporary folder.
     QTest::addColumn<QString>("expectedFolder");
-    QTest::newRow("configured folder") << QString() << false << true << QStringLiteral("/Screenshot");
-    QTest::newRow("no folder configured: the program's") << QStringLiteral("<none>") << false << true << QStringLiteral("<app>");
+    QTest::addColumn<QString>("warning"); // the start of the warning, "" for none
+    QTest::newRow("configured folder") << QString() << false << true << QStringLiteral("/Screenshot") << QString();
+    QTest::newRow("no folder configured: the program's")
+        << QStringLiteral("<none>") << false << true << QStringLiteral("<app>") << QString();
     QTest::newRow("installed, no folder configured: the user's pictures")
-        << QStringLiteral("<none>") << true << true << QStringLiteral("<home>/Pictures/Stagora");
-    QTest::newRow("installed, configured folder") << QString() << true << true << QStringLiteral("/Screenshot");
-    QTest::newRow("folder whose parent is missing is made")
-        << QStringLiteral("/gone/deeper") << false << true << QStringLiteral("/gone/deeper/Screenshot");
-    QTest::newRow("nothing painted yet") << QString() << false << false << QString();
+        << QStringLiteral("<none>") << true << true << QStringLiteral("<home>/Pictures/Stagora") << QString();
+    QTest::newRow("installed, configured folder")
+        << QString() << true << true << QStringLiteral("/Screenshot") << QString();
+    QTest::newRow("folder whose parents are missing is made")
+        << QStringLiteral("/gone/deeper") << false << true << QStringLiteral("/gone/deeper/Screenshot") << QString();
+    QTest::newRow("nothing painted yet")
+        << QString() << false << false << QString() << QStringLiteral("没有画面，无法拍照");
+    QTest::newRow("a file where the folder should be")
+        << QStringLiteral("/file") << false << true << QString() << QStringLiteral("无法保存照片：");
 }
 
-// Snapshot failures are silent: no file and no message.
+// Snapshots go into the configured folder, made with its parents when
+// missing; a snapshot that cannot be taken says why.
 void TestSnapshotRecording::snapshotFolders()
 {
     QFETCH(QString, savePath);
     QFETCH(bool, installed);
     QFETCH(bool, picture);
     QFETCH(QString, expectedFolder);
+    QFETCH(QString, warning);
     ScopedUserHome home;
     std::unique_ptr<ScopedInstalledProgram> pInstalled;
     if (installed)
@@ -272,6 +299,10 @@ void TestSnapshotRecording::snapshotFolders()
         SetSetting("SavePath", QVariant());
     else
         SetSetting("SavePath", SaveDir() + savePath);
+    if (savePath == QLatin1String("/file")) {
+        QFile blocker(SaveDir() + savePath);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+    }
     const QString appFolder = QCoreApplication::applicationDirPath() + QStringLiteral("/Screenshot");
     const bool appFolderExisted = QDir(appFolder).exists();
     const QStringList appFilesBefore = FilesIn(appFolder);
@@ -283,7 +314,9 @@ void TestSnapshotRecording::snapshotFolders()
     }
     MessageBoxCatcher warnings;
     view->OnSetControlHappend(0);
-    QCOMPARE(warnings.Count(), 0);
+    QCOMPARE(warnings.Count(), warning.isEmpty() ? 0 : 1);
+    if (!warning.isEmpty())
+        QVERIFY2(warnings.Texts().first().startsWith(warning), qPrintable(warnings.Texts().first()));
 
     QStringList appNew = FilesIn(appFolder);
     for (const QString& name : appFilesBefore)
@@ -301,7 +334,8 @@ void TestSnapshotRecording::snapshotFolders()
     }
     const QString userFolder = home.FilePath(QStringLiteral("Pictures/Stagora"));
     const QString savedFolder = expectedFolder.startsWith(QLatin1String("<home>/"))
-        ? home.FilePath(expectedFolder.mid(7)) : SaveDir() + expectedFolder;
+        ? home.FilePath(expectedFolder.mid(7))
+        : SaveDir() + (expectedFolder.isEmpty() ? QStringLiteral("/Screenshot") : expectedFolder);
     const QStringList saved = FilesIn(savedFolder);
     QCOMPARE(saved.size(), expectedFolder.isEmpty() || expectedFolder == QLatin1String("<app>") ? 0 : 1);
     QVERIFY(NamesAreStampsWithSuffixes(saved, QStringLiteral("jpg")));
@@ -309,6 +343,57 @@ void TestSnapshotRecording::snapshotFolders()
         QVERIFY(!QDir(userFolder).exists());
     if (pInstalled) // nothing beside an installed program
         QVERIFY(QDir(pInstalled->BinFolder()).isEmpty());
+}
+
+void TestSnapshotRecording::snapshotOnAFullOrReadOnlyDisk_data()
+{
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("full disk") << QStringLiteral("full") << QStringLiteral("磁盘已满");
+    QTest::newRow("read-only disk") << QStringLiteral("readonly") << QStringLiteral("没有写入权限");
+}
+
+// The photo button says which file could not be written and why; the
+// earlier snapshot stays intact, and no cut or empty file is left.
+void TestSnapshotRecording::snapshotOnAFullOrReadOnlyDisk()
+{
+    QFETCH(QString, failure);
+    QFETCH(QString, reason);
+    TinyTmpfs disk(8 * 1024);
+    if (!disk.IsValid())
+        QSKIP(qPrintable(disk.Reason()));
+    SetSetting("SavePath", disk.Path());
+    SetSetting("SaveResolution", 2); // 2592x1544: well over the space left
+    auto view = NewView();
+    // Noise does not compress: a large JPEG.
+    QImage noise(320, 240, QImage::Format_ARGB32);
+    quint32 seed = 99;
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x)
+            noise.setPixel(x, y, 0xff000000u | ((seed = seed * 1664525u + 1013904223u) >> 8));
+    m_pMgr->LastCamera()->SetFrame(noise);
+    view->OnReadFrame();
+    view->GetRenderWidget()->grab();
+    MessageBoxCatcher warnings;
+    view->OnSetControlHappend(0);
+    QVERIFY2(warnings.Count() == 0, qPrintable(warnings.Texts().join(' ')));
+    const QString folder = disk.Path() + QStringLiteral("/Screenshot");
+    const QStringList earlier = FilesIn(folder);
+    QCOMPARE(earlier.size(), 1);
+    QImage earlierImage(folder + QLatin1Char('/') + earlier.first());
+    QCOMPARE(earlierImage.size(), QSize(2592, 1544));
+
+    if (failure == QLatin1String("full"))
+        QVERIFY(disk.FillLeaving(64));
+    else
+        QVERIFY(disk.SetReadOnly(true));
+    view->OnSetControlHappend(0);
+    QCOMPARE(warnings.Count(), 1);
+    QVERIFY2(warnings.Texts().first().contains(reason), qPrintable(warnings.Texts().first()));
+    QVERIFY2(warnings.Texts().first().contains(folder), qPrintable(warnings.Texts().first()));
+    disk.SetReadOnly(false);
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), earlier);
+    QCOMPARE(QImage(folder + QLatin1Char('/') + earlier.first()), earlierImage);
 }
 
 void TestSnapshotRecording::recordingThatCannotStartWarnsAndStaysIdle_data()
@@ -319,8 +404,9 @@ void TestSnapshotRecording::recordingThatCannotStartWarnsAndStaysIdle_data()
         << QStringLiteral("folder") << QStringLiteral("创建录制文件件夹失败");
     QTest::newRow("no microphone") << QStringLiteral("microphone")
                                    << CaptureRules::OpenErrorText(VideoWriter::OpenError::NoMicrophone);
-    QTest::newRow("camera size before the first frame")
-        << QStringLiteral("noframe") << CaptureRules::OpenErrorText(VideoWriter::OpenError::NoVideoEncoder);
+    QTest::newRow("a camera that never delivered a picture")
+        << QStringLiteral("noframe") << QStringLiteral("没有画面，无法录像");
+    QTest::newRow("no camera at all") << QStringLiteral("nocamera") << QStringLiteral("没有画面，无法录像");
 }
 
 // The user is told why, no file is left, the view stays idle (a second press
@@ -340,9 +426,13 @@ void TestSnapshotRecording::recordingThatCannotStartWarnsAndStaysIdle()
     }
     if (failure == QLatin1String("noframe"))
         SetSetting("RecordResolution", 2);
+    if (failure == QLatin1String("nocamera"))
+        g_pDeviceMgr = nullptr;
 
     auto view = NewView();
-    if (failure == QLatin1String("noframe")) {
+    if (failure == QLatin1String("nocamera")) {
+        QVERIFY(!view->GetCamera());
+    } else if (failure == QLatin1String("noframe")) {
         // No frame at all, also not from the frame timer while a warning is up.
         m_pMgr->LastCamera()->SetFrameAvailable(false);
     } else {
@@ -360,6 +450,7 @@ void TestSnapshotRecording::recordingThatCannotStartWarnsAndStaysIdle()
     QVERIFY(FilesIn(SaveDir() + QStringLiteral("/Record")).isEmpty());
 }
 
+
 void TestSnapshotRecording::recordsWhatIsShownWithSound_data()
 {
     QTest::addColumn<QVariant>("fps");
@@ -371,15 +462,15 @@ void TestSnapshotRecording::recordsWhatIsShownWithSound_data()
 }
 
 // End to end: the view's own timer pumps the scripted camera, the recording
-// thread samples the painted output, the microphone is the file-backed ALSA
-// device. The AVI decodes without errors and holds both streams.
+// thread samples the painted output, the microphone is paced in real time. The AVI decodes without errors and holds both streams.
 void TestSnapshotRecording::recordsWhatIsShownWithSound()
 {
     QFETCH(QVariant, fps);
     QFETCH(double, rate);
     QFETCH(bool, stopByClosing);
-    FileMicrophone mic;
-    QVERIFY(mic.IsValid());
+    PulseMicrophone mic;
+    if (!mic.IsValid())
+        QSKIP(qPrintable(mic.Reason()));
     SetSetting("FPS", fps);
     SetSetting("RecordResolution", 0);
 
@@ -387,9 +478,10 @@ void TestSnapshotRecording::recordsWhatIsShownWithSound()
     view->show();
     QVERIFY(QTest::qWaitForWindowExposed(view.get()));
     QTRY_VERIFY(view->GetFrameWidth() == 320);
+    QTRY_VERIFY(!view->GetRender()->GetOutputPixmap()->isNull()); // painted
     MessageBoxCatcher warnings;
     view->OnSetControlHappend(1);
-    QVERIFY(g_bRecording);
+    QVERIFY2(g_bRecording, qPrintable(warnings.Texts().join(' ')));
     QCOMPARE(warnings.Count(), 0);
     QTest::qWait(1500);
     if (stopByClosing)
@@ -444,6 +536,280 @@ void TestSnapshotRecording::recordingsInOneSecondKeepEveryFile()
         QCOMPARE(probe.Streams().size(), 2);
         QVERIFY(probe.Streams()[1].llFrames >= 1);
     }
+}
+
+// A picture marker (the camera turns white) and a sound marker (a click in
+// the microphone) made at the same instant land within 20 ms of each other
+// in the file, and both streams last equally long (within a picture time).
+// The camera's pictures carry capture times on a scripted clock, 100 ms
+// apart, on the recording's picture times; the microphone is paced in real
+// time, so its click enters a little after the instant asked for (a busy
+// machine): that delay is measured and counted. The view's and the recording
+// thread's own ticks run as they do in the program.
+void TestSnapshotRecording::soundStaysInStepWithThePictures()
+{
+    PulseMicrophone mic;
+    if (!mic.IsValid())
+        QSKIP(qPrintable(mic.Reason()));
+    SetSetting("FPS", 2);              // 20 pictures a second
+    SetSetting("RecordResolution", 2); // the camera's own 320x240
+    auto view = NewView();
+    view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+    ScriptedCamera* pCamera = m_pMgr->LastCamera();
+    QVERIFY(pCamera);
+    const QImage dark = QuadrantPicture(320, 240).convertToFormat(QImage::Format_ARGB32);
+    QImage bright(320, 240, QImage::Format_ARGB32);
+    bright.fill(qRgb(250, 250, 250));
+
+    const int64_t llGridUs = 100000;
+    const int kStartAt = 4, kMarkAt = 16, kStopAt = 30;
+    const int64_t llBase = CaptureClock::NowUs() + 50000;
+    MessageBoxCatcher warnings;
+    int64_t llClickUs = -1;
+    for (int k = 0; k <= kStopAt; ++k) {
+        const int64_t llDue = llBase + k * llGridUs;
+        while (CaptureClock::NowUs() < llDue)
+            QTest::qWait(1);
+        if (k == kMarkAt)
+            llClickUs = mic.ClickAt(llDue);
+        pCamera->SetFrame(k >= kMarkAt ? bright : dark, llDue);
+        if (k == kStartAt) {
+            view->OnSetControlHappend(1);
+            QVERIFY(g_bRecording);
+        }
+    }
+    view->OnSetControlHappend(1);
+    QVERIFY(!g_bRecording);
+    QCOMPARE(warnings.Count(), 0);
+    QVERIFY(llClickUs > 0);
+
+    const QStringList files = FilesIn(SaveDir() + QStringLiteral("/Record"));
+    QCOMPARE(files.size(), 1);
+    MediaProbe probe(SaveDir() + QStringLiteral("/Record/") + files.first());
+    QVERIFY(probe.IsOpen());
+    QCOMPARE(probe.Streams().size(), 2);
+    const MediaProbe::Stream& audio = probe.Streams()[0];
+    const MediaProbe::Stream& video = probe.Streams()[1];
+    QCOMPARE(video.nDecodeErrors, 0);
+    QCOMPARE(audio.nDecodeErrors, 0);
+    QVERIFY2(video.dFirstBrightSeconds > 0, "the picture marker is missing");
+    QVERIFY2(audio.dFirstLoudSeconds > 0, "the sound marker is missing");
+    // The click went in this much after the picture's instant.
+    const double dClickLate = double(llClickUs - (llBase + kMarkAt * llGridUs)) / 1e6;
+    const double dOffset = audio.dFirstLoudSeconds - video.dFirstBrightSeconds - dClickLate;
+    qInfo("sound marker %+.1f ms from the picture marker (click %.1f ms late)", dOffset * 1000, dClickLate * 1000);
+    QVERIFY2(std::abs(dOffset) <= 0.020,
+             qPrintable(QStringLiteral("sound %1 s, picture %2 s, click %3 ms late: %4 ms apart")
+                            .arg(audio.dFirstLoudSeconds).arg(video.dFirstBrightSeconds)
+                            .arg(dClickLate * 1000).arg(dOffset * 1000)));
+    QVERIFY2(std::abs(audio.dDurationSeconds - video.dDurationSeconds) <= 1.0 / 20,
+             qPrintable(QStringLiteral("sound %1 s, pictures %2 s").arg(audio.dDurationSeconds).arg(video.dDurationSeconds)));
+}
+
+void TestSnapshotRecording::recordingThatCannotWriteStopsAndSaysWhy_data()
+{
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<bool>("fileKept"); // the stopped recording stays as a playable file
+    QTest::newRow("disk fills up during the recording") << QStringLiteral("fills") << QStringLiteral("磁盘已满") << true;
+    QTest::newRow("disk already full") << QStringLiteral("full") << QStringLiteral("磁盘已满") << false;
+    QTest::newRow("read-only disk") << QStringLiteral("readonly") << QStringLiteral("没有写入权限") << false;
+    QTest::newRow("save folder removed while recording")
+        << QStringLiteral("removed") << QStringLiteral("保存文件夹已不存在") << false;
+}
+
+// The recording stops, the user is told which file and why, the record
+// button's state follows, an earlier recording in the folder stays intact and
+// playable, and no empty or cut file is left behind.
+void TestSnapshotRecording::recordingThatCannotWriteStopsAndSaysWhy()
+{
+    QFETCH(QString, failure);
+    QFETCH(QString, reason);
+    QFETCH(bool, fileKept);
+    PulseMicrophone mic;
+    if (!mic.IsValid())
+        QSKIP(qPrintable(mic.Reason()));
+    std::unique_ptr<TinyTmpfs> disk;
+    QString folder = SaveDir();
+    if (failure != QLatin1String("removed")) {
+        disk = std::make_unique<TinyTmpfs>(3 * 1024);
+        if (!disk->IsValid())
+            QSKIP(qPrintable(disk->Reason()));
+        folder = disk->Path();
+    }
+    SetSetting("SavePath", folder);
+    SetSetting("RecordResolution", 2); // the camera's own size
+    const QString recordFolder = folder + QStringLiteral("/Record");
+
+    // Noise pictures, a new one every 40 ms: they do not compress, so the
+    // disk fills within seconds.
+    auto view = NewView();
+    ScriptedCamera* pCamera = m_pMgr->LastCamera();
+    QImage noise(320, 240, QImage::Format_ARGB32);
+    quint32 seed = 12345;
+    auto newPicture = [&] {
+        for (int y = 0; y < noise.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(noise.scanLine(y));
+            for (int x = 0; x < noise.width(); ++x) {
+                seed = seed * 1664525u + 1013904223u;
+                line[x] = 0xff000000u | (seed >> 8);
+            }
+        }
+        pCamera->SetFrame(noise);
+        view->OnReadFrame();
+        view->GetRenderWidget()->grab();
+    };
+    auto runFor = [&](int nMs) {
+        for (QElapsedTimer t; !t.isValid() || t.elapsed() < nMs;) {
+            if (!t.isValid())
+                t.start();
+            newPicture();
+            QTest::qWait(40);
+            if (!g_bRecording)
+                return;
+        }
+    };
+    newPicture();
+
+    // An earlier recording in the same folder.
+    MessageBoxCatcher warnings;
+    view->OnSetControlHappend(1);
+    QVERIFY(g_bRecording);
+    runFor(600);
+    view->OnSetControlHappend(1);
+    QCOMPARE(warnings.Count(), 0);
+    const QStringList earlier = FilesIn(recordFolder);
+    QCOMPARE(earlier.size(), 1);
+    const QString earlierFile = recordFolder + QLatin1Char('/') + earlier.first();
+    const QByteArray earlierBytes = [&] {
+        QFile f(earlierFile);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    QVERIFY(!earlierBytes.isEmpty());
+
+    if (failure == QLatin1String("fills"))
+        QVERIFY(disk->FillLeaving(900));
+    else if (failure == QLatin1String("full"))
+        QVERIFY(disk->FillLeaving(0));
+    else if (failure == QLatin1String("readonly"))
+        QVERIFY(disk->SetReadOnly(true));
+
+    view->OnSetControlHappend(1);
+    if (failure == QLatin1String("fills") || failure == QLatin1String("removed")) {
+        QVERIFY(g_bRecording);
+        if (failure == QLatin1String("removed")) {
+            runFor(300);
+            QVERIFY(QDir(folder).removeRecursively());
+        }
+        runFor(20000); // until the recording stops by itself
+        QTRY_VERIFY_WITH_TIMEOUT(warnings.Count() == 1, 5000);
+    }
+    QVERIFY(!g_bRecording);
+    QCOMPARE(warnings.Count(), 1);
+    QVERIFY2(warnings.Texts().last().contains(reason), qPrintable(warnings.Texts().last()));
+
+    if (disk)
+        disk->SetReadOnly(false);
+    QStringList files = FilesIn(recordFolder);
+    files.removeAll(earlier.first());
+    if (failure != QLatin1String("removed")) {
+        QFile f(earlierFile);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(f.readAll() == earlierBytes);
+        MediaProbe before(earlierFile);
+        QVERIFY(before.IsOpen());
+        QCOMPARE(before.Streams()[1].nDecodeErrors, 0);
+    }
+    if (!fileKept) {
+        QVERIFY2(files.isEmpty(), qPrintable(files.join(' ')));
+        return;
+    }
+    QCOMPARE(files.size(), 1);
+    QVERIFY2(warnings.Texts().last().contains(files.first()), qPrintable(warnings.Texts().last()));
+    MediaProbe stopped(recordFolder + QLatin1Char('/') + files.first());
+    QVERIFY(stopped.IsOpen());
+    QCOMPARE(stopped.Streams().size(), 2);
+    const MediaProbe::Stream& video = stopped.Streams()[1];
+    QCOMPARE(video.nDecodeErrors, 0);
+    QVERIFY(video.llFrames >= 1);
+    QVERIFY(video.dDurationSeconds > 0);
+    QCOMPARE(stopped.Streams()[0].nDecodeErrors, 0);
+}
+
+void TestSnapshotRecording::killedProgramKeepsItsRecording_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("kill (SIGTERM)") << int(SIGTERM);
+    QTest::newRow("Ctrl+C (SIGINT)") << int(SIGINT);
+    QTest::newRow("logout (SIGHUP)") << int(SIGHUP);
+}
+
+// A signal ends the event loop like closing the window does: the program's
+// shutdown stops the recording, and the file is complete (index, duration)
+// and plays. While it runs, what is on disk is never more than about a
+// second behind: a copy taken mid-recording (a power cut) plays too.
+void TestSnapshotRecording::killedProgramKeepsItsRecording()
+{
+    QFETCH(int, signal);
+    PulseMicrophone mic;
+    if (!mic.IsValid())
+        QSKIP(qPrintable(mic.Reason()));
+    SetSetting("RecordResolution", 2);
+    auto view = NewView();
+    view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+    QTRY_VERIFY(view->GetFrameWidth() == 320);
+    QTRY_VERIFY(!view->GetRender()->GetOutputPixmap()->isNull()); // painted
+
+    QuitSignals quitSignals;
+    QVERIFY(quitSignals.IsValid());
+    QSignalSpy received(&quitSignals, &QuitSignals::QuitRequested);
+    connect(&quitSignals, &QuitSignals::QuitRequested, qApp, &QCoreApplication::quit);
+    MessageBoxCatcher warnings;
+    view->OnSetControlHappend(1);
+    QVERIFY2(g_bRecording, qPrintable(warnings.Texts().join(' ')));
+    const QString folder = SaveDir() + QStringLiteral("/Record/");
+    QByteArray cutCopy;
+    QTimer::singleShot(2600, [&] {
+        QFile file(folder + FilesIn(folder).value(0));
+        if (file.open(QIODevice::ReadOnly))
+            cutCopy = file.readAll();
+        ::kill(::getpid(), signal);
+    });
+    QTimer failSafe;
+    failSafe.setSingleShot(true);
+    connect(&failSafe, &QTimer::timeout, qApp, &QCoreApplication::quit);
+    failSafe.start(20000);
+    qApp->exec();
+    QCOMPARE(received.count(), 1);
+    QCOMPARE(received.first().first().toInt(), signal);
+    view.reset(); // what the program does once its event loop has ended
+    QVERIFY(!g_bRecording);
+    QCOMPARE(warnings.Count(), 0);
+
+    const QStringList files = FilesIn(folder);
+    QCOMPARE(files.size(), 1);
+    QFile file(folder + files.first());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY2(file.readAll().contains("idx1"), "the file has no index");
+    MediaProbe probe(folder + files.first());
+    QVERIFY(probe.IsOpen());
+    QCOMPARE(probe.Streams().size(), 2);
+    QCOMPARE(probe.Streams()[1].nDecodeErrors, 0);
+    QVERIFY2(probe.Streams()[1].dDurationSeconds >= 2.0, qPrintable(QString::number(probe.Streams()[1].dDurationSeconds)));
+
+    // The copy taken at 2.6 s: everything up to about a second before.
+    QVERIFY(!cutCopy.isEmpty());
+    const QString copyPath = SaveDir() + QStringLiteral("/cut.avi");
+    QFile copy(copyPath);
+    QVERIFY(copy.open(QIODevice::WriteOnly));
+    copy.write(cutCopy);
+    copy.close();
+    MediaProbe cut(copyPath);
+    QVERIFY(cut.IsOpen());
+    QVERIFY(cut.Streams().size() == 2);
+    QVERIFY2(cut.Streams()[1].llFrames >= 20, qPrintable(QString::number(cut.Streams()[1].llFrames)));
 }
 
 // Without a save folder, an installed program records into the user's

@@ -46,7 +46,7 @@ private:
     static UvcDeviceList::Backend NoUsbCameras()
     {
         return { [] { return std::vector<UvcDeviceList::Node>(); },
-                 [](const std::string&) { return std::unique_ptr<ICaptureDevice>(); } };
+                 [](const std::string&, CameraError*) { return std::unique_ptr<ICaptureDevice>(); } };
     }
     // The simulator's test picture: moving, in colour, certainly not one flat colour.
     static bool LooksLikeSimulatorPicture(const QImage& image);

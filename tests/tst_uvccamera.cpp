@@ -1,4 +1,3 @@
-#include "sources/uvc/SampleSlots.h"
 #include "sources/uvc/UvcCamera.h"
 
 #include <QtTest>
@@ -7,6 +6,7 @@
 #include "support/ScriptedCaptureDevice.h"
 
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -32,13 +32,17 @@ struct Rig
         pDevice = device.get();
         pCamera.reset(new UvcCamera(std::move(device)));
     }
+    // Every write the camera has queued so far, once the queue has run dry.
     std::vector<ScriptedCaptureDevice::Write> Writes()
     {
+        if (pCamera)
+            pCamera->WaitCommandsSent(5000);
         std::lock_guard<std::mutex> lock(pState->mutex);
         return pState->vecWrites;
     }
     void ClearWrites()
     {
+        pCamera->WaitCommandsSent(5000);
         std::lock_guard<std::mutex> lock(pState->mutex);
         pState->vecWrites.clear();
     }
@@ -107,12 +111,16 @@ private slots:
     void stopsAtFirstFailedWrite_data();
     void stopsAtFirstFailedWrite();
 
-    void slotsThreeSamplesBeforeFirstRead();
-    void slotsKeepSampleWithoutNewer();
 
     void noFrameBeforeFirstSample();
     void sameFrameUntilNewerSample();
-    void undecodableSampleDoesNotFreeze();
+    void damagedSampleDropped_data();
+    void damagedSampleDropped();
+    void decodesEachSampleOnce();
+    void lockedPictureStaysWhileNewOnesArrive();
+    void notifiesNewPictureAndLoss();
+    void commandsQueuedInOrder();
+    void releaseDropsQueuedCommands();
     void reportsDecodedSize();
     void unplugMidStreamKeepsLastPicture();
 };
@@ -133,7 +141,7 @@ void TestUvcCamera::formatChoice()
 {
     QFETCH(uint, formatIndex);
     Rig rig({{1920, 1080, 333333}, {1280, 720, 400000}, {640, 480, 666666}});
-    QVERIFY(rig.pCamera->Open(formatIndex));
+    QCOMPARE(rig.pCamera->Open(formatIndex), CameraError::None);
     QVERIFY(rig.pCamera->IsOpen());
     QCOMPARE(rig.pCamera->Formats().size(), size_t(3));
     QTEST(rig.pState->started.nWidth, "width");
@@ -158,17 +166,20 @@ void TestUvcCamera::openFails()
     auto pState = std::make_shared<ScriptedCaptureDevice::State>();
     auto device = std::make_unique<ScriptedCaptureDevice>(
         noFormats ? std::vector<CaptureFormat>{} : std::vector<CaptureFormat>{{1280, 720, 400000}}, pState);
-    device->m_bStartFails = busy;
-    QCOMPARE(UvcCamera::Create(std::move(device), 0), static_cast<ICamera*>(nullptr));
+    if (busy)
+        device->m_eStartError = CameraError::Busy;
+    CameraError eError = CameraError::None;
+    QCOMPARE(UvcCamera::Create(std::move(device), 0, &eError), static_cast<ICamera*>(nullptr));
+    QCOMPARE(eError, busy ? CameraError::Busy : CameraError::NoFormat);
     QVERIFY(pState->vecWrites.empty()); // no commands to a camera that is not streaming
 }
 
 void TestUvcCamera::secondOpenFails()
 {
     Rig rig;
-    QVERIFY(rig.pCamera->Open(0));
+    QCOMPARE(rig.pCamera->Open(0), CameraError::None);
     const size_t nWrites = rig.Writes().size();
-    QVERIFY(!rig.pCamera->Open(0));
+    QCOMPARE(rig.pCamera->Open(0), CameraError::Failed);
     QVERIFY(rig.pCamera->IsOpen());
     QCOMPARE(rig.Writes().size(), nWrites);
 }
@@ -201,7 +212,7 @@ void TestUvcCamera::commandPayloads()
 {
     QFETCH(QString, operation);
     Rig rig;
-    QVERIFY(rig.pCamera->Open(0));
+    QCOMPARE(rig.pCamera->Open(0), CameraError::None);
     bool bResult = true;
     if (operation != "open") {
         rig.ClearWrites();
@@ -225,7 +236,7 @@ void TestUvcCamera::commandPayloads()
 void TestUvcCamera::negativeToggles()
 {
     Rig rig;
-    QVERIFY(rig.pCamera->Open(0));
+    QCOMPARE(rig.pCamera->Open(0), CameraError::None);
     rig.ClearWrites();
     QVERIFY(rig.pCamera->Negative());
     QVERIFY(rig.pCamera->Negative());
@@ -246,7 +257,7 @@ void TestUvcCamera::stopsAtFirstFailedWrite()
     QFETCH(int, failingWrite);
     Rig rig;
     rig.pDevice->m_nFailWritesFrom = 10 + failingWrite; // the open's auto-focus pair takes 10 writes
-    QVERIFY(rig.pCamera->Open(0));
+    QCOMPARE(rig.pCamera->Open(0), CameraError::None);
     rig.ClearWrites();
     QVERIFY(!rig.pCamera->SendCommand(49));
     const auto writes = rig.Writes();
@@ -258,53 +269,10 @@ void TestUvcCamera::stopsAtFirstFailedWrite()
     QVERIFY(rig.pCamera->ZoomIn());
 }
 
-void TestUvcCamera::slotsThreeSamplesBeforeFirstRead()
-{
-    SampleSlots sampleSlots;
-    const Bytes a{1, 1}, b{2, 2, 2}, c{3};
-    sampleSlots.Store(a.data(), a.size());
-    sampleSlots.Store(b.data(), b.size());
-    sampleSlots.Store(c.data(), c.size()); // replaces b, which was never shown
-    const uint8_t* p = nullptr;
-    size_t n = 0;
-    QVERIFY(sampleSlots.ReadSample(&p, &n));
-    QCOMPARE(Bytes(p, p + n), a);
-    QVERIFY(sampleSlots.Advance());
-    QVERIFY(sampleSlots.ReadSample(&p, &n));
-    QCOMPARE(Bytes(p, p + n), c);
-    QVERIFY(!sampleSlots.Advance()); // b is gone for good
-    QVERIFY(sampleSlots.ReadSample(&p, &n));
-    QCOMPARE(Bytes(p, p + n), c);
-}
-
-void TestUvcCamera::slotsKeepSampleWithoutNewer()
-{
-    SampleSlots sampleSlots;
-    const uint8_t* p = nullptr;
-    size_t n = 0;
-    QVERIFY(!sampleSlots.ReadSample(&p, &n));
-    QVERIFY(!sampleSlots.Advance());
-    const Bytes a{7, 7, 7};
-    sampleSlots.Store(a.data(), a.size());
-    QVERIFY(!sampleSlots.Advance()); // the first sample is already the one shown
-    QVERIFY(sampleSlots.ReadSample(&p, &n));
-    QCOMPARE(Bytes(p, p + n), a);
-    // Many samples while the reader holds one: the reader's bytes never change.
-    const Bytes held(p, p + n);
-    for (uint8_t i = 0; i < 50; ++i) {
-        const Bytes x(100 + i, i);
-        sampleSlots.Store(x.data(), x.size());
-        QCOMPARE(Bytes(p, p + n), held);
-    }
-    QVERIFY(sampleSlots.Advance());
-    QVERIFY(sampleSlots.ReadSample(&p, &n));
-    QCOMPARE(Bytes(p, p + n), Bytes(149, 49));
-}
-
 void TestUvcCamera::noFrameBeforeFirstSample()
 {
     Rig rig;
-    QVERIFY(rig.pCamera->Open(0));
+    QCOMPARE(rig.pCamera->Open(0), CameraError::None);
     unsigned char* pBuffer = reinterpret_cast<unsigned char*>(0x1);
     int nSize = -5, w = -5, h = -5;
     QVERIFY(!rig.pCamera->LockFrame(&pBuffer, &nSize, &w, &h));
@@ -316,7 +284,7 @@ void TestUvcCamera::noFrameBeforeFirstSample()
 void TestUvcCamera::sameFrameUntilNewerSample()
 {
     Rig rig;
-    QVERIFY(rig.pCamera->Open(0));
+    QCOMPARE(rig.pCamera->Open(0), CameraError::None);
     rig.pDevice->Deliver(JpegSamples::Solid(320, 240, Qt::red));
     unsigned char* pBuffer = nullptr;
     int nSize = 0, w = 0, h = 0;
@@ -332,40 +300,166 @@ void TestUvcCamera::sameFrameUntilNewerSample()
     QVERIFY(Near(ShownColour(*rig.pCamera), QColor(0, 0, 255))); // no newer sample: same picture
 }
 
-void TestUvcCamera::undecodableSampleDoesNotFreeze()
+void TestUvcCamera::damagedSampleDropped_data()
+{
+    QTest::addColumn<QByteArray>("sample");
+    QTest::addColumn<bool>("shown"); // a complete, sound sample is shown; the others are not
+
+    auto bytes = [](const Bytes& b) { return QByteArray(reinterpret_cast<const char*>(b.data()), int(b.size())); };
+    const Bytes blue = JpegSamples::Halves(64, 48, Qt::blue, Qt::blue);
+    QTest::newRow("sound sample") << bytes(blue) << true;
+    Bytes padded = blue;
+    padded.resize(blue.size() + 300, 0); // a bulk camera's zero-filled transfer
+    QTest::newRow("zero padding after the end marker") << bytes(padded) << true;
+    QTest::newRow("cut in half") << bytes(Bytes(blue.begin(), blue.begin() + blue.size() / 2)) << false;
+    QTest::newRow("header only") << bytes(Bytes(blue.begin(), blue.begin() + 40)) << false;
+    QTest::newRow("end marker missing") << bytes(Bytes(blue.begin(), blue.end() - 2)) << false;
+    QTest::newRow("no JPEG at all") << bytes(JpegSamples::Garbage(5000)) << false;
+    QTest::newRow("damaged picture data, end marker kept") << bytes(JpegSamples::Damaged(64, 48)) << false;
+}
+
+void TestUvcCamera::damagedSampleDropped()
+{
+    QFETCH(QByteArray, sample);
+    QFETCH(bool, shown);
+    Rig rig;
+    QCOMPARE(rig.pCamera->Open(0), CameraError::None);
+    rig.pDevice->Deliver(JpegSamples::Halves(64, 48, Qt::red, Qt::red));
+    QVERIFY(Near(ShownColour(*rig.pCamera), QColor(255, 0, 0), 12));
+    QCOMPARE(rig.pCamera->FrameGeneration(), uint64_t(1));
+
+    rig.pDevice->Deliver(Bytes(sample.begin(), sample.end()));
+    // A damaged sample is never shown, not even in part: the newest good
+    // picture stays, whole, and no new picture is announced.
+    for (int i = 0; i < 3; ++i) {
+        unsigned char* pBuffer = nullptr;
+        int nSize = 0, w = 0, h = 0;
+        QVERIFY(rig.pCamera->LockFrame(&pBuffer, &nSize, &w, &h));
+        const QColor expected = shown ? QColor(0, 0, 255) : QColor(255, 0, 0);
+        for (int y : {0, h / 2, h - 1})
+            QVERIFY2(Near(PixelAt(pBuffer, w, w / 2, y), expected, 12), qPrintable(QString("row %1").arg(y)));
+        rig.pCamera->UnlockFrame();
+    }
+    QCOMPARE(rig.pCamera->FrameGeneration(), uint64_t(shown ? 2 : 1));
+
+    // The stream goes on: the next good sample is shown at once.
+    rig.pDevice->Deliver(JpegSamples::Halves(64, 48, Qt::green, Qt::green));
+    QVERIFY(Near(ShownColour(*rig.pCamera), QColor(0, 255, 0), 12));
+}
+
+void TestUvcCamera::decodesEachSampleOnce()
 {
     Rig rig;
-    QVERIFY(rig.pCamera->Open(0));
-    // Alone, a bad sample gives no picture.
-    rig.pDevice->Deliver(JpegSamples::Garbage(5000));
-    QVERIFY(!ShownColour(*rig.pCamera).isValid());
-    // A good one after it is shown without any UnlockFrame in between.
-    rig.pDevice->Deliver(JpegSamples::Solid(64, 48, Qt::green));
-    QVERIFY(Near(ShownColour(*rig.pCamera), QColor(0, 255, 0), 12));
-    // A truncated JPEG (header only) in the middle of a stream: the shown
-    // picture stays until the unlock moves on to it, then it gives nothing ...
-    Bytes cut = JpegSamples::Solid(64, 48, Qt::white);
-    cut.resize(40);
-    rig.pDevice->Deliver(cut);
-    QVERIFY(Near(ShownColour(*rig.pCamera), QColor(0, 255, 0), 12));
-    QVERIFY(!ShownColour(*rig.pCamera).isValid());
-    // ... until a newer sample arrives, which is shown at once.
+    QCOMPARE(rig.pCamera->Open(0), CameraError::None);
+    QCOMPARE(rig.pCamera->FrameGeneration(), uint64_t(0));
+    rig.pDevice->Deliver(JpegSamples::Solid(320, 240, Qt::red));
+    // Twenty frame-pump ticks without a new sample decode nothing again.
+    for (int i = 0; i < 20; ++i)
+        QVERIFY(Near(ShownColour(*rig.pCamera), QColor(255, 0, 0)));
+    QCOMPARE(rig.pCamera->DecodedSamples(), 1);
+    QCOMPARE(rig.pCamera->FrameGeneration(), uint64_t(1));
+
+    // Each new sample is decoded once, when it arrives, and the newest is shown.
+    rig.pDevice->Deliver(JpegSamples::Solid(320, 240, Qt::blue));
+    rig.pDevice->Deliver(JpegSamples::Solid(320, 240, Qt::green));
+    QCOMPARE(rig.pCamera->DecodedSamples(), 3);
+    QCOMPARE(rig.pCamera->FrameGeneration(), uint64_t(3));
+    for (int i = 0; i < 5; ++i)
+        QVERIFY(Near(ShownColour(*rig.pCamera), QColor(0, 255, 0), 12));
+    QCOMPARE(rig.pCamera->DecodedSamples(), 3);
+}
+
+void TestUvcCamera::lockedPictureStaysWhileNewOnesArrive()
+{
+    Rig rig;
+    QCOMPARE(rig.pCamera->Open(0), CameraError::None);
+    rig.pDevice->Deliver(JpegSamples::Solid(160, 120, Qt::red), 1000);
+    unsigned char* pBuffer = nullptr;
+    int nSize = 0, w = 0, h = 0;
+    QVERIFY(rig.pCamera->LockFrame(&pBuffer, &nSize, &w, &h));
+    QCOMPARE(rig.pCamera->GetFrameTime(), int64_t(1000));
+    // Three samples decoded while the reader holds its picture: it stays.
+    int64_t llTime = 2000;
+    for (const QColor& c : {QColor(Qt::blue), QColor(Qt::green), QColor(Qt::yellow)}) {
+        rig.pDevice->Deliver(JpegSamples::Solid(160, 120, c), llTime += 1000);
+        QVERIFY(Near(PixelAt(pBuffer, w, 5, 5), QColor(255, 0, 0)));
+    }
+    rig.pCamera->UnlockFrame();
+    QVERIFY(Near(ShownColour(*rig.pCamera), QColor(255, 255, 0), 12));
+    QVERIFY(rig.pCamera->LockFrame(&pBuffer, &nSize, &w, &h));
+    QCOMPARE(rig.pCamera->GetFrameTime(), int64_t(5000)); // the time travels with its picture
+    rig.pCamera->UnlockFrame();
+    QCOMPARE(rig.pCamera->FrameGeneration(), uint64_t(4));
+}
+
+void TestUvcCamera::notifiesNewPictureAndLoss()
+{
+    Rig rig;
+    QCOMPARE(rig.pCamera->Open(0), CameraError::None);
+    std::atomic<int> nNotified{0};
+    rig.pCamera->SetFrameNotify([&] { ++nNotified; });
+    rig.pDevice->Deliver(JpegSamples::Solid(64, 48, Qt::red));
+    QCOMPARE(nNotified.load(), 1);
+    rig.pDevice->Deliver(JpegSamples::Garbage(300)); // no new picture, nothing to say
+    QCOMPARE(nNotified.load(), 1);
+
+    QVERIFY(!rig.pCamera->IsLost());
+    rig.pDevice->Lose();
+    QVERIFY(rig.pCamera->IsLost());
+    QCOMPARE(nNotified.load(), 2);
+    QVERIFY(Near(ShownColour(*rig.pCamera), QColor(255, 0, 0))); // the last picture can still be shown
+
+    rig.pCamera->SetFrameNotify(nullptr);
     rig.pDevice->Deliver(JpegSamples::Solid(64, 48, Qt::blue));
-    QVERIFY(Near(ShownColour(*rig.pCamera), QColor(0, 0, 255)));
+    QCOMPARE(nNotified.load(), 2);
+}
+
+void TestUvcCamera::commandsQueuedInOrder()
+{
+    Rig rig;
+    // A camera that takes its time with every control request: synchronous
+    // writes would hold the caller for (2 + 3) * 5 * 150 ms, almost 4 s.
+    rig.pState->nWriteDelayMs = 150;
+    QElapsedTimer timer;
+    timer.start();
+    QCOMPARE(rig.pCamera->Open(0), CameraError::None);
+    QVERIFY(rig.pCamera->ZoomIn());
+    QVERIFY(rig.pCamera->StopMotion());
+    QVERIFY(rig.pCamera->Negative());
+    QVERIFY2(timer.elapsed() < 1500, qPrintable(QString("the caller was held %1 ms").arg(timer.elapsed())));
+    rig.pState->nWriteDelayMs = 0;
+
+    const auto writes = rig.Writes();
+    // Every command whole and in the order given: the stop never overtakes the zoom.
+    QCOMPARE(CommandCodes(writes), (QList<int>{53, 54, 49, 48, 56}));
+    for (const auto& w : writes)
+        QVERIFY(w.thread != std::this_thread::get_id());
+}
+
+void TestUvcCamera::releaseDropsQueuedCommands()
+{
+    Rig rig;
+    rig.pState->nWriteDelayMs = 300;
+    QCOMPARE(rig.pCamera->Open(0), CameraError::None);
+    for (int i = 0; i < 10; ++i)
+        rig.pCamera->ZoomIn();
+    QElapsedTimer timer;
+    timer.start();
+    rig.pCamera.reset(); // Release: waits for the write under way only
+    QVERIFY2(timer.elapsed() < 2000, qPrintable(QString("release took %1 ms").arg(timer.elapsed())));
+    QVERIFY(rig.pState->vecWrites.size() < 5);
 }
 
 void TestUvcCamera::reportsDecodedSize()
 {
     Rig rig({{1920, 1080, 333333}});
-    QVERIFY(rig.pCamera->Open(0));
+    QCOMPARE(rig.pCamera->Open(0), CameraError::None);
     rig.pDevice->Deliver(JpegSamples::Solid(640, 360, Qt::yellow));
     QSize size;
     QVERIFY(ShownColour(*rig.pCamera, &size).isValid());
     QCOMPARE(size, QSize(640, 360));
     QCOMPARE(rig.pCamera->FormatWidth(), 1920);
     rig.pDevice->Deliver(JpegSamples::Solid(2000, 1100, Qt::yellow));
-    QVERIFY(ShownColour(*rig.pCamera, &size).isValid()); // still the shown one; the unlock moves on
-    QCOMPARE(size, QSize(640, 360));
     QVERIFY(ShownColour(*rig.pCamera, &size).isValid());
     QCOMPARE(size, QSize(2000, 1100));
 }
@@ -373,7 +467,7 @@ void TestUvcCamera::reportsDecodedSize()
 void TestUvcCamera::unplugMidStreamKeepsLastPicture()
 {
     Rig rig;
-    QVERIFY(rig.pCamera->Open(0));
+    QCOMPARE(rig.pCamera->Open(0), CameraError::None);
     std::vector<Bytes> samples;
     for (int i = 0; i < 30; ++i)
         samples.push_back(JpegSamples::Solid(96, 64, i < 29 ? Qt::gray : Qt::magenta));

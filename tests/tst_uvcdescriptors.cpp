@@ -115,21 +115,22 @@ void TestUvcDescriptors::findsUnit_data()
     };
     row("vendor unit alone", Camera({ExtensionUnit(4, VendorGuid())}), 0, 4);
     row("vendor unit after another", Camera({ExtensionUnit(3, kOtherGuid), ExtensionUnit(6, VendorGuid())}), 0, 6);
-    row("without the vendor GUID: first unit", Camera({ExtensionUnit(5, kOtherGuid), ExtensionUnit(3, kOtherGuid)}), -1, 5);
+    // Another vendor's unit must not get the vendor payloads.
+    row("without the vendor GUID: no unit", Camera({ExtensionUnit(5, kOtherGuid), ExtensionUnit(3, kOtherGuid)}), -1, -1);
     row("no extension unit", Camera({}), 0, -1);
 
     Bytes audioFirst = DeviceDescriptor();
     Append(audioFirst, ConfigurationStart());
     Append(audioFirst, AudioControlInterface());
     Append(audioFirst, VideoControlInterface(0));
-    Append(audioFirst, ExtensionUnit(7, kOtherGuid));
+    Append(audioFirst, ExtensionUnit(7, VendorGuid()));
     Append(audioFirst, VideoControlEnd());
     row("audio unit of the same subtype is not taken", audioFirst, -1, 7);
 
     Bytes twoFunctions = Camera({ExtensionUnit(3, kOtherGuid)});
     Append(twoFunctions, VideoControlInterface(2));
     Append(twoFunctions, ExtensionUnit(9, VendorGuid()));
-    row("other video function ignored when the interface is known", twoFunctions, 0, 3);
+    row("other video function ignored when the interface is known", twoFunctions, 0, -1);
     row("any video function when the interface is not known", twoFunctions, -1, 9);
 
     Bytes tooShort = Camera({ExtensionUnit(4, VendorGuid())});
@@ -144,7 +145,7 @@ void TestUvcDescriptors::findsUnit_data()
 
     const Bytes full = Camera({ExtensionUnit(3, kOtherGuid), ExtensionUnit(6, VendorGuid())});
     const size_t nVendorAt = full.size() - VideoControlEnd().size() - VideoStreamingInterface().size() - 26;
-    row("cut inside the vendor unit", Bytes(full.begin(), full.begin() + nVendorAt + 12), 0, 3);
+    row("cut inside the vendor unit", Bytes(full.begin(), full.begin() + nVendorAt + 12), 0, -1);
     row("cut inside the first unit", Bytes(full.begin(), full.begin() + nVendorAt - 10), 0, -1);
     row("cut inside the device descriptor", Bytes(full.begin(), full.begin() + 7), 0, -1);
 
@@ -155,7 +156,7 @@ void TestUvcDescriptors::findsUnit_data()
 
     Bytes overlong = Camera({ExtensionUnit(3, kOtherGuid), ExtensionUnit(6, VendorGuid())});
     overlong[nVendorAt] = 0xFF; // runs past the end of the data
-    row("bLength past the end", overlong, 0, 3);
+    row("bLength past the end", overlong, 0, -1);
 }
 
 void TestUvcDescriptors::findsUnit()

@@ -30,13 +30,17 @@ struct FakeBackend
                 nodes.push_back({"/dev/video" + std::to_string(i * 2), vecNames[i]});
             return nodes;
         };
-        backend.open = [this](const std::string& strPath) -> std::unique_ptr<ICaptureDevice> {
+        backend.open = [this](const std::string& strPath, CameraError* pError) -> std::unique_ptr<ICaptureDevice> {
             vecOpened.push_back(strPath);
-            if (setGone.count(strPath))
+            if (setGone.count(strPath)) {
+                *pError = CameraError::Gone;
                 return nullptr;
+            }
+            *pError = CameraError::None;
             auto device = std::make_unique<ScriptedCaptureDevice>(
                 std::vector<CaptureFormat>{{640, 480, 400000}}, std::make_shared<ScriptedCaptureDevice::State>());
-            device->m_bStartFails = setBusy.count(strPath) > 0;
+            if (setBusy.count(strPath))
+                device->m_eStartError = CameraError::Busy;
             return device;
         };
         return backend;

@@ -1,3 +1,4 @@
+#include "sources/CaptureClock.h"
 #include "sources/ICamera.h"
 #include "sources/uvc/UvcCamera.h"
 #include "sources/uvc/UvcDescriptorParser.h"
@@ -5,6 +6,10 @@
 #include "sources/uvc/V4l2CaptureDevice.h"
 
 #include <QtTest>
+
+#include <cstring>
+#include <mutex>
+#include <vector>
 
 #include <linux/usb/video.h>
 #include <linux/videodev2.h>
@@ -19,7 +24,7 @@ const char* const kInterfaceDir = "/sys/devices/pci0000:00/0000:00:14.0/usb1/1-2
 
 // One camera at /dev/video0 (and its metadata node) with MJPEG sizes and,
 // when bDescriptors, the sysfs files that lead to extension unit nUnit.
-void SetUpCamera(FakeV4l2Io& io, bool bDescriptors, uint8_t nUnit = 4)
+void SetUpCamera(FakeV4l2Io& io, bool bDescriptors, uint8_t nUnit = 4, bool bVendorGuid = true)
 {
     io.m_vecNodes = {{"/dev/video0", "Document Camera", kCamera, true},
                      {"/dev/video1", "Document Camera", V4L2_CAP_META_CAPTURE | V4L2_CAP_STREAMING, true}};
@@ -30,7 +35,11 @@ void SetUpCamera(FakeV4l2Io& io, bool bDescriptors, uint8_t nUnit = 4)
     io.m_files[std::string(kInterfaceDir) + "/bInterfaceNumber"] = {'0', '0', '\n'};
     std::vector<uint8_t> desc = {0x09, 0x04, 0x00, 0x00, 0x01, 0x0E, 0x01, 0x00, 0x02, // VideoControl interface
                                  0x1A, 0x24, 0x06, nUnit};
-    desc.insert(desc.end(), UvcDescriptorParser::kVendorUnitGuid, UvcDescriptorParser::kVendorUnitGuid + 16);
+    // An ordinary webcam has extension units too, of its own vendor's GUIDs.
+    const uint8_t aOtherGuid[16] = {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88,
+                                    0x99, 0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0xFF, 0x00};
+    const uint8_t* pGuid = bVendorGuid ? UvcDescriptorParser::kVendorUnitGuid : aOtherGuid;
+    desc.insert(desc.end(), pGuid, pGuid + 16);
     desc.insert(desc.end(), {0x08, 0x01, 0x02, 0x01, 0xFF, 0x00});
     io.m_files[std::string(kInterfaceDir) + "/../descriptors"] = desc;
 }
@@ -40,6 +49,31 @@ struct CameraRelease
     void operator()(ICamera* p) const { if (p) p->Release(); }
 };
 using CameraPtr = std::unique_ptr<ICamera, CameraRelease>;
+
+// Waits until the camera has written every command it queued.
+void WaitCommands(ICamera& camera)
+{
+    QVERIFY(static_cast<UvcCamera&>(camera).WaitCommandsSent(10000));
+}
+
+// Counts the warnings of the camera category while it lives.
+class WarningCounter
+{
+public:
+    WarningCounter() { s_nCount = 0; m_previous = qInstallMessageHandler(&WarningCounter::Handle); }
+    ~WarningCounter() { qInstallMessageHandler(m_previous); }
+    int Count() const { return s_nCount.load(); }
+
+private:
+    static void Handle(QtMsgType type, const QMessageLogContext& context, const QString&)
+    {
+        if (type == QtWarningMsg && context.category && QByteArray(context.category) == "stagora.camera")
+            ++s_nCount;
+    }
+    static std::atomic<int> s_nCount;
+    QtMessageHandler m_previous;
+};
+std::atomic<int> WarningCounter::s_nCount{0};
 
 // Middle pixel of the current frame as a colour, invalid when there is none.
 QColor ShownColour(ICamera& camera)
@@ -114,38 +148,59 @@ class TestV4l2CaptureDevice : public QObject
 {
     Q_OBJECT
 private slots:
-    void listsCaptureNodesInOrder();
+    void listsNodesThatCanWork();
     void formatsFromSizesAndIntervals();
-    void noMjpegNoCamera();
-    void uncompressedOnlyWhereNoMjpeg();
+    void startErrors_data();
+    void startErrors();
+    void busyCameraOpensLater();
+    void uncompressedOnlyWhereNoFormat();
     void uncompressedPictureConverted_data();
     void uncompressedPictureConverted();
-    void busyCameraGivesNoCamera();
     void streamsSamplesIntoCamera();
-    void commandsReachExtensionUnit_data();
-    void commandsReachExtensionUnit();
+    void errorFlaggedBuffersDropped();
+    void stalledStream_data();
+    void stalledStream();
+    void commandsReachVendorUnitOnly_data();
+    void commandsReachVendorUnitOnly();
+    void slowControlDoesNotHoldCaller();
+    void controlFailureLoggedOnce();
     void unplugEndsCaptureQuietly();
     void unplugKeepsLastPicture();
+    void unplugAndReplugUnderNewPath();
 };
 
-void TestV4l2CaptureDevice::listsCaptureNodesInOrder()
+void TestV4l2CaptureDevice::listsNodesThatCanWork()
 {
     FakeV4l2Io io;
     const std::string longCard(32, 'X'); // fills the card field, no NUL
-    io.m_vecNodes = {{"/dev/video0", "Integrated Camera", kCamera, true},
-                     {"/dev/video1", "Integrated Camera", V4L2_CAP_META_CAPTURE, true},
-                     {"/dev/video2", "", kCamera, false}, // no permission
-                     {"/dev/video3", longCard, kCamera, true},
-                     {"/dev/video4", "Loopback out", V4L2_CAP_VIDEO_OUTPUT, true},
+    io.m_vecNodes = {{"/dev/video0", "ipu6", V4L2_CAP_VIDEO_CAPTURE | V4L2_CAP_STREAMING | V4L2_CAP_IO_MC, true},
+                     {"/dev/video1", "Integrated Camera", kCamera, true},
+                     {"/dev/video2", "Integrated Camera", V4L2_CAP_META_CAPTURE, true},
+                     {"/dev/video3", "", kCamera, false}, // no permission
+                     {"/dev/video4", "", V4L2_CAP_META_CAPTURE, false}, // its metadata node
+                     {"/dev/video5", longCard, kCamera, true},
+                     {"/dev/video6", "Loopback out", V4L2_CAP_VIDEO_OUTPUT, true},
+                     {"/dev/video7", "", kCamera, false}, // no permission, nothing in sysfs
                      {"/dev/video10", "Integrated Camera", kCamera, true}};
+    auto text = [](const char* p) { return std::vector<uint8_t>(p, p + std::strlen(p)); };
+    io.m_files["/sys/class/video4linux/video3/name"] = text("USB Document Camera\n");
+    io.m_files["/sys/class/video4linux/video3/index"] = text("0\n");
+    io.m_files["/sys/class/video4linux/video4/name"] = text("USB Document Camera\n");
+    io.m_files["/sys/class/video4linux/video4/index"] = text("1\n");
     UvcDeviceList list(UvcDeviceList::V4l2Backend(io));
-    QCOMPARE(list.GetCount(), 4);
-    QCOMPARE(QByteArray(list.GetName(0)), QByteArray("Integrated Camera"));
-    QCOMPARE(QByteArray(list.GetName(1)), QByteArray()); // listed, without a name
-    QCOMPARE(QByteArray(list.GetName(2)), QByteArray(longCard.c_str()));
-    QCOMPARE(QByteArray(list.GetName(3)), QByteArray("Integrated Camera"));
+    const QList<QByteArray> expected = {"Integrated Camera", "USB Document Camera", QByteArray(longCard.c_str()),
+                                        "", "Integrated Camera"};
+    QList<QByteArray> names;
+    for (int i = 0; i < list.GetCount(); ++i)
+        names << QByteArray(list.GetName(unsigned(i)));
+    QCOMPARE(names, expected);
     QCOMPARE(list.Find("Integrated Camera"), 0);
     QCOMPARE(io.OpenDescriptors(), 0); // the scan closes what it opened
+
+    // The unreadable camera says why it cannot be opened.
+    CameraError eError = CameraError::None;
+    QVERIFY(!list.CreateCamera(1, 0, &eError));
+    QCOMPARE(eError, CameraError::NoPermission);
 }
 
 void TestV4l2CaptureDevice::formatsFromSizesAndIntervals()
@@ -167,17 +222,52 @@ void TestV4l2CaptureDevice::formatsFromSizesAndIntervals()
     QVERIFY(!V4l2CaptureDevice::OpenNode("/dev/video1", io)); // metadata node
 }
 
-void TestV4l2CaptureDevice::noMjpegNoCamera()
+void TestV4l2CaptureDevice::startErrors_data()
 {
+    QTest::addColumn<int>("streamOnErrno");
+    QTest::addColumn<uint>("maxPixels");   // STREAMON fails above this many pixels
+    QTest::addColumn<QString>("setUp");    // "busy", "no permission", "no MJPEG" or ""
+    QTest::addColumn<int>("error");        // CameraError
+    QTest::addColumn<uint>("width");       // the width streaming started with (0: none)
+    QTest::addColumn<int>("streamOns");    // STREAMON calls made
+
+    const int nNone = int(CameraError::None);
+    QTest::newRow("1080p fits") << 0 << 0u << "" << nNone << 1920u << 1;
+    // Two cameras on one controller: uvcvideo cannot reserve the bandwidth.
+    QTest::newRow("no bandwidth for 1080p (ENOSPC)") << ENOSPC << 1280u * 720 << "" << nNone << 1280u << 2;
+    QTest::newRow("no bandwidth, host controller says EIO") << EIO << 640u * 480 << "" << nNone << 640u << 3;
+    QTest::newRow("no bandwidth at any size") << ENOSPC << 0u << "" << int(CameraError::NoBandwidth) << 0u << 3;
+    QTest::newRow("busy in another program") << 0 << 0u << "busy" << int(CameraError::Busy) << 0u << 0;
+    QTest::newRow("no permission") << 0 << 0u << "no permission" << int(CameraError::NoPermission) << 0u << 0;
+    QTest::newRow("no MJPEG format") << 0 << 0u << "no MJPEG" << int(CameraError::NoFormat) << 0u << 0;
+}
+
+void TestV4l2CaptureDevice::startErrors()
+{
+    QFETCH(int, streamOnErrno);
+    QFETCH(uint, maxPixels);
+    QFETCH(QString, setUp);
     FakeV4l2Io io;
     SetUpCamera(io, false);
-    io.m_bHasMjpeg = false;
+    io.m_vecSizes.push_back({640, 480, {{1, 30}}});
+    io.m_nStreamOnErrno = streamOnErrno;
+    io.m_nStreamOnMaxPixels = maxPixels;
+    io.m_bBusy = setUp == "busy";
+    io.m_vecNodes[0].bOpenable = setUp != "no permission";
+    io.m_bHasMjpeg = setUp != "no MJPEG";
     UvcDeviceList list(UvcDeviceList::V4l2Backend(io));
-    QCOMPARE(list.CreateCamera(0, 0), static_cast<ICamera*>(nullptr));
+    CameraError eError = CameraError::Failed;
+    CameraPtr camera(list.CreateCamera(0, 0, &eError));
+    QTEST(int(eError), "error");
+    QCOMPARE(bool(camera), eError == CameraError::None);
+    QTEST(camera ? io.m_nSetWidth : 0u, "width");
+    QTEST(io.StreamOnCalls(), "streamOns");
+    QCOMPARE(io.m_bStreaming, bool(camera));
+    camera.reset();
     QCOMPARE(io.OpenDescriptors(), 0);
 }
 
-void TestV4l2CaptureDevice::uncompressedOnlyWhereNoMjpeg()
+void TestV4l2CaptureDevice::uncompressedOnlyWhereNoFormat()
 {
     FakeV4l2Io io;
     SetUpCamera(io, false);
@@ -233,7 +323,7 @@ void TestV4l2CaptureDevice::uncompressedPictureConverted()
     QVERIFY2(IsGreen(halves.second), qPrintable(halves.second.name()));
 }
 
-void TestV4l2CaptureDevice::busyCameraGivesNoCamera()
+void TestV4l2CaptureDevice::busyCameraOpensLater()
 {
     FakeV4l2Io io;
     SetUpCamera(io, false);
@@ -264,35 +354,104 @@ void TestV4l2CaptureDevice::streamsSamplesIntoCamera()
 
     io.PushSample(JpegSamples::Solid(320, 180, Qt::red));
     QTRY_VERIFY(IsRed(ShownColour(*camera)));
-    // More samples than buffers: every buffer goes back to the driver at once.
+    // More samples than buffers: every buffer goes back to the driver at once,
+    // and only the newest of a backlog is decoded.
     for (int i = 0; i < 10; ++i)
         io.PushSample(JpegSamples::Solid(320, 180, i == 9 ? Qt::blue : Qt::red));
     QTRY_COMPARE(ShownColour(*camera).blue() > 200, true);
+    QVERIFY(static_cast<UvcCamera&>(*camera).DecodedSamples() <= 11);
     camera.reset();
     QVERIFY(!io.m_bStreaming);
     QCOMPARE(io.OpenDescriptors(), 0);
 }
 
-void TestV4l2CaptureDevice::commandsReachExtensionUnit_data()
+void TestV4l2CaptureDevice::errorFlaggedBuffersDropped()
 {
-    QTest::addColumn<bool>("descriptors");
-    QTest::newRow("unit found in sysfs") << true;
-    QTest::newRow("no descriptors") << false;
+    FakeV4l2Io io;
+    SetUpCamera(io, false);
+    UvcDeviceList list(UvcDeviceList::V4l2Backend(io));
+    CameraPtr camera(list.CreateCamera(0, 0));
+    QVERIFY(camera);
+    io.PushSample(JpegSamples::Solid(64, 48, Qt::red));
+    QTRY_VERIFY(IsRed(ShownColour(*camera)));
+    // The driver flags a buffer whose USB transfer failed; its bytes are a
+    // complete-looking JPEG here, so only the flag can keep it off the screen.
+    io.PushFlaggedSample(JpegSamples::Solid(64, 48, Qt::blue), V4L2_BUF_FLAG_ERROR);
+    io.PushSample(JpegSamples::Solid(64, 48, Qt::green));
+    QTRY_VERIFY(ShownColour(*camera).green() > 200);
+    QCOMPARE(camera->FrameGeneration(), uint64_t(2));
 }
 
-void TestV4l2CaptureDevice::commandsReachExtensionUnit()
+void TestV4l2CaptureDevice::stalledStream_data()
+{
+    QTest::addColumn<bool>("sticky");
+    QTest::addColumn<int>("restarts");
+    QTest::addColumn<bool>("lost");
+    QTest::newRow("a restart brings it back") << false << 1 << false;
+    QTest::newRow("restarts do not help: lost") << true << V4l2CaptureDevice::kMaxRestarts << true;
+}
+
+void TestV4l2CaptureDevice::stalledStream()
+{
+    QFETCH(bool, sticky);
+    FakeV4l2Io io;
+    SetUpCamera(io, false);
+    auto device = V4l2CaptureDevice::OpenNode("/dev/video0", io);
+    QVERIFY(device);
+    device->SetStallLimitMs(200); // ten frame intervals at 30 a second still count: 333 ms
+    std::atomic<int> nSamples{0}, nLost{0};
+    CaptureSinks sinks;
+    sinks.sample = [&](const CaptureSample&) { ++nSamples; };
+    sinks.lost = [&] { ++nLost; };
+    QCOMPARE(device->Start(device->Formats().front(), sinks), CameraError::None);
+    io.PushSample(JpegSamples::Solid(32, 32, Qt::red));
+    QTRY_COMPARE(nSamples.load(), 1);
+
+    // USB transfer errors: the node stays, the stream delivers nothing more.
+    io.Stall(sticky);
+    io.PushSample(JpegSamples::Solid(32, 32, Qt::blue));
+    if (sticky) {
+        QTRY_COMPARE(nLost.load(), 1);
+        QVERIFY(device->IsLost());
+        QCOMPARE(nSamples.load(), 1);
+    } else {
+        QTRY_COMPARE(nSamples.load(), 2); // the restarted stream delivers again
+        QCOMPARE(nLost.load(), 0);
+    }
+    // (This camera sends nothing more, so it would be restarted again later.)
+    const int nRestarts = device->Restarts();
+    QCOMPARE(io.StreamOnCalls(), 1 + nRestarts);
+    QTEST(nRestarts, "restarts");
+    QTEST(device->IsLost(), "lost");
+    device.reset();
+    QCOMPARE(nLost.load(), sticky ? 1 : 0);
+    QCOMPARE(io.OpenDescriptors(), 0);
+}
+
+void TestV4l2CaptureDevice::commandsReachVendorUnitOnly_data()
+{
+    QTest::addColumn<bool>("descriptors");
+    QTest::addColumn<bool>("vendorGuid");
+    QTest::newRow("vendor unit found in sysfs") << true << true;
+    QTest::newRow("only another vendor's unit") << true << false;
+    QTest::newRow("no descriptors") << false << true;
+}
+
+void TestV4l2CaptureDevice::commandsReachVendorUnitOnly()
 {
     QFETCH(bool, descriptors);
+    QFETCH(bool, vendorGuid);
     FakeV4l2Io io;
-    SetUpCamera(io, descriptors, 7);
+    SetUpCamera(io, descriptors, 7, vendorGuid);
     UvcDeviceList list(UvcDeviceList::V4l2Backend(io));
-    ICamera* pCamera = list.CreateCamera(0, 0);
-    CameraPtr camera(pCamera);
+    CameraPtr camera(list.CreateCamera(0, 0));
     QVERIFY(camera);
     QVERIFY(camera->ZoomIn());
+    WaitCommands(*camera);
     const auto queries = io.XuQueries();
-    if (!descriptors) {
-        QVERIFY(queries.empty()); // nowhere to write: every write fails quietly
+    if (!descriptors || !vendorGuid) {
+        // Nowhere to write: not a single byte reaches the camera's other controls.
+        QVERIFY(queries.empty());
         return;
     }
     // Auto focus (53, 54) at open, then zoom in (49): three commands of five writes.
@@ -307,28 +466,100 @@ void TestV4l2CaptureDevice::commandsReachExtensionUnit()
     }
 }
 
+void TestV4l2CaptureDevice::slowControlDoesNotHoldCaller()
+{
+    FakeV4l2Io io;
+    SetUpCamera(io, true);
+    // uvcvideo waits up to 5 s for a control request; this camera takes 300 ms
+    // for each, so sending them on the caller's thread would hold it for the
+    // 20 writes below: 6 s.
+    io.m_nXuDelayMs = 300;
+    UvcDeviceList list(UvcDeviceList::V4l2Backend(io));
+    QElapsedTimer timer;
+    timer.start();
+    CameraPtr camera(list.CreateCamera(0, 0));
+    QVERIFY(camera);
+    io.PushSample(JpegSamples::Solid(64, 48, Qt::red));
+    QVERIFY(camera->ZoomIn());
+    QVERIFY(camera->StopMotion());
+    QVERIFY2(timer.elapsed() < 2000, qPrintable(QString("held for %1 ms").arg(timer.elapsed())));
+    // Pictures keep coming while the control requests wait.
+    QTRY_VERIFY(IsRed(ShownColour(*camera)));
+    io.m_nXuDelayMs = 0;
+    WaitCommands(*camera);
+    QList<int> codes;
+    for (const auto& q : io.XuQueries()) {
+        if (q.vecData.size() == 4 && q.vecData[1] == 0x46)
+            codes << q.vecData[3];
+    }
+    QCOMPARE(codes, (QList<int>{53, 54, 49, 48}));
+    QCOMPARE(io.XuQueries().size(), size_t(20));
+}
+
+void TestV4l2CaptureDevice::controlFailureLoggedOnce()
+{
+    FakeV4l2Io io;
+    SetUpCamera(io, true);
+    io.m_nXuErrno = EPIPE; // the camera stalls the control request
+    WarningCounter warnings;
+    UvcDeviceList list(UvcDeviceList::V4l2Backend(io));
+    CameraPtr camera(list.CreateCamera(0, 0));
+    QVERIFY(camera);
+    camera->ZoomIn();
+    camera->ZoomOut();
+    WaitCommands(*camera);
+    // Four commands each stopped at their first write: one kind, one line.
+    QCOMPARE(io.XuQueries().size(), size_t(4));
+    QCOMPARE(warnings.Count(), 1);
+    io.m_nXuErrno = ETIMEDOUT; // another kind of failure gets its own line
+    camera->StopMotion();
+    camera->StopMotion();
+    WaitCommands(*camera);
+    QCOMPARE(warnings.Count(), 2);
+}
+
 void TestV4l2CaptureDevice::unplugEndsCaptureQuietly()
 {
     FakeV4l2Io io;
     SetUpCamera(io, false);
     auto device = V4l2CaptureDevice::OpenNode("/dev/video0", io);
     QVERIFY(device);
-    std::atomic<int> nSamples{0};
-    QVERIFY(device->Start(device->Formats().front(), [&](const uint8_t*, size_t) { ++nSamples; }));
-    io.PushSample(JpegSamples::Solid(32, 32, Qt::red));
+    std::atomic<int> nSamples{0}, nLost{0};
+    std::mutex mutex;
+    std::vector<int64_t> times;
+    CaptureSinks sinks;
+    sinks.sample = [&](const CaptureSample& sample) {
+        std::lock_guard<std::mutex> lock(mutex);
+        times.push_back(sample.llTimestampUs);
+        ++nSamples;
+    };
+    sinks.lost = [&] { ++nLost; };
+    QCOMPARE(device->Start(device->Formats().front(), sinks), CameraError::None);
+    // The driver's monotonic stamp is the capture time; a sample without one
+    // gets the time it was taken from the driver.
+    const int64_t llStamped = CaptureClock::NowUs() - 80000;
+    io.PushSample(JpegSamples::Solid(32, 32, Qt::red), llStamped);
+    QTRY_COMPARE(nSamples.load(), 1);
+    const int64_t llBefore = CaptureClock::NowUs();
     io.PushSample(JpegSamples::Solid(32, 32, Qt::red));
     QTRY_COMPARE(nSamples.load(), 2);
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        QCOMPARE(times[0], llStamped);
+        QVERIFY(times[1] >= llBefore && times[1] <= CaptureClock::NowUs());
+    }
     QVERIFY(!device->IsLost());
 
     io.Unplug();
     QTRY_VERIFY(device->IsLost());
+    QCOMPARE(nLost.load(), 1);
     // The capture thread has ended: it no longer polls the dead node.
     const int nPolls = io.PollCalls();
     QTest::qWait(5 * V4l2CaptureDevice::kPollTimeoutMs);
     QCOMPARE(io.PollCalls(), nPolls);
-    QCOMPARE(nSamples.load(), 2);
     device->Stop();
     device.reset();
+    QCOMPARE(nLost.load(), 1);
     QCOMPARE(io.OpenDescriptors(), 0);
 }
 
@@ -339,9 +570,10 @@ void TestV4l2CaptureDevice::unplugKeepsLastPicture()
     UvcDeviceList list(UvcDeviceList::V4l2Backend(io));
     CameraPtr camera(list.CreateCamera(0, 0));
     QVERIFY(camera);
-    io.PushSample(JpegSamples::Solid(64, 64, Qt::red));
+    io.PushSample(JpegSamples::Solid(64, 48, Qt::red));
     QTRY_VERIFY(IsRed(ShownColour(*camera)));
     io.Unplug();
+    QTRY_VERIFY(camera->IsLost());
     for (int i = 0; i < 5; ++i) {
         QVERIFY(IsRed(ShownColour(*camera)));
         QVERIFY(camera->LampOn()); // writes fail now; the call still returns
@@ -349,6 +581,38 @@ void TestV4l2CaptureDevice::unplugKeepsLastPicture()
     }
     camera.reset();
     QCOMPARE(io.OpenDescriptors(), 0);
+}
+
+void TestV4l2CaptureDevice::unplugAndReplugUnderNewPath()
+{
+    FakeV4l2Io io;
+    SetUpCamera(io, true);
+    UvcDeviceList list(UvcDeviceList::V4l2Backend(io));
+    CameraPtr camera(list.CreateCamera(0, 0));
+    QVERIFY(camera);
+    std::atomic<int> nNotified{0};
+    camera->SetFrameNotify([&] { ++nNotified; });
+    io.PushSample(JpegSamples::Solid(64, 48, Qt::red));
+    QTRY_VERIFY(IsRed(ShownColour(*camera)));
+
+    io.Unplug();
+    QTRY_VERIFY(camera->IsLost()); // said, not just noticed
+    QVERIFY(nNotified.load() >= 2);
+    list.Refresh();
+    QCOMPARE(list.Find("Document Camera"), -1);
+    camera->SetFrameNotify(nullptr);
+    camera.reset();
+    QCOMPARE(io.OpenDescriptors(), 0);
+
+    // Back on another port: uvcvideo gives it the next free node.
+    io.Replug("/dev/video2");
+    list.Refresh();
+    const int nIndex = list.Find("Document Camera");
+    QCOMPARE(nIndex, 0);
+    camera.reset(list.CreateCamera(unsigned(nIndex), 0));
+    QVERIFY(camera);
+    io.PushSample(JpegSamples::Solid(64, 48, Qt::blue));
+    QTRY_VERIFY(ShownColour(*camera).blue() > 200);
 }
 
 QTEST_GUILESS_MAIN(TestV4l2CaptureDevice)

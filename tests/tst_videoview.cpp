@@ -1,3 +1,4 @@
+#include "sources/CameraErrorText.h"
 #include "sources/Globals.h"
 #include "support/ModalAnswer.h"
 #include "support/PixelProbe.h"
@@ -11,6 +12,7 @@
 #include "view/VideoViewWidget.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QDialog>
 #include <QPushButton>
 #include <QSettings>
@@ -58,8 +60,15 @@ private slots:
     void sizeIndexClamped();
     void cameraSwitch_data();
     void cameraSwitch();
+    void sameCameraOpensAgainWhenNoneRuns();
     void resizeFillsViewport();
     void destructionReleasesCamera();
+    void cameraLossShownAndUndone_data();
+    void cameraLossShownAndUndone();
+    void openFailureSaysWhy_data();
+    void openFailureSaysWhy();
+    void startupTakesFirstThatOpens_data();
+    void startupTakesFirstThatOpens();
 
 private:
     // Opens the settings dialog through setting code 2 and answers it: choose
@@ -655,6 +664,25 @@ void TestVideoView::cameraSwitch_data()
     QTest::newRow("from no camera") << false << true << 1 << true << false << 1 << 200;
 }
 
+// OK with the camera already chosen opens it when none runs: it could not be
+// opened at start-up and can be now.
+void TestVideoView::sameCameraOpensAgainWhenNoneRuns()
+{
+    m_pMgr->AddDevice("Cam A", false);
+    auto view = NewView();
+    QVERIFY(!view->GetCamera());
+    m_pMgr->SetOpens(0, true);
+    RunSettingDialog(*view, 0, true);
+    QVERIFY(view->GetCamera());
+    QCOMPARE(static_cast<ScriptedCamera*>(view->GetCamera())->Name(), "Cam A");
+    QVERIFY(view->GetFrameTimer()->isActive());
+    // Cancelled, nothing happens.
+    m_pMgr->SetOpens(0, false);
+    const int nCreates = m_pMgr->CreateCalls().size();
+    RunSettingDialog(*view, 0, false);
+    QCOMPARE(m_pMgr->CreateCalls().size(), nCreates);
+}
+
 void TestVideoView::cameraSwitch()
 {
     QFETCH(bool, firstOpens);
@@ -666,6 +694,10 @@ void TestVideoView::cameraSwitch()
     QFETCH(int, interval);
     m_pMgr->AddDevice("Cam A", firstOpens);
     m_pMgr->AddDevice("Cam B", secondOpens);
+    // The stored camera is the first: only it is tried at start-up.
+    g_pSettings->beginGroup("Setting");
+    g_pSettings->setValue("Device", "Cam A");
+    g_pSettings->endGroup();
     auto view = NewView();
     ScriptedCamera* pFirst = Camera();
     QCOMPARE(pFirst != nullptr, firstOpens);
@@ -721,6 +753,130 @@ void TestVideoView::destructionReleasesCamera()
     view.reset();
     QVERIFY(pCamera->IsReleased());
     QCOMPARE(pCamera->ProtocolErrors(), 0);
+}
+
+void TestVideoView::cameraLossShownAndUndone_data()
+{
+    QTest::addColumn<bool>("notified"); // the camera notifies its loss (else the frame pump finds it)
+    QTest::addColumn<bool>("event");    // the return is signalled (else the view's own retry finds it)
+    QTest::newRow("notified, device event") << true << true;
+    QTest::newRow("found by the frame pump, found again by the retry") << false << false;
+}
+
+void TestVideoView::cameraLossShownAndUndone()
+{
+    QFETCH(bool, notified);
+    QFETCH(bool, event);
+    m_pMgr->AddDevice("Cam A");
+    m_pMgr->AddDevice("Cam B");
+    g_pSettings->beginGroup("Setting");
+    g_pSettings->setValue("Device", "Cam B");
+    g_pSettings->endGroup();
+    auto view = NewView();
+    view->resize(800, 600);
+    view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+    ScriptedCamera* pLost = Camera();
+    QCOMPARE(pLost->Name(), QString("Cam B"));
+    view->OnReadFrame();
+    QVERIFY(view->GetMessage().isEmpty());
+
+    // Unplugged: the camera says so, the view lets it go and tells the user.
+    pLost->SetLost(notified);
+    if (!notified)
+        view->OnReadFrame();
+    QTRY_VERIFY(pLost->IsReleased());
+    QCOMPARE(pLost->ProtocolErrors(), 0);
+    QVERIFY(!view->GetCamera());
+    QCOMPARE(view->GetMessage(), QString::fromUtf8("摄像头已断开"));
+    auto* pLabel = view->findChild<QLabel*>("cameraMessage");
+    QVERIFY(pLabel && pLabel->isVisible());
+    QVERIFY(view->rect().contains(pLabel->geometry()));
+    QVERIFY(pLabel->geometry().contains(view->rect().center()));
+    // The last picture stays under the message.
+    QTRY_COMPARE(view->GetRender()->GetOutputPixmap()->pixel(5, 5), qRgb(10, 20, 30));
+    view->OnReadFrame(); // nothing to read, nothing breaks
+
+    // Gone from the list: nothing to open.
+    m_pMgr->RemoveDevice(1);
+    const int nCreates = m_pMgr->CreateCalls().size();
+    view->OnDevicesChanged();
+    QTest::qWait(VideoView::kReopenIntervalMs + 200);
+    QCOMPARE(m_pMgr->CreateCalls().size(), nCreates);
+    QCOMPARE(view->GetMessage(), QString::fromUtf8("摄像头已断开"));
+
+    // Plugged in again, and listed elsewhere: the same name is opened.
+    m_pMgr->AddDevice("Cam C");
+    m_pMgr->AddDevice("Cam B");
+    if (event)
+        view->OnDevicesChanged();
+    QTRY_VERIFY_WITH_TIMEOUT(view->GetCamera(), 3 * VideoView::kReopenIntervalMs);
+    QCOMPARE(m_pMgr->CreateCalls().last().nIndex, 2u);
+    QCOMPARE(Camera()->Name(), QString("Cam B"));
+    QVERIFY(view->GetMessage().isEmpty());
+    QVERIFY(!pLabel->isVisible());
+    view->OnReadFrame();
+    QVERIFY(Camera()->SuccessfulLocks() >= 1);
+    QVERIFY(Camera()->HasFrameNotify());
+    QVERIFY(view->GetFrameTimer()->isActive());
+}
+
+void TestVideoView::openFailureSaysWhy_data()
+{
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("word"); // what the message must mention
+    QTest::newRow("busy") << int(CameraError::Busy) << QString::fromUtf8("其他程序");
+    QTest::newRow("no permission") << int(CameraError::NoPermission) << QString("video");
+    QTest::newRow("no USB bandwidth") << int(CameraError::NoBandwidth) << QString("USB");
+    QTest::newRow("no MJPEG") << int(CameraError::NoFormat) << QString("MJPEG");
+}
+
+void TestVideoView::openFailureSaysWhy()
+{
+    QFETCH(int, error);
+    QFETCH(QString, word);
+    const auto eError = CameraError(error);
+    m_pMgr->AddDevice("Cam A");
+    m_pMgr->SetOpenError(0, eError);
+    auto view = NewView();
+    QVERIFY(!view->GetCamera());
+    QCOMPARE(view->GetMessage(), CameraErrorText::Window(eError));
+    QVERIFY(view->GetMessage().contains(word));
+    QCOMPARE(view->GetCameraName(), QByteArray("Cam A"));
+
+    // Once the cause is gone (the other program closed, say), the camera opens.
+    m_pMgr->SetOpenError(0, CameraError::None);
+    QTRY_VERIFY_WITH_TIMEOUT(view->GetCamera(), 3 * VideoView::kReopenIntervalMs);
+    QVERIFY(view->GetMessage().isEmpty());
+}
+
+void TestVideoView::startupTakesFirstThatOpens_data()
+{
+    QTest::addColumn<bool>("secondOpens");
+    QTest::newRow("second opens") << true;
+    QTest::newRow("none opens") << false;
+}
+
+void TestVideoView::startupTakesFirstThatOpens()
+{
+    // A laptop whose first node cannot stream: the next camera is opened.
+    QFETCH(bool, secondOpens);
+    m_pMgr->AddDevice("Cam A");
+    m_pMgr->SetOpenError(0, CameraError::Busy);
+    m_pMgr->AddDevice("Cam B", secondOpens);
+    auto view = NewView();
+    QCOMPARE(m_pMgr->CreateCalls().size(), 2);
+    QCOMPARE(m_pMgr->CreateCalls()[0].nIndex, 0u);
+    QCOMPARE(m_pMgr->CreateCalls()[1].nIndex, 1u);
+    QCOMPARE(view->GetCamera() != nullptr, secondOpens);
+    if (secondOpens) {
+        QCOMPARE(Camera()->Name(), QString("Cam B"));
+        QVERIFY(view->GetMessage().isEmpty());
+    } else {
+        // The first camera's reason is shown, and the view waits for it.
+        QCOMPARE(view->GetMessage(), CameraErrorText::Window(CameraError::Busy));
+        QCOMPARE(view->GetCameraName(), QByteArray("Cam A"));
+    }
 }
 
 QTEST_MAIN(TestVideoView)

@@ -2,6 +2,7 @@
 // FFmpeg reads back with the expected streams, sizes, durations and sound.
 #include "recording/StreamMuxer.h"
 #include "recording/VideoWriter.h"
+#include "sources/CaptureClock.h"
 #include "support/FileMicrophone.h"
 #include "support/MediaProbe.h"
 
@@ -75,7 +76,7 @@ private slots:
     void writesEveryPictureAtTheFrameRate_data();
     void writesEveryPictureAtTheFrameRate();
     void recordsTheMicrophone();
-    void skippedPictureTimesKeepTheirPlace();
+    void picturesKeepTheirPlaceInTime();
     void takesOnlyWholeAudioFrames();
     void neverChoosesAHardwareEncoder_data();
     void neverChoosesAHardwareEncoder();
@@ -186,36 +187,36 @@ void TestVideoWriter::recordsTheMicrophone()
              qPrintable(QStringLiteral("rms %1, expected %2").arg(audio.dAudioRms).arg(expectedRms)));
 }
 
-// A recording thread that fell behind skips picture times: the pictures after
-// the gap keep their place in time (the file plays the last picture meanwhile).
-void TestVideoWriter::skippedPictureTimesKeepTheirPlace()
+// Pictures are placed by their capture times: after a gap (the camera
+// stalled, the encoder fell behind) the later pictures keep their place in
+// time, and the file plays the last picture meanwhile.
+void TestVideoWriter::picturesKeepTheirPlaceInTime()
 {
     FileMicrophone mic;
     QVERIFY(mic.IsValid());
-    const QString path = m_dir.filePath(QStringLiteral("skipped.avi"));
+    const QString path = m_dir.filePath(QStringLiteral("gap.avi"));
     VideoWriter writer;
     QVERIFY(writer.Open(QFile::encodeName(path).toStdString(), 320, 240, 20, 512, 48000));
     const QImage picture = QuadrantPicture(320, 240);
-    writer.SkipVideoFrames(4); // nothing painted yet when the recording started
+    const int64_t llStart = CaptureClock::NowUs() - 2000000;
     for (int i = 0; i < 10; ++i)
-        writer.WriteVideoFrame(picture.constBits(), 320, 240);
-    writer.SkipVideoFrames(15);
-    for (int i = 0; i < 5; ++i)
-        writer.WriteVideoFrame(picture.constBits(), 320, 240);
-    QCOMPARE(writer.VideoFramesWritten(), 34LL);
-    writer.Close();
+        writer.WriteVideoFrame(picture.constBits(), 320, 240, llStart + i * 50000);
+    for (int i = 25; i < 30; ++i)
+        writer.WriteVideoFrame(picture.constBits(), 320, 240, llStart + i * 50000);
+    QCOMPARE(writer.VideoFramesWritten(), 30LL);
+    QVERIFY(writer.Close());
 
     MediaProbe probe(path);
     QVERIFY(probe.IsOpen());
     const MediaProbe::Stream& video = probe.Streams()[1];
     QCOMPARE(video.nDecodeErrors, 0);
     QCOMPARE(video.llFrames, 15LL);
-    QCOMPARE(video.dDurationSeconds, 1.7); // all 34 picture times, the leading gap included
+    QCOMPARE(video.dDurationSeconds, 1.5); // all 30 picture times, the gap included
+    // The sound lasts as long as the pictures.
+    QVERIFY2(std::abs(probe.Streams()[0].dDurationSeconds - 1.5) <= 1.0 / 20,
+             qPrintable(QString::number(probe.Streams()[0].dDurationSeconds)));
 }
 
-// One 1024-frame capture buffer is one encoder frame; other sizes are dropped
-// and do not move the audio timeline. The 16-bit input is converted to the
-// encoder's own format, so the tone comes back at its level.
 void TestVideoWriter::takesOnlyWholeAudioFrames()
 {
     const QString path = m_dir.filePath(QStringLiteral("audio.avi"));

@@ -2,6 +2,33 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US">
     <context>
+        <name>CameraErrorText</name>
+        <message>
+            <source>摄像头正被其他程序使用，关闭该程序后即可在此使用</source>
+            <translation>The camera is in use by another program. It opens here once that program is closed.</translation>
+        </message>
+        <message>
+            <source>没有使用摄像头的权限，请将当前用户加入 video 组后重新登录</source>
+            <translation>No permission to use the camera. Add yourself to the video group and log in again.</translation>
+        </message>
+        <message>
+            <source>USB 带宽不足，请将摄像头接到另一个 USB 接口</source>
+            <translation>Not enough USB bandwidth for the camera. Plug it into another USB port.</translation>
+        </message>
+        <message>
+            <source>摄像头没有可显示的画面格式（MJPEG、YUYV 或 NV12）</source>
+            <translation>The camera offers no picture format Stagora can show (MJPEG, YUYV or NV12).</translation>
+        </message>
+        <message>
+            <source>无法打开摄像头</source>
+            <translation>The camera cannot be opened.</translation>
+        </message>
+        <message>
+            <source>摄像头已断开</source>
+            <translation>Camera disconnected</translation>
+        </message>
+    </context>
+    <context>
         <name>AboutDlg</name>
         <message>
             <source>关于</source>
@@ -192,6 +219,10 @@
             <translation>OK</translation>
         </message>
         <message>
+            <source>设置无法保存：%1</source>
+            <translation>Settings could not be saved: %1</translation>
+        </message>
+        <message>
             <source>照片：%1  录像：%2</source>
             <translation>Photos: %1  Recordings: %2</translation>
         </message>
@@ -274,6 +305,50 @@
         <message>
             <source>未知错误</source>
             <translation>unknown error</translation>
+        </message>
+        <message>
+            <source>没有画面，无法录像</source>
+            <translation>No picture to record</translation>
+        </message>
+        <message>
+            <source>没有画面，无法拍照</source>
+            <translation>No picture to save</translation>
+        </message>
+        <message>
+            <source>磁盘已满</source>
+            <translation>The disk is full</translation>
+        </message>
+        <message>
+            <source>保存文件夹已不存在</source>
+            <translation>The save folder no longer exists</translation>
+        </message>
+        <message>
+            <source>没有写入权限</source>
+            <translation>No permission to write there</translation>
+        </message>
+        <message>
+            <source>写入错误：%1</source>
+            <translation>Write error: %1</translation>
+        </message>
+        <message>
+            <source>写入错误</source>
+            <translation>Write error</translation>
+        </message>
+        <message>
+            <source>录像已停止，文件无法写入：
+%1
+%2</source>
+            <translation>The recording was stopped, its file cannot be written:
+%1
+%2</translation>
+        </message>
+        <message>
+            <source>无法保存照片：
+%1
+%2</source>
+            <translation>The snapshot cannot be saved:
+%1
+%2</translation>
         </message>
     </context>
     <context>
@@ -435,6 +510,20 @@
         <message>
             <source>全屏</source>
             <translation>Full screen</translation>
+        </message>
+    </context>
+    <context>
+        <name>SettingDlg</name>
+        <message>
+            <source>画面尺寸：</source>
+            <translation>Camera picture size:</translation>
+        </message>
+    </context>
+    <context>
+        <name>PictureSizeChoice</name>
+        <message>
+            <source>，%1 帧/秒</source>
+            <translation>, %1 fps</translation>
         </message>
     </context>
 </TS>

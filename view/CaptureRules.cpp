@@ -1,7 +1,10 @@
 #include "view/CaptureRules.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
+
+#include <cstring>
 
 QSize CaptureRules::SnapshotSize(int nSaveResolution)
 {
@@ -44,8 +47,44 @@ QString CaptureRules::FreeFileName(const QString& strFolder, const QDateTime& ti
     return name;
 }
 
-QString CaptureRules::OpenErrorText(VideoWriter::OpenError eError)
+QString CaptureRules::ProblemText(RecordingFile::Problem eProblem, int nErrno)
 {
+    switch (eProblem) {
+    case RecordingFile::Problem::DiskFull:
+        return QCoreApplication::translate("VideoView", "磁盘已满");
+    case RecordingFile::Problem::FolderGone:
+        return QCoreApplication::translate("VideoView", "保存文件夹已不存在");
+    case RecordingFile::Problem::NoPermission:
+        return QCoreApplication::translate("VideoView", "没有写入权限");
+    case RecordingFile::Problem::Other:
+    case RecordingFile::Problem::None:
+        break;
+    }
+    if (nErrno != 0)
+        return QCoreApplication::translate("VideoView", "写入错误：%1")
+            .arg(QString::fromLocal8Bit(std::strerror(nErrno)));
+    return QCoreApplication::translate("VideoView", "写入错误");
+}
+
+QString CaptureRules::WriteErrorText(const QString& strFile, RecordingFile::Problem eProblem, int nErrno)
+{
+    return QCoreApplication::translate("VideoView", "录像已停止，文件无法写入：\n%1\n%2")
+        .arg(QDir::toNativeSeparators(strFile), ProblemText(eProblem, nErrno));
+}
+
+QString CaptureRules::SnapshotErrorText(const QString& strFile, RecordingFile::Problem eProblem, int nErrno)
+{
+    return QCoreApplication::translate("VideoView", "无法保存照片：\n%1\n%2")
+        .arg(QDir::toNativeSeparators(strFile), ProblemText(eProblem, nErrno));
+}
+
+QString CaptureRules::OpenErrorText(VideoWriter::OpenError eError, RecordingFile::Problem eProblem,
+                                    int nErrno)
+{
+    if (eError == VideoWriter::OpenError::FileNotCreated && eProblem != RecordingFile::Problem::None)
+        return QCoreApplication::translate("VideoView", "录制失败：%1")
+            .arg(QCoreApplication::translate("VideoView", "无法创建录制文件") + QLatin1String(" (")
+                 + ProblemText(eProblem, nErrno) + QLatin1Char(')'));
     const char* reason = nullptr;
     switch (eError) {
     case VideoWriter::OpenError::FileNotCreated:

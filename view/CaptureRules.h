@@ -33,6 +33,16 @@ public:
     static QString FreeFileName(const QString& strFolder, const QDateTime& time,
                                 const QString& strSuffix);
 
-    // The warning shown when a writer cannot be opened.
-    static QString OpenErrorText(VideoWriter::OpenError eError);
+    // The warning shown when a writer cannot be opened; a file that cannot
+    // be created names its reason.
+    static QString OpenErrorText(VideoWriter::OpenError eError,
+                                 RecordingFile::Problem eProblem = RecordingFile::Problem::None,
+                                 int nErrno = 0);
+    // The warning shown when a recording stopped because its file could not
+    // be written: the file and the reason.
+    static QString WriteErrorText(const QString& strFile, RecordingFile::Problem eProblem, int nErrno);
+    // The warning shown when a snapshot (or its folder) cannot be written.
+    static QString SnapshotErrorText(const QString& strFile, RecordingFile::Problem eProblem, int nErrno);
+    // Why a file could not be written, for the user.
+    static QString ProblemText(RecordingFile::Problem eProblem, int nErrno);
 };

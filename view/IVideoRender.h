@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 class QColor;
 class QImage;
 class QPen;
@@ -17,7 +19,9 @@ class IVideoRender
 public:
     virtual int GetRemarkType() = 0;
     virtual void SetRemarkType(int nType) = 0;
-    virtual bool SetImage(const QImage& image) = 0;
+    // A new camera picture, captured at llCaptureUs (CaptureClock
+    // microseconds; -1: now).
+    virtual bool SetImage(const QImage& image, int64_t llCaptureUs = -1) = 0;
     virtual void MousePress(int x, int y) = 0;
     virtual void MouseRelease(int x, int y) = 0;
     virtual void MouseMove(int x, int y, bool bPressed) = 0;
@@ -43,6 +47,9 @@ public:
     // and height) that is enlarged to the whole picture before the remarks
     // and effects are composed over it. (0, 0, 1, 1) shows the whole picture.
     virtual void SetCrop(const QRectF& rcFraction) = 0;
+    // The capture time of the camera picture in the output picture that
+    // GetOutputPixmap last handed to the calling thread (-1 before any).
+    virtual int64_t GetOutputTime() = 0;
 
 protected:
     IVideoRender() = default;

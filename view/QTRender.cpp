@@ -1,5 +1,6 @@
 #include "view/QTRender.h"
 
+#include "sources/CaptureClock.h"
 #include "view/DigitalZoom.h"
 #include "view/ImageEffects.h"
 
@@ -35,10 +36,11 @@ void QTRender::SetRemarkType(int nType)
     m_remark.SetRemarkType(nType);
 }
 
-bool QTRender::SetImage(const QImage& image)
+bool QTRender::SetImage(const QImage& image, int64_t llCaptureUs)
 {
     if (image.isNull())
         return true;
+    m_llFrameTime = llCaptureUs >= 0 ? llCaptureUs : CaptureClock::NowUs();
     // The copy is what lets the caller give the camera buffer back at once.
     // It is the only copy of the picture when nothing is drawn over it: the
     // output slot then shares this buffer.
@@ -181,6 +183,7 @@ void QTRender::TakeUnsharedFrameBuffer()
 void QTRender::ComposeInto(int nSlot)
 {
     using namespace ImageEffects;
+    m_llOutputTime[nSlot] = m_llFrameTime; // handed out with the slot's pixels
     const QRect rcCrop = DigitalZoom::CropRect(m_rcCrop, m_imgFrame.size());
     const bool bZoom = !rcCrop.isEmpty() && rcCrop != m_imgFrame.rect();
     const bool bOverlay = m_remark.HasOverlay();
@@ -225,15 +228,18 @@ void QTRender::ComposeInto(int nSlot)
     m_imgOutput[nSlot] = own;
 }
 
+namespace {
+// Each reading thread gets its own reference to the slot's pixels, held
+// until its next call. A paint writes a slot in place only while nobody
+// else holds its pixels (otherwise it takes a fresh buffer), so a reader
+// is safe even when another reader (a snapshot during a recording) moved
+// the next paint onto its slot, or a rotation changed the slot's size.
+thread_local QImage t_imgHanded;
+thread_local int64_t t_llHandedTime = -1;
+} // namespace
+
 const QImage* QTRender::GetOutputPixmap()
 {
-    // Each reading thread gets its own reference to the slot's pixels, held
-    // until its next call. A paint writes a slot in place only while nobody
-    // else holds its pixels (otherwise it takes a fresh buffer), so a reader
-    // is safe even when another reader (a snapshot during a recording) moved
-    // the next paint onto its slot, or a rotation changed the slot's size.
-    thread_local QImage t_imgHanded;
-    //
     // Outside a paint the reader gets the newest finished slot, however often
     // it asks between two paints (a recorder sampling faster than the view
     // paints, or a frozen picture, must never step back to the older slot),
@@ -247,7 +253,13 @@ const QImage* QTRender::GetOutputPixmap()
             m_nOutputIndex = 1 - nSlot;
     }
     t_imgHanded = m_imgOutput[nSlot];
+    t_llHandedTime = m_llOutputTime[nSlot];
     return &t_imgHanded;
+}
+
+int64_t QTRender::GetOutputTime()
+{
+    return t_llHandedTime;
 }
 
 void QTRender::SetFontSize(int nPointSize)

@@ -31,7 +31,7 @@ public:
 
     int GetRemarkType() override;
     void SetRemarkType(int nType) override;
-    bool SetImage(const QImage& image) override;
+    bool SetImage(const QImage& image, int64_t llCaptureUs = -1) override;
     void MousePress(int x, int y) override;
     void MouseRelease(int x, int y) override;
     void MouseMove(int x, int y, bool bPressed) override;
@@ -48,6 +48,7 @@ public:
     void SetMosaic(bool bOn) override;
     void SetMirror(bool bOn) override;
     void SetCrop(const QRectF& rcFraction) override;
+    int64_t GetOutputTime() override;
 
     // Composes the current picture into the next output slot without drawing
     // it anywhere (the first half of Paint). False before the first picture.
@@ -81,6 +82,7 @@ private:
     int m_nRotateAngle = 0;
     // The current camera picture, ARGB32 premultiplied and opaque.
     QImage m_imgFrame;
+    int64_t m_llFrameTime = -1;
     // Buffers of earlier pictures, parked while an output slot still shows
     // them, and taken for a later picture once free.
     QImage m_imgSpareFrames[3];
@@ -97,6 +99,7 @@ private:
     bool m_bMirror = false;
     QRectF m_rcCrop{0, 0, 1, 1}; // digital zoom, a share of the picture
     QImage m_imgOutput[2];
+    int64_t m_llOutputTime[2] = {-1, -1}; // capture time of the picture in each slot
     std::mutex m_mutex;
     bool m_bPainting = false;
     int m_nOutputIndex = 0;

@@ -1,15 +1,22 @@
 #include "view/SettingDlg.h"
 
+#include "sources/DeviceWatcher.h"
 #include "sources/Globals.h"
 #include "sources/IDeviceMgr.h"
 #include "view/AppLocations.h"
 #include "view/MicrophoneChooser.h"
+#include "view/PictureSizeChoice.h"
+#include "view/SettingValues.h"
 
 #include <QDir>
 #include <QFileDialog>
+#include <QMessageBox>
 #include <QSettings>
+#include <QSignalBlocker>
+#include <QTimer>
 
 #include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -35,25 +42,14 @@ SettingDlg::SettingDlg(QWidget* parent)
     m_ui.setupUi(this);
     m_bDeviceChanged = false;
 
-    QString strPath;
-    int nFps = 2;
-    int nSave = 1;
-    int nRecord = 1;
-    QString strMicrophone;
-    int nSpotDarkness = 100;
-    if (g_pSettings) {
-        g_pSettings->beginGroup(QStringLiteral("Setting"));
-        strPath = g_pSettings->value(QStringLiteral("SavePath")).toString();
-        nFps = g_pSettings->value(QStringLiteral("FPS"), 2).toInt();
-        nSave = g_pSettings->value(QStringLiteral("SaveResolution"), 1).toInt();
-        nRecord = g_pSettings->value(QStringLiteral("RecordResolution"), 1).toInt();
-        m_strDevice = g_pSettings->value(QStringLiteral("Device"), 0).toString();
-        strMicrophone = g_pSettings->value(QStringLiteral("Microphone")).toString();
-        nSpotDarkness = g_pSettings->value(QStringLiteral("SpotDarkness"), 100).toInt();
-        g_pSettings->endGroup();
-    } else {
-        m_strDevice = QStringLiteral("0");
-    }
+    // A value the boxes do not offer shows (and is saved as) the default.
+    QString strPath = SettingValues::Read("Setting", "SavePath", QString()).toString();
+    const int nFps = int(SettingValues::ReadNumber("Setting", "FPS", 2, 0, 3));
+    const int nSave = int(SettingValues::ReadNumber("Setting", "SaveResolution", 1, 0, 2));
+    const int nRecord = int(SettingValues::ReadNumber("Setting", "RecordResolution", 1, 0, 1));
+    m_strDevice = SettingValues::Read("Setting", "Device", 0).toString();
+    const QString strMicrophone = SettingValues::Read("Setting", "Microphone", QString()).toString();
+    const int nSpotDarkness = int(SettingValues::ReadNumber("Setting", "SpotDarkness", 100, INT_MIN, INT_MAX));
 
     connect(m_ui.chooseButton, &QPushButton::clicked, this, &SettingDlg::OnClickChooseButton);
     connect(m_ui.okButton, &QPushButton::clicked, this, &SettingDlg::OnClickOkButton);
@@ -85,21 +81,82 @@ SettingDlg::SettingDlg(QWidget* parent)
     m_ui.spotSlider->setValue(std::clamp(nSpotDarkness, 0, 100));
     m_ui.spotValue->setText(QStringLiteral("%1 %").arg(m_ui.spotSlider->value()));
 
-    int nCount = 0;
-    if (g_pDeviceMgr) {
+    if (g_pDeviceMgr)
         g_pDeviceMgr->Refresh();
-        nCount = g_pDeviceMgr->GetCount();
+    FillDeviceList(true);
+    m_nFormatIndex = m_ui.sizeCB->currentIndex();
+    connect(m_ui.deviceCB, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &SettingDlg::FillSizes);
+
+    // Cameras plugged in or out while the dialog is open show up in the list:
+    // USB cameras through their device nodes, the phone through its watcher,
+    // whose list is looked at once a second.
+    auto* pWatcher = new DeviceWatcher(QStringLiteral("/dev"), this);
+    connect(pWatcher, &DeviceWatcher::DevicesChanged, this, &SettingDlg::OnDevicesChanged);
+    auto* pTimer = new QTimer(this);
+    connect(pTimer, &QTimer::timeout, this, [this] { FillDeviceList(false); });
+    pTimer->start(kDeviceListIntervalMs);
+}
+
+void SettingDlg::OnDevicesChanged()
+{
+    if (g_pDeviceMgr)
+        g_pDeviceMgr->Refresh();
+    FillDeviceList(false);
+}
+
+void SettingDlg::FillDeviceList(bool bFirst)
+{
+    QStringList names;
+    const int nCount = g_pDeviceMgr ? g_pDeviceMgr->GetCount() : 0;
+    for (int i = 0; i < nCount; ++i)
+        names << QString::fromUtf8(g_pDeviceMgr->GetName(static_cast<unsigned int>(i)));
+    QStringList shown;
+    for (int i = 0; i < m_ui.deviceCB->count(); ++i)
+        shown << m_ui.deviceCB->itemText(i);
+    if (!bFirst && names == shown)
+        return;
+
+    // The user's choice stays chosen if it is still there; the preselected
+    // camera keeps counting as "unchanged" wherever it moved to.
+    const QString strChosen = bFirst ? QString() : m_ui.deviceCB->currentText();
+    QSignalBlocker blockList(m_ui.deviceCB);
+    m_ui.deviceCB->clear();
+    m_ui.deviceCB->addItems(names);
+    m_ui.deviceCB->setEnabled(nCount > 0);
+    if (nCount == 0) {
+        m_nDeviceIndex = -1;
+        blockList.unblock();
+        FillSizes(-1);
+        return;
     }
-    if (nCount > 0) {
-        for (int i = 0; i < nCount; ++i)
-            m_ui.deviceCB->addItem(QString::fromUtf8(g_pDeviceMgr->GetName(static_cast<unsigned int>(i))));
+    if (bFirst) {
         const int nFound = g_pDeviceMgr->Find(m_strDevice.toUtf8().constData());
         m_nDeviceIndex = static_cast<unsigned int>(nFound) < static_cast<unsigned int>(nCount) ? nFound : 0;
-        m_ui.deviceCB->setCurrentIndex(m_nDeviceIndex);
+        m_strPreselected = names[m_nDeviceIndex];
     } else {
-        m_nDeviceIndex = -1;
-        m_ui.deviceCB->setEnabled(false);
+        m_nDeviceIndex = static_cast<int>(names.indexOf(m_strPreselected));
     }
+    const int nChosen = bFirst ? m_nDeviceIndex : static_cast<int>(names.indexOf(strChosen));
+    m_ui.deviceCB->setCurrentIndex(nChosen >= 0 ? nChosen : qMax(m_nDeviceIndex, 0));
+    blockList.unblock();
+    // The sizes follow the camera shown, and are listed again only when that changed.
+    if (bFirst || m_ui.deviceCB->currentText() != strChosen)
+        FillSizes(m_ui.deviceCB->currentIndex());
+}
+
+void SettingDlg::FillSizes(int nDevice)
+{
+    m_ui.sizeCB->clear();
+    m_vecFormats.clear();
+    const char* pszName = g_pDeviceMgr && nDevice >= 0 ? g_pDeviceMgr->GetName(unsigned(nDevice)) : nullptr;
+    if (pszName)
+        m_vecFormats = g_pDeviceMgr->GetFormats(unsigned(nDevice));
+    for (const CaptureFormat& format : m_vecFormats)
+        m_ui.sizeCB->addItem(PictureSizeChoice::Describe(format));
+    m_ui.sizeCB->setEnabled(!m_vecFormats.empty());
+    if (!m_vecFormats.empty())
+        m_ui.sizeCB->setCurrentIndex(
+            PictureSizeChoice::IndexFor(g_pSettings, QString::fromUtf8(pszName), m_vecFormats));
 }
 
 void SettingDlg::OnClickChooseButton()
@@ -135,6 +192,18 @@ void SettingDlg::OnClickOkButton()
         g_pSettings->setValue(QStringLiteral("Microphone"), m_pMicrophone->Chosen());
         g_pSettings->setValue(QStringLiteral("SpotDarkness"), m_ui.spotSlider->value());
         g_pSettings->endGroup();
+        // Written now, so that a file that cannot be written is said at once
+        // instead of the change being lost at the next start.
+        if (!SettingValues::Save())
+            QMessageBox::warning(this, tr("提示"), tr("设置无法保存：%1").arg(QDir::toNativeSeparators(g_pSettings->fileName())),
+                                 QMessageBox::Ok);
+    }
+
+    const int nFormat = m_ui.sizeCB->currentIndex();
+    if (g_pSettings && !strDevice.isEmpty() && nFormat >= 0 && nFormat < int(m_vecFormats.size())) {
+        PictureSizeChoice::Write(*g_pSettings, strDevice, m_vecFormats[size_t(nFormat)]);
+        if (nDevice == m_nDeviceIndex && nFormat != m_nFormatIndex)
+            m_bFormatChanged = true;
     }
 
     if (nDevice != m_nDeviceIndex) {

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "sources/uvc/CaptureFormat.h"
 #include "ui_SettingDlg.h"
 
 #include <QDialog>
 #include <QString>
+
+#include <vector>
 
 class MicrophoneChooser;
 
@@ -22,15 +25,34 @@ public:
     int GetDeviceIndex() const { return m_nDeviceIndex; }
     // The dialog was confirmed with another camera than the one it opened with.
     bool IsDeviceChanged() const { return m_bDeviceChanged; }
+    // The dialog was confirmed with another picture size for the camera.
+    bool IsFormatChanged() const { return m_bFormatChanged; }
+
+    // How often the phone's entry in the list is looked at.
+    static constexpr int kDeviceListIntervalMs = 1000;
 
 public slots:
     void OnClickChooseButton();
     void OnClickOkButton();
+    // Cameras came or went: scan again and show the new list.
+    void OnDevicesChanged();
 
 private:
+    // Fills the camera list from the device manager (bFirst: when the dialog
+    // opens, choosing the stored camera); later calls change it only when
+    // the names differ, keeping the user's choice.
+    void FillDeviceList(bool bFirst);
+    // Lists the picture sizes of the camera chosen in the device box and
+    // selects the one stored for it (the camera's first format without one).
+    void FillSizes(int nDevice);
+
     Ui::SettingDlg m_ui;
     int m_nDeviceIndex = -1;
     QString m_strDevice;
+    QString m_strPreselected; // name of the camera preselected when the dialog opened
     bool m_bDeviceChanged = false;
+    bool m_bFormatChanged = false;
+    std::vector<CaptureFormat> m_vecFormats; // of the camera in the device box
+    int m_nFormatIndex = 0;                  // preselected for the camera the dialog opened with
     MicrophoneChooser* m_pMicrophone = nullptr;
 };

@@ -4,10 +4,14 @@
 #include "view/QTRender.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPalette>
+#include <QSaveFile>
 #include <QTextEdit>
+
+#include <cerrno>
 
 VideoRenderWidget::VideoRenderWidget(QWidget* parent)
     : QWidget(parent)
@@ -44,14 +48,14 @@ RemarkLayer& VideoRenderWidget::Remarks() const
     return m_pRender->Remarks();
 }
 
-bool VideoRenderWidget::SetImage(const QImage& image)
+bool VideoRenderWidget::SetImage(const QImage& image, int64_t llCaptureUs)
 {
     if (image.width() != m_nImageWidth || image.height() != m_nImageHeight) {
         m_nImageWidth = image.width();
         m_nImageHeight = image.height();
         ResetSourceRect();
     }
-    m_pRender->SetImage(image);
+    m_pRender->SetImage(image, llCaptureUs);
     return true;
 }
 
@@ -83,14 +87,30 @@ void VideoRenderWidget::SetTextColor(const QColor& crColor)
     m_pTextEdit->update();
 }
 
-bool VideoRenderWidget::SaveSnapshot(const QString& strPath, int nWidth, int nHeight)
+bool VideoRenderWidget::SaveSnapshot(const QString& strPath, int nWidth, int nHeight, int* pnErrno)
 {
+    int nErrno = 0;
+    if (!pnErrno)
+        pnErrno = &nErrno;
+    *pnErrno = 0;
     const QImage* pOutput = m_pRender->GetOutputPixmap();
     if (!pOutput || pOutput->isNull())
         return false;
     const QImage image = *pOutput;
-    return image.scaled(nWidth, nHeight, Qt::IgnoreAspectRatio, Qt::FastTransformation)
-        .save(strPath, "JPG", -1);
+    QByteArray baJpeg;
+    QBuffer buffer(&baJpeg);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.scaled(nWidth, nHeight, Qt::IgnoreAspectRatio, Qt::FastTransformation).save(&buffer, "JPG", -1)) {
+        *pnErrno = ENOMEM;
+        return false;
+    }
+    QSaveFile file(strPath);
+    errno = 0;
+    if (file.open(QIODevice::WriteOnly) && file.write(baJpeg) == baJpeg.size() && file.commit())
+        return true;
+    // The failing call's reason (QSaveFile drops the temporary file itself).
+    *pnErrno = errno != 0 ? errno : EIO;
+    return false;
 }
 
 void VideoRenderWidget::CommitText()

@@ -21,15 +21,17 @@ public:
     explicit VideoRenderWidget(QWidget* parent = nullptr);
     ~VideoRenderWidget() override;
 
-    bool SetImage(const QImage& image);
+    bool SetImage(const QImage& image, int64_t llCaptureUs = -1);
     void SetRotation(int nAngle);
     void SetPen(const QPen& pen);
     void ClearRemarks();
     void SetTextColor(const QColor& crColor);
-    // Writes the renderer's current output picture, scaled to exactly
-    // nWidth x nHeight, as a JPEG file. False when nothing was painted yet
-    // or the file could not be written.
-    bool SaveSnapshot(const QString& strPath, int nWidth, int nHeight);
+    // Saves the current output picture stretched to nWidth x nHeight as a
+    // JPEG file: written under a temporary name in the same folder and
+    // renamed when complete, so a failure never leaves a cut file. False
+    // when there is no picture yet (*pnErrno 0) or the file cannot be
+    // written (*pnErrno says why).
+    bool SaveSnapshot(const QString& strPath, int nWidth, int nHeight, int* pnErrno = nullptr);
     // Draws the typed text at the picture point where the text box opened.
     void CommitText();
     // Widget point to point of the unrotated, unmirrored picture.

@@ -1,21 +1,25 @@
 #include "view/VideoView.h"
 
+#include "annotation/RemarkLayer.h"
+#include "recording/RecordingLog.h"
+#include "recording/VideoWriter.h"
+#include "sources/CameraErrorText.h"
 #include "sources/CameraFrame.h"
+#include "sources/DeviceWatcher.h"
 #include "sources/Globals.h"
 #include "sources/ICamera.h"
 #include "sources/IDeviceMgr.h"
-#include "recording/RecordingLog.h"
-#include "recording/VideoWriter.h"
-#include "annotation/RemarkLayer.h"
 #include "view/AppLocations.h"
 #include "view/CaptureRules.h"
 #include "view/ControlCode.h"
 #include "view/FramePacer.h"
 #include "view/IVideoRender.h"
 #include "view/PenSettings.h"
+#include "view/PictureSizeChoice.h"
 #include "view/RecordingBadge.h"
 #include "view/SettingCode.h"
 #include "view/SettingDlg.h"
+#include "view/SettingValues.h"
 #include "view/VideoRenderWidget.h"
 #include "view/VideoViewWidget.h"
 
@@ -23,15 +27,20 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPen>
+#include <QPointer>
 #include <QSettings>
 #include <QTextEdit>
 #include <QTimer>
 
 #include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <chrono>
+#include <functional>
 #include <iterator>
 #include <thread>
 
@@ -51,12 +60,13 @@ int ClampSizeIndex(int nSizeIndex)
 }
 
 // The recording thread: samples the renderer's latest output picture at the
-// frame rate and hands it to the writer, until bRunning is cleared. It never
-// waits for a new camera frame, so an unchanged picture is recorded again.
-// Picture times that pass while the encoder is still busy are skipped in the
-// file, so the pictures keep pace with the sound.
+// frame rate and hands it to the writer with the capture time of its camera
+// picture, until bRunning is cleared or the writer fails (then fnFailed is
+// called, on this thread). It never waits for a new camera frame; the writer
+// places each picture by its capture time, so the view's and this thread's
+// ticks add no delay to the pictures against the sound.
 void RunRecording(const std::atomic<bool>& bRunning, IVideoRender* pRender, VideoWriter* pWriter,
-                  int nFrameRate)
+                  int nFrameRate, const std::function<void()>& fnFailed)
 {
     using Clock = std::chrono::steady_clock; // immune to wall-clock changes
     using std::chrono::duration_cast;
@@ -65,37 +75,27 @@ void RunRecording(const std::atomic<bool>& bRunning, IVideoRender* pRender, Vide
     const auto start = Clock::now();
     while (bRunning) {
         const auto t0 = Clock::now();
-        bool bWritten = false;
         if (const QImage* pOutput = pRender->GetOutputPixmap()) {
             // Take our own reference at once: the next paint may reuse the slot.
             QImage frame = *pOutput;
+            const int64_t llCaptureUs = pRender->GetOutputTime();
             if (!frame.isNull()) {
                 if (frame.format() != QImage::Format_RGB32 && frame.format() != QImage::Format_ARGB32
                     && frame.format() != QImage::Format_ARGB32_Premultiplied)
                     frame = frame.convertToFormat(QImage::Format_RGB32);
-                pWriter->WriteVideoFrame(frame.constBits(), frame.width(), frame.height());
-                bWritten = true;
+                pWriter->WriteVideoFrame(frame.constBits(), frame.width(), frame.height(), llCaptureUs);
             }
         }
-        if (!bWritten)
-            pWriter->SkipVideoFrames(1); // nothing painted yet: this picture time stays empty
+        if (pWriter->HasFailed()) {
+            fnFailed();
+            return;
+        }
         const auto t1 = Clock::now();
         qCDebug(lcRecording) << "Frame time =" << duration_cast<std::chrono::milliseconds>(t1 - t0).count();
         const FramePacer::Step step = pacer.AfterPicture(duration_cast<microseconds>(t1 - start).count());
-        pWriter->SkipVideoFrames(step.llSkipped);
         std::this_thread::sleep_for(step.llWaitUs > 0 ? microseconds(step.llWaitUs)
                                                       : microseconds(1000));
     }
-}
-
-QVariant ReadSetting(const char* pszGroup, const char* pszKey, const QVariant& def)
-{
-    if (!g_pSettings)
-        return def;
-    g_pSettings->beginGroup(QLatin1String(pszGroup));
-    const QVariant value = g_pSettings->value(QLatin1String(pszKey), def);
-    g_pSettings->endGroup();
-    return value;
 }
 
 } // namespace
@@ -110,6 +110,22 @@ VideoView::VideoView(QWidget* parent)
     m_pViewWidget->show();
     m_pViewWidget->move(0, 0);
     m_pViewWidget->setFixedSize(size());
+
+    // Over the picture area: camera disconnected, or why it cannot be opened.
+    m_pMessage = new QLabel(this);
+    m_pMessage->setObjectName(QStringLiteral("cameraMessage"));
+    m_pMessage->setAlignment(Qt::AlignCenter);
+    m_pMessage->setWordWrap(true);
+    m_pMessage->setStyleSheet(QStringLiteral(
+        "QLabel#cameraMessage { color: rgb(255, 255, 255); background-color: rgba(0, 0, 0, 170);"
+        " font-size: 20px; padding: 16px; border-radius: 6px; }"));
+    m_pMessage->hide();
+
+    m_pDeviceWatcher = new DeviceWatcher(QStringLiteral("/dev"), this);
+    connect(m_pDeviceWatcher, &DeviceWatcher::DevicesChanged, this, &VideoView::OnDevicesChanged);
+    m_pReopenTimer = new QTimer(this);
+    m_pReopenTimer->setInterval(kReopenIntervalMs);
+    connect(m_pReopenTimer, &QTimer::timeout, this, &VideoView::TryReopen);
 
     m_pBadge = new RecordingBadge(this);
     m_pBadge->hide();
@@ -140,12 +156,13 @@ VideoView::VideoView(QWidget* parent)
 
 VideoView::~VideoView()
 {
+    m_bClosing = true;
+    // The window that listens is itself being torn down: stopping a
+    // recording now must not call back into it.
+    blockSignals(true);
     StopRecording();
     GetRenderWidget()->Remarks().SetHistoryListener(nullptr);
-    if (m_pCamera) {
-        m_pCamera->Release();
-        m_pCamera = nullptr;
-    }
+    ReleaseCamera();
 }
 
 int VideoView::PenWidth(int nSizeIndex)
@@ -176,16 +193,140 @@ void VideoView::OpenStartupCamera()
     // --device names the camera for this run; otherwise the stored one.
     const QByteArray baName = !g_baDeviceOverride.isEmpty()
         ? g_baDeviceOverride
-        : ReadSetting("Setting", "Device", 0).toString().toUtf8();
+        : SettingValues::Read("Setting", "Device", 0).toString().toUtf8();
     const int nIndex = g_pDeviceMgr->Find(baName.constData());
-    if (nIndex != -1)
-        m_pCamera = g_pDeviceMgr->CreateCamera(unsigned(nIndex), 0);
-    else if (nCount != 0)
-        m_pCamera = g_pDeviceMgr->CreateCamera(0, 0);
+    if (nIndex != -1) {
+        OpenCamera(nIndex);
+        return;
+    }
+    // No stored camera here: the first one that opens (on a laptop the first
+    // node may be one that no program can stream from). When none does, the
+    // first one's reason is shown and the view waits for it.
+    CameraError eFirstError = CameraError::None;
+    for (int i = 0; i < nCount && !m_pCamera; ++i) {
+        if (!OpenCamera(i) && i == 0)
+            eFirstError = g_pDeviceMgr->LastOpenError();
+    }
+    if (!m_pCamera && nCount != 0) {
+        m_baCameraName = g_pDeviceMgr->GetName(0);
+        ShowMessage(CameraErrorText::Window(eFirstError));
+    }
+}
+
+bool VideoView::OpenCamera(int nIndex)
+{
+    ReleaseCamera();
+    if (!g_pDeviceMgr)
+        return false;
+    const char* pszName = g_pDeviceMgr->GetName(unsigned(nIndex));
+    m_baCameraName = pszName ? QByteArray(pszName) : QByteArray();
+    m_pCamera = CreateCamera(unsigned(nIndex));
+    if (!m_pCamera) {
+        ShowMessage(CameraErrorText::Window(g_pDeviceMgr->LastOpenError()));
+        m_pReopenTimer->start(); // e.g. busy now: it may be free later
+        return false;
+    }
+    m_pReopenTimer->stop();
+    ShowMessage(QString());
+    // Called on the camera's thread: only post an event, at most one at a time.
+    m_pCamera->SetFrameNotify([this] {
+        if (!m_bNotifyPending.exchange(true))
+            QMetaObject::invokeMethod(this, &VideoView::OnCameraNotify, Qt::QueuedConnection);
+    });
+    return true;
+}
+
+void VideoView::ReleaseCamera()
+{
+    if (!m_pCamera)
+        return;
+    m_pCamera->SetFrameNotify(nullptr); // no call into this view after this
+    m_pCamera->Release();
+    m_pCamera = nullptr;
+}
+
+void VideoView::OnCameraNotify()
+{
+    m_bNotifyPending = false;
+    if (m_pCamera && m_pCamera->IsLost())
+        DropLostCamera();
+}
+
+void VideoView::DropLostCamera()
+{
+    // The last picture stays under the message, so the user sees what was there.
+    ReleaseCamera();
+    ShowMessage(CameraErrorText::Disconnected());
+    m_pReopenTimer->start();
+}
+
+void VideoView::OnDevicesChanged()
+{
+    if (!g_pDeviceMgr)
+        return;
+    g_pDeviceMgr->Refresh();
+    if (m_pCamera)
+        return;
+    if (!m_baCameraName.isEmpty()) {
+        TryReopen();
+        return;
+    }
+    // No camera was ever chosen (none at start-up): take the first that opens.
+    for (int i = 0; i < g_pDeviceMgr->GetCount() && !m_pCamera; ++i)
+        OpenCamera(i);
+}
+
+void VideoView::TryReopen()
+{
+    if (m_pCamera || !g_pDeviceMgr || m_baCameraName.isEmpty())
+        return;
+    // Without inotify the list is scanned here, still no more than once a second.
+    if (!m_pDeviceWatcher->IsWatching())
+        g_pDeviceMgr->Refresh();
+    const int nIndex = g_pDeviceMgr->Find(m_baCameraName.constData());
+    if (nIndex < 0)
+        return; // not back yet; the phone list and inotify keep this current
+    if (OpenCamera(nIndex) && !m_pTimer->isActive())
+        m_pTimer->start(); // stopped by a camera switch that failed
+}
+
+void VideoView::ShowMessage(const QString& strText)
+{
+    m_pMessage->setText(strText);
+    m_pMessage->setVisible(!strText.isEmpty());
+    PlaceMessage();
+}
+
+void VideoView::PlaceMessage()
+{
+    if (m_pMessage->isHidden())
+        return;
+    const int nWidth = qMin(width() - 40, 560);
+    m_pMessage->setFixedWidth(qMax(nWidth, 120));
+    m_pMessage->adjustSize();
+    m_pMessage->move((width() - m_pMessage->width()) / 2, (height() - m_pMessage->height()) / 2);
+    m_pMessage->raise();
+}
+
+QString VideoView::GetMessage() const
+{
+    return m_pMessage->isHidden() ? QString() : m_pMessage->text();
+}
+
+ICamera* VideoView::CreateCamera(unsigned int nIndex)
+{
+    // The picture size chosen for this camera in the settings dialog.
+    const char* pszName = g_pDeviceMgr->GetName(nIndex);
+    const int nFormat = pszName ? PictureSizeChoice::IndexFor(g_pSettings, QString::fromUtf8(pszName),
+                                                              g_pDeviceMgr->GetFormats(nIndex))
+                                : 0;
+    return g_pDeviceMgr->CreateCamera(nIndex, nFormat);
 }
 
 void VideoView::OnReadFrame()
 {
+    if (m_pCamera && m_pCamera->IsLost())
+        DropLostCamera();
     if (!m_pCamera || m_bFrozen)
         return;
     unsigned char* pBuffer = nullptr;
@@ -196,7 +337,7 @@ void VideoView::OnReadFrame()
     // what it needs when SetImage returns.
     QImage image = CameraFrame::Wrap(pBuffer, nSize, m_nFrameWidth, m_nFrameHeight);
     if (!image.isNull())
-        m_pViewWidget->SetImage(image);
+        m_pViewWidget->SetImage(image, m_pCamera->GetFrameTime());
     m_pCamera->UnlockFrame();
 }
 
@@ -339,7 +480,7 @@ void VideoView::StartDigitalZoom(int nDirection)
 {
     m_nZoomDirection = nDirection;
     m_zoomClock.start();
-    m_pZoomTimer->start(ZOOM_TICK_MS);
+    m_pZoomTimer->start(kZoomTickMs);
 }
 
 void VideoView::StopDigitalZoom()
@@ -419,17 +560,30 @@ void VideoView::keyPressEvent(QKeyEvent* pEvent)
 
 void VideoView::TakeSnapshot()
 {
-    const QString strSavePath = ReadSetting("Setting", "SavePath", QString()).toString();
-    const int nResolution = ReadSetting("Setting", "SaveResolution", 1).toInt();
+    const QString strSavePath = SettingValues::Read("Setting", "SavePath", QString()).toString();
+    const int nResolution = int(SettingValues::ReadNumber("Setting", "SaveResolution", 1, 0, 2));
     const QString strFolder = AppLocations::Running().SnapshotFolder(strSavePath);
-    if (!QDir(strFolder).exists())
-        QDir().mkpath(strFolder); // a failure shows as a failed save
     const QSize size = CaptureRules::SnapshotSize(nResolution);
-    if (!size.isValid())
+    const QImage* pOutput = GetRender()->GetOutputPixmap();
+    if (!pOutput || pOutput->isNull()) {
+        QMessageBox::warning(this, tr("提示"), tr("没有画面，无法拍照"), QMessageBox::Ok);
         return;
+    }
+    errno = 0;
+    if (!QDir().mkpath(strFolder)) {
+        const int nErrno = errno != 0 ? errno : EACCES;
+        QMessageBox::warning(this, tr("提示"),
+                             CaptureRules::SnapshotErrorText(strFolder, RecordingFile::Classify(nErrno), nErrno),
+                             QMessageBox::Ok);
+        return;
+    }
     const QString strFile =
         CaptureRules::FreeFileName(strFolder, QDateTime::currentDateTime(), QStringLiteral(".jpg"));
-    GetRenderWidget()->SaveSnapshot(strFile, size.width(), size.height());
+    int nErrno = 0;
+    if (!GetRenderWidget()->SaveSnapshot(strFile, size.width(), size.height(), &nErrno) && nErrno != 0)
+        QMessageBox::warning(this, tr("提示"),
+                             CaptureRules::SnapshotErrorText(strFile, RecordingFile::Classify(nErrno), nErrno),
+                             QMessageBox::Ok);
 }
 
 void VideoView::ToggleRecording()
@@ -439,13 +593,18 @@ void VideoView::ToggleRecording()
         return;
     }
 
-    const QString strSavePath = ReadSetting("Setting", "SavePath", QString()).toString();
-    const int nFps = ReadSetting("Setting", "FPS", 2).toInt();
-    const int nResolution = ReadSetting("Setting", "RecordResolution", 1).toInt();
+    const QString strSavePath = SettingValues::Read("Setting", "SavePath", QString()).toString();
+    const int nFps = int(SettingValues::ReadNumber("Setting", "FPS", 2, 0, 3));
+    // 2: the camera's own size (not offered by the settings dialog).
+    const int nResolution = int(SettingValues::ReadNumber("Setting", "RecordResolution", 1, 0, 2));
+    // Nothing to record before the camera has given a picture.
+    const QImage* pOutput = GetRender()->GetOutputPixmap();
+    if (!pOutput || pOutput->isNull()) {
+        QMessageBox::warning(this, tr("提示"), tr("没有画面，无法录像"), QMessageBox::Ok);
+        return;
+    }
     const QString strFolder = AppLocations::Running().RecordingFolder(strSavePath);
-    if (!QDir(strFolder).exists())
-        QDir().mkpath(strFolder);
-    if (!QDir(strFolder).exists()) {
+    if (!QDir().mkpath(strFolder)) {
         QMessageBox::warning(this, tr("提示"), tr("创建录制文件件夹失败"), QMessageBox::Ok);
         return;
     }
@@ -459,20 +618,28 @@ void VideoView::ToggleRecording()
     const int nFrameRate = CaptureRules::FrameRate(nFps);
 
     auto* pWriter = new VideoWriter;
-    pWriter->SetMicrophone(ReadSetting("Setting", "Microphone", QString()).toString().toStdString());
+    pWriter->SetMicrophone(SettingValues::Read("Setting", "Microphone", QString()).toString().toStdString());
     if (!pWriter->Open(QFile::encodeName(strFile).toStdString(), m_nRecordWidth, m_nRecordHeight,
                        nFrameRate, format.nBitRate, 48000)) {
-        const VideoWriter::OpenError eError = pWriter->LastError();
+        const QString strError =
+            CaptureRules::OpenErrorText(pWriter->LastError(), pWriter->Problem(), pWriter->ErrorNumber());
         delete pWriter;
         g_bRecording = false;
-        QMessageBox::warning(this, tr("提示"), CaptureRules::OpenErrorText(eError), QMessageBox::Ok);
+        QMessageBox::warning(this, tr("提示"), strError, QMessageBox::Ok);
         return;
     }
     m_pWriter = pWriter;
+    m_strRecordFile = strFile;
     m_llFrameInterval = 1000 / nFrameRate;
     m_bRecordRunning = true;
+    // A failed write ends the thread; the view stops the recording and says
+    // why on its own thread.
+    QPointer<VideoView> pSelf(this);
+    auto fnFailed = [pSelf] {
+        QMetaObject::invokeMethod(pSelf, &VideoView::OnRecordingFailed, Qt::QueuedConnection);
+    };
     m_pRecordThread = new std::thread(RunRecording, std::cref(m_bRecordRunning), GetRender(),
-                                      m_pWriter, nFrameRate);
+                                      m_pWriter, nFrameRate, fnFailed);
     g_bRecording = true;
     m_recordClock.start();
     UpdateRecordingBadge();
@@ -491,7 +658,7 @@ void VideoView::UpdateRecordingBadge()
     PlaceRecordingBadge();
     m_pBadge->SetElapsed(m_recordClock.elapsed());
     m_pBadge->SetLevel(level.TakePeak());
-    m_pBadge->SetSilenceWarning(level.SilentFor(SILENCE_WARNING_SECONDS));
+    m_pBadge->SetSilenceWarning(level.SilentFor(kSilenceWarningSeconds));
 }
 
 void VideoView::PlaceRecordingBadge()
@@ -508,7 +675,11 @@ void VideoView::RunSettingDialog()
     SettingDlg dlg;
     dlg.exec();
     ApplySpotDarkness();
-    if (dlg.IsDeviceChanged())
+    // Another camera or another picture size opens the camera again at once;
+    // so does the same camera chosen again when none runs (it could not be
+    // opened before, or it went away and came back).
+    if (dlg.IsDeviceChanged() || dlg.IsFormatChanged() ||
+        (!m_pCamera && dlg.GetDeviceIndex() >= 0))
         SwitchCamera(dlg.GetDeviceIndex());
 }
 
@@ -517,13 +688,11 @@ void VideoView::SwitchCamera(int nIndex)
     ResetDigitalZoom();
     if (m_pCamera) {
         m_pTimer->stop();
-        m_pCamera->Release();
-        m_pCamera = nullptr;
+        ReleaseCamera();
     }
     if (!g_pDeviceMgr)
         return;
-    m_pCamera = g_pDeviceMgr->CreateCamera(unsigned(nIndex), 0);
-    if (m_pCamera)
+    if (OpenCamera(nIndex))
         m_pTimer->start(kSwitchedFrameIntervalMs);
 }
 
@@ -545,16 +714,30 @@ void VideoView::CloseWriter()
         return;
     m_pBadgeTimer->stop();
     m_pBadge->hide();
-    m_pWriter->Close();
+    const bool bWritten = m_pWriter->Close();
+    const QString strError = bWritten ? QString()
+        : CaptureRules::WriteErrorText(m_strRecordFile, m_pWriter->Problem(), m_pWriter->ErrorNumber());
     delete m_pWriter;
     m_pWriter = nullptr;
     g_bRecording = false;
     emit RecordingChanged(false);
+    if (!strError.isEmpty()) {
+        qCWarning(lcRecording) << strError;
+        // Not while the view is being destroyed: the window is going away.
+        if (!m_bClosing)
+            QMessageBox::warning(this, tr("提示"), strError, QMessageBox::Ok);
+    }
+}
+
+void VideoView::OnRecordingFailed()
+{
+    StopRecording();
 }
 
 void VideoView::resizeEvent(QResizeEvent*)
 {
     m_pViewWidget->setFixedSize(size());
+    PlaceMessage();
     PlaceRecordingBadge();
 }
 
@@ -570,7 +753,8 @@ void VideoView::Redo()
 
 void VideoView::ApplySpotDarkness()
 {
-    GetRenderWidget()->Remarks().SetSpotDarkness(ReadSetting("Setting", "SpotDarkness", 100).toInt());
+    GetRenderWidget()->Remarks().SetSpotDarkness(
+        int(SettingValues::ReadNumber("Setting", "SpotDarkness", 100, INT_MIN, INT_MAX)));
 }
 
 void VideoView::SetPresenting(bool bOn)

@@ -4,16 +4,21 @@
 
 #include "ui_VideoView.h"
 
+#include <QByteArray>
 #include <QColor>
 #include <QElapsedTimer>
 #include <QPointF>
 #include <QWidget>
 
+#include "sources/CameraError.h"
+
 #include <atomic>
 #include <thread>
 
+class DeviceWatcher;
 class ICamera;
 class IVideoRender;
+class QLabel;
 class QTimer;
 class RecordingBadge;
 class VideoRenderWidget;
@@ -53,19 +58,28 @@ public:
     bool IsMirror() const { return m_bMirror; }
     int GetFrameWidth() const { return m_nFrameWidth; }
     int GetFrameHeight() const { return m_nFrameHeight; }
+    // The message shown over the picture area (camera disconnected, or why
+    // the camera cannot be opened); empty when none is shown.
+    QString GetMessage() const;
+    // Name of the camera the view shows or waits for (empty: none chosen).
+    const QByteArray& GetCameraName() const { return m_baCameraName; }
+
+    // How often the view looks for its lost camera in the device list.
+    static constexpr int kReopenIntervalMs = 1000;
+
     // The digital zoom of a camera that cannot zoom itself.
     const DigitalZoom& GetDigitalZoom() const { return m_zoom; }
     // Sets the digital zoom (kept within 1x..4x), keeping the crop's centre.
     void SetDigitalZoom(double dZoom);
     // How often a held zoom button enlarges the digital zoom.
-    static constexpr int ZOOM_TICK_MS = 30;
+    static constexpr int kZoomTickMs = 30;
     bool IsRecording() const { return m_pWriter != nullptr; }
     // The sign shown over the picture while recording.
     const RecordingBadge* GetRecordingBadge() const { return m_pBadge; }
 
     // Seconds of pure digital silence at the start of a recording after
     // which the microphone warning shows.
-    static constexpr double SILENCE_WARNING_SECONDS = 3.0;
+    static constexpr double kSilenceWarningSeconds = 3.0;
 
     // Full-screen presenting: the picture scaled to the whole view (also
     // beyond its own size) on black. The window does the rest.
@@ -86,6 +100,9 @@ public slots:
     void OptionSettingChanged(int nSizeIndex, QColor& crColor);
     void OnOneControlHappend(int nType);
     void OnSetControlHappend(int nType);
+    // Cameras came or went: scans the devices again and reopens the camera
+    // the view waits for when it is back.
+    void OnDevicesChanged();
     // Take back the last remark operation, or bring it back.
     void Undo();
     void Redo();
@@ -97,6 +114,21 @@ protected:
 
 private:
     void OpenStartupCamera();
+    // Opens entry nIndex as the view's camera; on failure shows why. True
+    // when it opened.
+    bool OpenCamera(int nIndex);
+    // Ends the camera: no more notifications, then Release.
+    void ReleaseCamera();
+    // The camera reported something (a new picture, or its loss).
+    void OnCameraNotify();
+    // The camera is gone: release it, say so, wait for it to come back.
+    void DropLostCamera();
+    // Without a camera: open the one the view waits for if it is listed.
+    void TryReopen();
+    void ShowMessage(const QString& strText);
+    void PlaceMessage();
+    // Opens entry nIndex of the device list with the picture size stored for it.
+    ICamera* CreateCamera(unsigned int nIndex);
     void RotateInSoftware();
     void MirrorInSoftware();
     void MosaicInSoftware();
@@ -122,7 +154,11 @@ private:
     void SwitchCamera(int nIndex);
     // Stops the recording thread and closes the writer.
     void StopRecording();
+    // Closes the writer; a file that could not be written completely is
+    // reported with its name and the reason.
     void CloseWriter();
+    // The recording thread met a failed write.
+    void OnRecordingFailed();
     void ApplyTextSettings(int nSizeIndex, const QColor& crColor);
     // The emphasize and shade darkness stored in the settings.
     void ApplySpotDarkness();
@@ -142,11 +178,19 @@ private:
     VideoWriter* m_pWriter = nullptr;
     std::atomic<bool> m_bRecordRunning{false};
     std::thread* m_pRecordThread = nullptr;
+    QString m_strRecordFile;
+    bool m_bClosing = false;
     long long m_llFrameInterval = 0;
     int m_nFrameWidth = 0;
     int m_nFrameHeight = 0;
     int m_nRecordWidth = 0;
     int m_nRecordHeight = 0;
+
+    QByteArray m_baCameraName;      // the camera shown, or waited for
+    DeviceWatcher* m_pDeviceWatcher = nullptr;
+    QTimer* m_pReopenTimer = nullptr;
+    QLabel* m_pMessage = nullptr;
+    std::atomic<bool> m_bNotifyPending{false};
     DigitalZoom m_zoom;
     QTimer* m_pZoomTimer = nullptr;
     QElapsedTimer m_zoomClock;

@@ -10,7 +10,7 @@
 
 namespace {
 // Distance of the zoom mark from the picture's corner, in pixels.
-constexpr int ZOOM_MARK_MARGIN = 8;
+constexpr int kZoomMarkMargin = 8;
 }
 
 VideoViewWidget::VideoViewWidget(QWidget* parent)
@@ -43,8 +43,8 @@ void VideoViewWidget::SetZoomMark(double dZoom)
 void VideoViewWidget::PlaceZoomMark()
 {
     const QRect rcPicture = m_pRenderWidget->geometry();
-    m_pZoomMark->move(rcPicture.right() + 1 - ZOOM_MARK_MARGIN - m_pZoomMark->width(),
-                      rcPicture.top() + ZOOM_MARK_MARGIN);
+    m_pZoomMark->move(rcPicture.right() + 1 - kZoomMarkMargin - m_pZoomMark->width(),
+                      rcPicture.top() + kZoomMarkMargin);
 }
 
 bool VideoViewWidget::eventFilter(QObject* pWatched, QEvent* pEvent)
@@ -56,7 +56,7 @@ bool VideoViewWidget::eventFilter(QObject* pWatched, QEvent* pEvent)
     return QWidget::eventFilter(pWatched, pEvent);
 }
 
-bool VideoViewWidget::SetImage(QImage& image)
+bool VideoViewWidget::SetImage(QImage& image, int64_t llCaptureUs)
 {
     if (image.isNull())
         return false;
@@ -65,7 +65,7 @@ bool VideoViewWidget::SetImage(QImage& image)
         m_nImageHeight = image.height();
         PlaceRenderWidget();
     }
-    m_pRenderWidget->SetImage(image);
+    m_pRenderWidget->SetImage(image, llCaptureUs);
     return true;
 }
 

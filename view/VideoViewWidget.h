@@ -17,7 +17,7 @@ public:
     explicit VideoViewWidget(QWidget* parent = nullptr);
 
     // A new frame; its pixels are used only during the call. False for a null image.
-    bool SetImage(QImage& image);
+    bool SetImage(QImage& image, int64_t llCaptureUs = -1);
     void SetRotation(int nAngle);
     void SetPen(const QPen& pen);
     // Lets the picture grow beyond its own size to fill the area (full

@@ -1,5 +1,6 @@
 #include "sources/phone/AndroidCamera.h"
 
+#include "sources/CaptureClock.h"
 #include "sources/phone/PhoneLog.h"
 #include "sources/phone/ParseSpsSize.h"
 #include "sources/phone/PhoneControlCode.h"
@@ -132,6 +133,7 @@ void AndroidCamera::OnVideoData(const uint8_t* pData, uint32_t nLength)
 {
     if (!pData || nLength > 0x7FFFFFFFu)
         return;
+    const int64_t llArrivalUs = CaptureClock::NowUs();
     const int nSize = static_cast<int>(nLength);
     if (!m_bSpsSeen) {
         // The payload starts with a 4-byte start code; decoding starts at the
@@ -160,14 +162,37 @@ void AndroidCamera::OnVideoData(const uint8_t* pData, uint32_t nLength)
     const int nBgraSize = m_decoder.GetBgraSize();
     if (nBgraSize <= 0 || !m_decoder.GetBgraBuffer())
         return;
-    std::lock_guard<std::mutex> lock(m_frameLock);
-    if (m_nFrameCapacity < nBgraSize) {
-        m_pFrame.reset();
-        m_nFrameCapacity = 0;
-        m_pFrame.reset(new uint8_t[static_cast<size_t>(nBgraSize)]);
-        m_nFrameCapacity = nBgraSize;
+    {
+        std::lock_guard<std::mutex> lock(m_frameLock);
+        if (m_nFrameCapacity < nBgraSize) {
+            m_pFrame.reset();
+            m_nFrameCapacity = 0;
+            m_pFrame.reset(new uint8_t[static_cast<size_t>(nBgraSize)]);
+            m_nFrameCapacity = nBgraSize;
+        }
+        std::memcpy(m_pFrame.get(), m_decoder.GetBgraBuffer(), static_cast<size_t>(nBgraSize));
+        m_nFrameWidth = m_nDecodedWidth;
+        m_nFrameHeight = m_nDecodedHeight;
+        m_llFrameTime = llArrivalUs;
+        ++m_nGeneration;
     }
-    std::memcpy(m_pFrame.get(), m_decoder.GetBgraBuffer(), static_cast<size_t>(nBgraSize));
-    m_nFrameWidth = m_nDecodedWidth;
-    m_nFrameHeight = m_nDecodedHeight;
+    std::lock_guard<std::mutex> lock(m_notifyMutex);
+    if (m_fnNotify)
+        m_fnNotify();
+}
+
+bool AndroidCamera::IsLost()
+{
+    return false;
+}
+
+uint64_t AndroidCamera::FrameGeneration()
+{
+    return m_nGeneration.load();
+}
+
+void AndroidCamera::SetFrameNotify(std::function<void()> fnNotify)
+{
+    std::lock_guard<std::mutex> lock(m_notifyMutex);
+    m_fnNotify = std::move(fnNotify);
 }

@@ -48,6 +48,11 @@ public:
     bool Freeze() override;
     bool Mosaic() override;
     bool StopMotion() override;
+    // The arrival time of the video packet the locked picture was decoded from.
+    int64_t GetFrameTime() override { return m_llFrameTime; }
+    bool IsLost() override;
+    uint64_t FrameGeneration() override;
+    void SetFrameNotify(std::function<void()> fnNotify) override;
 
 private:
     ~AndroidCamera();
@@ -71,5 +76,9 @@ private:
     int m_nFrameCapacity = 0;
     int m_nFrameWidth = 0;
     int m_nFrameHeight = 0;
+    int64_t m_llFrameTime = -1; // arrival time of the picture in m_pFrame
     uint16_t m_nVideoPort = 0;
+    std::atomic<uint64_t> m_nGeneration{0};
+    std::mutex m_notifyMutex;
+    std::function<void()> m_fnNotify;
 };

@@ -19,13 +19,14 @@ AndroidCommandChannel::~AndroidCommandChannel()
     Stop();
 }
 
-bool AndroidCommandChannel::Connect(const char* pszHost, uint16_t nPort, ReadyFunction fnReady)
+bool AndroidCommandChannel::Connect(const char* pszHost, uint16_t nPort, ReadyFunction fnReady, EndedFunction fnEnded)
 {
     if (!pszHost || !*pszHost || nPort == 0 || m_bConnected || m_thread.joinable())
         return false;
     if (!m_socket.Connect(pszHost, nPort))
         return false;
     m_fnReady = std::move(fnReady);
+    m_fnEnded = std::move(fnEnded);
     m_state.SetReadyCallback([this] { OnReady(); });
     m_splitter.Reset();
     m_sending.clear();
@@ -192,4 +193,6 @@ void AndroidCommandChannel::ReceiveLoop()
     if (bShutDown)
         m_socket.Shutdown();
     m_bReceiving = false;
+    if (m_bRunning && m_fnEnded)
+        m_fnEnded();
 }

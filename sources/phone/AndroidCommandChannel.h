@@ -38,6 +38,7 @@ class AndroidCommandChannel
 {
 public:
     using ReadyFunction = std::function<void()>;
+    using EndedFunction = std::function<void()>;
 
     static constexpr int SendStallLimitMs = 2000;
     static constexpr size_t MaxQueuedBytes = 1024 * 1024;
@@ -48,7 +49,9 @@ public:
     AndroidCommandChannel(const AndroidCommandChannel&) = delete;
     AndroidCommandChannel& operator=(const AndroidCommandChannel&) = delete;
 
-    bool Connect(const char* pszHost, uint16_t nPort, ReadyFunction fnReady);
+    // fnEnded runs on the receive thread when the connection ends without
+    // Stop: the phone closed it, it failed or it broke.
+    bool Connect(const char* pszHost, uint16_t nPort, ReadyFunction fnReady, EndedFunction fnEnded = {});
     bool SendHello(const std::string& strClientId, const std::string& strSecondId);
     void SendStateQuery();
     // True when the packet was queued on a working connection.
@@ -82,6 +85,7 @@ private:
     bool m_bOpenForSends = false;
     bool m_bBroken = false;
     ReadyFunction m_fnReady;              // receive thread only (while it runs)
+    EndedFunction m_fnEnded;              // receive thread only (while it runs)
     std::vector<uint8_t> m_sending;       // receive thread only: output being written
     size_t m_nSent = 0;                   // receive thread only
     Clock::time_point m_waitingSince;     // receive thread only: last progress of the output

@@ -1,5 +1,6 @@
 #include "sources/uvc/DemoCaptureDevice.h"
 
+#include "sources/CaptureClock.h"
 #include "sources/uvc/MjpegEncoder.h"
 #include "sources/uvc/UvcCamera.h"
 #include "sources/uvc/VendorCode.h"
@@ -29,17 +30,17 @@ std::vector<CaptureFormat> DemoCaptureDevice::Formats()
     return {{1280, 720, kInterval25}, {1920, 1080, kInterval25}};
 }
 
-bool DemoCaptureDevice::Start(const CaptureFormat& format, SampleSink sink)
+CameraError DemoCaptureDevice::Start(const CaptureFormat& format, CaptureSinks sinks)
 {
-    if (m_thread.joinable() || format.nWidth < 16 || format.nHeight < 16 || !sink)
-        return false;
+    if (m_thread.joinable() || format.nWidth < 16 || format.nHeight < 16 || !sinks.sample)
+        return CameraError::Failed;
     // The still page is drawn here, on the caller's thread.
     m_pPicture = std::make_unique<DemoPicture>(format.nWidth, format.nHeight);
-    m_sink = std::move(sink);
+    m_sinks = std::move(sinks);
     m_bRun = true;
     m_thread = std::thread(&DemoCaptureDevice::Run, this, format.nWidth, format.nHeight,
                            format.llFrameInterval > 0 ? format.llFrameInterval : kInterval25);
-    return true;
+    return CameraError::None;
 }
 
 void DemoCaptureDevice::Stop()
@@ -51,7 +52,7 @@ void DemoCaptureDevice::Stop()
     m_wake.notify_all();
     if (m_thread.joinable())
         m_thread.join();
-    m_sink = nullptr;
+    m_sinks = CaptureSinks();
 }
 
 bool DemoCaptureDevice::WriteExtensionControl(uint8_t nSelector, const uint8_t* pData, uint16_t nLength)
@@ -126,9 +127,15 @@ void DemoCaptureDevice::Run(int nWidth, int nHeight, int64_t llInterval)
     auto next = std::chrono::steady_clock::now();
     for (int64_t nFrame = 0; m_bRun.load(); ++nFrame) {
         Step();
+        const int64_t llCaptureUs = CaptureClock::NowUs(); // the moment this picture is "taken"
         const QImage& picture = m_pPicture->Render(nFrame, CurrentEffects());
-        if (encoder.Encode(picture.constBits(), nWidth, nHeight, picture.bytesPerLine(), vecSample))
-            m_sink(vecSample.data(), vecSample.size());
+        if (encoder.Encode(picture.constBits(), nWidth, nHeight, picture.bytesPerLine(), vecSample)) {
+            CaptureSample sample;
+            sample.pData = vecSample.data();
+            sample.nLength = vecSample.size();
+            sample.llTimestampUs = llCaptureUs;
+            m_sinks.sample(sample);
+        }
 
         next += interval;
         const auto now = std::chrono::steady_clock::now();

@@ -22,7 +22,7 @@ public:
     ~DemoCaptureDevice() override;
 
     std::vector<CaptureFormat> Formats() override;
-    bool Start(const CaptureFormat& format, SampleSink sink) override;
+    CameraError Start(const CaptureFormat& format, CaptureSinks sinks) override;
     void Stop() override;
     bool WriteExtensionControl(uint8_t nSelector, const uint8_t* pData, uint16_t nLength) override;
 
@@ -41,9 +41,9 @@ private:
     int m_nFocusOffset = 0;
     int m_nFocusTicks = 0;
 
-    int m_nPendingCode = -1; // code of a command whose writes are under way (GUI thread)
+    int m_nPendingCode = -1; // code of a command whose writes are under way (command thread)
     std::unique_ptr<DemoPicture> m_pPicture;
-    SampleSink m_sink;
+    CaptureSinks m_sinks;
     std::thread m_thread;
     std::atomic<bool> m_bRun{false};
     std::mutex m_waitMutex;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sources/CameraError.h"
 #include "sources/uvc/CaptureFormat.h"
 #include "sources/uvc/StandardControl.h"
 
@@ -8,27 +9,47 @@
 #include <functional>
 #include <vector>
 
+// One complete sample as the device delivered it (Motion-JPEG, or a whole
+// YUYV or NV12 picture). The bytes are valid only during the sink call.
+struct CaptureSample
+{
+    const uint8_t* pData = nullptr;
+    size_t nLength = 0;
+    // When the device captured it, in CaptureClock microseconds (the V4L2
+    // buffer time stamp for a USB camera); CaptureClock::kNoTime when unknown.
+    int64_t llTimestampUs = -1;
+};
+
+// Where a device delivers, on its own thread.
+struct CaptureSinks
+{
+    std::function<void(const CaptureSample&)> sample;
+    // The device is gone for good (unplugged, or it stopped streaming and
+    // could not be restarted): no sample follows. Called at most once.
+    std::function<void()> lost;
+};
+
 // The device behind a UvcCamera: a V4L2 node, the demo camera, or a scripted
 // device in the tests. Everything above this seam is plain C++.
 class ICaptureDevice
 {
 public:
-    // Called on the device's own thread with one complete sample (Motion-JPEG,
-    // or a whole YUYV or NV12 picture). The data is valid only during the call.
-    using SampleSink = std::function<void(const uint8_t* pData, size_t nLength)>;
-
     virtual ~ICaptureDevice() = default;
 
     // The formats, in the order the device reports them (may be empty): the
     // Motion-JPEG ones first, then YUYV and NV12 at sizes without Motion-JPEG.
     virtual std::vector<CaptureFormat> Formats() = 0;
-    // Sets the format and starts delivering samples to the sink on the device's
-    // own thread. False when the device cannot stream (busy, gone, refused).
-    virtual bool Start(const CaptureFormat& format, SampleSink sink) = 0;
+    // Sets the format and starts delivering samples to the sinks on the
+    // device's own thread. CameraError::None on success; otherwise why the
+    // device cannot stream (busy, no permission, no USB bandwidth, gone), and
+    // the device is left stopped so that Start may be tried again with
+    // another format.
+    virtual CameraError Start(const CaptureFormat& format, CaptureSinks sinks) = 0;
     // Stops delivering and joins the device's thread; no sink call runs after
     // it returns. Safe to call when not started.
     virtual void Stop() = 0;
-    // One write of a control of the camera's vendor extension unit.
+    // One write of a control of the camera's vendor extension unit. May block
+    // for seconds on a real camera, so the camera calls it off the GUI thread.
     virtual bool WriteExtensionControl(uint8_t nSelector, const uint8_t* pData, uint16_t nLength) = 0;
 
     // Whether the camera carries the vendor extension unit that takes the

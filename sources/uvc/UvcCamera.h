@@ -1,21 +1,26 @@
 #pragma once
 
+#include "sources/CameraError.h"
 #include "sources/ICamera.h"
 #include "sources/uvc/CaptureFormat.h"
 #include "sources/uvc/ICaptureDevice.h"
 #include "sources/uvc/MjpegDecoder.h"
 #include "sources/uvc/RawPictureConverter.h"
-#include "sources/uvc/SampleSlots.h"
+#include "sources/uvc/VendorCommandQueue.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
-// A USB document camera: MJPEG samples from a capture device, the newest kept
-// in two sample slots, decoded to BGRA on the reader's thread inside
-// LockFrame; every control is a vendor command written to the camera's
-// extension unit.
+// A USB document camera: each MJPEG sample the capture device delivers is
+// decoded once, on the device's thread, into one of two BGRA pictures; the
+// reader locks the newest finished one while the next is decoded into the
+// other, so decoding and painting overlap. Every control is a vendor command
+// written to the camera's extension unit from a worker thread of its own, in
+// order, so that a slow camera never holds up the caller.
 class UvcCamera final : public ICamera
 {
 public:
@@ -27,21 +32,29 @@ public:
 
     explicit UvcCamera(std::unique_ptr<ICaptureDevice> pDevice);
     // A camera opened on the device with format nFormatIndex, or null (the
-    // camera is released again when opening fails).
-    static ICamera* Create(std::unique_ptr<ICaptureDevice> pDevice, unsigned int nFormatIndex);
+    // camera is released again when opening fails; *pError then says why).
+    static ICamera* Create(std::unique_ptr<ICaptureDevice> pDevice, unsigned int nFormatIndex,
+                           CameraError* pError = nullptr);
 
     // Chooses format nFormatIndex (entry 0 when out of range) and starts
-    // streaming. Fails when the device offers no format or cannot stream,
-    // and on a second call. Called once, right after construction.
-    bool Open(unsigned int nFormatIndex);
-    // Sends one vendor command; true when all five writes succeeded.
+    // streaming; when the USB bus has no bandwidth left for it, the smaller
+    // formats are tried, largest first. Fails when the device offers no MJPEG
+    // format or cannot stream, and on a second call. Called once, right after
+    // construction.
+    CameraError Open(unsigned int nFormatIndex);
+    // Sends one vendor command on the caller's thread; true when all five
+    // writes succeeded. The camera operations queue theirs instead.
     bool SendCommand(uint8_t nCode);
+    // Waits until every queued command has been written (tests, --grab).
+    bool WaitCommandsSent(int nTimeoutMs);
 
     const std::vector<CaptureFormat>& Formats() const { return m_vecFormats; }
     // The format streaming was started with (zero before Open).
     int FormatWidth() const { return m_nWidth; }
     int FormatHeight() const { return m_nHeight; }
     int64_t FormatInterval() const { return m_llInterval; }
+    // Samples handed to the decoder so far (a sample is decoded only once).
+    int DecodedSamples() const { return m_nDecodes.load(); }
 
     // ICamera
     bool LockFrame(unsigned char** ppBuffer, int* pnSize, int* pnWidth, int* pnHeight) override;
@@ -65,21 +78,54 @@ public:
     bool Freeze() override;
     bool Mosaic() override;
     bool StopMotion() override;
+    int64_t GetFrameTime() override;
+    bool IsLost() override;
+    uint64_t FrameGeneration() override;
+    void SetFrameNotify(std::function<void()> fnNotify) override;
 
 private:
     ~UvcCamera();
     void Stop();
+    // The order in which formats are tried for entry k: k, then the entries
+    // with fewer pixels, largest first.
+    std::vector<size_t> FormatsToTry(size_t nChosen) const;
+    // Device thread.
+    void OnSample(const CaptureSample& sample);
+    void OnLost();
+    void Notify();
+
+    struct Picture
+    {
+        MjpegDecoder decoder;      // holds the BGRA picture of a Motion-JPEG sample
+        RawPictureConverter raw;   // ... or of a YUYV or NV12 one
+        bool bRaw = false;         // which of the two holds it
+        uint64_t nGeneration = 0;  // 0: nothing to show
+        int64_t llTimestampUs = 0;
+        bool bWriting = false;
+    };
 
     std::unique_ptr<ICaptureDevice> m_pDevice;
     std::vector<CaptureFormat> m_vecFormats;
     int m_nWidth = 0;
     int m_nHeight = 0;
     int64_t m_llInterval = 0;
-    SampleSlots m_slots;
     bool m_bOpened = false;
     bool m_bRunning = false;
-    CaptureFormat::Pixels m_ePixels = CaptureFormat::Pixels::Mjpeg;
-    MjpegDecoder m_decoder;
-    RawPictureConverter m_raw; // YUYV and NV12 samples
+    CaptureFormat::Pixels m_ePixels = CaptureFormat::Pixels::Mjpeg; // of the format streaming
     bool m_bNegativeToggle = true;
+
+    std::mutex m_pictureMutex; // guards the pictures' state and m_nLocked
+    Picture m_pictures[2];
+    int m_nLocked = -1;        // picture the reader holds
+    uint64_t m_nLastGeneration = 0;
+    int64_t m_llLockedTime = 0;    // capture time of the picture locked
+    std::atomic<uint64_t> m_nGeneration{0};
+    std::atomic<int> m_nDecodes{0};
+    std::atomic<bool> m_bLost{false};
+    std::atomic<bool> m_bStopping{false};
+
+    std::mutex m_notifyMutex;
+    std::function<void()> m_fnNotify;
+
+    VendorCommandQueue m_commands; // declared last: stopped first
 };

@@ -22,7 +22,6 @@ int UvcDescriptorParser::FindExtensionUnit(const uint8_t* pData, size_t nLength,
 {
     if (!pData)
         return -1;
-    int nFirstUnit = -1;
     bool bInVideoControl = false;
     size_t nPos = 0;
     while (nPos + 2 <= nLength) {
@@ -37,14 +36,11 @@ int UvcDescriptorParser::FindExtensionUnit(const uint8_t* pData, size_t nLength,
         } else if (bInVideoControl && nType == kClassSpecificInterface && nDescLength >= 3
                    && p[2] == kExtensionUnitSubtype) {
             const int nUnit = p[3];
-            if (nDescLength >= kMinExtensionUnitLength && nUnit != 0) { // unit 0 is not a valid id
-                if (std::memcmp(p + 4, kVendorUnitGuid, sizeof kVendorUnitGuid) == 0)
-                    return nUnit;
-                if (nFirstUnit < 0)
-                    nFirstUnit = nUnit;
-            }
+            if (nDescLength >= kMinExtensionUnitLength && nUnit != 0 // unit 0 is not a valid id
+                && std::memcmp(p + 4, kVendorUnitGuid, sizeof kVendorUnitGuid) == 0)
+                return nUnit;
         }
         nPos += nDescLength;
     }
-    return nFirstUnit;
+    return -1;
 }

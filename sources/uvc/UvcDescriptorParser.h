@@ -14,8 +14,8 @@ public:
     static const uint8_t kVendorUnitGuid[16];
 
     // Unit id of the extension unit with the vendor GUID inside a VideoControl
-    // interface (only interface nInterfaceNumber when it is >= 0); the first
-    // extension unit when none has that GUID; -1 when there is none at all.
+    // interface (only interface nInterfaceNumber when it is >= 0); -1 when no
+    // unit has that GUID: another vendor's unit must never get these bytes.
     // Truncated or malformed descriptors end the walk; what was found before
     // them still counts.
     static int FindExtensionUnit(const uint8_t* pData, size_t nLength, int nInterfaceNumber = -1);

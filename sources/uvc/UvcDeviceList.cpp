@@ -26,8 +26,8 @@ UvcDeviceList::Backend UvcDeviceList::V4l2Backend(V4l2Io& io)
             vecNodes.push_back({info.strPath, info.strCard});
         return vecNodes;
     };
-    backend.open = [&io](const std::string& strPath) -> std::unique_ptr<ICaptureDevice> {
-        return V4l2CaptureDevice::OpenNode(strPath, io);
+    backend.open = [&io](const std::string& strPath, CameraError* pError) -> std::unique_ptr<ICaptureDevice> {
+        return V4l2CaptureDevice::OpenNode(strPath, io, pError);
     };
     return backend;
 }
@@ -71,9 +71,26 @@ int UvcDeviceList::Find(const char* pszName) const
     return -1;
 }
 
-ICamera* UvcDeviceList::CreateCamera(unsigned int nIndex, unsigned int nFormatIndex) const
+std::vector<CaptureFormat> UvcDeviceList::GetFormats(unsigned int nIndex) const
 {
     if (nIndex >= m_vecEntries.size() || !m_backend.open)
-        return nullptr;
-    return UvcCamera::Create(m_backend.open(m_vecEntries[nIndex].strPath), nFormatIndex);
+        return {};
+    const std::unique_ptr<ICaptureDevice> pDevice = m_backend.open(m_vecEntries[nIndex].strPath, nullptr);
+    return pDevice ? pDevice->Formats() : std::vector<CaptureFormat>();
+}
+
+ICamera* UvcDeviceList::CreateCamera(unsigned int nIndex, unsigned int nFormatIndex, CameraError* pError) const
+{
+    CameraError eError = CameraError::Failed;
+    ICamera* pCamera = nullptr;
+    if (nIndex < m_vecEntries.size() && m_backend.open) {
+        std::unique_ptr<ICaptureDevice> pDevice = m_backend.open(m_vecEntries[nIndex].strPath, &eError);
+        if (pDevice)
+            pCamera = UvcCamera::Create(std::move(pDevice), nFormatIndex, &eError);
+        else if (eError == CameraError::None)
+            eError = CameraError::Failed;
+    }
+    if (pError)
+        *pError = eError;
+    return pCamera;
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "sources/CameraError.h"
+#include "sources/uvc/CaptureFormat.h"
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -25,7 +28,8 @@ public:
     struct Backend
     {
         std::function<std::vector<Node>()> scan;
-        std::function<std::unique_ptr<ICaptureDevice>(const std::string& strPath)> open;
+        // The device at strPath, or null with *pError saying why.
+        std::function<std::unique_ptr<ICaptureDevice>(const std::string& strPath, CameraError* pError)> open;
     };
 
     // The V4L2 capture nodes of this machine.
@@ -41,8 +45,12 @@ public:
     // Index of the first entry whose name equals pszName byte for byte, or -1.
     int Find(const char* pszName) const;
     // A new, opened camera (owned by the caller, ended with Release), or null
-    // when the index is out of range or the device cannot be opened.
-    ICamera* CreateCamera(unsigned int nIndex, unsigned int nFormatIndex) const;
+    // when the index is out of range or the device cannot be opened (*pError
+    // then says why).
+    ICamera* CreateCamera(unsigned int nIndex, unsigned int nFormatIndex, CameraError* pError = nullptr) const;
+    // The formats of entry nIndex (the device is opened and closed again;
+    // empty when it cannot be opened or the index is out of range).
+    std::vector<CaptureFormat> GetFormats(unsigned int nIndex) const;
 
     // The backend that talks to the V4L2 nodes in /dev through io.
     static Backend V4l2Backend(V4l2Io& io);

@@ -1,9 +1,14 @@
 #include "sources/uvc/V4l2CaptureDevice.h"
 
+#include "sources/CameraLog.h"
+#include "sources/CaptureClock.h"
+
 #include "sources/uvc/UvcDescriptorParser.h"
 #include "sources/uvc/V4l2Io.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -18,10 +23,17 @@ namespace {
 
 constexpr unsigned kBufferCount = 4;
 
+uint32_t DeviceCaps(const v4l2_capability& caps)
+{
+    return (caps.capabilities & V4L2_CAP_DEVICE_CAPS) ? caps.device_caps : caps.capabilities;
+}
+
+// A node that can be a camera: video capture, and not the raw sensor node of
+// a media-controller pipeline (those need the pipeline set up first).
 bool IsCaptureNode(const v4l2_capability& caps)
 {
-    const uint32_t nCaps = (caps.capabilities & V4L2_CAP_DEVICE_CAPS) ? caps.device_caps : caps.capabilities;
-    return (nCaps & V4L2_CAP_VIDEO_CAPTURE) != 0;
+    const uint32_t nCaps = DeviceCaps(caps);
+    return (nCaps & V4L2_CAP_VIDEO_CAPTURE) != 0 && (nCaps & V4L2_CAP_IO_MC) == 0;
 }
 
 std::string CardName(const v4l2_capability& caps)
@@ -38,6 +50,58 @@ int64_t To100ns(const v4l2_fract& f)
     return static_cast<int64_t>(f.numerator) * 10000000 / f.denominator;
 }
 
+CameraError FromErrno(int nError)
+{
+    switch (nError) {
+    case EBUSY: return CameraError::Busy;
+    case EACCES:
+    case EPERM: return CameraError::NoPermission;
+    case ENOSPC: return CameraError::NoBandwidth;
+    case ENODEV:
+    case ENOENT:
+    case ENXIO: return CameraError::Gone;
+    default: return CameraError::Failed;
+    }
+}
+
+// "/dev/video3" -> "/sys/class/video4linux/video3"
+std::string SysfsDir(const std::string& strPath)
+{
+    return "/sys/class/video4linux/" + strPath.substr(strPath.find_last_of('/') + 1);
+}
+
+std::string ReadText(V4l2Io& io, const std::string& strPath)
+{
+    std::vector<unsigned char> vecText;
+    if (!io.ReadFile(strPath, vecText))
+        return std::string();
+    std::string strText(vecText.begin(), vecText.end());
+    while (!strText.empty() && (strText.back() == '\n' || strText.back() == '\0'))
+        strText.pop_back();
+    return strText;
+}
+
+v4l2_buffer CaptureBuffer(uint32_t nIndex = 0)
+{
+    v4l2_buffer buf{};
+    buf.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
+    buf.memory = V4L2_MEMORY_MMAP;
+    buf.index = nIndex;
+    return buf;
+}
+
+// The buffer's own time when the driver stamps it on the monotonic clock at
+// capture (UVC does); otherwise the time it was taken from the driver.
+int64_t CaptureTime(const v4l2_buffer& buf)
+{
+    const int64_t llStamp = static_cast<int64_t>(buf.timestamp.tv_sec) * 1000000 + buf.timestamp.tv_usec;
+    const bool bMonotonic = (buf.flags & V4L2_BUF_FLAG_TIMESTAMP_MASK) == V4L2_BUF_FLAG_TIMESTAMP_MONOTONIC;
+    const int64_t llNow = CaptureClock::NowUs();
+    if (bMonotonic && llStamp > 0 && llStamp <= llNow)
+        return llStamp;
+    return llNow;
+}
+
 } // namespace
 
 std::vector<V4l2CaptureDevice::NodeInfo> V4l2CaptureDevice::EnumerateNodes(V4l2Io& io)
@@ -45,32 +109,48 @@ std::vector<V4l2CaptureDevice::NodeInfo> V4l2CaptureDevice::EnumerateNodes(V4l2I
     std::vector<NodeInfo> vecNodes;
     for (const std::string& strPath : io.ListVideoNodes()) {
         const int fd = io.Open(strPath, O_RDWR | O_NONBLOCK);
-        if (fd < 0) {
-            vecNodes.push_back({strPath, std::string()});
-            continue;
-        }
         v4l2_capability caps{};
-        if (io.Ioctl(fd, VIDIOC_QUERYCAP, &caps) < 0)
-            vecNodes.push_back({strPath, std::string()});
-        else if (IsCaptureNode(caps))
-            vecNodes.push_back({strPath, CardName(caps)});
-        io.Close(fd);
+        if (fd >= 0 && io.Ioctl(fd, VIDIOC_QUERYCAP, &caps) == 0) {
+            if (IsCaptureNode(caps))
+                vecNodes.push_back({strPath, CardName(caps)});
+        } else {
+            // Not readable (no permission, or it does not answer): one entry
+            // for the device, named by sysfs, so that the user sees which
+            // camera it is. A USB camera's second node (metadata) has an
+            // index above 0 there.
+            const std::string strDir = SysfsDir(strPath);
+            const std::string strIndex = ReadText(io, strDir + "/index");
+            if (strIndex.empty() || std::atoi(strIndex.c_str()) == 0)
+                vecNodes.push_back({strPath, ReadText(io, strDir + "/name")});
+        }
+        if (fd >= 0)
+            io.Close(fd);
     }
     return vecNodes;
 }
 
-std::unique_ptr<V4l2CaptureDevice> V4l2CaptureDevice::OpenNode(const std::string& strPath, V4l2Io& io)
+std::unique_ptr<V4l2CaptureDevice> V4l2CaptureDevice::OpenNode(const std::string& strPath, V4l2Io& io,
+                                                               CameraError* pError)
 {
+    CameraError eError = CameraError::Failed;
+    std::unique_ptr<V4l2CaptureDevice> pDevice;
     const int fd = io.Open(strPath, O_RDWR | O_NONBLOCK);
-    if (fd < 0)
-        return nullptr;
-    v4l2_capability caps{};
-    if (io.Ioctl(fd, VIDIOC_QUERYCAP, &caps) < 0 || !IsCaptureNode(caps)
-        || !((caps.capabilities & V4L2_CAP_DEVICE_CAPS ? caps.device_caps : caps.capabilities) & V4L2_CAP_STREAMING)) {
-        io.Close(fd);
-        return nullptr;
+    if (fd < 0) {
+        eError = FromErrno(io.LastError());
+    } else {
+        v4l2_capability caps{};
+        if (io.Ioctl(fd, VIDIOC_QUERYCAP, &caps) < 0)
+            eError = FromErrno(io.LastError());
+        else if (IsCaptureNode(caps) && (DeviceCaps(caps) & V4L2_CAP_STREAMING))
+            pDevice.reset(new V4l2CaptureDevice(io, fd, strPath));
+        if (!pDevice)
+            io.Close(fd);
+        else
+            eError = CameraError::None;
     }
-    return std::unique_ptr<V4l2CaptureDevice>(new V4l2CaptureDevice(io, fd, strPath));
+    if (pError)
+        *pError = eError;
+    return pDevice;
 }
 
 V4l2CaptureDevice::V4l2CaptureDevice(V4l2Io& io, int fd, std::string strPath)
@@ -172,11 +252,8 @@ uint32_t V4l2CaptureDevice::Fourcc(CaptureFormat::Pixels ePixels)
     return V4L2_PIX_FMT_MJPEG;
 }
 
-bool V4l2CaptureDevice::Start(const CaptureFormat& format, SampleSink sink)
+CameraError V4l2CaptureDevice::SetFormat(const CaptureFormat& format)
 {
-    if (m_bStreaming || m_fd < 0 || format.nWidth <= 0 || format.nHeight <= 0)
-        return false;
-
     v4l2_format fmt{};
     fmt.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
     fmt.fmt.pix.width = static_cast<uint32_t>(format.nWidth);
@@ -184,8 +261,10 @@ bool V4l2CaptureDevice::Start(const CaptureFormat& format, SampleSink sink)
     fmt.fmt.pix.pixelformat = Fourcc(format.ePixels);
     fmt.fmt.pix.field = V4L2_FIELD_ANY;
     // Fails with EBUSY while another program streams from the camera.
-    if (m_io.Ioctl(m_fd, VIDIOC_S_FMT, &fmt) < 0 || fmt.fmt.pix.pixelformat != Fourcc(format.ePixels))
-        return false;
+    if (m_io.Ioctl(m_fd, VIDIOC_S_FMT, &fmt) < 0)
+        return FromErrno(m_io.LastError());
+    if (fmt.fmt.pix.pixelformat != Fourcc(format.ePixels))
+        return CameraError::NoFormat;
 
     if (format.llFrameInterval > 0) {
         v4l2_streamparm parm{};
@@ -197,49 +276,61 @@ bool V4l2CaptureDevice::Start(const CaptureFormat& format, SampleSink sink)
         parm.parm.capture.timeperframe.denominator = static_cast<uint32_t>(llDen / llGcd);
         m_io.Ioctl(m_fd, VIDIOC_S_PARM, &parm); // the camera picks its nearest rate
     }
-
-    if (!MapBuffers())
-        return false;
-    int nType = V4L2_BUF_TYPE_VIDEO_CAPTURE;
-    if (m_io.Ioctl(m_fd, VIDIOC_STREAMON, &nType) < 0) {
-        UnmapBuffers();
-        return false;
-    }
-    m_bStreaming = true;
-    m_bLost = false;
-    m_sink = std::move(sink);
-    m_bRun = true;
-    m_thread = std::thread(&V4l2CaptureDevice::CaptureLoop, this);
-    return true;
+    return CameraError::None;
 }
 
-bool V4l2CaptureDevice::MapBuffers()
+CameraError V4l2CaptureDevice::Start(const CaptureFormat& format, CaptureSinks sinks)
+{
+    if (m_bStreaming || m_fd < 0 || format.nWidth <= 0 || format.nHeight <= 0)
+        return CameraError::Failed;
+    CameraError eError = SetFormat(format);
+    if (eError == CameraError::None)
+        eError = MapBuffers();
+    if (eError != CameraError::None)
+        return eError;
+    int nType = V4L2_BUF_TYPE_VIDEO_CAPTURE;
+    if (m_io.Ioctl(m_fd, VIDIOC_STREAMON, &nType) < 0) {
+        const int nError = m_io.LastError();
+        UnmapBuffers();
+        // uvcvideo answers ENOSPC (some host controllers EIO) when the USB
+        // bus cannot reserve the bandwidth this format needs.
+        qCInfo(lcCamera) << "STREAMON failed on" << m_strPath.c_str() << "at" << format.nWidth << "x"
+                         << format.nHeight << ":" << std::strerror(nError);
+        return nError == ENOSPC || nError == EIO ? CameraError::NoBandwidth : FromErrno(nError);
+    }
+    m_format = format;
+    m_bStreaming = true;
+    m_bLost = false;
+    m_sinks = std::move(sinks);
+    m_bRun = true;
+    m_thread = std::thread(&V4l2CaptureDevice::CaptureLoop, this);
+    return CameraError::None;
+}
+
+CameraError V4l2CaptureDevice::MapBuffers()
 {
     v4l2_requestbuffers req{};
     req.count = kBufferCount;
     req.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
     req.memory = V4L2_MEMORY_MMAP;
-    if (m_io.Ioctl(m_fd, VIDIOC_REQBUFS, &req) < 0 || req.count == 0)
-        return false;
+    if (m_io.Ioctl(m_fd, VIDIOC_REQBUFS, &req) < 0)
+        return FromErrno(m_io.LastError());
+    if (req.count == 0)
+        return CameraError::Failed;
     for (uint32_t i = 0; i < req.count; ++i) {
-        v4l2_buffer buf{};
-        buf.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
-        buf.memory = V4L2_MEMORY_MMAP;
-        buf.index = i;
+        v4l2_buffer buf = CaptureBuffer(i);
         void* p = nullptr;
         if (m_io.Ioctl(m_fd, VIDIOC_QUERYBUF, &buf) == 0)
             p = m_io.Mmap(buf.length, m_fd, buf.m.offset);
-        if (!p) {
+        if (p)
+            m_vecBuffers.push_back({p, buf.length});
+        if (!p || m_io.Ioctl(m_fd, VIDIOC_QBUF, &buf) < 0) {
+            const CameraError eError = FromErrno(m_io.LastError());
             UnmapBuffers();
-            return false;
-        }
-        m_vecBuffers.push_back({p, buf.length});
-        if (m_io.Ioctl(m_fd, VIDIOC_QBUF, &buf) < 0) {
-            UnmapBuffers();
-            return false;
+            return eError == CameraError::None ? CameraError::Failed : eError;
         }
     }
-    return true;
+    return CameraError::None;
 }
 
 void V4l2CaptureDevice::UnmapBuffers()
@@ -254,9 +345,91 @@ void V4l2CaptureDevice::UnmapBuffers()
     m_io.Ioctl(m_fd, VIDIOC_REQBUFS, &req);
 }
 
+bool V4l2CaptureDevice::TakeBuffers(short nRevents, bool* pbGotGood)
+{
+    // A backlog collapses to the newest good sample: the older ones go back
+    // to the driver at once, undecoded.
+    v4l2_buffer newest{};
+    bool bHaveNewest = false;
+    bool bTookAny = false;
+    for (;;) {
+        v4l2_buffer buf = CaptureBuffer();
+        if (m_io.Ioctl(m_fd, VIDIOC_DQBUF, &buf) < 0) {
+            const int nError = m_io.LastError();
+            // Nothing (more) to take. An error flag from poll without any
+            // buffer means the stream is gone, so do not spin on it.
+            if ((nError == EAGAIN || nError == EINTR)
+                && (bTookAny || !(nRevents & (POLLERR | POLLHUP | POLLNVAL))))
+                break;
+            qCInfo(lcCamera) << "VIDIOC_DQBUF on" << m_strPath.c_str() << ":" << std::strerror(nError);
+            return false; // ENODEV, EIO and the like: the camera is gone
+        }
+        bTookAny = true;
+        const bool bGood = buf.index < m_vecBuffers.size() && !(buf.flags & V4L2_BUF_FLAG_ERROR) && buf.bytesused > 0;
+        if (!bGood) {
+            if (m_io.Ioctl(m_fd, VIDIOC_QBUF, &buf) < 0)
+                return false;
+            continue;
+        }
+        if (bHaveNewest && m_io.Ioctl(m_fd, VIDIOC_QBUF, &newest) < 0)
+            return false;
+        newest = buf;
+        bHaveNewest = true;
+    }
+    if (!bHaveNewest)
+        return true;
+    const MappedBuffer& mapped = m_vecBuffers[newest.index];
+    CaptureSample sample;
+    sample.pData = static_cast<const uint8_t*>(mapped.pData);
+    sample.nLength = newest.bytesused < mapped.nLength ? newest.bytesused : mapped.nLength;
+    sample.llTimestampUs = CaptureTime(newest);
+    m_sinks.sample(sample);
+    *pbGotGood = true;
+    return m_io.Ioctl(m_fd, VIDIOC_QBUF, &newest) == 0;
+}
+
+bool V4l2CaptureDevice::RestartStream()
+{
+    int nType = V4L2_BUF_TYPE_VIDEO_CAPTURE;
+    if (m_io.Ioctl(m_fd, VIDIOC_STREAMOFF, &nType) < 0)
+        return false;
+    // STREAMOFF hands every buffer back: queue them all again.
+    for (uint32_t i = 0; i < m_vecBuffers.size(); ++i) {
+        v4l2_buffer buf = CaptureBuffer(i);
+        if (m_io.Ioctl(m_fd, VIDIOC_QBUF, &buf) < 0)
+            return false;
+    }
+    return m_io.Ioctl(m_fd, VIDIOC_STREAMON, &nType) == 0;
+}
+
+bool V4l2CaptureDevice::ReopenNode()
+{
+    int nType = V4L2_BUF_TYPE_VIDEO_CAPTURE;
+    m_io.Ioctl(m_fd, VIDIOC_STREAMOFF, &nType);
+    UnmapBuffers();
+    const int fd = m_io.Open(m_strPath, O_RDWR | O_NONBLOCK);
+    if (fd < 0)
+        return false; // the node is gone: unplugged
+    {
+        std::lock_guard<std::mutex> lock(m_fdMutex);
+        m_io.Close(m_fd);
+        m_fd = fd;
+    }
+    return SetFormat(m_format) == CameraError::None && MapBuffers() == CameraError::None
+        && m_io.Ioctl(m_fd, VIDIOC_STREAMON, &nType) == 0;
+}
+
 void V4l2CaptureDevice::CaptureLoop()
 {
-    while (m_bRun.load()) {
+    using Clock = std::chrono::steady_clock;
+    // A stream counts as stalled after the stall limit or ten frame
+    // intervals without a good sample, whichever is longer.
+    const auto stallLimit = std::max(std::chrono::milliseconds(m_nStallLimitMs),
+                                     std::chrono::milliseconds(m_format.llFrameInterval / 1000));
+    auto lastGood = Clock::now();
+    int nFailedRestarts = 0;
+    bool bGone = false;
+    while (m_bRun.load() && !bGone) {
         pollfd pfd{};
         pfd.fd = m_fd;
         pfd.events = POLLIN;
@@ -264,32 +437,47 @@ void V4l2CaptureDevice::CaptureLoop()
         if (nReady < 0) {
             if (m_io.LastError() == EINTR)
                 continue;
+            bGone = true;
             break;
         }
-        if (nReady == 0)
-            continue;
-
-        v4l2_buffer buf{};
-        buf.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
-        buf.memory = V4L2_MEMORY_MMAP;
-        if (m_io.Ioctl(m_fd, VIDIOC_DQBUF, &buf) < 0) {
-            const int nError = m_io.LastError();
-            // Nothing to take after all; an error flag from poll without a
-            // sample means the stream is gone, so do not spin on it.
-            if ((nError == EAGAIN || nError == EINTR) && !(pfd.revents & (POLLERR | POLLHUP | POLLNVAL)))
+        if (nReady > 0) {
+            bool bGotGood = false;
+            if (!TakeBuffers(pfd.revents, &bGotGood)) {
+                bGone = true;
+                break;
+            }
+            if (bGotGood) {
+                lastGood = Clock::now();
+                nFailedRestarts = 0;
                 continue;
-            break; // ENODEV, EIO and the like: the camera is gone
+            }
         }
-        if (buf.index < m_vecBuffers.size() && !(buf.flags & V4L2_BUF_FLAG_ERROR) && buf.bytesused > 0) {
-            const MappedBuffer& mapped = m_vecBuffers[buf.index];
-            const size_t nUsed = buf.bytesused < mapped.nLength ? buf.bytesused : mapped.nLength;
-            m_sink(static_cast<const uint8_t*>(mapped.pData), nUsed);
-        }
-        if (m_io.Ioctl(m_fd, VIDIOC_QBUF, &buf) < 0)
+        if (Clock::now() - lastGood < stallLimit)
+            continue;
+        // No good sample for a while, yet the node is there: uvcvideo stops a
+        // stream whose USB transfers ended in errors (a marginal cable or hub).
+        if (nFailedRestarts >= kMaxRestarts) {
+            qCWarning(lcCamera) << "no picture from" << m_strPath.c_str() << "after" << kMaxRestarts
+                                << "restarts: the camera counts as lost";
+            bGone = true;
             break;
+        }
+        ++nFailedRestarts;
+        ++m_nRestarts;
+        qCWarning(lcCamera) << "no picture from" << m_strPath.c_str() << "for"
+                            << std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - lastGood).count()
+                            << "ms: restarting the stream";
+        if (!RestartStream() && !ReopenNode()) {
+            bGone = true;
+            break;
+        }
+        lastGood = Clock::now();
     }
-    if (m_bRun.load())
+    if (bGone && m_bRun.load()) {
         m_bLost = true;
+        if (m_sinks.lost)
+            m_sinks.lost();
+    }
 }
 
 void V4l2CaptureDevice::Stop()
@@ -303,7 +491,7 @@ void V4l2CaptureDevice::Stop()
         UnmapBuffers();
         m_bStreaming = false;
     }
-    m_sink = nullptr;
+    m_sinks = CaptureSinks();
 }
 
 int V4l2CaptureDevice::ExtensionUnitId()
@@ -337,13 +525,27 @@ int V4l2CaptureDevice::ExtensionUnitId()
     return m_nUnitId;
 }
 
+void V4l2CaptureDevice::LogWriteFailure(int nError, int nUnit, uint8_t nSelector)
+{
+    if (!m_loggedFailures.insert({nError, nUnit, nSelector}).second)
+        return;
+    if (nUnit < 0)
+        qCInfo(lcCamera) << m_strPath.c_str() << "has no vendor extension unit: camera commands are not sent";
+    else
+        qCWarning(lcCamera) << "control write to" << m_strPath.c_str() << "unit" << nUnit << "selector"
+                            << nSelector << "failed:" << std::strerror(nError);
+}
+
 bool V4l2CaptureDevice::WriteExtensionControl(uint8_t nSelector, const uint8_t* pData, uint16_t nLength)
 {
+    std::lock_guard<std::mutex> lock(m_fdMutex);
     if (m_fd < 0 || !pData || nLength == 0)
         return false;
     const int nUnit = ExtensionUnitId();
-    if (nUnit < 0)
+    if (nUnit < 0) {
+        LogWriteFailure(0, nUnit, nSelector);
         return false;
+    }
     std::vector<uint8_t> vecPayload(pData, pData + nLength);
     uvc_xu_control_query query{};
     query.unit = static_cast<uint8_t>(nUnit);
@@ -351,7 +553,10 @@ bool V4l2CaptureDevice::WriteExtensionControl(uint8_t nSelector, const uint8_t* 
     query.query = UVC_SET_CUR;
     query.size = nLength;
     query.data = vecPayload.data();
-    return m_io.Ioctl(m_fd, UVCIOC_CTRL_QUERY, &query) == 0;
+    if (m_io.Ioctl(m_fd, UVCIOC_CTRL_QUERY, &query) == 0)
+        return true;
+    LogWriteFailure(m_io.LastError(), nUnit, nSelector);
+    return false;
 }
 
 bool V4l2CaptureDevice::HasExtensionUnit()

@@ -10,10 +10,10 @@
 #include <cstdio>
 #include <cstring>
 #include <poll.h>
+#include <thread>
 
 namespace {
 thread_local int t_nLastError = 0;
-constexpr size_t kBufferSize = 1 << 20;
 constexpr long long kOffsetStep = 1 << 24;
 }
 
@@ -29,18 +29,57 @@ int FakeV4l2Io::LastError()
     return t_nLastError;
 }
 
-void FakeV4l2Io::PushSample(const std::vector<uint8_t>& vecSample)
+void FakeV4l2Io::PushSample(const std::vector<uint8_t>& vecSample, int64_t llMonotonicUs)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_pending.push_back(vecSample);
+    m_pending.push_back({vecSample, 0, llMonotonicUs});
     m_wake.notify_all();
 }
 
-void FakeV4l2Io::Unplug()
+void FakeV4l2Io::PushFlaggedSample(const std::vector<uint8_t>& vecSample, uint32_t nFlags)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_bUnplugged = true;
+    m_pending.push_back({vecSample, nFlags, -1});
     m_wake.notify_all();
+}
+
+void FakeV4l2Io::Unplug(const std::string& strPath)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto it = std::find_if(m_vecNodes.begin(), m_vecNodes.end(),
+                                 [&](const Node& n) { return strPath.empty() || n.strPath == strPath; });
+    if (it == m_vecNodes.end())
+        return;
+    for (const auto& fd : m_openFds) {
+        if (fd.second == it->strPath)
+            m_deadFds.insert(fd.first);
+    }
+    m_unplugged = *it;
+    m_vecNodes.erase(it);
+    m_pending.clear();
+    m_bStreaming = false;
+    m_wake.notify_all();
+}
+
+void FakeV4l2Io::Replug(const std::string& strNewPath)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    Node node = m_unplugged;
+    node.strPath = strNewPath;
+    m_vecNodes.insert(m_vecNodes.begin(), node);
+}
+
+void FakeV4l2Io::Stall(bool bSticky)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_bStalled = true;
+    m_bStallSticky = bSticky;
+}
+
+int FakeV4l2Io::StreamOnCalls()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_nStreamOnCalls;
 }
 
 int FakeV4l2Io::OpenDescriptors()
@@ -57,6 +96,7 @@ std::vector<FakeV4l2Io::XuQuery> FakeV4l2Io::XuQueries()
 
 std::vector<std::string> FakeV4l2Io::ListVideoNodes()
 {
+    std::lock_guard<std::mutex> lock(m_mutex);
     std::vector<std::string> vecPaths;
     for (const Node& node : m_vecNodes)
         vecPaths.push_back(node.strPath);
@@ -72,7 +112,7 @@ int FakeV4l2Io::Open(const std::string& strPath, int)
         if (!m_vecNodes[i].bOpenable)
             return Fail(EACCES);
         const int fd = m_nNextFd++;
-        m_openFds[fd] = i;
+        m_openFds[fd] = strPath;
         return fd;
     }
     return Fail(ENOENT);
@@ -81,18 +121,33 @@ int FakeV4l2Io::Open(const std::string& strPath, int)
 int FakeV4l2Io::Close(int fd)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
+    m_deadFds.erase(fd);
     return m_openFds.erase(fd) ? 0 : Fail(EBADF);
 }
 
 int FakeV4l2Io::Ioctl(int fd, unsigned long nRequest, void* pArg)
 {
+    if (nRequest == UVCIOC_CTRL_QUERY) {
+        // A control request takes its time outside the lock, as the kernel
+        // does not hold up streaming for it.
+        if (const int nDelay = m_nXuDelayMs.load())
+            std::this_thread::sleep_for(std::chrono::milliseconds(nDelay));
+    }
     std::unique_lock<std::mutex> lock(m_mutex);
     const auto it = m_openFds.find(fd);
     if (it == m_openFds.end())
         return Fail(EBADF);
-    const Node& node = m_vecNodes[it->second];
-    if (m_bUnplugged && nRequest != VIDIOC_STREAMOFF && nRequest != VIDIOC_REQBUFS)
+    if (m_deadFds.count(fd)) {
+        // What is left of an unplugged camera: releasing it works, nothing else.
+        if (nRequest == VIDIOC_REQBUFS)
+            return 0;
         return Fail(ENODEV);
+    }
+    const auto itNode = std::find_if(m_vecNodes.begin(), m_vecNodes.end(),
+                                     [&](const Node& n) { return n.strPath == it->second; });
+    if (itNode == m_vecNodes.end())
+        return Fail(ENODEV);
+    const Node node = *itNode;
 
     switch (nRequest) {
     case VIDIOC_QUERYCAP: {
@@ -161,7 +216,7 @@ int FakeV4l2Io::Ioctl(int fd, unsigned long nRequest, void* pArg)
         if (m_bBusy)
             return Fail(EBUSY);
         m_queued.clear();
-        m_buffers.assign(req->count ? std::min<uint32_t>(req->count, 3) : 0, std::vector<uint8_t>(kBufferSize));
+        m_buffers.assign(req->count ? std::min<uint32_t>(req->count, 3) : 0, std::vector<uint8_t>(m_nBufferSize));
         req->count = uint32_t(m_buffers.size());
         return 0;
     }
@@ -169,7 +224,7 @@ int FakeV4l2Io::Ioctl(int fd, unsigned long nRequest, void* pArg)
         auto* buf = static_cast<v4l2_buffer*>(pArg);
         if (buf->index >= m_buffers.size())
             return Fail(EINVAL);
-        buf->length = kBufferSize;
+        buf->length = uint32_t(m_nBufferSize);
         buf->m.offset = uint32_t(buf->index * kOffsetStep);
         return 0;
     }
@@ -181,24 +236,37 @@ int FakeV4l2Io::Ioctl(int fd, unsigned long nRequest, void* pArg)
         return 0;
     }
     case VIDIOC_DQBUF: {
-        if (m_pending.empty() || m_queued.empty() || !m_bStreaming)
+        if (m_pending.empty() || m_queued.empty() || !m_bStreaming || m_bStalled)
             return Fail(EAGAIN);
         auto* buf = static_cast<v4l2_buffer*>(pArg);
         buf->index = m_queued.front();
         m_queued.pop_front();
-        const std::vector<uint8_t>& sample = m_pending.front();
-        std::copy(sample.begin(), sample.end(), m_buffers[buf->index].begin());
-        buf->bytesused = uint32_t(sample.size());
-        buf->flags = 0;
+        const Pending& sample = m_pending.front();
+        // A sample larger than the buffer is cut, as the driver would.
+        const size_t nUsed = std::min(sample.vecData.size(), m_buffers[buf->index].size());
+        std::copy(sample.vecData.begin(), sample.vecData.begin() + nUsed, m_buffers[buf->index].begin());
+        buf->bytesused = uint32_t(nUsed);
+        buf->flags = sample.nFlags;
+        if (sample.llMonotonicUs >= 0) {
+            buf->flags |= V4L2_BUF_FLAG_TIMESTAMP_MONOTONIC;
+            buf->timestamp.tv_sec = sample.llMonotonicUs / 1000000;
+            buf->timestamp.tv_usec = sample.llMonotonicUs % 1000000;
+        }
         m_pending.pop_front();
         return 0;
     }
     case VIDIOC_STREAMON:
+        ++m_nStreamOnCalls;
+        if (m_nStreamOnErrno && uint64_t(m_nSetWidth) * m_nSetHeight > m_nStreamOnMaxPixels)
+            return Fail(m_nStreamOnErrno);
         m_bStreaming = true;
+        if (!m_bStallSticky)
+            m_bStalled = false; // the driver submits its USB transfers afresh
         return 0;
     case VIDIOC_STREAMOFF:
         m_bStreaming = false;
-        return m_bUnplugged ? Fail(ENODEV) : 0;
+        m_queued.clear(); // every buffer goes back to the program
+        return 0;
     case VIDIOC_QUERY_EXT_CTRL:
     case VIDIOC_QUERYMENU:
     case VIDIOC_G_EXT_CTRLS:
@@ -207,6 +275,8 @@ int FakeV4l2Io::Ioctl(int fd, unsigned long nRequest, void* pArg)
     case UVCIOC_CTRL_QUERY: {
         auto* q = static_cast<uvc_xu_control_query*>(pArg);
         m_xuQueries.push_back({q->unit, q->selector, q->query, std::vector<uint8_t>(q->data, q->data + q->size)});
+        if (const int nError = m_nXuErrno.load())
+            return Fail(nError);
         return 0;
     }
     default:
@@ -218,10 +288,12 @@ int FakeV4l2Io::Poll(pollfd* pFds, unsigned long, int nTimeoutMs)
 {
     ++m_nPollCalls;
     std::unique_lock<std::mutex> lock(m_mutex);
-    auto ready = [this] { return m_bUnplugged || (!m_pending.empty() && !m_queued.empty()); };
-    m_wake.wait_for(lock, std::chrono::milliseconds(nTimeoutMs), ready);
+    const int fd = pFds->fd;
+    auto dead = [this, fd] { return m_deadFds.count(fd) != 0; };
+    auto ready = [this] { return !m_bStalled && m_bStreaming && !m_pending.empty() && !m_queued.empty(); };
+    m_wake.wait_for(lock, std::chrono::milliseconds(nTimeoutMs), [&] { return dead() || ready(); });
     pFds->revents = 0;
-    if (m_bUnplugged)
+    if (dead())
         pFds->revents = POLLERR | POLLHUP; // what a disconnected uvcvideo node reports
     else if (ready())
         pFds->revents = POLLIN;
@@ -232,7 +304,7 @@ void* FakeV4l2Io::Mmap(size_t nLength, int, long long llOffset)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     const size_t nIndex = size_t(llOffset / kOffsetStep);
-    if (nIndex >= m_buffers.size() || nLength > kBufferSize)
+    if (nIndex >= m_buffers.size() || nLength > m_nBufferSize)
         return nullptr;
     return m_buffers[nIndex].data();
 }
@@ -244,6 +316,7 @@ int FakeV4l2Io::Munmap(void*, size_t)
 
 bool FakeV4l2Io::ReadFile(const std::string& strPath, std::vector<unsigned char>& vecOut)
 {
+    std::lock_guard<std::mutex> lock(m_mutex);
     const auto it = m_files.find(strPath);
     if (it == m_files.end())
         return false;
@@ -253,6 +326,7 @@ bool FakeV4l2Io::ReadFile(const std::string& strPath, std::vector<unsigned char>
 
 std::string FakeV4l2Io::RealPath(const std::string& strPath)
 {
+    std::lock_guard<std::mutex> lock(m_mutex);
     const auto it = m_links.find(strPath);
     return it == m_links.end() ? std::string() : it->second;
 }

@@ -8,14 +8,17 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <set>
 #include <mutex>
 #include <string>
 #include <vector>
 
 // A scripted kernel behind the V4L2 system calls: video nodes with their
 // capabilities, an MJPEG frame-size and frame-interval table, mmap buffers fed
-// from a queue of samples, a "busy" camera, an unplug, sysfs files and a log
-// of the extension-unit queries.
+// from a queue of samples (optionally flagged as damaged), a "busy" camera,
+// STREAMON refused for large formats, a stalled stream, an unplug and a
+// re-plug under a new path, sysfs files, and extension-unit queries that are
+// logged, refused or slow.
 class FakeV4l2Io : public V4l2Io
 {
 public:
@@ -43,9 +46,16 @@ public:
     std::vector<FrameSize> m_vecYuyvSizes; // YUYV is always listed, with these sizes
     std::vector<FrameSize> m_vecNv12Sizes; // NV12 is listed when it has sizes
     bool m_bBusy = false;                               // S_FMT and REQBUFS fail with EBUSY
+    size_t m_nBufferSize = 1 << 20;                     // bytes of each mmap buffer
     std::map<std::string, std::vector<uint8_t>> m_files; // sysfs
     std::map<std::string, std::string> m_links;          // RealPath answers
 
+    // STREAMON fails with this errno (0: never) for formats of more pixels than m_nStreamOnMaxPixels.
+    int m_nStreamOnErrno = 0;
+    uint32_t m_nStreamOnMaxPixels = 0;
+    // Extension-unit queries fail with this errno (0: they succeed) and take this long.
+    std::atomic<int> m_nXuErrno{0};
+    std::atomic<int> m_nXuDelayMs{0};
     // Standard controls, answered through VIDIOC_QUERY_EXT_CTRL (in id order),
     // VIDIOC_QUERYMENU (the vecMenu indexes) and VIDIOC_G_/S_EXT_CTRLS; llValue
     // is the current value. Like uvcvideo, the focus position is inactive
@@ -65,8 +75,20 @@ public:
     int32_t ControlValue(uint32_t nId);
 
     // Streaming side, shared with the capture thread.
-    void PushSample(const std::vector<uint8_t>& vecSample);
-    void Unplug();
+    // A sample the driver stamps at llMonotonicUs (V4L2_BUF_FLAG_TIMESTAMP_MONOTONIC),
+    // or without such a stamp when llMonotonicUs is negative.
+    void PushSample(const std::vector<uint8_t>& vecSample, int64_t llMonotonicUs = -1);
+    // A sample the next DQBUF returns with these buffer flags (V4L2_BUF_FLAG_ERROR).
+    void PushFlaggedSample(const std::vector<uint8_t>& vecSample, uint32_t nFlags);
+    // The camera goes away (its node, the first one unless strPath names
+    // another): every descriptor open on it answers ENODEV.
+    void Unplug(const std::string& strPath = std::string());
+    // The unplugged camera comes back as strNewPath.
+    void Replug(const std::string& strNewPath);
+    // The stream stops delivering while the node stays (uvcvideo after USB
+    // transfer errors); a STREAMOFF/STREAMON ends it unless bSticky.
+    void Stall(bool bSticky = false);
+    int StreamOnCalls();
     int PollCalls() const { return m_nPollCalls.load(); }
     int OpenDescriptors();
     std::vector<XuQuery> XuQueries();
@@ -94,12 +116,22 @@ private:
 
     std::mutex m_mutex;
     std::condition_variable m_wake;
-    std::deque<std::vector<uint8_t>> m_pending;
+    struct Pending
+    {
+        std::vector<uint8_t> vecData;
+        uint32_t nFlags;
+        int64_t llMonotonicUs; // negative: no time stamp
+    };
+    std::deque<Pending> m_pending;
+    bool m_bStalled = false;
+    bool m_bStallSticky = false;
+    int m_nStreamOnCalls = 0;
+    Node m_unplugged;
+    std::set<int> m_deadFds;
     std::deque<uint32_t> m_queued;
     std::vector<std::vector<uint8_t>> m_buffers;
-    bool m_bUnplugged = false;
     std::atomic<int> m_nPollCalls{0};
-    std::map<int, size_t> m_openFds; // fd -> node index
+    std::map<int, std::string> m_openFds; // fd -> node path
     int m_nNextFd = 100;
     std::vector<XuQuery> m_xuQueries;
     std::vector<ControlWrite> m_controlWrites;

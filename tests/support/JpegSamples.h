@@ -14,6 +14,9 @@ public:
     static std::vector<uint8_t> Solid(int w, int h, const QColor& color);
     // Left half one colour, right half another, written by FFmpeg's MJPEG encoder.
     static std::vector<uint8_t> Halves(int w, int h, const QColor& left, const QColor& right);
+    // A complete JPEG (start and end markers in place) whose picture data
+    // is damaged a third of the way in, as a flaky USB transfer leaves it.
+    static std::vector<uint8_t> Damaged(int w, int h);
     // Bytes that are no JPEG at all.
     static std::vector<uint8_t> Garbage(size_t nLength);
     // The picture written by libjpeg-turbo with the standard Huffman tables;

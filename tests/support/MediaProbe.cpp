@@ -39,6 +39,20 @@ double SampleValue(const AVFrame* frame, int ch, int i)
     }
 }
 
+// Mean of the luma plane (planar YUV), sampled on a grid.
+double MeanLuma(const AVFrame* frame)
+{
+    double dSum = 0;
+    int nCount = 0;
+    for (int y = 0; y < frame->height; y += 8) {
+        for (int x = 0; x < frame->width; x += 8) {
+            dSum += frame->data[0][y * frame->linesize[0] + x];
+            ++nCount;
+        }
+    }
+    return nCount > 0 ? dSum / nCount : 0;
+}
+
 } // namespace
 
 MediaProbe::MediaProbe(const QString& strPath)
@@ -109,15 +123,20 @@ MediaProbe::MediaProbe(const QString& strPath)
                     m_firstPicture = image;
                 }
                 ++s.llFrames;
+                if (s.dFirstBrightSeconds < 0 && MeanLuma(frame) > 128
+                    && frame->best_effort_timestamp != AV_NOPTS_VALUE)
+                    s.dFirstBrightSeconds = frame->best_effort_timestamp * av_q2d(format->streams[idx]->time_base);
             } else if (state.pCodec->codec_type == AVMEDIA_TYPE_AUDIO) {
-                s.llFrames += frame->nb_samples;
                 for (int ch = 0; ch < frame->ch_layout.nb_channels; ++ch) {
                     for (int i = 0; i < frame->nb_samples; ++i) {
                         const double v = SampleValue(frame, ch, i);
                         state.dSquares += v * v;
                         ++state.llSquareCount;
+                        if (s.dFirstLoudSeconds < 0 && std::abs(v) > 0.5 && frame->sample_rate > 0)
+                            s.dFirstLoudSeconds = double(s.llFrames + i) / frame->sample_rate;
                     }
                 }
+                s.llFrames += frame->nb_samples;
             }
             av_frame_unref(frame);
         }

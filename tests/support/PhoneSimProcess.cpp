@@ -13,6 +13,9 @@ bool PhoneSimProcess::Start(const QStringList& extraArguments)
     const QString strProgram = qEnvironmentVariable("PHONE_SIM");
     if (strProgram.isEmpty())
         return false;
+    // A simulator started again reports afresh.
+    m_lines.clear();
+    m_partial.clear();
     m_process.setProcessChannelMode(QProcess::SeparateChannels);
     m_process.start(strProgram, QStringList{"--command-port", "0", "--video-port", "0"} + extraArguments);
     if (!m_process.waitForStarted(5000))

@@ -1,11 +1,12 @@
 #include "support/ScopedSettings.h"
 
 #include "sources/Globals.h"
+#include "view/SettingValues.h"
 
 #include <QSettings>
 
 ScopedSettings::ScopedSettings()
-    : m_pSettings(std::make_unique<QSettings>(m_dir.filePath(QStringLiteral("config.ini")), QSettings::IniFormat))
+    : m_pSettings(SettingValues::Open(m_dir.filePath(QStringLiteral("config.ini"))))
     , m_pPrevious(g_pSettings)
 {
     g_pSettings = m_pSettings.get();

@@ -1,5 +1,7 @@
 #include "support/ScriptedCamera.h"
 
+#include "sources/CaptureClock.h"
+
 #include <cstring>
 
 ScriptedCamera::ScriptedCamera(const QString& strName)
@@ -7,8 +9,9 @@ ScriptedCamera::ScriptedCamera(const QString& strName)
 {
 }
 
-void ScriptedCamera::SetFrame(const QImage& image)
+void ScriptedCamera::SetFrame(const QImage& image, int64_t llCaptureUs)
 {
+    m_llFrameTime = llCaptureUs;
     if (image.isNull()) {
         m_baFrame.clear();
         m_nWidth = m_nHeight = 0;
@@ -20,6 +23,9 @@ void ScriptedCamera::SetFrame(const QImage& image)
     m_baFrame.resize(m_nWidth * m_nHeight * 4);
     for (int y = 0; y < m_nHeight; ++y)
         std::memcpy(m_baFrame.data() + y * m_nWidth * 4, argb.constScanLine(y), size_t(m_nWidth) * 4);
+    ++m_nGeneration;
+    if (m_fnNotify)
+        m_fnNotify();
 }
 
 void ScriptedCamera::SetFrame(int nWidth, int nHeight, QRgb rgb)
@@ -78,6 +84,7 @@ bool ScriptedCamera::LockFrame(unsigned char** ppBuffer, int* pnSize, int* pnWid
         return false;
     Restore();
     m_bLocked = true;
+    m_llLockedTime = m_llFrameTime >= 0 ? m_llFrameTime : CaptureClock::NowUs();
     ++m_nSuccessfulLocks;
     *ppBuffer = reinterpret_cast<unsigned char*>(m_baBuffer.data());
     *pnSize = int(m_baBuffer.size());
@@ -123,4 +130,11 @@ void ScriptedCamera::Restore()
     if (m_baBuffer.size() != m_baFrame.size())
         m_baBuffer.resize(m_baFrame.size());
     std::memcpy(m_baBuffer.data(), m_baFrame.constData(), size_t(m_baFrame.size()));
+}
+
+void ScriptedCamera::SetLost(bool bNotify)
+{
+    m_bLost = true;
+    if (bNotify && m_fnNotify)
+        m_fnNotify();
 }

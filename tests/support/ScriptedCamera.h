@@ -46,8 +46,10 @@ public:
     virtual ~ScriptedCamera() = default;
 
     // The picture LockFrame hands out from now on (converted to BGRA bytes,
-    // rows packed). A null image makes LockFrame fail.
-    void SetFrame(const QImage& image);
+    // rows packed). A null image makes LockFrame fail. llCaptureUs is the
+    // capture time GetFrameTime reports for it (CaptureClock microseconds);
+    // -1 stands for a live camera: each LockFrame gets the current time.
+    void SetFrame(const QImage& image, int64_t llCaptureUs = -1);
     // A w x h picture of one colour.
     void SetFrame(int nWidth, int nHeight, QRgb rgb);
     // Makes a successful LockFrame report this size instead of the picture's
@@ -95,6 +97,15 @@ public:
     bool Freeze() override { return Run(FreezeCmd); }
     bool Mosaic() override { return Run(MosaicCmd); }
     bool StopMotion() override { return Run(StopMotionCmd); }
+    int64_t GetFrameTime() override { return m_llLockedTime; }
+    bool IsLost() override { return m_bLost; }
+    uint64_t FrameGeneration() override { return m_nGeneration; }
+    void SetFrameNotify(std::function<void()> fnNotify) override { m_fnNotify = std::move(fnNotify); }
+
+    // Marks the camera lost (like an unplugged device) and, if bNotify,
+    // calls the frame notification as a camera does.
+    void SetLost(bool bNotify = true);
+    bool HasFrameNotify() const { return bool(m_fnNotify); }
 
 private:
     bool Run(Command command);
@@ -105,6 +116,8 @@ private:
     QByteArray m_baBuffer;  // what LockFrame hands out
     int m_nWidth = 0;
     int m_nHeight = 0;
+    int64_t m_llFrameTime = -1;
+    int64_t m_llLockedTime = -1;
     QSize m_szReported;
     bool m_bReportSize = false;
     bool m_bAvailable = true;
@@ -116,4 +129,7 @@ private:
     bool m_bLocked = false;
     int m_nProtocolErrors = 0;
     bool m_bReleased = false;
+    bool m_bLost = false;
+    uint64_t m_nGeneration = 0;
+    std::function<void()> m_fnNotify;
 };

@@ -1,5 +1,7 @@
 #include "ScriptedCaptureDevice.h"
 
+#include "sources/CaptureClock.h"
+
 ScriptedCaptureDevice::ScriptedCaptureDevice(std::vector<CaptureFormat> vecFormats, std::shared_ptr<State> pState)
     : m_vecFormats(std::move(vecFormats))
     , m_pState(std::move(pState))
@@ -16,32 +18,37 @@ std::vector<CaptureFormat> ScriptedCaptureDevice::Formats()
     return m_vecFormats;
 }
 
-bool ScriptedCaptureDevice::Start(const CaptureFormat& format, SampleSink sink)
+CameraError ScriptedCaptureDevice::Start(const CaptureFormat& format, CaptureSinks sinks)
 {
-    if (m_bStartFails)
-        return false;
-    m_sink = std::move(sink);
     std::lock_guard<std::mutex> lock(m_pState->mutex);
+    m_pState->vecTried.push_back(format);
+    if (m_eStartError != CameraError::None)
+        return m_eStartError;
+    m_sinks = std::move(sinks);
     m_pState->bStarted = true;
     m_pState->started = format;
-    return true;
+    return CameraError::None;
 }
 
 void ScriptedCaptureDevice::Stop()
 {
     if (m_player.joinable())
         m_player.join();
-    if (m_sink) {
+    if (m_sinks.sample) {
         std::lock_guard<std::mutex> lock(m_pState->mutex);
         m_pState->bStopped = true;
     }
-    m_sink = nullptr;
+    m_sinks = CaptureSinks();
 }
 
-void ScriptedCaptureDevice::Deliver(const std::vector<uint8_t>& vecSample)
+void ScriptedCaptureDevice::Deliver(const std::vector<uint8_t>& vecSample, int64_t llTimestampUs)
 {
-    if (m_sink) {
-        m_sink(vecSample.data(), vecSample.size());
+    if (m_sinks.sample) {
+        CaptureSample sample;
+        sample.pData = vecSample.data();
+        sample.nLength = vecSample.size();
+        sample.llTimestampUs = llTimestampUs >= 0 ? llTimestampUs : CaptureClock::NowUs();
+        m_sinks.sample(sample);
         ++m_pState->nDelivered;
     }
 }
@@ -55,12 +62,20 @@ void ScriptedCaptureDevice::PlayThenUnplug(std::vector<std::vector<uint8_t>> vec
     });
 }
 
+void ScriptedCaptureDevice::Lose()
+{
+    if (m_sinks.lost)
+        m_sinks.lost();
+}
+
 bool ScriptedCaptureDevice::WriteExtensionControl(uint8_t nSelector, const uint8_t* pData, uint16_t nLength)
 {
+    if (const int nDelay = m_pState->nWriteDelayMs.load())
+        std::this_thread::sleep_for(std::chrono::milliseconds(nDelay));
     const int nThis = m_nWrites++;
     if (m_nFailWritesFrom >= 0 && nThis >= m_nFailWritesFrom)
         return false;
     std::lock_guard<std::mutex> lock(m_pState->mutex);
-    m_pState->vecWrites.push_back({nSelector, std::vector<uint8_t>(pData, pData + nLength)});
+    m_pState->vecWrites.push_back({nSelector, std::vector<uint8_t>(pData, pData + nLength), std::this_thread::get_id()});
     return true;
 }

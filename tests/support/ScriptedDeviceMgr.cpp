@@ -7,13 +7,23 @@ ScriptedDeviceMgr::~ScriptedDeviceMgr() = default;
 
 int ScriptedDeviceMgr::AddDevice(const QByteArray& baName, bool bOpens)
 {
-    m_devices.append({baName, bOpens});
+    m_devices.append({baName, bOpens ? CameraError::None : CameraError::Failed, {}});
     return int(m_devices.size()) - 1;
 }
 
 void ScriptedDeviceMgr::SetOpens(int nIndex, bool bOpens)
 {
-    m_devices[nIndex].bOpens = bOpens;
+    m_devices[nIndex].eOpenError = bOpens ? CameraError::None : CameraError::Failed;
+}
+
+void ScriptedDeviceMgr::SetOpenError(int nIndex, CameraError eError)
+{
+    m_devices[nIndex].eOpenError = eError;
+}
+
+void ScriptedDeviceMgr::RemoveDevice(int nIndex)
+{
+    m_devices.remove(nIndex);
 }
 
 void ScriptedDeviceMgr::SetFactory(Factory factory)
@@ -57,10 +67,26 @@ int ScriptedDeviceMgr::Find(const char* pszName)
     return -1;
 }
 
+std::vector<CaptureFormat> ScriptedDeviceMgr::GetFormats(unsigned int nIndex)
+{
+    return nIndex < unsigned(m_devices.size()) ? m_devices[int(nIndex)].vecFormats : std::vector<CaptureFormat>();
+}
+
+void ScriptedDeviceMgr::SetFormats(int nIndex, std::vector<CaptureFormat> vecFormats)
+{
+    if (nIndex >= 0 && nIndex < m_devices.size())
+        m_devices[nIndex].vecFormats = std::move(vecFormats);
+}
+
 ICamera* ScriptedDeviceMgr::CreateCamera(unsigned int nIndex, int nFormatIndex)
 {
     m_createCalls.append({nIndex, nFormatIndex});
-    if (nIndex >= unsigned(m_devices.size()) || !m_devices[int(nIndex)].bOpens)
+    if (nIndex >= unsigned(m_devices.size())) {
+        m_eLastOpenError = CameraError::Failed;
+        return nullptr;
+    }
+    m_eLastOpenError = m_devices[int(nIndex)].eOpenError;
+    if (m_eLastOpenError != CameraError::None)
         return nullptr;
     ScriptedCamera* pCamera = m_factory ? m_factory(nIndex)
                                         : new ScriptedCamera(QString::fromUtf8(m_devices[int(nIndex)].baName));

@@ -28,6 +28,10 @@ public:
     // Appends a device; returns its index.
     int AddDevice(const QByteArray& baName, bool bOpens = true);
     void SetOpens(int nIndex, bool bOpens);
+    // Makes entry nIndex fail to open with this reason (None: it opens).
+    void SetOpenError(int nIndex, CameraError eError);
+    // Takes entry nIndex off the list (an unplugged camera).
+    void RemoveDevice(int nIndex);
     void SetFactory(Factory factory);
     void Clear();
 
@@ -48,17 +52,23 @@ public:
     const char* GetName(unsigned int nIndex) override;
     int Find(const char* pszName) override;
     ICamera* CreateCamera(unsigned int nIndex, int nFormatIndex) override;
+    CameraError LastOpenError() override { return m_eLastOpenError; }
+    std::vector<CaptureFormat> GetFormats(unsigned int nIndex) override;
+    // The formats GetFormats reports for a device (none by default).
+    void SetFormats(int nIndex, std::vector<CaptureFormat> vecFormats);
 
 private:
     struct Device
     {
         QByteArray baName;
-        bool bOpens;
+        CameraError eOpenError;
+        std::vector<CaptureFormat> vecFormats;
     };
     QVector<Device> m_devices;
     Factory m_factory;
     QVector<CreateCall> m_createCalls;
     QVector<QByteArray> m_findCalls;
     int m_nRefreshCalls = 0;
+    CameraError m_eLastOpenError = CameraError::None;
     std::vector<std::unique_ptr<ScriptedCamera>> m_cameras;
 };

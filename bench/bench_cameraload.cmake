@@ -1,0 +1,3 @@
+# bench_cameraload drives the video view through the scripted V4L2 device of the tests.
+target_sources(bench_cameraload PRIVATE ${CMAKE_SOURCE_DIR}/tests/support/FakeV4l2Io.cpp)
+target_include_directories(bench_cameraload PRIVATE ${CMAKE_SOURCE_DIR}/tests)

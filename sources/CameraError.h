@@ -1,0 +1,12 @@
+#pragma once
+
+// Why a camera could not be opened or stopped delivering pictures.
+enum class CameraError {
+    None,          // no error
+    Gone,          // the device is no longer there (unplugged)
+    Busy,          // another program streams from the camera
+    NoPermission,  // no read/write access to the device node
+    NoBandwidth,   // the USB bus cannot carry another stream at any offered size
+    NoFormat,      // the camera offers no format that can be shown (MJPEG, YUYV, NV12)
+    Failed,        // any other failure
+};

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QByteArray>
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+
+// A default microphone paced in real time, for tests where the timing of the
+// sound matters.
+//
+// A PulseAudio server of the test's own (own runtime folder, own socket, no
+// default script) with a null sink and a pipe source; ALSA's default device
+// (ALSA_CONFIG_PATH) goes to that server, so PortAudio records from the pipe
+// source like from a microphone. A feeder thread writes a quiet 16-bit stereo
+// tone at 48000 frames a second in 2.5 ms blocks into a small pipe (4 KiB)
+// without blocking: what nobody reads is dropped, so no stale sound waits.
+// ClickAt() puts a loud click into the sound at a chosen time.
+//
+// Needs the pulseaudio program and ALSA's pulse plug-in; IsValid() is false
+// and Reason() says why when either is missing or the server does not start.
+class PulseMicrophone
+{
+public:
+    static constexpr int kSampleRate = 48000;
+    static constexpr int kFramesPerBlock = 120;      // 2.5 ms
+    static constexpr double kToneHz = 440.0;
+    static constexpr double kToneAmplitude = 8000.0; // of 32767
+    static constexpr int kClickFrames = 96;          // 2 ms
+    static constexpr double kClickAmplitude = 30000.0;
+
+    PulseMicrophone();
+    ~PulseMicrophone();
+    PulseMicrophone(const PulseMicrophone&) = delete;
+    PulseMicrophone& operator=(const PulseMicrophone&) = delete;
+
+    bool IsValid() const { return m_bValid; }
+    QString Reason() const { return m_strReason; }
+
+    // Starts a click with the first block written at or after llAtUs
+    // (CaptureClock microseconds) and returns the time that block was
+    // written: when the click's first sample entered the microphone.
+    // Blocks until then; -1 when the feeder is not running.
+    int64_t ClickAt(int64_t llAtUs);
+
+private:
+    bool Start();
+    void Feed();
+
+    QTemporaryDir m_dir;
+    QProcess m_server;
+    QByteArray m_baOldConfig;
+    bool m_bHadOldConfig = false;
+    bool m_bValid = false;
+    QString m_strReason;
+    int m_fd = -1;
+    std::atomic<bool> m_bRunning{false};
+    std::thread m_feeder;
+    std::mutex m_mutex;
+    int64_t m_llClickAt = -1;      // requested click time, -1: none
+    int64_t m_llClickWritten = -1; // when it was written
+};

@@ -1,0 +1,45 @@
+#include "view/SettingValues.h"
+
+#include "sources/Globals.h"
+
+#include <QSettings>
+
+std::unique_ptr<QSettings> SettingValues::Open(const QString& strPath)
+{
+    auto pSettings = std::make_unique<QSettings>(strPath, QSettings::IniFormat);
+    pSettings->setIniCodec("UTF-8");
+    return pSettings;
+}
+
+QVariant SettingValues::Read(const char* pszGroup, const char* pszKey, const QVariant& vDefault)
+{
+    if (!g_pSettings)
+        return vDefault;
+    g_pSettings->beginGroup(QLatin1String(pszGroup));
+    const QVariant value = g_pSettings->value(QLatin1String(pszKey), vDefault);
+    g_pSettings->endGroup();
+    return value;
+}
+
+long long SettingValues::ReadNumber(const char* pszGroup, const char* pszKey, long long llDefault,
+                                    long long llMin, long long llMax)
+{
+    const QVariant value = Read(pszGroup, pszKey, QVariant());
+    if (!value.isValid())
+        return llDefault;
+    // Through the text: a conversion straight to int would wrap 99999999999
+    // round to 1215752191.
+    bool bOk = false;
+    const long long llValue = value.toString().trimmed().toLongLong(&bOk);
+    if (!bOk || llValue < llMin || llValue > llMax)
+        return llDefault;
+    return llValue;
+}
+
+bool SettingValues::Save()
+{
+    if (!g_pSettings)
+        return false;
+    g_pSettings->sync();
+    return g_pSettings->status() == QSettings::NoError;
+}

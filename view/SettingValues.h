@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+class QSettings;
+
+// How config.ini is opened and its values read, for every reader of the
+// settings: the file is UTF-8 (a hand-typed "SavePath" in Chinese reads back
+// as typed and is written back unchanged), and a number outside its range,
+// or too large for its type, counts as absent, so its reader's default is
+// used instead of a number made up by the conversion.
+class SettingValues
+{
+public:
+    // The settings store on strPath in INI format, read and written as UTF-8.
+    static std::unique_ptr<QSettings> Open(const QString& strPath);
+
+    // The integer pszGroup/pszKey of g_pSettings when it lies in
+    // [llMin, llMax]; nDefault when it is absent, not a whole number or out
+    // of range (or there is no settings store).
+    static long long ReadNumber(const char* pszGroup, const char* pszKey, long long llDefault,
+                                long long llMin, long long llMax);
+    // Any value of g_pSettings, or vDefault when absent (or no store).
+    static QVariant Read(const char* pszGroup, const char* pszKey, const QVariant& vDefault);
+
+    // Writes pending changes to the file now. False when config.ini or its
+    // folder cannot be written.
+    static bool Save();
+};

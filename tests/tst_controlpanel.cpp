@@ -50,8 +50,8 @@ private slots:
     void tooltipsAreReadable_data()
     {
         QTest::addColumn<QString>("buttonSheet");
-        QTest::newRow("white button text") << QString::fromLatin1(ButtonLook::s_szWhiteText);
-        QTest::newRow("black button text (selected)") << QString::fromLatin1(ButtonLook::s_szBlackText);
+        QTest::newRow("white button text") << QString::fromLatin1(ButtonLook::kWhiteText);
+        QTest::newRow("black button text (selected)") << QString::fromLatin1(ButtonLook::kBlackText);
     }
 
     // With the program's style sheet and tooltip style, a button's tooltip has text that

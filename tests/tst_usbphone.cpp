@@ -1,5 +1,5 @@
-#include "app/Globals.h"
 #include "sources/CameraErrorText.h"
+#include "sources/Globals.h"
 #include "sources/DeviceMgr.h"
 #include "sources/ICamera.h"
 #include "sources/uvc/ICaptureDevice.h"

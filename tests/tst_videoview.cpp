@@ -375,7 +375,7 @@ void TestVideoView::eachPictureShownOnce()
     // No new picture (a still camera, a stalled one): the timer's ticks lock
     // and copy nothing.
     const int nLocks = pCamera->LockCalls();
-    QTest::qWait(6 * VideoView::FRAME_INTERVAL_MS);
+    QTest::qWait(6 * VideoView::kFrameIntervalMs);
     view->OnReadFrame();
     QCOMPARE(pCamera->LockCalls(), nLocks);
 

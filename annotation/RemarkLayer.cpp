@@ -39,26 +39,6 @@ Rect Ordered(const Rect& r)
                 std::max(r.top, r.bottom)};
 }
 
-Qt::CursorShape CursorForZone(int nZone)
-{
-    switch (nZone) {
-    case 1:
-    case 2:
-        return Qt::SizeHorCursor;
-    case 3:
-    case 4:
-        return Qt::SizeVerCursor;
-    case 5:
-    case 8:
-        return Qt::SizeFDiagCursor;
-    case 6:
-    case 7:
-        return Qt::SizeBDiagCursor;
-    default:
-        return Qt::ArrowCursor;
-    }
-}
-
 bool IsSpotOperation(int nType)
 {
     return nType == RemarkLayer::OpEmphasize || nType == RemarkLayer::OpShade;
@@ -76,6 +56,11 @@ RemarkLayer::RemarkLayer()
 void RemarkLayer::SetWidget(QWidget* pWidget)
 {
     m_pWidget = pWidget;
+}
+
+void RemarkLayer::SetCursorZoneHandler(std::function<void(ShapeGeometry::Zone)> fnHandler)
+{
+    m_fnCursorZone = std::move(fnHandler);
 }
 
 void RemarkLayer::Reset(int nWidth, int nHeight)
@@ -194,7 +179,7 @@ void RemarkLayer::SetRemarkType(int nType)
     if (bHadSpot) {
         // The overlay and any resize cursor go with the rectangle, also while
         // the picture is frozen and no new frame would repaint.
-        SetWidgetCursor(Qt::ArrowCursor);
+        ReportCursorZone(ShapeGeometry::kZoneNone);
         RequestRepaint();
     }
 }
@@ -250,8 +235,8 @@ void RemarkLayer::MouseMove(int x, int y, bool bPressed)
         return;
     if (!bPressed) {
         if (m_bSpotSet) {
-            m_nSpotZone = SpotZone(x, y);
-            SetWidgetCursor(CursorForZone(m_nSpotZone));
+            m_eSpotZone = SpotZone(x, y);
+            ReportCursorZone(m_eSpotZone);
         }
         return;
     }
@@ -278,7 +263,7 @@ double RemarkLayer::PicturePixelsPerScreenPixel() const
     return double(std::max(m_imgLayer.width(), m_imgLayer.height())) / double(nWidgetSide);
 }
 
-int RemarkLayer::SpotZone(int x, int y) const
+ShapeGeometry::Zone RemarkLayer::SpotZone(int x, int y) const
 {
     // The bands beside the edges are three pixels wide on the screen. On a
     // picture shown smaller than its size, rectangle and point are measured
@@ -295,10 +280,12 @@ int RemarkLayer::SpotZone(int x, int y) const
 void RemarkLayer::ResizeSpot(int x, int y)
 {
     const Rect& o = m_rcSpotOrigin;
-    const bool bLeft = m_nSpotZone == 1 || m_nSpotZone == 5 || m_nSpotZone == 7;
-    const bool bRight = m_nSpotZone == 2 || m_nSpotZone == 6 || m_nSpotZone == 8;
-    const bool bTop = m_nSpotZone == 3 || m_nSpotZone == 5 || m_nSpotZone == 6;
-    const bool bBottom = m_nSpotZone == 4 || m_nSpotZone == 7 || m_nSpotZone == 8;
+    using namespace ShapeGeometry;
+    const Zone z = m_eSpotZone;
+    const bool bLeft = z == kZoneLeft || z == kZoneTopLeft || z == kZoneBottomLeft;
+    const bool bRight = z == kZoneRight || z == kZoneTopRight || z == kZoneBottomRight;
+    const bool bTop = z == kZoneTop || z == kZoneTopLeft || z == kZoneTopRight;
+    const bool bBottom = z == kZoneBottom || z == kZoneBottomLeft || z == kZoneBottomRight;
     if (bLeft && x < o.right)
         m_rcSpot.left = x;
     if (bRight && x > o.left)
@@ -333,7 +320,7 @@ void RemarkLayer::MouseRelease(int x, int y)
             m_rcSpot = DragRect();
             if (!ShapeGeometry::IsEmptyRect(m_rcSpot)) {
                 m_rcSpotOrigin = m_rcSpot;
-                m_nSpotZone = 0;
+                m_eSpotZone = ShapeGeometry::kZoneNone;
                 SetMouseTracking(true);
                 m_bSpotSet = true;
             }
@@ -348,7 +335,7 @@ void RemarkLayer::MouseRelease(int x, int y)
 
     m_nPointCount = 0;
     RequestRepaint();
-    SetWidgetCursor(Qt::ArrowCursor);
+    ReportCursorZone(ShapeGeometry::kZoneNone);
 }
 
 Rect RemarkLayer::DragRect() const
@@ -476,10 +463,10 @@ void RemarkLayer::DrawText(int x, int y, const QString& strText)
         QPainter painter(&m_imgLayer);
         painter.setFont(m_fontText);
         painter.setPen(QPen(m_crText));
-        painter.drawText(QRect(x, y, TextBoxSize, TextBoxSize), Qt::AlignLeft | Qt::AlignTop, strText, &rcText);
+        painter.drawText(QRect(x, y, kTextBoxSize, kTextBoxSize), Qt::AlignLeft | Qt::AlignTop, strText, &rcText);
     }
     // The text's own bounds, clipped to its box, with a pixel for antialiasing.
-    WidenDrawnRect(rcText.adjusted(-1, -1, 1, 1) & QRect(x, y, TextBoxSize, TextBoxSize).adjusted(-1, -1, 1, 1));
+    WidenDrawnRect(rcText.adjusted(-1, -1, 1, 1) & QRect(x, y, kTextBoxSize, kTextBoxSize).adjusted(-1, -1, 1, 1));
     RecordStep();
     RequestRepaint();
 }
@@ -572,10 +559,10 @@ void RemarkLayer::RequestRepaint() const
         m_pWidget->update();
 }
 
-void RemarkLayer::SetWidgetCursor(Qt::CursorShape shape) const
+void RemarkLayer::ReportCursorZone(ShapeGeometry::Zone eZone) const
 {
-    if (m_pWidget)
-        m_pWidget->setCursor(shape);
+    if (m_fnCursorZone)
+        m_fnCursorZone(eZone);
 }
 
 void RemarkLayer::SetMouseTracking(bool bOn) const

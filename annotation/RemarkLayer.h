@@ -42,14 +42,20 @@ public:
         OpShade = 12,
     };
 
-    // Size of the box the remark text is laid out in, in picture pixels.
-    static constexpr int TextBoxSize = 300;
+    // Size of the box the remark text is laid out in, in picture pixels; the
+    // display's text box has the same size in widget pixels.
+    static constexpr int kTextBoxSize = 300;
 
     RemarkLayer();
 
-    // The display widget: repaints are requested on it, its cursor and mouse
-    // tracking follow the emphasize/shade rectangle. May stay null (tests).
+    // The display widget: repaints are requested on it, its mouse tracking
+    // follows the emphasize/shade rectangle. May stay null (tests).
     void SetWidget(QWidget* pWidget);
+    // Called with the edge zone of the emphasize/shade rectangle whose resize
+    // cursor the display should show (kZoneNone: the plain arrow): on a move
+    // without a button over the rectangle, at the end of a drag, and when the
+    // rectangle goes. The display picks the cursor.
+    void SetCursorZoneHandler(std::function<void(ShapeGeometry::Zone)> fnHandler);
 
     // A picture of a new size arrived: replace the layer by a transparent one
     // of that size, discarding every remark. The emphasize/shade rectangle stays.
@@ -122,17 +128,18 @@ private:
     void ResizeSpot(int x, int y);
     // How many picture pixels one screen pixel of the display widget covers.
     double PicturePixelsPerScreenPixel() const;
-    // EdgeZone of the emphasize/shade rectangle at a picture point.
-    int SpotZone(int x, int y) const;
+    // Edge zone of the emphasize/shade rectangle at a picture point.
+    ShapeGeometry::Zone SpotZone(int x, int y) const;
     ShapeGeometry::Rect DragRect() const;
     void RequestRepaint() const;
     // Records the operation just completed as one undo step.
     void RecordStep();
     void NotifyHistory() const;
-    void SetWidgetCursor(Qt::CursorShape shape) const;
+    void ReportCursorZone(ShapeGeometry::Zone eZone) const;
     void SetMouseTracking(bool bOn) const;
 
     QWidget* m_pWidget = nullptr;
+    std::function<void(ShapeGeometry::Zone)> m_fnCursorZone;
     QImage m_imgLayer;
     QRect m_rcDrawn; // bounds of the drawn remarks in m_imgLayer
     QPen m_penRemark;
@@ -149,8 +156,8 @@ private:
     // The rectangle as first drawn: resizing never moves an edge past the
     // opposite edge of this one.
     ShapeGeometry::Rect m_rcSpotOrigin;
-    // EdgeZone of the rectangle under the mouse at the last move without a button.
-    int m_nSpotZone = 0;
+    // Edge zone of the rectangle under the mouse at the last move without a button.
+    ShapeGeometry::Zone m_eSpotZone = ShapeGeometry::kZoneNone;
     int m_nSpotDarkness = 100;
     RemarkHistory m_history;
     std::function<void()> m_fnHistoryChanged;

@@ -48,7 +48,7 @@ std::array<Point, 7> ArrowPolygon(Point s, Point e)
         const double dy = static_cast<double>(s.y) - e.y;
         length = static_cast<int>(std::sqrt(dx * dx + dy * dy));
         const double a = std::asin(static_cast<double>(e.y - s.y) / length);
-        theta = s.x < e.x ? a + TWO_PI : PI - a;
+        theta = s.x < e.x ? a + kTwoPi : kPi - a;
         rotated = true;
     }
 
@@ -78,7 +78,7 @@ std::array<Point, 2> TrianglePoints(Point a, Point b)
 {
     if (a.x == b.x) {
         const int e = -std::abs(a.y - b.y);
-        const int h = static_cast<int>(e * TAN30);
+        const int h = static_cast<int>(e * kTan30);
         return {Point{a.x - h, b.y}, Point{a.x + h, b.y}};
     }
     const double dx = static_cast<double>(a.x) - b.x;
@@ -88,13 +88,13 @@ std::array<Point, 2> TrianglePoints(Point a, Point b)
     double theta = 0.0;
     double yb = 0.0;
     if (a.y < b.y) {
-        theta = TWO_PI - angle;
+        theta = kTwoPi - angle;
         yb = a.y + height;
     } else {
-        theta = angle + TWO_PI;
+        theta = angle + kTwoPi;
         yb = a.y - height;
     }
-    const int w = static_cast<int>(height * TAN30);
+    const int w = static_cast<int>(height * kTan30);
     const int ybase = static_cast<int>(yb);
     const double sn = std::sin(theta);
     const double cs = std::cos(theta);
@@ -113,18 +113,18 @@ std::array<Line, 4> DiamondLines(Point p0, Point p1)
     return {Line{left, top}, Line{top, right}, Line{right, bottom}, Line{bottom, left}};
 }
 
-int EdgeZone(const Rect& r, Point p)
+Zone EdgeZone(const Rect& r, Point p)
 {
-    int h = 0;
+    Zone h = kZoneNone;
     if (r.right < p.x && p.x - r.right < 4)
-        h = 2;
+        h = kZoneRight;
     else if (p.x < r.left && r.left - p.x < 4)
-        h = 1;
+        h = kZoneLeft;
 
     if (p.y < r.top && r.top - p.y < 4)
-        return h == 0 ? 3 : (h == 1 ? 5 : 6);
+        return h == kZoneNone ? kZoneTop : (h == kZoneLeft ? kZoneTopLeft : kZoneTopRight);
     if (r.bottom < p.y && p.y - r.bottom < 4)
-        return h == 0 ? 4 : (h == 1 ? 7 : 8);
+        return h == kZoneNone ? kZoneBottom : (h == kZoneLeft ? kZoneBottomLeft : kZoneBottomRight);
     return h;
 }
 

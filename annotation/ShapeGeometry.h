@@ -12,9 +12,9 @@ namespace ShapeGeometry {
 
 // Deliberately the ten-digit values, not full precision: the difference
 // reaches the results through the truncations.
-constexpr double TAN30 = 0.57735026918963;
-constexpr double TWO_PI = 6.283185308;
-constexpr double PI = 3.141592654;
+constexpr double kTan30 = 0.57735026918963;
+constexpr double kTwoPi = 6.283185308;
+constexpr double kPi = 3.141592654;
 
 struct Point
 {
@@ -56,8 +56,19 @@ std::array<Point, 7> ArrowPolygon(Point start, Point end);
 std::array<Point, 2> TrianglePoints(Point apex, Point baseCentre);
 // The four sides of the diamond inscribed in NormalizedRect(p0, p1).
 std::array<Line, 4> DiamondLines(Point p0, Point p1);
-// 0 none, 1 left, 2 right, 3 top, 4 bottom, 5 top-left, 6 top-right,
-// 7 bottom-left, 8 bottom-right: the band three pixels wide outside each edge.
-int EdgeZone(const Rect& r, Point p);
+// The bands three pixels wide outside the edges of a rectangle.
+enum Zone : int {
+    kZoneNone = 0,
+    kZoneLeft = 1,
+    kZoneRight = 2,
+    kZoneTop = 3,
+    kZoneBottom = 4,
+    kZoneTopLeft = 5,
+    kZoneTopRight = 6,
+    kZoneBottomLeft = 7,
+    kZoneBottomRight = 8,
+};
+// The zone of r that p lies in.
+Zone EdgeZone(const Rect& r, Point p);
 
 } // namespace ShapeGeometry

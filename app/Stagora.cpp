@@ -23,7 +23,7 @@ namespace {
 // How often the mouse position is looked at in full screen.
 constexpr int EDGE_POLL_MS = 100;
 // The buttons of the full-screen tool strip, top to bottom.
-const char* const STRIP_BUTTONS[] = {"lineButton", "doodleButton", "arrowButton", "triangleButton",
+const char* const kStripButtons[] = {"lineButton", "doodleButton", "arrowButton", "triangleButton",
                                      "rectButton", "roundButton", "textButton", "eraserButton",
                                      "clearButton", "undoButton", "redoButton", "fullScreenButton"};
 } // namespace
@@ -68,7 +68,7 @@ Stagora::Stagora(QWidget* pParent)
     connect(m_pVideoView, &VideoView::UndoStateChanged, pRemarkView, &RemarkView::OnUndoStateChanged);
 
     m_pStrip = new PresenterStrip(this);
-    for (const char* pszName : STRIP_BUTTONS)
+    for (const char* pszName : kStripButtons)
         m_pStrip->AddButton(findChild<QAbstractButton*>(QLatin1String(pszName)));
     m_pStrip->hide();
     m_pEdgeTimer = new QTimer(this);
@@ -158,7 +158,7 @@ void Stagora::WatchLeftEdge()
         m_nEdgeRestMs += EDGE_POLL_MS;
     else
         m_nEdgeRestMs = 0;
-    if (m_nEdgeRestMs >= EDGE_REST_MS) {
+    if (m_nEdgeRestMs >= kEdgeRestMs) {
         m_pStrip->Sync();
         m_pStrip->move(0, std::max(0, (height() - m_pStrip->height()) / 2));
         m_pStrip->show();

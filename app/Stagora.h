@@ -1,5 +1,6 @@
 #pragma once
 
+#include "annotation/RemarkType.h"
 #include "ui_Stagora.h"
 
 #include <QMainWindow>
@@ -29,7 +30,7 @@ public:
     VideoView* GetVideoView() const { return m_pVideoView; }
     // Milliseconds the mouse must rest at the left edge before the tool
     // strip shows in full screen.
-    static constexpr int EDGE_REST_MS = 300;
+    static constexpr int kEdgeRestMs = 300;
 
 public slots:
     void OnRemarkTypeChanged(int nType);
@@ -53,7 +54,7 @@ private:
     SettingPanel* m_pSettingPanel = nullptr;
     VideoView* m_pVideoView = nullptr;
     ControlPanel* m_pControlPanel = nullptr;
-    int m_nLastRemarkType = 0;
+    int m_nLastRemarkType = kRemarkNoPen;
     QRect m_rcTool;
     QRect m_rcVideo;
     QRect m_rcBottom;

@@ -13,7 +13,7 @@ class ToolTipStyle : public QObject
 {
     Q_OBJECT
 public:
-    static const char* const s_szSheet;
+    static const char* const kSheet;
 
     explicit ToolTipStyle(QObject* pParent = nullptr);
 

@@ -1,7 +1,6 @@
 #include "app/CommandLine.h"
 #include "app/DeviceCommands.h"
 #include "app/DisplayCheck.h"
-#include "app/Globals.h"
 #include "app/QuitSignals.h"
 #include "app/Stagora.h"
 #include "app/StagoraResources.h"
@@ -9,6 +8,7 @@
 #include "app/UiLanguage.h"
 #include "sources/DeviceMgr.h"
 #include "sources/FfmpegLog.h"
+#include "sources/Globals.h"
 #include "view/AppLocations.h"
 #include "view/SettingValues.h"
 

@@ -9,7 +9,7 @@
 
 #include "BenchSupport.h"
 
-#include "app/Globals.h"
+#include "sources/Globals.h"
 #include "sources/ICamera.h"
 #include "sources/IDeviceMgr.h"
 #include "sources/uvc/MjpegDecoder.h"

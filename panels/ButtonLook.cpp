@@ -5,13 +5,13 @@
 #include <QPixmap>
 #include <QPushButton>
 
-const char* const ButtonLook::s_szIconRoot = ":/Stagora/Resources/Icon/";
-const char* const ButtonLook::s_szWhiteText = "color: rgb(255, 255, 255);";
-const char* const ButtonLook::s_szBlackText = "color: rgb(0, 0, 0);";
+const char* const ButtonLook::kIconRoot = ":/Stagora/Resources/Icon/";
+const char* const ButtonLook::kWhiteText = "color: rgb(255, 255, 255);";
+const char* const ButtonLook::kBlackText = "color: rgb(0, 0, 0);";
 
 QString ButtonLook::IconPath(const QString& strFile)
 {
-    return QLatin1String(s_szIconRoot) + strFile;
+    return QLatin1String(kIconRoot) + strFile;
 }
 
 QString ButtonLook::SelectedPath(const QString& strPath)
@@ -71,5 +71,5 @@ void ButtonLook::ShowIcon(QPushButton* pButton, const QString& strPath, bool bSe
 void ButtonLook::ShowTextButton(QPushButton* pButton, const QString& strPath, bool bSelected)
 {
     ShowIcon(pButton, strPath, bSelected);
-    pButton->setStyleSheet(QLatin1String(bSelected ? s_szBlackText : s_szWhiteText));
+    pButton->setStyleSheet(QLatin1String(bSelected ? kBlackText : kWhiteText));
 }

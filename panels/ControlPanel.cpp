@@ -1,6 +1,7 @@
 #include "panels/ControlPanel.h"
 
-#include "app/Globals.h"
+#include "sources/Globals.h"
+#include "annotation/RemarkLayer.h"
 #include "panels/ButtonLook.h"
 
 #include <QPainter>
@@ -54,44 +55,44 @@ int ControlPanel::GetButtonsWidth() const
     return n * (w + 2) - 2;
 }
 
-void ControlPanel::OnClickAutoButton() { emit OneControlHappend(1); }
-void ControlPanel::OnPressZoomInButton() { emit OneControlHappend(4); }
-void ControlPanel::OnPressZoomOutButton() { emit OneControlHappend(5); }
-void ControlPanel::OnClickBrightenButton() { emit OneControlHappend(6); }
-void ControlPanel::OnClickDarkenButton() { emit OneControlHappend(7); }
-void ControlPanel::OnPressFocusFarButton() { emit OneControlHappend(8); }
-void ControlPanel::OnPressFocusNearButton() { emit OneControlHappend(9); }
-void ControlPanel::OnClickNegativeButton() { emit OneControlHappend(12); }
-void ControlPanel::OnClickBlackWhiteButton() { emit OneControlHappend(13); }
-void ControlPanel::OnReleaseButton() { emit OneControlHappend(19); }
+void ControlPanel::OnClickAutoButton() { emit OneControlHappend(kControlAutoFocus); }
+void ControlPanel::OnPressZoomInButton() { emit OneControlHappend(kControlZoomIn); }
+void ControlPanel::OnPressZoomOutButton() { emit OneControlHappend(kControlZoomOut); }
+void ControlPanel::OnClickBrightenButton() { emit OneControlHappend(kControlBrighten); }
+void ControlPanel::OnClickDarkenButton() { emit OneControlHappend(kControlDarken); }
+void ControlPanel::OnPressFocusFarButton() { emit OneControlHappend(kControlFocusFar); }
+void ControlPanel::OnPressFocusNearButton() { emit OneControlHappend(kControlFocusNear); }
+void ControlPanel::OnClickNegativeButton() { emit OneControlHappend(kControlNegative); }
+void ControlPanel::OnClickBlackWhiteButton() { emit OneControlHappend(kControlBlackWhite); }
+void ControlPanel::OnReleaseButton() { emit OneControlHappend(kControlStopMotion); }
 
 void ControlPanel::OnClickLedButton()
 {
     if (m_bLedOn) {
-        emit OneControlHappend(3);
+        emit OneControlHappend(kControlLampOff);
         m_bLedOn = false;
     } else {
-        emit OneControlHappend(2);
+        emit OneControlHappend(kControlLampOn);
         m_bLedOn = true;
     }
     ButtonLook::ShowIcon(m_ui.ledButton, Icon("Lamp.png"), m_bLedOn);
 }
 
-void ControlPanel::EmitAndToggle(int nCode, bool& bState, QPushButton* pButton, const char* szIcon)
+void ControlPanel::EmitAndToggle(ControlCode eCode, bool& bState, QPushButton* pButton, const char* szIcon)
 {
-    emit OneControlHappend(nCode);
+    emit OneControlHappend(eCode);
     bState = !bState;
     ButtonLook::ShowIcon(pButton, Icon(szIcon), bState);
 }
 
-void ControlPanel::OnClickMirrorButton() { EmitAndToggle(11, m_bMirror, m_ui.mirrorButton, "Mirror.png"); }
-void ControlPanel::OnClickFrozenButton() { EmitAndToggle(17, m_bFrozen, m_ui.frozenButton, "Frozen.png"); }
-void ControlPanel::OnClickMosaicButton() { EmitAndToggle(18, m_bMosaic, m_ui.mosaicButton, "Mosaic.png"); }
+void ControlPanel::OnClickMirrorButton() { EmitAndToggle(kControlMirror, m_bMirror, m_ui.mirrorButton, "Mirror.png"); }
+void ControlPanel::OnClickFrozenButton() { EmitAndToggle(kControlFreeze, m_bFrozen, m_ui.frozenButton, "Frozen.png"); }
+void ControlPanel::OnClickMosaicButton() { EmitAndToggle(kControlMosaic, m_bMosaic, m_ui.mosaicButton, "Mosaic.png"); }
 
 void ControlPanel::OnClickRotateButton()
 {
     // The video view updates g_nRotateAngle while it handles the code.
-    emit OneControlHappend(10);
+    emit OneControlHappend(kControlRotate);
     ButtonLook::ShowIcon(m_ui.rotateButton, Icon("Rotate.png"), g_nRotateAngle != 0);
 }
 
@@ -107,41 +108,41 @@ void ControlPanel::SetEmphasize(bool bOn)
     ButtonLook::ShowIcon(m_ui.emphasizeButton, Icon("Emphasize.png"), bOn);
 }
 
-// Mask and spotlight exclude each other. The tool box answers codes 0, 15 and 16
+// Shade and emphasize exclude each other. The tool box answers their control codes
 // with a remark operation that comes back through OnOptionChanged while the
 // emit is still running, so the other toggle is cleared before emitting and the
 // own toggle is set after.
 void ControlPanel::OnClickShadeButton()
 {
     if (m_bShade) {
-        emit OneControlHappend(0);
+        emit OneControlHappend(kControlSpotOff);
         SetShade(false);
         return;
     }
     if (m_bEmphasize)
         SetEmphasize(false);
-    emit OneControlHappend(15);
+    emit OneControlHappend(kControlShadeOn);
     SetShade(true);
 }
 
 void ControlPanel::OnClickEmphasizeButton()
 {
     if (m_bEmphasize) {
-        emit OneControlHappend(0);
+        emit OneControlHappend(kControlSpotOff);
         SetEmphasize(false);
         return;
     }
     if (m_bShade)
         SetShade(false);
-    emit OneControlHappend(16);
+    emit OneControlHappend(kControlEmphasizeOn);
     SetEmphasize(true);
 }
 
 void ControlPanel::OnOptionChanged(int nOperation)
 {
-    if (m_bEmphasize && nOperation != 11)
+    if (m_bEmphasize && nOperation != RemarkLayer::OpEmphasize)
         SetEmphasize(false);
-    if (m_bShade && nOperation != 12)
+    if (m_bShade && nOperation != RemarkLayer::OpShade)
         SetShade(false);
 }
 

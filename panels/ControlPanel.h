@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui_ControlPanel.h"
+#include "view/ControlCode.h"
 
 #include <QList>
 #include <QWidget>
@@ -8,11 +9,8 @@
 class QPushButton;
 
 // The strip of camera and picture buttons under the video. Every user action
-// leaves the panel as one control code on OneControlHappend:
-//   0 spotlight/mask off, 1 auto, 2 LED on, 3 LED off, 4 zoom in, 5 zoom out,
-//   6 brighten, 7 darken, 8 focus far, 9 focus near, 10 rotate, 11 mirror,
-//   12 negative, 13 black and white, 15 mask on, 16 spotlight on, 17 freeze,
-//   18 mosaic, 19 stop zoom/focus (release of a zoom or focus button).
+// leaves the panel as one ControlCode on OneControlHappend; letting go of a zoom
+// or focus button sends kControlStopMotion.
 class ControlPanel : public QWidget
 {
     Q_OBJECT
@@ -26,8 +24,8 @@ signals:
     void OneControlHappend(int nType);
 
 public slots:
-    // A remark operation was chosen in the tool box: spotlight and mask switch
-    // off unless the operation is their own (11 spotlight, 12 mask).
+    // A remark operation was chosen in the tool box: emphasize and shade switch
+    // off unless the operation is their own.
     void OnOptionChanged(int nOperation);
 
 private slots:
@@ -54,8 +52,8 @@ protected:
     void resizeEvent(QResizeEvent* pEvent) override;
 
 private:
-    // Emits nCode, then flips bState and shows the matching picture.
-    void EmitAndToggle(int nCode, bool& bState, QPushButton* pButton, const char* szIcon);
+    // Emits eCode, then flips bState and shows the matching picture.
+    void EmitAndToggle(ControlCode eCode, bool& bState, QPushButton* pButton, const char* szIcon);
     void SetShade(bool bOn);
     void SetEmphasize(bool bOn);
 

@@ -1,13 +1,13 @@
 #include "panels/OptionPanel.h"
 
-#include "app/Globals.h"
+#include "annotation/RemarkLayer.h"
 #include "panels/ButtonLook.h"
+#include "view/PenSettings.h"
 
 #include <QButtonGroup>
 #include <QColorDialog>
 #include <QPainter>
 #include <QPushButton>
-#include <QSettings>
 
 namespace {
 
@@ -16,17 +16,6 @@ const QColor kBackground(112, 118, 130);
 const char* const kSizeIcons[4] = { "Line1.png", "Line2.png", "Line3.png", "Line4.png" };
 const char* const kColorIcons[4] = { "Blue.png", "Red.png", "Yellow.png", "Black.png" };
 const QRgb kColors[4] = { qRgb(0, 0, 255), qRgb(255, 0, 0), qRgb(255, 255, 0), qRgb(0, 0, 0) };
-
-// Settings group of the tool behind a remark operation; empty for operations
-// that draw nothing.
-QString PenGroup(int nOperation)
-{
-    static const char* const kGroups[] = { "Line", "Doodle", "Arrow", "Triangle",
-                                           "Rectangle", "Diamond", "Round", "Text" };
-    if (nOperation < 1 || nOperation > 8)
-        return QString();
-    return QLatin1String(kGroups[nOperation - 1]);
-}
 
 } // namespace
 
@@ -57,33 +46,18 @@ OptionPanel::OptionPanel(QWidget* pParent)
     connect(m_ui.moreButton, &QPushButton::clicked, this, &OptionPanel::OnMoreColorButtonClicked);
 
     // Start from the text pen; nothing is shown selected until a tool is chosen.
-    if (g_pSettings) {
-        g_pSettings->beginGroup(QStringLiteral("Text"));
-        m_nSizeIndex = g_pSettings->value(QStringLiteral("Weight"), 0).toInt();
-        m_uColor = g_pSettings->value(QStringLiteral("Color"), 0xFF0000FFu).toUInt();
-        g_pSettings->endGroup();
-    } else {
-        m_nSizeIndex = 0;
-        m_uColor = 0xFF0000FFu;
-    }
+    const PenSettings::Pen pen = PenSettings::Read(RemarkLayer::OpText, {0, 0xFF0000FFu});
+    m_nSizeIndex = pen.nSizeIndex;
+    m_uColor = pen.uColor;
 }
 
 void OptionPanel::OnPenTypeChanged(int nOperation)
 {
-    const QString strGroup = PenGroup(nOperation);
-    if (strGroup.isEmpty())
+    if (PenSettings::Group(nOperation).isEmpty())
         return;
-    int nSize = 1;
-    QRgb uColor = 0;
-    if (g_pSettings) {
-        g_pSettings->beginGroup(strGroup);
-        const QString strSizeKey = nOperation == 8 ? QStringLiteral("Weight") : QStringLiteral("Width");
-        nSize = g_pSettings->value(strSizeKey, 1).toInt();
-        uColor = g_pSettings->value(QStringLiteral("Color"), 0).toUInt();
-        g_pSettings->endGroup();
-    }
-    SelectSize(nSize);
-    SelectColor(uColor);
+    const PenSettings::Pen pen = PenSettings::Read(nOperation, {1, 0});
+    SelectSize(pen.nSizeIndex);
+    SelectColor(pen.uColor);
     EmitSetting();
 }
 

@@ -24,8 +24,8 @@ signals:
     void OptionSettingChanged(int nWidthIndex, QColor& crColor);
 
 public slots:
-    // Loads the stored size and colour of the tool behind nOperation (1…8) and
-    // reports them; other operations change nothing.
+    // Loads the stored size and colour of the tool behind nOperation (line to
+    // text) and reports them; other operations change nothing.
     void OnPenTypeChanged(int nOperation);
     void OnSizeButtonClicked(QAbstractButton* pButton);
     void OnColorButtonClicked(QAbstractButton* pButton);

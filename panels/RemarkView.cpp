@@ -1,6 +1,7 @@
 #include "panels/RemarkView.h"
 
 #include "panels/ButtonLook.h"
+#include "view/ControlCode.h"
 
 #include <QPainter>
 #include <QPushButton>
@@ -27,20 +28,20 @@ RemarkView::RemarkView(QWidget* pParent)
     connect(m_ui.redoButton, &QPushButton::clicked, this, &RemarkView::RedoRequested);
 }
 
-void RemarkView::OnClickLineButton() { ChooseOperation(1, 1); }
-void RemarkView::OnClickDoodleButton() { ChooseOperation(1, 2); }
-void RemarkView::OnClickArrowButton() { ChooseOperation(1, 3); }
-void RemarkView::OnClickTriangleButton() { ChooseOperation(1, 4); }
-void RemarkView::OnClickRectButton() { ChooseOperation(1, 5); }
-void RemarkView::OnClickDiamondButton() { ChooseOperation(1, 6); }
-void RemarkView::OnClickRoundButton() { ChooseOperation(1, 7); }
-void RemarkView::OnClickTextButton() { ChooseOperation(2, 8); }
-void RemarkView::OnClickEraseButton() { ChooseOperation(0, 9); }
+void RemarkView::OnClickLineButton() { ChooseOperation(kRemarkShapePen, RemarkLayer::OpLine); }
+void RemarkView::OnClickDoodleButton() { ChooseOperation(kRemarkShapePen, RemarkLayer::OpDoodle); }
+void RemarkView::OnClickArrowButton() { ChooseOperation(kRemarkShapePen, RemarkLayer::OpArrow); }
+void RemarkView::OnClickTriangleButton() { ChooseOperation(kRemarkShapePen, RemarkLayer::OpTriangle); }
+void RemarkView::OnClickRectButton() { ChooseOperation(kRemarkShapePen, RemarkLayer::OpRectangle); }
+void RemarkView::OnClickDiamondButton() { ChooseOperation(kRemarkShapePen, RemarkLayer::OpDiamond); }
+void RemarkView::OnClickRoundButton() { ChooseOperation(kRemarkShapePen, RemarkLayer::OpEllipse); }
+void RemarkView::OnClickTextButton() { ChooseOperation(kRemarkTextPen, RemarkLayer::OpText); }
+void RemarkView::OnClickEraseButton() { ChooseOperation(kRemarkNoPen, RemarkLayer::OpEraser); }
 
 void RemarkView::OnClickClearButton()
 {
     // Clearing is an action, not a tool: the current tool stays chosen.
-    emit RemarkOperationChanged(10);
+    emit RemarkOperationChanged(RemarkLayer::OpClearAll);
 }
 
 void RemarkView::OnUndoStateChanged(bool bCanUndo, bool bCanRedo)
@@ -52,18 +53,18 @@ void RemarkView::OnUndoStateChanged(bool bCanUndo, bool bCanRedo)
 void RemarkView::OnOneControlHappend(int nType)
 {
     switch (nType) {
-    case 0: ChooseOperation(0, 0); break;
-    case 15: ChooseOperation(0, 12); break;
-    case 16: ChooseOperation(0, 11); break;
+    case kControlSpotOff: ChooseOperation(kRemarkNoPen, RemarkLayer::OpNone); break;
+    case kControlShadeOn: ChooseOperation(kRemarkNoPen, RemarkLayer::OpShade); break;
+    case kControlEmphasizeOn: ChooseOperation(kRemarkNoPen, RemarkLayer::OpEmphasize); break;
     default: break;
     }
 }
 
-void RemarkView::ChooseOperation(int nType, int nOperation)
+void RemarkView::ChooseOperation(RemarkType eType, RemarkLayer::Operation eOperation)
 {
-    emit RemarkTypeChanged(nType);
-    emit RemarkOperationChanged(nOperation);
-    SelectOperation(nOperation);
+    emit RemarkTypeChanged(eType);
+    emit RemarkOperationChanged(eOperation);
+    SelectOperation(eOperation);
 }
 
 void RemarkView::SelectOperation(int nOperation)
@@ -83,14 +84,14 @@ QPushButton* RemarkView::ButtonOf(int nOperation, QString* pIconPath) const
     QPushButton* pButton = nullptr;
     const char* szIcon = nullptr;
     switch (nOperation) {
-    case 1: pButton = m_ui.lineButton; szIcon = "Line.png"; break;
-    case 2: pButton = m_ui.doodleButton; szIcon = "Doodle.png"; break;
-    case 3: pButton = m_ui.arrowButton; szIcon = "Arrow.png"; break;
-    case 4: pButton = m_ui.triangleButton; szIcon = "Triangle.png"; break;
-    case 5: pButton = m_ui.rectButton; szIcon = "Rect.png"; break;
-    case 7: pButton = m_ui.roundButton; szIcon = "Round.png"; break;
-    case 8: pButton = m_ui.textButton; szIcon = "Text.png"; break;
-    case 9: pButton = m_ui.eraserButton; szIcon = "Erase.png"; break;
+    case RemarkLayer::OpLine: pButton = m_ui.lineButton; szIcon = "Line.png"; break;
+    case RemarkLayer::OpDoodle: pButton = m_ui.doodleButton; szIcon = "Doodle.png"; break;
+    case RemarkLayer::OpArrow: pButton = m_ui.arrowButton; szIcon = "Arrow.png"; break;
+    case RemarkLayer::OpTriangle: pButton = m_ui.triangleButton; szIcon = "Triangle.png"; break;
+    case RemarkLayer::OpRectangle: pButton = m_ui.rectButton; szIcon = "Rect.png"; break;
+    case RemarkLayer::OpEllipse: pButton = m_ui.roundButton; szIcon = "Round.png"; break;
+    case RemarkLayer::OpText: pButton = m_ui.textButton; szIcon = "Text.png"; break;
+    case RemarkLayer::OpEraser: pButton = m_ui.eraserButton; szIcon = "Erase.png"; break;
     default: return nullptr;
     }
     *pIconPath = ButtonLook::IconPath(QLatin1String(szIcon));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "annotation/RemarkLayer.h"
+#include "annotation/RemarkType.h"
 #include "ui_RemarkView.h"
 
 #include <QWidget>
@@ -7,10 +9,7 @@
 class QPushButton;
 
 // The annotation tool panel. Reports the chosen tool as a remark operation
-//   0 none, 1 line, 2 doodle, 3 arrow, 4 triangle, 5 rectangle, 6 diamond,
-//   7 ellipse, 8 text, 9 eraser, 10 clear all, 11 spotlight, 12 mask
-// and the kind of pen it draws with as a remark type
-//   0 no pen (eraser, none, spotlight, mask), 1 shape pen (1 to 7), 2 text (8).
+// (RemarkLayer::Operation) and the kind of pen it draws with as a RemarkType.
 class RemarkView : public QWidget
 {
     Q_OBJECT
@@ -29,8 +28,9 @@ signals:
 public slots:
     // Greys the undo and redo buttons out when there is nothing to undo or redo.
     void OnUndoStateChanged(bool bCanUndo, bool bCanRedo);
-    // Control codes of the control strip: 0 ends spotlight/mask (operation 0),
-    // 15 starts the mask (12), 16 the spotlight (11); other codes are ignored.
+    // Control codes of the control strip: kControlSpotOff ends emphasize or
+    // shade (OpNone), kControlShadeOn and kControlEmphasizeOn start them; other
+    // codes are ignored.
     void OnOneControlHappend(int nType);
 
 private slots:
@@ -50,12 +50,12 @@ protected:
 
 private:
     // Reports the tool and shows it selected.
-    void ChooseOperation(int nType, int nOperation);
+    void ChooseOperation(RemarkType eType, RemarkLayer::Operation eOperation);
     // Makes nOperation current; only the current tool's button shows selected.
     void SelectOperation(int nOperation);
     // Button and picture of an operation; null for operations without a button.
     QPushButton* ButtonOf(int nOperation, QString* pIconPath) const;
 
     Ui::RemarkView m_ui;
-    int m_nOperation = 0;
+    int m_nOperation = RemarkLayer::OpNone;
 };

@@ -1,8 +1,9 @@
 #include "panels/SettingPanel.h"
 
-#include "app/Globals.h"
+#include "sources/Globals.h"
 #include "panels/AboutDlg.h"
 #include "panels/ButtonLook.h"
+#include "view/SettingCode.h"
 
 #include <QPainter>
 #include <QPushButton>
@@ -26,20 +27,20 @@ void SettingPanel::OnRecordingChanged(bool bRecording)
 
 void SettingPanel::OnClickPhotoButton()
 {
-    emit OneControlHappend(0);
+    emit OneControlHappend(kSettingSnapshot);
 }
 
 void SettingPanel::OnClickRecordButton()
 {
     // The video view starts or stops the recording inside the emit and keeps
     // g_bRecording up to date; the picture follows it.
-    emit OneControlHappend(1);
+    emit OneControlHappend(kSettingRecord);
     ButtonLook::ShowIcon(m_ui.recordButton, ButtonLook::IconPath(QStringLiteral("Record.png")), g_bRecording);
 }
 
 void SettingPanel::OnClickSetButton()
 {
-    emit OneControlHappend(2);
+    emit OneControlHappend(kSettingDialog);
 }
 
 void SettingPanel::OnClickInfoButton()

@@ -5,9 +5,9 @@
 #include <QWidget>
 
 // Photo, record, settings and information buttons. The first three leave the
-// panel as a setting code on OneControlHappend: 0 snapshot, 1 start/stop
-// recording, 2 settings dialog. The information button opens the About dialog;
-// the full-screen button at the right end asks for full-screen presenting.
+// panel as a SettingCode on OneControlHappend; the information button opens the
+// About dialog; the full-screen button at the right end asks for full-screen
+// presenting.
 class SettingPanel : public QWidget
 {
     Q_OBJECT

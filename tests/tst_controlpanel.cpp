@@ -1,4 +1,4 @@
-#include "app/Globals.h"
+#include "sources/Globals.h"
 #include "app/StagoraResources.h"
 #include "app/ToolTipStyle.h"
 #include "panels/ButtonLook.h"
@@ -50,8 +50,8 @@ private slots:
     void tooltipsAreReadable_data()
     {
         QTest::addColumn<QString>("buttonSheet");
-        QTest::newRow("white button text") << QString::fromLatin1(ButtonLook::s_szWhiteText);
-        QTest::newRow("black button text (selected)") << QString::fromLatin1(ButtonLook::s_szBlackText);
+        QTest::newRow("white button text") << QString::fromLatin1(ButtonLook::kWhiteText);
+        QTest::newRow("black button text (selected)") << QString::fromLatin1(ButtonLook::kBlackText);
     }
 
     // With the program's style sheet and tooltip style, a button's tooltip has text that
@@ -249,18 +249,18 @@ private slots:
         QVERIFY(ButtonPicture::Shows(Button("emphasizeButton"), QStringLiteral("Emphasize.png")));
     }
 
-    void spotlightAndMaskExcludeEachOther_data()
+    void emphasizeAndShadeExcludeEachOther_data()
     {
         QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("second");
         QTest::addColumn<int>("secondCode");
         QTest::addColumn<bool>("withToolPanel");
-        QTest::newRow("mask then spotlight") << "shadeButton" << "emphasizeButton" << 16 << false;
-        QTest::newRow("spotlight then mask") << "emphasizeButton" << "shadeButton" << 15 << false;
-        QTest::newRow("mask then spotlight, tool panel wired") << "shadeButton" << "emphasizeButton" << 16 << true;
-        QTest::newRow("spotlight then mask, tool panel wired") << "emphasizeButton" << "shadeButton" << 15 << true;
+        QTest::newRow("shade then emphasize") << "shadeButton" << "emphasizeButton" << 16 << false;
+        QTest::newRow("emphasize then shade") << "emphasizeButton" << "shadeButton" << 15 << false;
+        QTest::newRow("shade then emphasize, tool panel wired") << "shadeButton" << "emphasizeButton" << 16 << true;
+        QTest::newRow("emphasize then shade, tool panel wired") << "emphasizeButton" << "shadeButton" << 15 << true;
     }
-    void spotlightAndMaskExcludeEachOther()
+    void emphasizeAndShadeExcludeEachOther()
     {
         QFETCH(QString, first);
         QFETCH(QString, second);
@@ -301,17 +301,17 @@ private slots:
             QCOMPARE(remarks.GetOperation(), 0);
     }
 
-    void otherRemarkOperationsSwitchSpotlightAndMaskOff_data()
+    void otherRemarkOperationsSwitchEmphasizeAndShadeOff_data()
     {
         QTest::addColumn<int>("operation");
         QTest::addColumn<bool>("emphasizeStays");
         QTest::addColumn<bool>("shadeStays");
         for (int nOp = 0; nOp <= 10; ++nOp)
             QTest::addRow("operation %d", nOp) << nOp << false << false;
-        QTest::newRow("spotlight") << 11 << true << false;
-        QTest::newRow("mask") << 12 << false << true;
+        QTest::newRow("emphasize") << 11 << true << false;
+        QTest::newRow("shade") << 12 << false << true;
     }
-    void otherRemarkOperationsSwitchSpotlightAndMaskOff()
+    void otherRemarkOperationsSwitchEmphasizeAndShadeOff()
     {
         QFETCH(int, operation);
         QFETCH(bool, emphasizeStays);
@@ -389,8 +389,8 @@ private slots:
         QTest::newRow("black and white") << "blackWhiteButton" << "Title.png" << 64 << QString::fromUtf8("标题");
         QTest::newRow("freeze") << "frozenButton" << "Frozen.png" << 64 << QString::fromUtf8("冻结");
         QTest::newRow("mosaic") << "mosaicButton" << "Mosaic.png" << 64 << QString::fromUtf8("马赛克");
-        QTest::newRow("spotlight") << "emphasizeButton" << "Emphasize.png" << 64 << QString::fromUtf8("强调");
-        QTest::newRow("mask") << "shadeButton" << "Shade.png" << 64 << QString::fromUtf8("遮罩");
+        QTest::newRow("emphasize") << "emphasizeButton" << "Emphasize.png" << 64 << QString::fromUtf8("强调");
+        QTest::newRow("shade") << "shadeButton" << "Shade.png" << 64 << QString::fromUtf8("遮罩");
     }
     void buttonsShowTheirPicturesAndTooltips()
     {

@@ -2,7 +2,7 @@
 // and pan, the held zoom buttons, panning with the arrow keys and the middle
 // mouse button under every turn and mirror, the zoom mark, remarks and
 // snapshots of the zoomed picture.
-#include "app/Globals.h"
+#include "sources/Globals.h"
 #include "support/PixelProbe.h"
 #include "support/ScopedSettings.h"
 #include "support/ScriptedCamera.h"
@@ -203,7 +203,7 @@ void TestDigitalZoom::onlyWhenCameraCannotZoom()
     QCOMPARE(dZoom > 1.1, !cameraZooms);
     QCOMPARE(pView->GetViewWidget()->GetZoomMark()->isVisible(), !cameraZooms);
     // Released: the zoom stays where it is.
-    QTest::qWait(3 * VideoView::ZOOM_TICK_MS);
+    QTest::qWait(3 * VideoView::kZoomTickMs);
     QCOMPARE(pView->GetDigitalZoom().Zoom(), dZoom);
     if (cameraZooms)
         return;

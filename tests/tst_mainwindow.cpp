@@ -1,4 +1,4 @@
-#include "app/Globals.h"
+#include "sources/Globals.h"
 #include "app/Stagora.h"
 #include "app/StagoraResources.h"
 #include "panels/ControlPanel.h"
@@ -138,7 +138,7 @@ private slots:
 
     // A remark operation reaches the video view, then the pen panel, then the
     // control strip: the pen the panel reports is stored for the new tool,
-    // and the spotlight is still on while the pen panel answers.
+    // and emphasize is still on while the pen panel answers.
     void remarkOperationReachesViewThenPenPanelThenStrip()
     {
         Stagora window;
@@ -150,18 +150,18 @@ private slots:
         QCOMPARE(pVideo->GetRemarkOperation(), 11);
 
         int nViewOperation = -1;
-        bool bSpotlightShown = false;
+        bool bEmphasizeShown = false;
         connect(pOption, &OptionPanel::OptionSettingChanged, this, [&] {
             nViewOperation = pVideo->GetRemarkOperation();
-            bSpotlightShown = ButtonPicture::Shows(pEmphasize, QStringLiteral("EmphasizeSel.png"));
+            bEmphasizeShown = ButtonPicture::Shows(pEmphasize, QStringLiteral("EmphasizeSel.png"));
         });
         QTest::mouseClick(pRemark->findChild<QPushButton*>("arrowButton"), Qt::LeftButton);
         QCOMPARE(nViewOperation, 3);
-        QVERIFY(bSpotlightShown);
+        QVERIFY(bEmphasizeShown);
         QVERIFY(ButtonPicture::Shows(pEmphasize, QStringLiteral("Emphasize.png")));
     }
 
-    void spotlightAndToolsThroughTheWindow()
+    void emphasizeShadeAndToolsThroughTheWindow()
     {
         Stagora window;
         window.show();
@@ -183,7 +183,7 @@ private slots:
         QVERIFY(ButtonPicture::Shows(pShade, QStringLiteral("ShadeSel.png")));
         QVERIFY(ButtonPicture::Shows(pEmphasize, QStringLiteral("Emphasize.png")));
 
-        // Picking a tool, even clear all, switches the mask off.
+        // Picking a tool, even clear all, switches shade off.
         QTest::mouseClick(pRemark->findChild<QPushButton*>("clearButton"), Qt::LeftButton);
         QVERIFY(ButtonPicture::Shows(pShade, QStringLiteral("Shade.png")));
         QCOMPARE(pRemark->GetOperation(), 12);

@@ -1,9 +1,9 @@
 // Choosing the microphone and seeing that it hears: the level and silence
 // rule, the device list, the settings dialog's box and meter, and
 // recording from the chosen device.
-#include "app/Globals.h"
-#include "panels/MicrophoneChooser.h"
-#include "panels/SettingDlg.h"
+#include "sources/Globals.h"
+#include "view/MicrophoneChooser.h"
+#include "view/SettingDlg.h"
 #include "recording/AudioLevel.h"
 #include "recording/AudioRecorder.h"
 #include "recording/MicrophoneMonitor.h"

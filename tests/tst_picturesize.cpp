@@ -1,12 +1,12 @@
 // The camera picture size: the list in the settings dialog, the choice kept
 // in config.ini per camera name, and the format the camera is opened with.
-#include "app/Globals.h"
-#include "panels/SettingDlg.h"
+#include "sources/Globals.h"
 #include "support/ModalAnswer.h"
 #include "support/ScopedSettings.h"
 #include "support/ScriptedCamera.h"
 #include "support/ScriptedDeviceMgr.h"
 #include "view/PictureSizeChoice.h"
+#include "view/SettingDlg.h"
 #include "view/VideoView.h"
 
 #include <QComboBox>

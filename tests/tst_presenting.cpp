@@ -1,6 +1,6 @@
 // In front of a class: full-screen presenting, the keyboard shortcuts, the
 // dimmed spotlight in snapshots, and the recording clock with "● REC".
-#include "app/Globals.h"
+#include "sources/Globals.h"
 #include "app/Stagora.h"
 #include "app/StagoraResources.h"
 #include "annotation/RemarkLayer.h"
@@ -268,7 +268,7 @@ void TestPresenting::toolStripAtTheLeftEdge()
     QTRY_COMPARE(m_pWindow->geometry(), m_pWindow->screen()->geometry());
     PresenterStrip* pStrip = m_pWindow->GetPresenterStrip();
     QCursor::setPos(m_pWindow->mapToGlobal(QPoint(200, 300)));
-    QTest::qWait(Stagora::EDGE_REST_MS + 300);
+    QTest::qWait(Stagora::kEdgeRestMs + 300);
     QVERIFY(!pStrip->isVisible());
     QCursor::setPos(m_pWindow->mapToGlobal(QPoint(0, 300)));
     QTRY_VERIFY(pStrip->isVisible());
@@ -285,7 +285,7 @@ void TestPresenting::toolStripAtTheLeftEdge()
     QTRY_VERIFY(!pStrip->isVisible());
     QTest::keyClick(m_pWindow.get(), Qt::Key_Escape);
     QCursor::setPos(m_pWindow->mapToGlobal(QPoint(0, 300)));
-    QTest::qWait(Stagora::EDGE_REST_MS + 300);
+    QTest::qWait(Stagora::kEdgeRestMs + 300);
     QVERIFY(!pStrip->isVisible()); // only in full screen
 }
 

@@ -2,7 +2,7 @@
 // mirror and pixelate with the picture in the output picture, land under the
 // mouse on a turned or mirrored display, and take their pens and text
 // settings from config.ini.
-#include "app/Globals.h"
+#include "sources/Globals.h"
 #include "support/PixelProbe.h"
 #include "support/ScopedSettings.h"
 #include "support/TestImages.h"

@@ -1,5 +1,6 @@
 // Emphasize and shade: the rectangle drawn over the picture, its edge zones,
-// cursors and resizing within the limits of the rectangle as first drawn.
+// the zones reported for the cursor and resizing within the limits of the
+// rectangle as first drawn.
 #include "annotation/RemarkLayer.h"
 #include "support/PixelProbe.h"
 
@@ -9,9 +10,10 @@
 using Points = QVector<QPoint>;
 using Steps = QVector<Points>;
 using ShapeGeometry::Rect;
+using ShapeGeometry::Zone;
 
 Q_DECLARE_METATYPE(ShapeGeometry::Rect)
-Q_DECLARE_METATYPE(Qt::CursorShape)
+Q_DECLARE_METATYPE(ShapeGeometry::Zone)
 
 namespace QTest {
 template <>
@@ -44,6 +46,17 @@ void HoverDrag(RemarkLayer& layer, const Points& step)
     layer.MouseMove(step.first().x(), step.first().y(), false);
     Drag(layer, step.first(), step.mid(1), step.last());
 }
+
+// The edge zones the layer reports for the display's cursor, in order.
+struct ZoneReports
+{
+    QVector<Zone> reports;
+    explicit ZoneReports(RemarkLayer& layer)
+    {
+        layer.SetCursorZoneHandler([this](Zone eZone) { reports << eZone; });
+    }
+    Zone Last() const { return reports.isEmpty() ? Zone(-1) : reports.last(); }
+};
 
 bool IsBlack(const QImage& img, QPoint p)
 {
@@ -210,6 +223,7 @@ void TestRemarkSpot::otherToolEndsRectangle()
     QWidget widget;
     RemarkLayer layer;
     layer.SetWidget(&widget);
+    ZoneReports zones(layer);
     layer.Reset(W, H);
     layer.SetRemarkType(RemarkLayer::OpEmphasize);
     Drag(layer, {50, 40}, {}, {150, 120});
@@ -219,11 +233,11 @@ void TestRemarkSpot::otherToolEndsRectangle()
     QVERIFY(layer.HasSpot());
 
     layer.MouseMove(48, 80, false);
-    QCOMPARE(widget.cursor().shape(), Qt::SizeHorCursor);
+    QCOMPARE(zones.Last(), ShapeGeometry::kZoneLeft);
     layer.SetRemarkType(RemarkLayer::OpNone);
     QVERIFY(!layer.HasSpot());
     QVERIFY(!widget.hasMouseTracking());
-    QCOMPARE(widget.cursor().shape(), Qt::ArrowCursor);
+    QCOMPARE(zones.Last(), ShapeGeometry::kZoneNone);
     QVERIFY(IsWhite(PixelProbe::Composed(layer), {10, 10}));
 
     // Choosing it again starts without a rectangle; the next drag makes a new one.
@@ -334,46 +348,44 @@ void TestRemarkSpot::crossedEdgesShowBetween()
 
 void TestRemarkSpot::zoneCursors_data()
 {
+    using namespace ShapeGeometry;
     QTest::addColumn<QPoint>("hover");
-    QTest::addColumn<Qt::CursorShape>("cursor");
-    QTest::newRow("left") << QPoint(48, 80) << Qt::SizeHorCursor;
-    QTest::newRow("right") << QPoint(152, 80) << Qt::SizeHorCursor;
-    QTest::newRow("top") << QPoint(100, 38) << Qt::SizeVerCursor;
-    QTest::newRow("bottom") << QPoint(100, 122) << Qt::SizeVerCursor;
-    QTest::newRow("top-left") << QPoint(47, 37) << Qt::SizeFDiagCursor;
-    QTest::newRow("bottom-right") << QPoint(153, 123) << Qt::SizeFDiagCursor;
-    QTest::newRow("top-right") << QPoint(152, 38) << Qt::SizeBDiagCursor;
-    QTest::newRow("bottom-left") << QPoint(48, 122) << Qt::SizeBDiagCursor;
-    QTest::newRow("inside") << QPoint(100, 80) << Qt::ArrowCursor;
-    QTest::newRow("on the edge line") << QPoint(50, 80) << Qt::ArrowCursor;
-    QTest::newRow("beyond the band") << QPoint(46, 80) << Qt::ArrowCursor;
-    QTest::newRow("level with the top band, far right") << QPoint(190, 37) << Qt::SizeVerCursor;
+    QTest::addColumn<Zone>("zone");
+    QTest::newRow("left") << QPoint(48, 80) << kZoneLeft;
+    QTest::newRow("right") << QPoint(152, 80) << kZoneRight;
+    QTest::newRow("top") << QPoint(100, 38) << kZoneTop;
+    QTest::newRow("bottom") << QPoint(100, 122) << kZoneBottom;
+    QTest::newRow("top-left") << QPoint(47, 37) << kZoneTopLeft;
+    QTest::newRow("bottom-right") << QPoint(153, 123) << kZoneBottomRight;
+    QTest::newRow("top-right") << QPoint(152, 38) << kZoneTopRight;
+    QTest::newRow("bottom-left") << QPoint(48, 122) << kZoneBottomLeft;
+    QTest::newRow("inside") << QPoint(100, 80) << kZoneNone;
+    QTest::newRow("on the edge line") << QPoint(50, 80) << kZoneNone;
+    QTest::newRow("beyond the band") << QPoint(46, 80) << kZoneNone;
+    QTest::newRow("level with the top band, far right") << QPoint(190, 37) << kZoneTop;
 }
 
 void TestRemarkSpot::zoneCursors()
 {
     QFETCH(QPoint, hover);
-    QFETCH(Qt::CursorShape, cursor);
+    QFETCH(Zone, zone);
 
-    QWidget widget;
     RemarkLayer layer;
-    layer.SetWidget(&widget);
+    ZoneReports zones(layer);
     layer.Reset(W, H);
     layer.SetRemarkType(RemarkLayer::OpShade);
     // Without a rectangle, hovering leaves the cursor alone.
-    widget.setCursor(Qt::CrossCursor);
     layer.MouseMove(hover.x(), hover.y(), false);
-    QCOMPARE(widget.cursor().shape(), Qt::CrossCursor);
+    QVERIFY(zones.reports.isEmpty());
 
     Drag(layer, {50, 40}, {}, {150, 120});
-    QCOMPARE(widget.cursor().shape(), Qt::ArrowCursor);
-    widget.setCursor(Qt::CrossCursor);
+    QCOMPARE(zones.reports, QVector<Zone>{ShapeGeometry::kZoneNone});
     layer.MouseMove(hover.x(), hover.y(), false);
-    QCOMPARE(widget.cursor().shape(), cursor);
+    QCOMPARE(zones.Last(), zone);
 
     // The cursor goes back to the arrow when the drag ends.
     Drag(layer, hover, {{hover.x() + 1, hover.y() + 1}}, {hover.x() + 1, hover.y() + 1});
-    QCOMPARE(widget.cursor().shape(), Qt::ArrowCursor);
+    QCOMPARE(zones.Last(), ShapeGeometry::kZoneNone);
 }
 
 void TestRemarkSpot::trackingFollowsRectangle()
@@ -397,22 +409,22 @@ void TestRemarkSpot::zonesMeasuredOnScreen_data()
 {
     QTest::addColumn<QSize>("widget");
     QTest::addColumn<QPoint>("hover");
-    QTest::addColumn<Qt::CursorShape>("cursor");
+    QTest::addColumn<Zone>("zone");
     // The picture (200 x 160) shown at half size: two picture pixels to a
     // screen pixel. The bands are three screen pixels wide.
     const QSize half(100, 80);
-    QTest::newRow("half: right, 2 screen px out") << half << QPoint(155, 80) << Qt::SizeHorCursor;
-    QTest::newRow("half: right, 3 screen px out") << half << QPoint(157, 80) << Qt::SizeHorCursor;
-    QTest::newRow("half: right, 4 screen px out") << half << QPoint(158, 80) << Qt::ArrowCursor;
-    QTest::newRow("half: right edge line") << half << QPoint(151, 80) << Qt::ArrowCursor;
-    QTest::newRow("half: top-left") << half << QPoint(45, 35) << Qt::SizeFDiagCursor;
-    QTest::newRow("half: bottom") << half << QPoint(100, 125) << Qt::SizeVerCursor;
+    QTest::newRow("half: right, 2 screen px out") << half << QPoint(155, 80) << ShapeGeometry::kZoneRight;
+    QTest::newRow("half: right, 3 screen px out") << half << QPoint(157, 80) << ShapeGeometry::kZoneRight;
+    QTest::newRow("half: right, 4 screen px out") << half << QPoint(158, 80) << ShapeGeometry::kZoneNone;
+    QTest::newRow("half: right edge line") << half << QPoint(151, 80) << ShapeGeometry::kZoneNone;
+    QTest::newRow("half: top-left") << half << QPoint(45, 35) << ShapeGeometry::kZoneTopLeft;
+    QTest::newRow("half: bottom") << half << QPoint(100, 125) << ShapeGeometry::kZoneBottom;
     // Turned a quarter: the widget is 80 x 100 for the same scale.
-    QTest::newRow("turned half: left") << QSize(80, 100) << QPoint(45, 80) << Qt::SizeHorCursor;
+    QTest::newRow("turned half: left") << QSize(80, 100) << QPoint(45, 80) << ShapeGeometry::kZoneLeft;
     // Shown larger than the picture: the bands stay three picture pixels.
     const QSize twice(400, 320);
-    QTest::newRow("twice: right, 3 px out") << twice << QPoint(153, 80) << Qt::SizeHorCursor;
-    QTest::newRow("twice: right, 4 px out") << twice << QPoint(154, 80) << Qt::ArrowCursor;
+    QTest::newRow("twice: right, 3 px out") << twice << QPoint(153, 80) << ShapeGeometry::kZoneRight;
+    QTest::newRow("twice: right, 4 px out") << twice << QPoint(154, 80) << ShapeGeometry::kZoneNone;
 }
 
 // On a picture shown smaller than its size, bands three picture pixels wide
@@ -422,21 +434,22 @@ void TestRemarkSpot::zonesMeasuredOnScreen()
 {
     QFETCH(QSize, widget);
     QFETCH(QPoint, hover);
-    QFETCH(Qt::CursorShape, cursor);
+    QFETCH(Zone, zone);
 
     QWidget display;
     display.resize(widget);
     RemarkLayer layer;
     layer.SetWidget(&display);
+    ZoneReports zones(layer);
     layer.Reset(W, H);
     layer.SetRemarkType(RemarkLayer::OpEmphasize);
     Drag(layer, {50, 40}, {}, {150, 120});
     layer.MouseMove(hover.x(), hover.y(), false);
-    QCOMPARE(display.cursor().shape(), cursor);
+    QCOMPARE(zones.Last(), zone);
 
     // Dragging from there moves the edge under the hover point.
     Drag(layer, hover, {{hover.x() + 20, hover.y() + 20}}, {hover.x() + 20, hover.y() + 20});
-    const bool bZone = cursor != Qt::ArrowCursor;
+    const bool bZone = zone != ShapeGeometry::kZoneNone;
     QCOMPARE(layer.SpotRect() == kFirst, !bZone);
 }
 

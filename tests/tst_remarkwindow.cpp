@@ -1,7 +1,7 @@
 // Every remark tool in the main window: chosen with its button, drawn with the
 // mouse on the display widget, seen in the output picture in the pen chosen
 // in the tool box.
-#include "app/Globals.h"
+#include "sources/Globals.h"
 #include "app/Stagora.h"
 #include "support/PixelProbe.h"
 #include "support/ScopedSettings.h"
@@ -39,8 +39,8 @@ private slots:
     void shapeTools();
     void textTool();
     void eraserAndClearAll();
-    void spotlights_data();
-    void spotlights();
+    void emphasizeAndShade_data();
+    void emphasizeAndShade();
 
 private:
     void Click(const char* pszButton);
@@ -231,7 +231,7 @@ void TestRemarkWindow::eraserAndClearAll()
     QVERIFY(!HasColour(Output(), {160, 50}, qRgb(0, 0, 0), 4));
 }
 
-void TestRemarkWindow::spotlights_data()
+void TestRemarkWindow::emphasizeAndShade_data()
 {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QRgb>("inside");
@@ -240,7 +240,7 @@ void TestRemarkWindow::spotlights_data()
     QTest::newRow("shade") << "shadeButton" << qRgb(0, 0, 0) << kBackground;
 }
 
-void TestRemarkWindow::spotlights()
+void TestRemarkWindow::emphasizeAndShade()
 {
     QFETCH(QString, button);
     QFETCH(QRgb, inside);

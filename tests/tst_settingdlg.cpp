@@ -1,5 +1,5 @@
-#include "app/Globals.h"
-#include "panels/SettingDlg.h"
+#include "sources/Globals.h"
+#include "view/SettingDlg.h"
 #include "sources/ICamera.h"
 #include "sources/IDeviceMgr.h"
 #include "support/MessageBoxCatcher.h"
@@ -339,7 +339,7 @@ void TestSettingDlg::listFollowsCamerasComingAndGoing()
         for (int i = 0; i < pBox->count(); ++i)
             lst << pBox->itemText(i);
         return lst;
-    }()) == QStringList({"Cam B", "Cam C", "Cam D"}), 3 * SettingDlg::DEVICE_LIST_INTERVAL_MS);
+    }()) == QStringList({"Cam B", "Cam C", "Cam D"}), 3 * SettingDlg::kDeviceListIntervalMs);
     // The choice stays on the same camera, wherever it moved.
     QCOMPARE(pBox->currentText(), QString(choose ? "Cam C" : "Cam B"));
     dlg->OnClickOkButton();

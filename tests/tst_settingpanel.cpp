@@ -1,4 +1,4 @@
-#include "app/Globals.h"
+#include "sources/Globals.h"
 #include "app/StagoraResources.h"
 #include "panels/AboutDlg.h"
 #include "panels/SettingPanel.h"

@@ -125,24 +125,24 @@ void TestShapeGeometry::edgeZone_data()
 {
     QTest::addColumn<Point>("p");
     QTest::addColumn<int>("zone");
-    QTest::newRow("right band") << Point{52, 30} << 2;
-    QTest::newRow("beyond right band") << Point{54, 30} << 0;
-    QTest::newRow("on right edge") << Point{50, 30} << 0;
-    QTest::newRow("inside") << Point{30, 30} << 0;
-    QTest::newRow("left band") << Point{7, 30} << 1;
-    QTest::newRow("left band far below") << Point{9, 900} << 1;
-    QTest::newRow("top-left") << Point{8, 8} << 5;
-    QTest::newRow("top-right") << Point{51, 9} << 6;
-    QTest::newRow("bottom-left") << Point{9, 51} << 7;
-    QTest::newRow("bottom-right") << Point{53, 53} << 8;
-    QTest::newRow("top band far right") << Point{500, 8} << 3;
-    QTest::newRow("bottom band") << Point{30, 53} << 4;
+    QTest::newRow("right band") << Point{52, 30} << int(kZoneRight);
+    QTest::newRow("beyond right band") << Point{54, 30} << int(kZoneNone);
+    QTest::newRow("on right edge") << Point{50, 30} << int(kZoneNone);
+    QTest::newRow("inside") << Point{30, 30} << int(kZoneNone);
+    QTest::newRow("left band") << Point{7, 30} << int(kZoneLeft);
+    QTest::newRow("left band far below") << Point{9, 900} << int(kZoneLeft);
+    QTest::newRow("top-left") << Point{8, 8} << int(kZoneTopLeft);
+    QTest::newRow("top-right") << Point{51, 9} << int(kZoneTopRight);
+    QTest::newRow("bottom-left") << Point{9, 51} << int(kZoneBottomLeft);
+    QTest::newRow("bottom-right") << Point{53, 53} << int(kZoneBottomRight);
+    QTest::newRow("top band far right") << Point{500, 8} << int(kZoneTop);
+    QTest::newRow("bottom band") << Point{30, 53} << int(kZoneBottom);
 }
 
 void TestShapeGeometry::edgeZone()
 {
     QFETCH(Point, p);
-    QTEST(EdgeZone(Rect{10, 10, 50, 50}, p), "zone");
+    QTEST(int(EdgeZone(Rect{10, 10, 50, 50}, p)), "zone");
 }
 
 void TestShapeGeometry::widgetRect()

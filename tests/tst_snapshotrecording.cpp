@@ -1,8 +1,8 @@
 // Snapshots and recordings from the video view: files, names, sizes, folders,
 // the warnings, and an end-to-end recording of a scripted camera with the
 // file-backed microphone that FFmpeg then decodes.
-#include "app/Globals.h"
 #include "app/QuitSignals.h"
+#include "sources/Globals.h"
 #include "support/FileMicrophone.h"
 #include "support/MediaProbe.h"
 #include "support/MessageBoxCatcher.h"

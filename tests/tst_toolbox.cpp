@@ -1,4 +1,4 @@
-#include "app/Globals.h"
+#include "sources/Globals.h"
 #include "app/StagoraResources.h"
 #include "panels/OptionPanel.h"
 #include "panels/RemarkView.h"
@@ -230,19 +230,19 @@ private slots:
         QCOMPARE(view.GetOperation(), 3);
     }
 
-    void controlCodesSelectSpotlightAndMask_data()
+    void controlCodesSelectEmphasizeAndShade_data()
     {
         QTest::addColumn<int>("code");
         QTest::addColumn<QList<int>>("types");
         QTest::addColumn<QList<int>>("operations");
         QTest::addColumn<bool>("textStaysSelected");
         QTest::newRow("0 off") << 0 << QList<int>{ 0 } << QList<int>{ 0 } << false;
-        QTest::newRow("15 mask") << 15 << QList<int>{ 0 } << QList<int>{ 12 } << false;
-        QTest::newRow("16 spotlight") << 16 << QList<int>{ 0 } << QList<int>{ 11 } << false;
+        QTest::newRow("15 shade") << 15 << QList<int>{ 0 } << QList<int>{ 12 } << false;
+        QTest::newRow("16 emphasize") << 16 << QList<int>{ 0 } << QList<int>{ 11 } << false;
         for (int nCode : { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 17, 18, 19 })
             QTest::addRow("%d ignored", nCode) << nCode << QList<int>{} << QList<int>{} << true;
     }
-    void controlCodesSelectSpotlightAndMask()
+    void controlCodesSelectEmphasizeAndShade()
     {
         QFETCH(int, code);
         QFETCH(QList<int>, types);

@@ -1,7 +1,7 @@
 #include "app/Stagora.h"
 #include "app/StagoraResources.h"
 #include "panels/AboutDlg.h"
-#include "panels/SettingDlg.h"
+#include "view/SettingDlg.h"
 #include "support/TestSupport.h"
 
 #include <QAbstractButton>

@@ -1,4 +1,4 @@
-#include "app/Globals.h"
+#include "sources/Globals.h"
 #include "sources/DeviceMgr.h"
 #include "sources/ICamera.h"
 #include "sources/uvc/ICaptureDevice.h"

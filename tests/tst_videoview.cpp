@@ -1,5 +1,5 @@
-#include "app/Globals.h"
 #include "sources/CameraErrorText.h"
+#include "sources/Globals.h"
 #include "support/ModalAnswer.h"
 #include "support/PixelProbe.h"
 #include "support/ScopedSettings.h"
@@ -801,7 +801,7 @@ void TestVideoView::cameraLossShownAndUndone()
     m_pMgr->RemoveDevice(1);
     const int nCreates = m_pMgr->CreateCalls().size();
     view->OnDevicesChanged();
-    QTest::qWait(VideoView::REOPEN_INTERVAL_MS + 200);
+    QTest::qWait(VideoView::kReopenIntervalMs + 200);
     QCOMPARE(m_pMgr->CreateCalls().size(), nCreates);
     QCOMPARE(view->GetMessage(), QString::fromUtf8("摄像头已断开"));
 
@@ -810,7 +810,7 @@ void TestVideoView::cameraLossShownAndUndone()
     m_pMgr->AddDevice("Cam B");
     if (event)
         view->OnDevicesChanged();
-    QTRY_VERIFY_WITH_TIMEOUT(view->GetCamera(), 3 * VideoView::REOPEN_INTERVAL_MS);
+    QTRY_VERIFY_WITH_TIMEOUT(view->GetCamera(), 3 * VideoView::kReopenIntervalMs);
     QCOMPARE(m_pMgr->CreateCalls().last().nIndex, 2u);
     QCOMPARE(Camera()->Name(), QString("Cam B"));
     QVERIFY(view->GetMessage().isEmpty());
@@ -846,7 +846,7 @@ void TestVideoView::openFailureSaysWhy()
 
     // Once the cause is gone (the other program closed, say), the camera opens.
     m_pMgr->SetOpenError(0, CameraError::None);
-    QTRY_VERIFY_WITH_TIMEOUT(view->GetCamera(), 3 * VideoView::REOPEN_INTERVAL_MS);
+    QTRY_VERIFY_WITH_TIMEOUT(view->GetCamera(), 3 * VideoView::kReopenIntervalMs);
     QVERIFY(view->GetMessage().isEmpty());
 }
 

@@ -31,7 +31,7 @@ void Prepare(QImage& dst, int nWidth, int nHeight, QImage::Format format)
 
 // Tile edge for the rotations: a tile of source and destination rows stays in
 // the cache while it is turned.
-constexpr int TILE = 128;
+constexpr int kTile = 128;
 
 } // namespace
 
@@ -135,10 +135,10 @@ void Rotate(const QImage& src, int nAngle, QImage& dst)
         else
             dstRow(w - 1 - x)[y] = px;
     };
-    for (int ty = 0; ty < h; ty += TILE) {
-        const int yEnd = std::min(ty + TILE, h);
-        for (int tx = 0; tx < w; tx += TILE) {
-            const int xEnd = std::min(tx + TILE, w);
+    for (int ty = 0; ty < h; ty += kTile) {
+        const int yEnd = std::min(ty + kTile, h);
+        for (int tx = 0; tx < w; tx += kTile) {
+            const int xEnd = std::min(tx + kTile, w);
             int y = ty;
 #ifdef __SSE2__
             // Blocks of 4 x 4 pixels: four source rows, transposed, give four
@@ -213,13 +213,13 @@ void MosaicInPlace(QImage& image)
     const int w = image.width();
     const int h = image.height();
     const size_t nRowBytes = size_t(w) * 4;
-    for (int top = 0; top < h; top += MOSAIC_BLOCK) {
+    for (int top = 0; top < h; top += kMosaicBlock) {
         // Turn the block row's first line into the block colours, then repeat
         // it over the other lines of the block row.
         auto* first = reinterpret_cast<uint32_t*>(image.scanLine(top));
-        for (int left = 0; left < w; left += MOSAIC_BLOCK)
-            std::fill(first + left, first + std::min(left + MOSAIC_BLOCK, w), first[left]);
-        const int bottom = std::min(top + MOSAIC_BLOCK, h);
+        for (int left = 0; left < w; left += kMosaicBlock)
+            std::fill(first + left, first + std::min(left + kMosaicBlock, w), first[left]);
+        const int bottom = std::min(top + kMosaicBlock, h);
         for (int y = top + 1; y < bottom; ++y)
             std::memcpy(image.scanLine(y), first, nRowBytes);
     }

@@ -9,7 +9,7 @@ class QRect;
 namespace ImageEffects {
 
 // Side length of a mosaic block in pixels.
-constexpr int MOSAIC_BLOCK = 10;
+constexpr int kMosaicBlock = 10;
 
 // Copies a 32-bit picture into dst as Format_ARGB32_Premultiplied with every
 // alpha byte set to 255: camera pictures are opaque, whatever their alpha
@@ -33,7 +33,7 @@ void Rotate(const QImage& src, int nAngle, QImage& dst);
 // Exchanges left and right in place.
 void MirrorInPlace(QImage& image);
 
-// Cuts the image into MOSAIC_BLOCK square blocks from the top-left corner
+// Cuts the image into kMosaicBlock square blocks from the top-left corner
 // (blocks at the right and bottom edges are cut short) and sets every pixel
 // of a block to the value of its top-left pixel. Other formats stay as they are.
 void MosaicInPlace(QImage& image);

@@ -21,6 +21,11 @@ bool QTRender::Attach(QWidget* pWidget)
     return true;
 }
 
+void QTRender::SetCursorZoneHandler(std::function<void(ShapeGeometry::Zone)> fnHandler)
+{
+    m_remark.SetCursorZoneHandler(std::move(fnHandler));
+}
+
 int QTRender::GetRemarkType()
 {
     return m_remark.GetRemarkType();

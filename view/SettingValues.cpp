@@ -1,6 +1,6 @@
 #include "view/SettingValues.h"
 
-#include "app/Globals.h"
+#include "sources/Globals.h"
 
 #include <QSettings>
 

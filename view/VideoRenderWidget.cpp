@@ -1,11 +1,10 @@
 #include "view/VideoRenderWidget.h"
 
+#include "annotation/RemarkLayer.h"
 #include "view/QTRender.h"
 
 #include <QApplication>
 #include <QBuffer>
-#include <QDebug>
-#include <QFocusEvent>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPalette>
@@ -13,34 +12,6 @@
 #include <QTextEdit>
 
 #include <cerrno>
-
-namespace {
-// The text box's size in widget pixels; the text is drawn into a box of the
-// same size in picture pixels.
-constexpr int TEXT_BOX_SIZE = 300;
-// The remark type of the text tool.
-constexpr int REMARK_TEXT = 8;
-
-// The renderer picks resize cursors for the edges of the unturned picture;
-// on the screen a quarter turn swaps the horizontal and vertical edges, and a
-// quarter turn or the mirror (but not both) swaps the two diagonals.
-Qt::CursorShape ScreenCursor(Qt::CursorShape shape, int nRotateAngle, bool bMirror)
-{
-    const bool bQuarter = nRotateAngle == 90 || nRotateAngle == 270;
-    switch (shape) {
-    case Qt::SizeHorCursor:
-        return bQuarter ? Qt::SizeVerCursor : shape;
-    case Qt::SizeVerCursor:
-        return bQuarter ? Qt::SizeHorCursor : shape;
-    case Qt::SizeFDiagCursor:
-        return bQuarter != bMirror ? Qt::SizeBDiagCursor : shape;
-    case Qt::SizeBDiagCursor:
-        return bQuarter != bMirror ? Qt::SizeFDiagCursor : shape;
-    default:
-        return shape;
-    }
-}
-} // namespace
 
 VideoRenderWidget::VideoRenderWidget(QWidget* parent)
     : QWidget(parent)
@@ -50,8 +21,9 @@ VideoRenderWidget::VideoRenderWidget(QWidget* parent)
     m_nWidgetHeight = height();
     m_pRender = new QTRender;
     m_pRender->Attach(this);
+    m_pRender->SetCursorZoneHandler([this](ShapeGeometry::Zone eZone) { setCursor(m_orientation.CursorFor(eZone)); });
     m_pTextEdit = new QTextEdit(this);
-    m_pTextEdit->setFixedSize(TEXT_BOX_SIZE, TEXT_BOX_SIZE);
+    m_pTextEdit->setFixedSize(RemarkLayer::kTextBoxSize, RemarkLayer::kTextBoxSize);
     // The text is drawn without word wrap (lines end only where typed); the
     // box shows it the same way.
     m_pTextEdit->setLineWrapMode(QTextEdit::NoWrap);
@@ -89,9 +61,9 @@ bool VideoRenderWidget::SetImage(const QImage& image, int64_t llCaptureUs)
 
 void VideoRenderWidget::SetRotation(int nAngle)
 {
-    if (nAngle == m_nRotateAngle)
+    if (nAngle == m_orientation.Angle())
         return;
-    m_nRotateAngle = nAngle;
+    m_orientation = Orientation(nAngle, m_orientation.IsMirrored());
     ResetSourceRect();
     m_pRender->SetRotation(nAngle);
 }
@@ -151,31 +123,8 @@ void VideoRenderWidget::CommitText()
 QPoint VideoRenderWidget::MapToImage(const QPoint& pt) const
 {
     const double s = m_nWidgetWidth != 0 ? double(m_rcSource[2]) / double(m_nWidgetWidth) : 0.0;
-    const int u = int(pt.x() * s) + m_rcSource[0];
-    const int v = int(pt.y() * s) + m_rcSource[1];
-    QPoint result(u, v);
-    switch (m_nRotateAngle) {
-    case 90:
-        result = QPoint(v, m_nImageHeight - u);
-        break;
-    case 180:
-        result = QPoint(m_nImageWidth - u, m_nImageHeight - v);
-        break;
-    case 270:
-        result = QPoint(m_nImageWidth - v, u);
-        break;
-    default:
-        break;
-    }
-    // The mirror flips the turned picture left to right; at 90 and 270 degrees
-    // that is the picture's vertical axis.
-    if (m_bMirror) {
-        if (m_nRotateAngle == 90 || m_nRotateAngle == 270)
-            result.setY(m_nImageHeight - result.y());
-        else
-            result.setX(m_nImageWidth - result.x());
-    }
-    return result;
+    const QPoint ptShown(int(pt.x() * s) + m_rcSource[0], int(pt.y() * s) + m_rcSource[1]);
+    return m_orientation.ToPicture(ptShown, QSize(m_nImageWidth, m_nImageHeight));
 }
 
 QPoint VideoRenderWidget::MapDeltaToImage(const QPoint& ptDelta) const
@@ -189,7 +138,6 @@ bool VideoRenderWidget::eventFilter(QObject* pWatched, QEvent* pEvent)
     if (pWatched == m_pTextEdit && pEvent->type() == QEvent::FocusOut) {
         CommitText();
         m_pTextEdit->hide();
-        qDebug() << "eventFilter---1";
         if (QApplication::focusWidget() == this)
             m_bFocusToSelf = true;
     }
@@ -222,7 +170,6 @@ void VideoRenderWidget::mousePressEvent(QMouseEvent* pEvent)
     }
     if (pEvent->button() != Qt::LeftButton || m_bPanning)
         return;
-    qDebug() << "mousePressEvent";
     grabMouse();
     m_bMousePressed = true;
     const QPoint pt = MapToImage(pEvent->pos());
@@ -236,16 +183,8 @@ void VideoRenderWidget::mouseMoveEvent(QMouseEvent* pEvent)
         emit PanDragged(MapToImage(pEvent->pos()) - MapToImage(m_ptPanStart));
         return;
     }
-    qDebug() << "mouseMoveEvent";
     const QPoint pt = MapToImage(pEvent->pos());
     m_pRender->MouseMove(pt.x(), pt.y(), m_bMousePressed);
-    // Moves without a button arrive only while the emphasize/shade rectangle
-    // exists, and then the renderer sets the cursor on every one of them.
-    if (!m_bMousePressed && testAttribute(Qt::WA_SetCursor)) {
-        const Qt::CursorShape shape = ScreenCursor(cursor().shape(), m_nRotateAngle, m_bMirror);
-        if (shape != cursor().shape())
-            setCursor(shape);
-    }
 }
 
 void VideoRenderWidget::mouseReleaseEvent(QMouseEvent* pEvent)
@@ -256,12 +195,11 @@ void VideoRenderWidget::mouseReleaseEvent(QMouseEvent* pEvent)
     }
     if (!m_bMousePressed)
         return;
-    qDebug() << "mouseReleaseEvent";
     releaseMouse();
     const QPoint pt = MapToImage(pEvent->pos());
     m_pRender->MouseRelease(pt.x(), pt.y());
     m_bMousePressed = false;
-    if (m_pRender->GetRemarkType() == REMARK_TEXT && !m_bFocusToSelf) {
+    if (m_pRender->GetRemarkType() == RemarkLayer::OpText && !m_bFocusToSelf) {
         m_pTextEdit->move(pEvent->pos());
         m_nTextX = pt.x();
         m_nTextY = pt.y();
@@ -285,16 +223,11 @@ void VideoRenderWidget::mouseDoubleClickEvent(QMouseEvent* pEvent)
     QWidget::mouseDoubleClickEvent(pEvent);
 }
 
-void VideoRenderWidget::focusInEvent(QFocusEvent*)
-{
-    qDebug() << "focusInEvent";
-}
-
 void VideoRenderWidget::ResetSourceRect()
 {
-    const bool bSwap = m_nRotateAngle == 90 || m_nRotateAngle == 270;
+    const QSize szShown = m_orientation.ShownSize(QSize(m_nImageWidth, m_nImageHeight));
     m_rcSource[0] = 0;
     m_rcSource[1] = 0;
-    m_rcSource[2] = bSwap ? m_nImageHeight : m_nImageWidth;
-    m_rcSource[3] = bSwap ? m_nImageWidth : m_nImageHeight;
+    m_rcSource[2] = szShown.width();
+    m_rcSource[3] = szShown.height();
 }

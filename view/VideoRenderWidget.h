@@ -1,5 +1,7 @@
 #pragma once
 
+#include "view/Orientation.h"
+
 #include <QPoint>
 #include <QWidget>
 
@@ -38,13 +40,13 @@ public:
     QPoint MapDeltaToImage(const QPoint& ptDelta) const;
 
     // Set by the video view when it mirrors in software.
-    void SetMirrorFlag(bool bMirror) { m_bMirror = bMirror; }
-    bool IsMirrored() const { return m_bMirror; }
-    int GetRotation() const { return m_nRotateAngle; }
+    void SetMirrorFlag(bool bMirror) { m_orientation = Orientation(m_orientation.Angle(), bMirror); }
+    bool IsMirrored() const { return m_orientation.IsMirrored(); }
+    int GetRotation() const { return m_orientation.Angle(); }
     // The part of the rotated picture shown: origin and size.
     QRect SourceRect() const { return QRect(m_rcSource[0], m_rcSource[1], m_rcSource[2], m_rcSource[3]); }
     IVideoRender* GetRender() const;
-    // The remark state of the renderer (undo, redo, spotlight darkness).
+    // The remark state of the renderer (undo, redo, emphasize darkness).
     RemarkLayer& Remarks() const;
     QTextEdit* GetTextEdit() const { return m_pTextEdit; }
 
@@ -56,7 +58,7 @@ signals:
     void PanStarted();
     void PanDragged(const QPoint& ptPictureDelta);
     // A left double-click on the picture while the current remark tool draws
-    // nothing (no tool, or the spotlight or mask): the view toggles full screen.
+    // nothing (no tool, or emphasize or shade): the view toggles full screen.
     void DoubleClicked();
 
 protected:
@@ -66,7 +68,6 @@ protected:
     void mouseMoveEvent(QMouseEvent* pEvent) override;
     void mouseReleaseEvent(QMouseEvent* pEvent) override;
     void mouseDoubleClickEvent(QMouseEvent* pEvent) override;
-    void focusInEvent(QFocusEvent* pEvent) override;
 
 private:
     void ResetSourceRect();
@@ -81,9 +82,8 @@ private:
     int m_nImageWidth = 0;
     int m_nImageHeight = 0;
     int m_rcSource[4] = {0, 0, 0, 0};
-    int m_nRotateAngle = 0;
     bool m_bMousePressed = false;
     bool m_bPanning = false;
     QPoint m_ptPanStart;
-    bool m_bMirror = false;
+    Orientation m_orientation;
 };

@@ -1,27 +1,29 @@
 #include "view/VideoView.h"
 
 #include "annotation/RemarkLayer.h"
-#include "app/Globals.h"
-#include "panels/SettingDlg.h"
+#include "recording/RecordingLog.h"
+#include "recording/VideoWriter.h"
 #include "sources/CameraErrorText.h"
 #include "sources/CameraFrame.h"
 #include "sources/DeviceWatcher.h"
+#include "sources/Globals.h"
 #include "sources/ICamera.h"
 #include "sources/IDeviceMgr.h"
-#include "recording/VideoWriter.h"
 #include "view/AppLocations.h"
 #include "view/CaptureRules.h"
+#include "view/ControlCode.h"
 #include "view/FramePacer.h"
 #include "view/IVideoRender.h"
+#include "view/PenSettings.h"
 #include "view/PictureSizeChoice.h"
 #include "view/RecordingBadge.h"
+#include "view/SettingCode.h"
+#include "view/SettingDlg.h"
 #include "view/SettingValues.h"
 #include "view/VideoRenderWidget.h"
 #include "view/VideoViewWidget.h"
 
 #include <QDateTime>
-#include <QDebug>
-#include <QLoggingCategory>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -42,30 +44,13 @@
 #include <iterator>
 #include <thread>
 
-Q_LOGGING_CATEGORY(lcRecording, "stagora.recording", QtWarningMsg)
-
 namespace {
 
-constexpr int PEN_WIDTHS[] = {1, 3, 5, 7};
-constexpr int TEXT_SIZES[] = {18, 26, 34, 45};
+constexpr int kPenWidths[] = {1, 3, 5, 7};
+constexpr int kTextSizes[] = {18, 26, 34, 45};
 
-// Remark operations the view treats specially.
-constexpr int REMARK_TEXT = 8;
-constexpr int REMARK_CLEAR_ALL = 10;
-
-// The control code sent when a zoom or focus button is let go.
-constexpr int CONTROL_STOP_MOTION = 19;
 // One arrow key press pans the digital zoom by this share of the shown picture.
-constexpr int ARROW_PAN_PARTS = 10;
-
-// Settings group of the shape tools 1..7; null for the others.
-const char* ShapeGroup(int nOperation)
-{
-    static const char* const GROUPS[] = {"Line", "Doodle", "Arrow", "Triangle", "Rectangle", "Diamond", "Round"};
-    if (nOperation < 1 || nOperation > 7)
-        return nullptr;
-    return GROUPS[nOperation - 1];
-}
+constexpr int kArrowPanParts = 10;
 
 // A size index from the tool box or from a hand-edited config.ini, kept
 // inside the four-entry tables.
@@ -113,22 +98,6 @@ void RunRecording(const std::atomic<bool>& bRunning, IVideoRender* pRender, Vide
     }
 }
 
-void WriteSettings(const char* pszGroup, const char* pszSizeKey, int nSizeIndex, const QColor& crColor)
-{
-    if (!g_pSettings)
-        return;
-    g_pSettings->beginGroup(QLatin1String(pszGroup));
-    g_pSettings->setValue(QLatin1String(pszSizeKey), nSizeIndex);
-    g_pSettings->setValue(QStringLiteral("Color"), uint(crColor.rgba()));
-    g_pSettings->endGroup();
-}
-
-// A stored colour comes back opaque: the alpha byte is ignored.
-QColor StoredColor(const char* pszGroup)
-{
-    return QColor(QRgb(SettingValues::ReadNumber(pszGroup, "Color", 0, 0, 0xFFFFFFFFLL)));
-}
-
 } // namespace
 
 VideoView::VideoView(QWidget* parent)
@@ -155,7 +124,7 @@ VideoView::VideoView(QWidget* parent)
     m_pDeviceWatcher = new DeviceWatcher(QStringLiteral("/dev"), this);
     connect(m_pDeviceWatcher, &DeviceWatcher::DevicesChanged, this, &VideoView::OnDevicesChanged);
     m_pReopenTimer = new QTimer(this);
-    m_pReopenTimer->setInterval(REOPEN_INTERVAL_MS);
+    m_pReopenTimer->setInterval(kReopenIntervalMs);
     connect(m_pReopenTimer, &QTimer::timeout, this, &VideoView::TryReopen);
 
     m_pBadge = new RecordingBadge(this);
@@ -175,7 +144,7 @@ VideoView::VideoView(QWidget* parent)
     OpenStartupCamera();
 
     m_pTimer = new QTimer(this);
-    m_pTimer->start(FRAME_INTERVAL_MS);
+    m_pTimer->start(kFrameIntervalMs);
     connect(m_pTimer, &QTimer::timeout, this, &VideoView::OnReadFrame);
 
     m_pZoomTimer = new QTimer(this);
@@ -198,12 +167,12 @@ VideoView::~VideoView()
 
 int VideoView::PenWidth(int nSizeIndex)
 {
-    return PEN_WIDTHS[ClampSizeIndex(nSizeIndex)];
+    return kPenWidths[ClampSizeIndex(nSizeIndex)];
 }
 
 int VideoView::TextSize(int nSizeIndex)
 {
-    return TEXT_SIZES[ClampSizeIndex(nSizeIndex)];
+    return kTextSizes[ClampSizeIndex(nSizeIndex)];
 }
 
 VideoRenderWidget* VideoView::GetRenderWidget() const
@@ -376,32 +345,29 @@ void VideoView::OnRemarkOperationChanged(int nOperation)
 {
     if (nOperation == m_nRemarkOperation)
         return;
-    if (nOperation == REMARK_CLEAR_ALL) {
+    if (nOperation == RemarkLayer::OpClearAll) {
         GetRenderWidget()->ClearRemarks();
         return;
     }
     m_nRemarkOperation = nOperation;
     GetRender()->SetRemarkType(nOperation);
-    if (const char* pszGroup = ShapeGroup(nOperation)) {
-        // An index past the table is clamped by PenWidth; one too large for an int is absent.
-        const int nWidth = int(SettingValues::ReadNumber(pszGroup, "Width", 0, INT_MIN, INT_MAX));
-        const QColor crColor = StoredColor(pszGroup);
-        m_pViewWidget->SetPen(QPen(QBrush(crColor), PenWidth(nWidth)));
-    } else if (nOperation == REMARK_TEXT) {
-        const int nWeight = int(SettingValues::ReadNumber("Text", "Weight", 0, INT_MIN, INT_MAX));
-        ApplyTextSettings(nWeight, StoredColor("Text"));
+    // A stored colour comes back opaque: the alpha byte is ignored.
+    if (PenSettings::IsShapeTool(nOperation)) {
+        const PenSettings::Pen pen = PenSettings::Read(nOperation, {});
+        m_pViewWidget->SetPen(QPen(QBrush(QColor(pen.uColor)), PenWidth(pen.nSizeIndex)));
+    } else if (nOperation == RemarkLayer::OpText) {
+        const PenSettings::Pen pen = PenSettings::Read(nOperation, {});
+        ApplyTextSettings(pen.nSizeIndex, QColor(pen.uColor));
     }
 }
 
 void VideoView::OptionSettingChanged(int nSizeIndex, QColor& crColor)
 {
-    if (const char* pszGroup = ShapeGroup(m_nRemarkOperation)) {
-        WriteSettings(pszGroup, "Width", nSizeIndex, crColor);
+    PenSettings::Write(m_nRemarkOperation, nSizeIndex, crColor);
+    if (PenSettings::IsShapeTool(m_nRemarkOperation))
         m_pViewWidget->SetPen(QPen(QBrush(crColor), PenWidth(nSizeIndex)));
-        return;
-    }
-    WriteSettings("Text", "Weight", nSizeIndex, crColor);
-    ApplyTextSettings(nSizeIndex, crColor);
+    else
+        ApplyTextSettings(nSizeIndex, crColor);
 }
 
 void VideoView::ApplyTextSettings(int nSizeIndex, const QColor& crColor)
@@ -418,57 +384,59 @@ void VideoView::ApplyTextSettings(int nSizeIndex, const QColor& crColor)
 void VideoView::OnOneControlHappend(int nType)
 {
     // Control code -> camera command, and what the view does itself when the
-    // camera answers false. Codes 0, 15 and 16 concern the tool box only.
+    // camera answers false. Emphasize and shade concern the tool box only.
     struct Control
     {
         bool (ICamera::*pCommand)();
         void (VideoView::*pFallback)();
     };
-    static const Control CONTROLS[] = {
-        {nullptr, nullptr},                                          // 0 shade/emphasize off
-        {&ICamera::AutoFocus, nullptr},                              // 1
-        {&ICamera::LampOn, nullptr},                                 // 2
-        {&ICamera::LampOff, nullptr},                                // 3
-        {&ICamera::ZoomIn, &VideoView::DigitalZoomIn},               // 4
-        {&ICamera::ZoomOut, &VideoView::DigitalZoomOut},             // 5
-        {&ICamera::Brighten, nullptr},                               // 6
-        {&ICamera::Darken, nullptr},                                 // 7
-        {&ICamera::FocusFar, nullptr},                               // 8
-        {&ICamera::FocusNear, nullptr},                              // 9
-        {&ICamera::Rotate, &VideoView::RotateInSoftware},            // 10
-        {&ICamera::Mirror, &VideoView::MirrorInSoftware},            // 11
-        {&ICamera::Negative, nullptr},                               // 12
-        {&ICamera::BlackWhite, nullptr},                             // 13
-        {&ICamera::SpareCommand, nullptr},                           // 14
-        {nullptr, nullptr},                                          // 15 shade on
-        {nullptr, nullptr},                                          // 16 emphasize on
-        {&ICamera::Freeze, &VideoView::FreezeInSoftware},            // 17
-        {&ICamera::Mosaic, &VideoView::MosaicInSoftware},            // 18
-        {&ICamera::StopMotion, nullptr},                             // 19
+    static const Control kControls[] = {
+        {nullptr, nullptr},                                      // kControlSpotOff
+        {&ICamera::AutoFocus, nullptr},                          // kControlAutoFocus
+        {&ICamera::LampOn, nullptr},                             // kControlLampOn
+        {&ICamera::LampOff, nullptr},                            // kControlLampOff
+        {&ICamera::ZoomIn, &VideoView::DigitalZoomIn},          // kControlZoomIn
+        {&ICamera::ZoomOut, &VideoView::DigitalZoomOut},        // kControlZoomOut
+        {&ICamera::Brighten, nullptr},                           // kControlBrighten
+        {&ICamera::Darken, nullptr},                             // kControlDarken
+        {&ICamera::FocusFar, nullptr},                           // kControlFocusFar
+        {&ICamera::FocusNear, nullptr},                          // kControlFocusNear
+        {&ICamera::Rotate, &VideoView::RotateInSoftware},        // kControlRotate
+        {&ICamera::Mirror, &VideoView::MirrorInSoftware},        // kControlMirror
+        {&ICamera::Negative, nullptr},                           // kControlNegative
+        {&ICamera::BlackWhite, nullptr},                         // kControlBlackWhite
+        {&ICamera::SpareCommand, nullptr},                       // kControlSpare
+        {nullptr, nullptr},                                      // kControlShadeOn
+        {nullptr, nullptr},                                      // kControlEmphasizeOn
+        {&ICamera::Freeze, &VideoView::FreezeInSoftware},        // kControlFreeze
+        {&ICamera::Mosaic, &VideoView::MosaicInSoftware},        // kControlMosaic
+        {&ICamera::StopMotion, nullptr},                         // kControlStopMotion
     };
-    if (!m_pCamera || nType < 0 || nType >= int(std::size(CONTROLS)))
+    static_assert(std::size(kControls) == kControlCodeCount, "one entry per control code");
+    if (!m_pCamera || nType < 0 || nType >= kControlCodeCount)
         return;
-    const Control& control = CONTROLS[nType];
+    const Control& control = kControls[nType];
     if (!control.pCommand)
         return;
     const bool bDone = (m_pCamera->*control.pCommand)();
     if (!bDone && control.pFallback)
         (this->*control.pFallback)();
     // A digital zoom stops with the button, whatever else the camera stops.
-    if (nType == CONTROL_STOP_MOTION)
+    if (nType == kControlStopMotion)
         StopDigitalZoom();
 }
 
 void VideoView::OnSetControlHappend(int nType)
 {
-    static void (VideoView::*const SETTINGS[])() = {
-        &VideoView::TakeSnapshot,     // 0 photo button
-        &VideoView::ToggleRecording,  // 1 record button
-        &VideoView::RunSettingDialog, // 2 settings button
+    static void (VideoView::*const kSettings[])() = {
+        &VideoView::TakeSnapshot,     // kSettingSnapshot
+        &VideoView::ToggleRecording,  // kSettingRecord
+        &VideoView::RunSettingDialog, // kSettingDialog
     };
-    if (nType < 0 || nType >= int(std::size(SETTINGS)))
+    static_assert(std::size(kSettings) == kSettingCodeCount, "one entry per setting code");
+    if (nType < 0 || nType >= kSettingCodeCount)
         return;
-    (this->*SETTINGS[nType])();
+    (this->*kSettings[nType])();
 }
 
 void VideoView::RotateInSoftware()
@@ -512,7 +480,7 @@ void VideoView::StartDigitalZoom(int nDirection)
 {
     m_nZoomDirection = nDirection;
     m_zoomClock.start();
-    m_pZoomTimer->start(ZOOM_TICK_MS);
+    m_pZoomTimer->start(kZoomTickMs);
 }
 
 void VideoView::StopDigitalZoom()
@@ -577,10 +545,10 @@ void VideoView::keyPressEvent(QKeyEvent* pEvent)
     case Qt::Key_0:
         ResetDigitalZoom();
         return;
-    case Qt::Key_Left: ptStep = QPoint(-szShown.width() / ARROW_PAN_PARTS, 0); break;
-    case Qt::Key_Right: ptStep = QPoint(szShown.width() / ARROW_PAN_PARTS, 0); break;
-    case Qt::Key_Up: ptStep = QPoint(0, -szShown.height() / ARROW_PAN_PARTS); break;
-    case Qt::Key_Down: ptStep = QPoint(0, szShown.height() / ARROW_PAN_PARTS); break;
+    case Qt::Key_Left: ptStep = QPoint(-szShown.width() / kArrowPanParts, 0); break;
+    case Qt::Key_Right: ptStep = QPoint(szShown.width() / kArrowPanParts, 0); break;
+    case Qt::Key_Up: ptStep = QPoint(0, -szShown.height() / kArrowPanParts); break;
+    case Qt::Key_Down: ptStep = QPoint(0, szShown.height() / kArrowPanParts); break;
     default:
         QWidget::keyPressEvent(pEvent);
         return;
@@ -690,7 +658,7 @@ void VideoView::UpdateRecordingBadge()
     PlaceRecordingBadge();
     m_pBadge->SetElapsed(m_recordClock.elapsed());
     m_pBadge->SetLevel(level.TakePeak());
-    m_pBadge->SetSilenceWarning(level.SilentFor(SILENCE_WARNING_SECONDS));
+    m_pBadge->SetSilenceWarning(level.SilentFor(kSilenceWarningSeconds));
 }
 
 void VideoView::PlaceRecordingBadge()
@@ -725,7 +693,7 @@ void VideoView::SwitchCamera(int nIndex)
     if (!g_pDeviceMgr)
         return;
     if (OpenCamera(nIndex))
-        m_pTimer->start(SWITCHED_FRAME_INTERVAL_MS);
+        m_pTimer->start(kSwitchedFrameIntervalMs);
 }
 
 void VideoView::StopRecording()

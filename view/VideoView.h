@@ -39,8 +39,8 @@ public:
 
     // Interval of the frame pump right after start-up, and after a camera
     // was switched in the settings dialog.
-    static constexpr int FRAME_INTERVAL_MS = 50;
-    static constexpr int SWITCHED_FRAME_INTERVAL_MS = 200;
+    static constexpr int kFrameIntervalMs = 50;
+    static constexpr int kSwitchedFrameIntervalMs = 200;
 
     // Pen widths in pixels and text sizes in points by size index 0..3.
     static int PenWidth(int nSizeIndex);
@@ -65,21 +65,21 @@ public:
     const QByteArray& GetCameraName() const { return m_baCameraName; }
 
     // How often the view looks for its lost camera in the device list.
-    static constexpr int REOPEN_INTERVAL_MS = 1000;
+    static constexpr int kReopenIntervalMs = 1000;
 
     // The digital zoom of a camera that cannot zoom itself.
     const DigitalZoom& GetDigitalZoom() const { return m_zoom; }
     // Sets the digital zoom (kept within 1x..4x), keeping the crop's centre.
     void SetDigitalZoom(double dZoom);
     // How often a held zoom button enlarges the digital zoom.
-    static constexpr int ZOOM_TICK_MS = 30;
+    static constexpr int kZoomTickMs = 30;
     bool IsRecording() const { return m_pWriter != nullptr; }
     // The sign shown over the picture while recording.
     const RecordingBadge* GetRecordingBadge() const { return m_pBadge; }
 
     // Seconds of pure digital silence at the start of a recording after
     // which the microphone warning shows.
-    static constexpr double SILENCE_WARNING_SECONDS = 3.0;
+    static constexpr double kSilenceWarningSeconds = 3.0;
 
     // Full-screen presenting: the picture scaled to the whole view (also
     // beyond its own size) on black. The window does the rest.
@@ -160,7 +160,7 @@ private:
     // The recording thread met a failed write.
     void OnRecordingFailed();
     void ApplyTextSettings(int nSizeIndex, const QColor& crColor);
-    // The spotlight and mask darkness stored in the settings.
+    // The emphasize and shade darkness stored in the settings.
     void ApplySpotDarkness();
     // Clock, level bar and silence warning of the running recording.
     void UpdateRecordingBadge();

@@ -1,6 +1,7 @@
 #include "view/VideoViewWidget.h"
 
 #include "annotation/ShapeGeometry.h"
+#include "view/Orientation.h"
 #include "view/VideoRenderWidget.h"
 
 #include <QEvent>
@@ -9,7 +10,7 @@
 
 namespace {
 // Distance of the zoom mark from the picture's corner, in pixels.
-constexpr int ZOOM_MARK_MARGIN = 8;
+constexpr int kZoomMarkMargin = 8;
 }
 
 VideoViewWidget::VideoViewWidget(QWidget* parent)
@@ -42,8 +43,8 @@ void VideoViewWidget::SetZoomMark(double dZoom)
 void VideoViewWidget::PlaceZoomMark()
 {
     const QRect rcPicture = m_pRenderWidget->geometry();
-    m_pZoomMark->move(rcPicture.right() + 1 - ZOOM_MARK_MARGIN - m_pZoomMark->width(),
-                      rcPicture.top() + ZOOM_MARK_MARGIN);
+    m_pZoomMark->move(rcPicture.right() + 1 - kZoomMarkMargin - m_pZoomMark->width(),
+                      rcPicture.top() + kZoomMarkMargin);
 }
 
 bool VideoViewWidget::eventFilter(QObject* pWatched, QEvent* pEvent)
@@ -99,9 +100,9 @@ void VideoViewWidget::PlaceRenderWidget()
 {
     if (m_nImageWidth == 0 || m_nImageHeight == 0)
         return;
-    const bool bSwap = m_nRotateAngle == 90 || m_nRotateAngle == 270;
-    const int w = bSwap ? m_nImageHeight : m_nImageWidth;
-    const int h = bSwap ? m_nImageWidth : m_nImageHeight;
+    const QSize szShown = Orientation(m_nRotateAngle, false).ShownSize(QSize(m_nImageWidth, m_nImageHeight));
+    const int w = szShown.width();
+    const int h = szShown.height();
     const int W = width();
     const int H = height();
     if (w <= W && h <= H && !m_bEnlarge)

@@ -3,6 +3,7 @@
 #include "sources/CaptureClock.h"
 #include "sources/phone/PhoneLog.h"
 #include "sources/phone/ParseSpsSize.h"
+#include "sources/phone/PhoneControlCode.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -90,23 +91,23 @@ bool AndroidCamera::Control(int32_t nCode)
     return true;
 }
 
-bool AndroidCamera::AutoFocus() { return Control(8); }
-bool AndroidCamera::LampOn() { return Control(2005); }
-bool AndroidCamera::LampOff() { return Control(2005); }
-bool AndroidCamera::ZoomIn() { return Control(4); }
-bool AndroidCamera::ZoomOut() { return Control(5); }
-bool AndroidCamera::Brighten() { return Control(2); }
-bool AndroidCamera::Darken() { return Control(3); }
-bool AndroidCamera::FocusFar() { return Control(9); }
-bool AndroidCamera::FocusNear() { return Control(10); }
+bool AndroidCamera::AutoFocus() { return Control(kPhoneAutoFocus); }
+bool AndroidCamera::LampOn() { return Control(kPhoneLampToggle); }
+bool AndroidCamera::LampOff() { return Control(kPhoneLampToggle); }
+bool AndroidCamera::ZoomIn() { return Control(kPhoneZoomIn); }
+bool AndroidCamera::ZoomOut() { return Control(kPhoneZoomOut); }
+bool AndroidCamera::Brighten() { return Control(kPhoneBrighten); }
+bool AndroidCamera::Darken() { return Control(kPhoneDarken); }
+bool AndroidCamera::FocusFar() { return Control(kPhoneFocusFar); }
+bool AndroidCamera::FocusNear() { return Control(kPhoneFocusNear); }
 bool AndroidCamera::Rotate() { return false; }
-bool AndroidCamera::Mirror() { return Control(2001); }
+bool AndroidCamera::Mirror() { return Control(kPhoneMirror); }
 bool AndroidCamera::Negative() { return false; }
 bool AndroidCamera::BlackWhite() { return false; }
 bool AndroidCamera::SpareCommand() { return false; }
-bool AndroidCamera::Freeze() { return Control(2002); }
+bool AndroidCamera::Freeze() { return Control(kPhoneFreeze); }
 bool AndroidCamera::Mosaic() { return false; }
-bool AndroidCamera::StopMotion() { return Control(6); }
+bool AndroidCamera::StopMotion() { return Control(kPhoneStopMotion); }
 
 void AndroidCamera::OnPhoneReady()
 {

@@ -1,6 +1,6 @@
 #include "support/ScopedSettings.h"
 
-#include "app/Globals.h"
+#include "sources/Globals.h"
 #include "view/SettingValues.h"
 
 #include <QSettings>

@@ -1,10 +1,10 @@
-#include "panels/SettingDlg.h"
+#include "view/SettingDlg.h"
 
-#include "app/Globals.h"
 #include "sources/DeviceWatcher.h"
-#include "panels/MicrophoneChooser.h"
+#include "sources/Globals.h"
 #include "sources/IDeviceMgr.h"
 #include "view/AppLocations.h"
+#include "view/MicrophoneChooser.h"
 #include "view/PictureSizeChoice.h"
 #include "view/SettingValues.h"
 
@@ -94,7 +94,7 @@ SettingDlg::SettingDlg(QWidget* parent)
     connect(pWatcher, &DeviceWatcher::DevicesChanged, this, &SettingDlg::OnDevicesChanged);
     auto* pTimer = new QTimer(this);
     connect(pTimer, &QTimer::timeout, this, [this] { FillDeviceList(false); });
-    pTimer->start(DEVICE_LIST_INTERVAL_MS);
+    pTimer->start(kDeviceListIntervalMs);
 }
 
 void SettingDlg::OnDevicesChanged()

@@ -1,4 +1,4 @@
-#include "app/Globals.h"
+#include "sources/Globals.h"
 
 QSettings* g_pSettings = nullptr;
 IDeviceMgr* g_pDeviceMgr = nullptr;

@@ -12,7 +12,7 @@ class MicrophoneChooser;
 
 // The modal settings dialog: save folder, recording frame rate, snapshot size,
 // recording size, camera, microphone (with a live level meter) and the
-// darkness of the spotlight and mask. Confirming writes all values of the
+// darkness of emphasize and shade. Confirming writes all values of the
 // group "Setting" and tells the caller whether another camera was chosen.
 class SettingDlg : public QDialog
 {
@@ -29,7 +29,7 @@ public:
     bool IsFormatChanged() const { return m_bFormatChanged; }
 
     // How often the phone's entry in the list is looked at.
-    static constexpr int DEVICE_LIST_INTERVAL_MS = 1000;
+    static constexpr int kDeviceListIntervalMs = 1000;
 
 public slots:
     void OnClickChooseButton();

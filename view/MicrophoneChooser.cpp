@@ -1,4 +1,4 @@
-#include "panels/MicrophoneChooser.h"
+#include "view/MicrophoneChooser.h"
 
 #include <QComboBox>
 #include <QProgressBar>

@@ -3,7 +3,7 @@
 // standard control writes for the others, the digital zoom for a camera that
 // cannot zoom; held zoom repeated until let go; failures said once; no control
 // request on the caller's thread.
-#include "app/Globals.h"
+#include "sources/Globals.h"
 #include "sources/DeviceMgr.h"
 #include "sources/uvc/UvcCamera.h"
 #include "sources/uvc/UvcDeviceList.h"
@@ -11,6 +11,7 @@
 #include "support/ControlTables.h"
 #include "support/FakeV4l2Io.h"
 #include "support/ScopedSettings.h"
+#include "view/ControlCode.h"
 #include "view/VideoView.h"
 #include "view/VideoViewWidget.h"
 
@@ -29,8 +30,6 @@ using Writes = std::vector<FakeV4l2Io::ControlWrite>;
 using Op = std::function<bool(ICamera&)>;
 
 constexpr uint32_t kCamera = V4L2_CAP_VIDEO_CAPTURE | V4L2_CAP_STREAMING;
-constexpr int CODE_ZOOM_IN = 4;
-constexpr int CODE_STOP = 19;
 
 struct CameraRelease
 {
@@ -311,9 +310,9 @@ void TestCameraControls::zoomButtonInTheView()
         QVERIFY(Uvc(*view.GetCamera()).WaitCommandsSent(5000));
 
         // The zoom-in button held for a moment, then let go.
-        view.OnOneControlHappend(CODE_ZOOM_IN);
+        view.OnOneControlHappend(kControlZoomIn);
         QTest::qWait(300);
-        view.OnOneControlHappend(CODE_STOP);
+        view.OnOneControlHappend(kControlStopMotion);
         QVERIFY(Uvc(*view.GetCamera()).WaitCommandsSent(5000));
         QTRY_VERIFY(!Uvc(*view.GetCamera()).IsRepeatingMotion());
 

@@ -20,6 +20,10 @@
             <translation>The camera offers no picture format Stagora can show (MJPEG, YUYV or NV12).</translation>
         </message>
         <message>
+            <source>手机没有应答，请确认手机上的相机服务已打开</source>
+            <translation>The phone did not answer. Check that its camera service is running.</translation>
+        </message>
+        <message>
             <source>无法打开摄像头</source>
             <translation>The camera cannot be opened.</translation>
         </message>
@@ -273,14 +277,25 @@
         </message>
     </context>
     <context>
-        <name>VideoView</name>
+        <name>ViewRecorder</name>
         <message>
             <source>提示</source>
             <translation>Notice</translation>
         </message>
         <message>
+            <source>没有画面，无法录像</source>
+            <translation>No picture to record</translation>
+        </message>
+        <message>
             <source>创建录制文件件夹失败</source>
             <translation>Could not create the recording folder</translation>
+        </message>
+    </context>
+    <context>
+        <name>VideoView</name>
+        <message>
+            <source>提示</source>
+            <translation>Notice</translation>
         </message>
         <message>
             <source>录制失败：%1</source>
@@ -305,10 +320,6 @@
         <message>
             <source>未知错误</source>
             <translation>unknown error</translation>
-        </message>
-        <message>
-            <source>没有画面，无法录像</source>
-            <translation>No picture to record</translation>
         </message>
         <message>
             <source>没有画面，无法拍照</source>

@@ -1,8 +1,6 @@
 #include "view/VideoView.h"
 
 #include "annotation/RemarkLayer.h"
-#include "recording/RecordingLog.h"
-#include "recording/VideoWriter.h"
 #include "sources/CameraErrorText.h"
 #include "sources/CameraFrame.h"
 #include "sources/DeviceWatcher.h"
@@ -12,26 +10,23 @@
 #include "view/AppLocations.h"
 #include "view/CaptureRules.h"
 #include "view/ControlCode.h"
-#include "view/FramePacer.h"
 #include "view/IVideoRender.h"
 #include "view/PenSettings.h"
 #include "view/PictureSizeChoice.h"
-#include "view/RecordingBadge.h"
 #include "view/SettingCode.h"
 #include "view/SettingDlg.h"
 #include "view/SettingValues.h"
 #include "view/VideoRenderWidget.h"
 #include "view/VideoViewWidget.h"
+#include "view/ViewRecorder.h"
 
 #include <QDateTime>
 #include <QDir>
-#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPen>
-#include <QPointer>
 #include <QSettings>
 #include <QTextEdit>
 #include <QTimer>
@@ -39,10 +34,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <chrono>
-#include <functional>
 #include <iterator>
-#include <thread>
 
 namespace {
 
@@ -57,45 +49,6 @@ constexpr int kArrowPanParts = 10;
 int ClampSizeIndex(int nSizeIndex)
 {
     return std::clamp(nSizeIndex, 0, 3);
-}
-
-// The recording thread: samples the renderer's latest output picture at the
-// frame rate and hands it to the writer with the capture time of its camera
-// picture, until bRunning is cleared or the writer fails (then fnFailed is
-// called, on this thread). It never waits for a new camera frame; the writer
-// places each picture by its capture time, so the view's and this thread's
-// ticks add no delay to the pictures against the sound.
-void RunRecording(const std::atomic<bool>& bRunning, IVideoRender* pRender, VideoWriter* pWriter,
-                  int nFrameRate, const std::function<void()>& fnFailed)
-{
-    using Clock = std::chrono::steady_clock; // immune to wall-clock changes
-    using std::chrono::duration_cast;
-    using std::chrono::microseconds;
-    FramePacer pacer(nFrameRate);
-    const auto start = Clock::now();
-    while (bRunning) {
-        const auto t0 = Clock::now();
-        if (const QImage* pOutput = pRender->GetOutputPixmap()) {
-            // Take our own reference at once: the next paint may reuse the slot.
-            QImage frame = *pOutput;
-            const int64_t llCaptureUs = pRender->GetOutputTime();
-            if (!frame.isNull()) {
-                if (frame.format() != QImage::Format_RGB32 && frame.format() != QImage::Format_ARGB32
-                    && frame.format() != QImage::Format_ARGB32_Premultiplied)
-                    frame = frame.convertToFormat(QImage::Format_RGB32);
-                pWriter->WriteVideoFrame(frame.constBits(), frame.width(), frame.height(), llCaptureUs);
-            }
-        }
-        if (pWriter->HasFailed()) {
-            fnFailed();
-            return;
-        }
-        const auto t1 = Clock::now();
-        qCDebug(lcRecording) << "Frame time =" << duration_cast<std::chrono::milliseconds>(t1 - t0).count();
-        const FramePacer::Step step = pacer.AfterPicture(duration_cast<microseconds>(t1 - start).count());
-        std::this_thread::sleep_for(step.llWaitUs > 0 ? microseconds(step.llWaitUs)
-                                                      : microseconds(1000));
-    }
 }
 
 } // namespace
@@ -127,11 +80,8 @@ VideoView::VideoView(QWidget* parent)
     m_pReopenTimer->setInterval(kReopenIntervalMs);
     connect(m_pReopenTimer, &QTimer::timeout, this, &VideoView::TryReopen);
 
-    m_pBadge = new RecordingBadge(this);
-    m_pBadge->hide();
-    m_pBadgeTimer = new QTimer(this);
-    m_pBadgeTimer->setInterval(100);
-    connect(m_pBadgeTimer, &QTimer::timeout, this, &VideoView::UpdateRecordingBadge);
+    m_pRecorder = std::make_unique<ViewRecorder>(this, GetRenderWidget(), GetRender());
+    connect(m_pRecorder.get(), &ViewRecorder::RecordingChanged, this, &VideoView::RecordingChanged);
 
     RemarkLayer& remarks = GetRenderWidget()->Remarks();
     remarks.SetHistoryListener([this] {
@@ -156,11 +106,9 @@ VideoView::VideoView(QWidget* parent)
 
 VideoView::~VideoView()
 {
-    m_bClosing = true;
-    // The window that listens is itself being torn down: stopping a
-    // recording now must not call back into it.
-    blockSignals(true);
-    StopRecording();
+    // Stops a recording without calling back into the window, which is
+    // itself being torn down.
+    m_pRecorder.reset();
     GetRenderWidget()->Remarks().SetHistoryListener(nullptr);
     ReleaseCamera();
 }
@@ -243,13 +191,15 @@ void VideoView::ReleaseCamera()
     m_pCamera->SetFrameNotify(nullptr); // no call into this view after this
     m_pCamera->Release();
     m_pCamera = nullptr;
+    m_nShownGeneration = 0;
 }
 
 void VideoView::OnCameraNotify()
 {
     m_bNotifyPending = false;
-    if (m_pCamera && m_pCamera->IsLost())
-        DropLostCamera();
+    // A new picture is shown as soon as it is ready, at the camera's own
+    // rate; the frame timer only catches a notification that never came.
+    OnReadFrame();
 }
 
 void VideoView::DropLostCamera()
@@ -329,15 +279,24 @@ void VideoView::OnReadFrame()
         DropLostCamera();
     if (!m_pCamera || m_bFrozen)
         return;
+    // Each camera picture is shown once: nothing to copy or paint while none
+    // came (a still scene, a stalled camera). Asked before locking, so that a
+    // picture finished during the lock is shown next time rather than missed.
+    const uint64_t nGeneration = m_pCamera->FrameGeneration();
+    if (nGeneration != 0 && nGeneration == m_nShownGeneration)
+        return;
     unsigned char* pBuffer = nullptr;
     int nSize = 0;
     if (!m_pCamera->LockFrame(&pBuffer, &nSize, &m_nFrameWidth, &m_nFrameHeight))
         return;
+    m_nShownGeneration = nGeneration;
     // The camera's buffer, wrapped without a copy; the viewport has copied
     // what it needs when SetImage returns.
     QImage image = CameraFrame::Wrap(pBuffer, nSize, m_nFrameWidth, m_nFrameHeight);
-    if (!image.isNull())
+    if (!image.isNull()) {
         m_pViewWidget->SetImage(image, m_pCamera->GetFrameTime());
+        ++m_nShownPictures;
+    }
     m_pCamera->UnlockFrame();
 }
 
@@ -464,6 +423,8 @@ void VideoView::MosaicInSoftware()
 void VideoView::FreezeInSoftware()
 {
     m_bFrozen = !m_bFrozen;
+    if (!m_bFrozen)
+        OnReadFrame(); // the newest picture at once, not at the next one
 }
 
 void VideoView::DigitalZoomIn()
@@ -586,88 +547,22 @@ void VideoView::TakeSnapshot()
                              QMessageBox::Ok);
 }
 
+bool VideoView::IsRecording() const
+{
+    return m_pRecorder->IsRecording();
+}
+
+const RecordingBadge* VideoView::GetRecordingBadge() const
+{
+    return m_pRecorder->Badge();
+}
+
 void VideoView::ToggleRecording()
 {
-    if (m_pWriter) {
-        StopRecording();
-        return;
-    }
-
-    const QString strSavePath = SettingValues::Read("Setting", "SavePath", QString()).toString();
-    const int nFps = int(SettingValues::ReadNumber("Setting", "FPS", 2, 0, 3));
-    // 2: the camera's own size (not offered by the settings dialog).
-    const int nResolution = int(SettingValues::ReadNumber("Setting", "RecordResolution", 1, 0, 2));
-    // Nothing to record before the camera has given a picture.
-    const QImage* pOutput = GetRender()->GetOutputPixmap();
-    if (!pOutput || pOutput->isNull()) {
-        QMessageBox::warning(this, tr("提示"), tr("没有画面，无法录像"), QMessageBox::Ok);
-        return;
-    }
-    const QString strFolder = AppLocations::Running().RecordingFolder(strSavePath);
-    if (!QDir().mkpath(strFolder)) {
-        QMessageBox::warning(this, tr("提示"), tr("创建录制文件件夹失败"), QMessageBox::Ok);
-        return;
-    }
-    const QString strFile =
-        CaptureRules::FreeFileName(strFolder, QDateTime::currentDateTime(), QStringLiteral(".avi"));
-
-    const CaptureRules::RecordFormat format =
-        CaptureRules::RecordFormatFor(nResolution, m_nFrameWidth, m_nFrameHeight);
-    m_nRecordWidth = format.nWidth;
-    m_nRecordHeight = format.nHeight;
-    const int nFrameRate = CaptureRules::FrameRate(nFps);
-
-    auto* pWriter = new VideoWriter;
-    pWriter->SetMicrophone(SettingValues::Read("Setting", "Microphone", QString()).toString().toStdString());
-    if (!pWriter->Open(QFile::encodeName(strFile).toStdString(), m_nRecordWidth, m_nRecordHeight,
-                       nFrameRate, format.nBitRate, 48000)) {
-        const QString strError =
-            CaptureRules::OpenErrorText(pWriter->LastError(), pWriter->Problem(), pWriter->ErrorNumber());
-        delete pWriter;
-        g_bRecording = false;
-        QMessageBox::warning(this, tr("提示"), strError, QMessageBox::Ok);
-        return;
-    }
-    m_pWriter = pWriter;
-    m_strRecordFile = strFile;
-    m_llFrameInterval = 1000 / nFrameRate;
-    m_bRecordRunning = true;
-    // A failed write ends the thread; the view stops the recording and says
-    // why on its own thread.
-    QPointer<VideoView> pSelf(this);
-    auto fnFailed = [pSelf] {
-        QMetaObject::invokeMethod(pSelf, &VideoView::OnRecordingFailed, Qt::QueuedConnection);
-    };
-    m_pRecordThread = new std::thread(RunRecording, std::cref(m_bRecordRunning), GetRender(),
-                                      m_pWriter, nFrameRate, fnFailed);
-    g_bRecording = true;
-    m_recordClock.start();
-    UpdateRecordingBadge();
-    PlaceRecordingBadge();
-    m_pBadge->show();
-    m_pBadge->raise();
-    m_pBadgeTimer->start();
-    emit RecordingChanged(true);
-}
-
-void VideoView::UpdateRecordingBadge()
-{
-    if (!m_pWriter)
-        return;
-    AudioLevel& level = m_pWriter->MicrophoneLevel();
-    PlaceRecordingBadge();
-    m_pBadge->SetElapsed(m_recordClock.elapsed());
-    m_pBadge->SetLevel(level.TakePeak());
-    m_pBadge->SetSilenceWarning(level.SilentFor(kSilenceWarningSeconds));
-}
-
-void VideoView::PlaceRecordingBadge()
-{
-    // The top-left corner of the picture itself, where it is shown smaller
-    // than the view.
-    const QWidget* pPicture = GetRenderWidget();
-    const QPoint corner = pPicture->mapTo(this, QPoint(0, 0));
-    m_pBadge->move(std::max(corner.x(), 0) + 10, std::max(corner.y(), 0) + 10);
+    if (m_pRecorder->IsRecording())
+        m_pRecorder->Stop();
+    else
+        m_pRecorder->Start(m_nFrameWidth, m_nFrameHeight);
 }
 
 void VideoView::RunSettingDialog()
@@ -696,49 +591,11 @@ void VideoView::SwitchCamera(int nIndex)
         m_pTimer->start(kSwitchedFrameIntervalMs);
 }
 
-void VideoView::StopRecording()
-{
-    if (m_pRecordThread) {
-        m_bRecordRunning = false;
-        if (m_pRecordThread->joinable())
-            m_pRecordThread->join();
-        delete m_pRecordThread;
-        m_pRecordThread = nullptr;
-    }
-    CloseWriter();
-}
-
-void VideoView::CloseWriter()
-{
-    if (!m_pWriter)
-        return;
-    m_pBadgeTimer->stop();
-    m_pBadge->hide();
-    const bool bWritten = m_pWriter->Close();
-    const QString strError = bWritten ? QString()
-        : CaptureRules::WriteErrorText(m_strRecordFile, m_pWriter->Problem(), m_pWriter->ErrorNumber());
-    delete m_pWriter;
-    m_pWriter = nullptr;
-    g_bRecording = false;
-    emit RecordingChanged(false);
-    if (!strError.isEmpty()) {
-        qCWarning(lcRecording) << strError;
-        // Not while the view is being destroyed: the window is going away.
-        if (!m_bClosing)
-            QMessageBox::warning(this, tr("提示"), strError, QMessageBox::Ok);
-    }
-}
-
-void VideoView::OnRecordingFailed()
-{
-    StopRecording();
-}
-
 void VideoView::resizeEvent(QResizeEvent*)
 {
     m_pViewWidget->setFixedSize(size());
     PlaceMessage();
-    PlaceRecordingBadge();
+    m_pRecorder->PlaceBadge();
 }
 
 void VideoView::Undo()
@@ -768,5 +625,5 @@ void VideoView::SetPresenting(bool bOn)
     palette.setColor(QPalette::Window, Qt::black);
     m_pViewWidget->setPalette(palette);
     m_pViewWidget->setAutoFillBackground(bOn);
-    PlaceRecordingBadge();
+    m_pRecorder->PlaceBadge();
 }

@@ -13,7 +13,7 @@
 #include "sources/CameraError.h"
 
 #include <atomic>
-#include <thread>
+#include <memory>
 
 class DeviceWatcher;
 class ICamera;
@@ -23,13 +23,14 @@ class QTimer;
 class RecordingBadge;
 class VideoRenderWidget;
 class VideoViewWidget;
-class VideoWriter;
+class ViewRecorder;
 
 // The central view: owns the current camera, pulls a frame from it every
 // 50 ms on the GUI thread and hands it to the viewport; turns the panels'
 // control and setting codes into camera commands, software effects,
-// snapshots, recordings and the camera switch; passes the tool box's
-// annotation choices to the renderer and keeps them in the settings.
+// snapshots, recordings (through its ViewRecorder) and the camera switch;
+// passes the tool box's annotation choices to the renderer and keeps them in
+// the settings.
 class VideoView : public QWidget
 {
     Q_OBJECT
@@ -51,6 +52,8 @@ public:
     VideoRenderWidget* GetRenderWidget() const;
     IVideoRender* GetRender() const;
     const QTimer* GetFrameTimer() const { return m_pTimer; }
+    // Camera pictures handed to the display so far (benchmarks).
+    int ShownPictures() const { return m_nShownPictures; }
     int GetRemarkOperation() const { return m_nRemarkOperation; }
     bool IsFrozen() const { return m_bFrozen; }
     int GetRotateAngle() const { return m_nRotateAngle; }
@@ -73,13 +76,9 @@ public:
     void SetDigitalZoom(double dZoom);
     // How often a held zoom button enlarges the digital zoom.
     static constexpr int kZoomTickMs = 30;
-    bool IsRecording() const { return m_pWriter != nullptr; }
+    bool IsRecording() const;
     // The sign shown over the picture while recording.
-    const RecordingBadge* GetRecordingBadge() const { return m_pBadge; }
-
-    // Seconds of pure digital silence at the start of a recording after
-    // which the microphone warning shows.
-    static constexpr double kSilenceWarningSeconds = 3.0;
+    const RecordingBadge* GetRecordingBadge() const;
 
     // Full-screen presenting: the picture scaled to the whole view (also
     // beyond its own size) on black. The window does the rest.
@@ -152,19 +151,9 @@ private:
     void RunSettingDialog();
     // Releases the current camera and opens entry nIndex of the device list.
     void SwitchCamera(int nIndex);
-    // Stops the recording thread and closes the writer.
-    void StopRecording();
-    // Closes the writer; a file that could not be written completely is
-    // reported with its name and the reason.
-    void CloseWriter();
-    // The recording thread met a failed write.
-    void OnRecordingFailed();
     void ApplyTextSettings(int nSizeIndex, const QColor& crColor);
     // The emphasize and shade darkness stored in the settings.
     void ApplySpotDarkness();
-    // Clock, level bar and silence warning of the running recording.
-    void UpdateRecordingBadge();
-    void PlaceRecordingBadge();
 
     Ui::VideoView m_ui;
     int m_nRemarkOperation = 0;
@@ -172,19 +161,13 @@ private:
     QTimer* m_pTimer = nullptr;
     ICamera* m_pCamera = nullptr;
     bool m_bFrozen = false;
+    uint64_t m_nShownGeneration = 0; // FrameGeneration of the picture last shown
+    int m_nShownPictures = 0;
     int m_nRotateAngle = 0;
     bool m_bMosaic = false;
     bool m_bMirror = false;
-    VideoWriter* m_pWriter = nullptr;
-    std::atomic<bool> m_bRecordRunning{false};
-    std::thread* m_pRecordThread = nullptr;
-    QString m_strRecordFile;
-    bool m_bClosing = false;
-    long long m_llFrameInterval = 0;
     int m_nFrameWidth = 0;
     int m_nFrameHeight = 0;
-    int m_nRecordWidth = 0;
-    int m_nRecordHeight = 0;
 
     QByteArray m_baCameraName;      // the camera shown, or waited for
     DeviceWatcher* m_pDeviceWatcher = nullptr;
@@ -196,8 +179,6 @@ private:
     QElapsedTimer m_zoomClock;
     int m_nZoomDirection = 0;
     QPointF m_ptPanStartCentre;
-    RecordingBadge* m_pBadge = nullptr;
-    QTimer* m_pBadgeTimer = nullptr;
-    QElapsedTimer m_recordClock;
+    std::unique_ptr<ViewRecorder> m_pRecorder;
     bool m_bPresenting = false;
 };

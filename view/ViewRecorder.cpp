@@ -1,0 +1,190 @@
+#include "view/ViewRecorder.h"
+
+#include "recording/RecordingLog.h"
+#include "recording/VideoWriter.h"
+#include "sources/Globals.h"
+#include "view/AppLocations.h"
+#include "view/CaptureRules.h"
+#include "view/FramePacer.h"
+#include "view/IVideoRender.h"
+#include "view/RecordingBadge.h"
+#include "view/SettingValues.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QMessageBox>
+#include <QTimer>
+#include <QWidget>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+
+namespace {
+
+// The recording thread: samples the renderer's latest output picture at the
+// frame rate and hands it to the writer with the capture time of its camera
+// picture, until bRunning is cleared or the writer fails (then fnFailed is
+// called, on this thread). It never waits for a new camera frame; the writer
+// places each picture by its capture time, so the view's and this thread's
+// ticks add no delay to the pictures against the sound.
+void RunRecording(const std::atomic<bool>& bRunning, IVideoRender* pRender, VideoWriter* pWriter,
+                  int nFrameRate, const std::function<void()>& fnFailed)
+{
+    using Clock = std::chrono::steady_clock; // immune to wall-clock changes
+    using std::chrono::duration_cast;
+    using std::chrono::microseconds;
+    FramePacer pacer(nFrameRate);
+    const auto start = Clock::now();
+    while (bRunning) {
+        const auto t0 = Clock::now();
+        if (const QImage* pOutput = pRender->GetOutputPixmap()) {
+            // Take our own reference at once: the next paint may reuse the slot.
+            QImage frame = *pOutput;
+            const int64_t llCaptureUs = pRender->GetOutputTime();
+            if (!frame.isNull()) {
+                if (frame.format() != QImage::Format_RGB32 && frame.format() != QImage::Format_ARGB32
+                    && frame.format() != QImage::Format_ARGB32_Premultiplied)
+                    frame = frame.convertToFormat(QImage::Format_RGB32);
+                pWriter->WriteVideoFrame(frame.constBits(), frame.width(), frame.height(), llCaptureUs);
+            }
+        }
+        if (pWriter->HasFailed()) {
+            fnFailed();
+            return;
+        }
+        const auto t1 = Clock::now();
+        qCDebug(lcRecording) << "Frame time =" << duration_cast<std::chrono::milliseconds>(t1 - t0).count();
+        const FramePacer::Step step = pacer.AfterPicture(duration_cast<microseconds>(t1 - start).count());
+        std::this_thread::sleep_for(step.llWaitUs > 0 ? microseconds(step.llWaitUs)
+                                                      : microseconds(1000));
+    }
+}
+
+} // namespace
+
+ViewRecorder::ViewRecorder(QWidget* pView, const QWidget* pPicture, IVideoRender* pRender)
+    : m_pView(pView)
+    , m_pPicture(pPicture)
+    , m_pRender(pRender)
+    , m_pBadge(new RecordingBadge(pView))
+    , m_pBadgeTimer(new QTimer(this))
+{
+    m_pBadge->hide();
+    m_pBadgeTimer->setInterval(100);
+    connect(m_pBadgeTimer, &QTimer::timeout, this, &ViewRecorder::UpdateBadge);
+}
+
+ViewRecorder::~ViewRecorder()
+{
+    // The window that listens is itself being torn down: stopping a
+    // recording now must not call back into it.
+    m_bClosing = true;
+    blockSignals(true);
+    Stop();
+}
+
+void ViewRecorder::Start(int nFrameWidth, int nFrameHeight)
+{
+    if (m_pWriter)
+        return;
+    const QString strSavePath = SettingValues::Read("Setting", "SavePath", QString()).toString();
+    const int nFps = int(SettingValues::ReadNumber("Setting", "FPS", 2, 0, 3));
+    // 2: the camera's own size (not offered by the settings dialog).
+    const int nResolution = int(SettingValues::ReadNumber("Setting", "RecordResolution", 1, 0, 2));
+    // Nothing to record before the camera has given a picture.
+    const QImage* pOutput = m_pRender->GetOutputPixmap();
+    if (!pOutput || pOutput->isNull()) {
+        QMessageBox::warning(m_pView, tr("提示"), tr("没有画面，无法录像"), QMessageBox::Ok);
+        return;
+    }
+    const QString strFolder = AppLocations::Running().RecordingFolder(strSavePath);
+    if (!QDir().mkpath(strFolder)) {
+        QMessageBox::warning(m_pView, tr("提示"), tr("创建录制文件件夹失败"), QMessageBox::Ok);
+        return;
+    }
+    const QString strFile =
+        CaptureRules::FreeFileName(strFolder, QDateTime::currentDateTime(), QStringLiteral(".avi"));
+
+    const CaptureRules::RecordFormat format = CaptureRules::RecordFormatFor(nResolution, nFrameWidth, nFrameHeight);
+    const int nFrameRate = CaptureRules::FrameRate(nFps);
+
+    auto pWriter = std::make_unique<VideoWriter>();
+    pWriter->SetMicrophone(SettingValues::Read("Setting", "Microphone", QString()).toString().toStdString());
+    if (!pWriter->Open(QFile::encodeName(strFile).toStdString(), format.nWidth, format.nHeight, nFrameRate,
+                       format.nBitRate, 48000)) {
+        const QString strError =
+            CaptureRules::OpenErrorText(pWriter->LastError(), pWriter->Problem(), pWriter->ErrorNumber());
+        QMessageBox::warning(m_pView, tr("提示"), strError, QMessageBox::Ok);
+        return;
+    }
+    m_pWriter = std::move(pWriter);
+    m_strFile = strFile;
+    m_bRunning = true;
+    // A failed write ends the thread; the recorder stops the recording and
+    // says why on its own thread. The thread is joined before the recorder
+    // goes, and Qt drops a queued call to an object that is gone.
+    auto fnFailed = [this] { QMetaObject::invokeMethod(this, &ViewRecorder::OnFailed, Qt::QueuedConnection); };
+    m_thread = std::thread(RunRecording, std::cref(m_bRunning), m_pRender, m_pWriter.get(), nFrameRate, fnFailed);
+    g_bRecording = true;
+    m_clock.start();
+    UpdateBadge();
+    m_pBadge->show();
+    m_pBadge->raise();
+    m_pBadgeTimer->start();
+    emit RecordingChanged(true);
+}
+
+void ViewRecorder::Stop()
+{
+    m_bRunning = false;
+    if (m_thread.joinable())
+        m_thread.join();
+    CloseWriter();
+}
+
+void ViewRecorder::CloseWriter()
+{
+    if (!m_pWriter)
+        return;
+    m_pBadgeTimer->stop();
+    m_pBadge->hide();
+    const bool bWritten = m_pWriter->Close();
+    const QString strError = bWritten ? QString()
+        : CaptureRules::WriteErrorText(m_strFile, m_pWriter->Problem(), m_pWriter->ErrorNumber());
+    m_pWriter.reset();
+    g_bRecording = false;
+    emit RecordingChanged(false);
+    if (!strError.isEmpty()) {
+        qCWarning(lcRecording) << strError;
+        // Not while the view is being destroyed: the window is going away.
+        if (!m_bClosing)
+            QMessageBox::warning(m_pView, tr("提示"), strError, QMessageBox::Ok);
+    }
+}
+
+void ViewRecorder::OnFailed()
+{
+    Stop();
+}
+
+void ViewRecorder::UpdateBadge()
+{
+    if (!m_pWriter)
+        return;
+    AudioLevel& level = m_pWriter->MicrophoneLevel();
+    PlaceBadge();
+    m_pBadge->SetElapsed(m_clock.elapsed());
+    m_pBadge->SetLevel(level.TakePeak());
+    m_pBadge->SetSilenceWarning(level.SilentFor(kSilenceWarningSeconds));
+}
+
+void ViewRecorder::PlaceBadge()
+{
+    // The top-left corner of the picture itself, where it is shown smaller
+    // than the view.
+    const QPoint corner = m_pPicture->mapTo(m_pView, QPoint(0, 0));
+    m_pBadge->move(std::max(corner.x(), 0) + 10, std::max(corner.y(), 0) + 10);
+}

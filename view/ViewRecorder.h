@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
+class IVideoRender;
+class QTimer;
+class QWidget;
+class RecordingBadge;
+class VideoWriter;
+
+// The video view's recording: a thread that samples the renderer's output
+// picture at the frame rate and hands it to the video writer, the sign over
+// the picture while it runs, and the messages that say why a recording could
+// not start or ended early. GUI thread only (the sampling thread is its own).
+// Its owner destroys it before the renderer; destroying it stops a running
+// recording without a message and without RecordingChanged.
+class ViewRecorder : public QObject
+{
+    Q_OBJECT
+public:
+    // pView shows the sign and parents the messages; the sign sits at the
+    // top-left corner of pPicture, the widget that shows the picture;
+    // pRender gives the pictures.
+    ViewRecorder(QWidget* pView, const QWidget* pPicture, IVideoRender* pRender);
+    ~ViewRecorder() override;
+
+    // Seconds of pure digital silence at the start of a recording after
+    // which the microphone warning shows.
+    static constexpr double kSilenceWarningSeconds = 3.0;
+
+    bool IsRecording() const { return m_pWriter != nullptr; }
+    // The sign shown over the picture while recording.
+    const RecordingBadge* Badge() const { return m_pBadge; }
+
+    // Starts a recording of the camera's nFrameWidth x nFrameHeight picture
+    // with the stored folder, frame rate, size and microphone; says why when
+    // it cannot.
+    void Start(int nFrameWidth, int nFrameHeight);
+    // Stops the thread and closes the file; a file that could not be written
+    // completely is reported with its name and the reason.
+    void Stop();
+    // Puts the sign back on the picture's corner after the view changed.
+    void PlaceBadge();
+
+signals:
+    // A recording started (true) or ended (false).
+    void RecordingChanged(bool bRecording);
+
+private:
+    void CloseWriter();
+    // The recording thread met a failed write.
+    void OnFailed();
+    // Clock, level bar and silence warning of the running recording.
+    void UpdateBadge();
+
+    QWidget* m_pView;
+    const QWidget* m_pPicture;
+    IVideoRender* m_pRender;
+    RecordingBadge* m_pBadge;     // a child of m_pView
+    QTimer* m_pBadgeTimer;
+    std::unique_ptr<VideoWriter> m_pWriter;
+    std::atomic<bool> m_bRunning{false};
+    std::thread m_thread;
+    QString m_strFile;
+    QElapsedTimer m_clock;
+    bool m_bClosing = false;
+};

@@ -2,7 +2,9 @@
 // scripted V4L2 device: the camera as it is (each sample decoded once, on the
 // capture thread, into a double-buffered picture) against the earlier path,
 // run in the same process as the reference (the newest sample decoded again on
-// every 50 ms tick, on the GUI thread).
+// every 50 ms tick, on the GUI thread, and shown on every tick). It also
+// counts the pictures shown per second: each camera picture once, at the
+// camera's own rate, against the 50 ms tick.
 //
 // Samples: the demo camera's printed page with sensor-like noise, encoded as
 // 4:2:2 Motion-JPEG at quantiser 4 (the size a document camera sends).
@@ -150,6 +152,7 @@ struct GuiLoad
     double dGuiMsPerSec = 0;     // GUI thread processor time per second
     double dProcessMsPerSec = 0; // all threads
     double dDecodesPerSec = 0;
+    double dShownPerSec = 0;     // pictures handed to the display
 };
 
 GuiLoad MeasureGuiLoad(const std::vector<Sample>& samples, int w, int h, int nFps, int nSeconds, bool bReference)
@@ -185,6 +188,7 @@ GuiLoad MeasureGuiLoad(const std::vector<Sample>& samples, int w, int h, int nFp
                               : static_cast<UvcCamera*>(mgr.m_pMade)->DecodedSamples();
         };
         const int nDecodes0 = decodes();
+        const int nShown0 = view.ShownPictures();
         const double dGui0 = ThreadCpuMs();
         const double dProcess0 = ProcessCpuMs();
         QTimer::singleShot(nSeconds * 1000, &loop, &QEventLoop::quit);
@@ -192,6 +196,7 @@ GuiLoad MeasureGuiLoad(const std::vector<Sample>& samples, int w, int h, int nFp
         load.dGuiMsPerSec = (ThreadCpuMs() - dGui0) / nSeconds;
         load.dProcessMsPerSec = (ProcessCpuMs() - dProcess0) / nSeconds;
         load.dDecodesPerSec = double(decodes() - nDecodes0) / nSeconds;
+        load.dShownPerSec = double(view.ShownPictures() - nShown0) / nSeconds;
     }
     bRun = false;
     feeder.join();
@@ -208,11 +213,12 @@ int main(int argc, char* argv[])
 
     constexpr int kSeconds = 10;
     std::printf("GUI thread load while the view (1280x720) shows a live camera, %d s each\n", kSeconds);
-    std::printf("ms/s = processor time per second of wall time; decodes/s = samples decoded per second\n");
-    std::printf("%-10s %4s | %-34s | %-34s\n", "size", "fps", "before: decode on every tick, GUI",
-                "now: decode once, capture thread");
-    std::printf("%-10s %4s | %10s %12s %10s | %10s %12s %10s\n", "", "", "GUI ms/s", "process ms/s", "decodes/s",
-                "GUI ms/s", "process ms/s", "decodes/s");
+    std::printf("ms/s = processor time per second of wall time; decodes/s = samples decoded per second;\n"
+                "shown/s = pictures handed to the display per second\n");
+    std::printf("%-10s %4s | %-45s | %-45s\n", "size", "fps", "before: decode on every 50 ms tick, on the GUI",
+                "now: decode once, capture thread, shown on notify");
+    std::printf("%-10s %4s | %8s %12s %10s %9s | %8s %12s %10s %9s\n", "", "", "GUI ms/s", "process ms/s",
+                "decodes/s", "shown/s", "GUI ms/s", "process ms/s", "decodes/s", "shown/s");
     const struct { int w, h, fps; } cases[] = {{1920, 1080, 30}, {3264, 2448, 15}};
     for (const auto& c : cases) {
         const std::vector<Sample> samples = CameraSamples(c.w, c.h, 8, MjpegEncoder::Chroma::Yuv422);
@@ -222,9 +228,9 @@ int main(int argc, char* argv[])
         }
         const GuiLoad before = MeasureGuiLoad(samples, c.w, c.h, c.fps, kSeconds, true);
         const GuiLoad now = MeasureGuiLoad(samples, c.w, c.h, c.fps, kSeconds, false);
-        std::printf("%4dx%-5d %4d | %10.0f %12.0f %10.1f | %10.0f %12.0f %10.1f\n", c.w, c.h, c.fps,
-                    before.dGuiMsPerSec, before.dProcessMsPerSec, before.dDecodesPerSec, now.dGuiMsPerSec,
-                    now.dProcessMsPerSec, now.dDecodesPerSec);
+        std::printf("%4dx%-5d %4d | %8.0f %12.0f %10.1f %9.1f | %8.0f %12.0f %10.1f %9.1f\n", c.w, c.h, c.fps,
+                    before.dGuiMsPerSec, before.dProcessMsPerSec, before.dDecodesPerSec, before.dShownPerSec,
+                    now.dGuiMsPerSec, now.dProcessMsPerSec, now.dDecodesPerSec, now.dShownPerSec);
         std::fflush(stdout);
     }
     return 0;

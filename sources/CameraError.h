@@ -8,5 +8,6 @@ enum class CameraError {
     NoPermission,  // no read/write access to the device node
     NoBandwidth,   // the USB bus cannot carry another stream at any offered size
     NoFormat,      // the camera offers no format that can be shown (MJPEG, YUYV, NV12)
+    NoAnswer,      // the phone is listed but did not answer on its relayed ports
     Failed,        // any other failure
 };

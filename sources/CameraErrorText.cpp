@@ -9,6 +9,7 @@ QString CameraErrorText::Window(CameraError eError)
     case CameraError::NoPermission: return tr("没有使用摄像头的权限，请将当前用户加入 video 组后重新登录");
     case CameraError::NoBandwidth: return tr("USB 带宽不足，请将摄像头接到另一个 USB 接口");
     case CameraError::NoFormat: return tr("摄像头没有可显示的画面格式（MJPEG、YUYV 或 NV12）");
+    case CameraError::NoAnswer: return tr("手机没有应答，请确认手机上的相机服务已打开");
     case CameraError::Failed: break;
     }
     return tr("无法打开摄像头");
@@ -25,6 +26,7 @@ QString CameraErrorText::CommandLine(CameraError eError)
     case CameraError::NoBandwidth:
         return QStringLiteral("not enough USB bandwidth for the camera (plug it into another USB port)");
     case CameraError::NoFormat: return QStringLiteral("the camera offers no MJPEG, YUYV or NV12 format");
+    case CameraError::NoAnswer: return QStringLiteral("the phone did not answer (is its camera service running?)");
     case CameraError::Failed: break;
     }
     return QStringLiteral("the camera cannot be opened");

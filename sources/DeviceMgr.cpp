@@ -100,6 +100,8 @@ ICamera* DeviceMgr::CreateCamera(unsigned int nIndex, int nFormatIndex)
     } else {
         // The phone list checks the index itself against the phone it has now.
         pCamera = m_pPhones->CreateCamera(nIndex - nUsb - DemoCount(), nFormatIndex);
+        if (!pCamera && nIndex - nUsb - DemoCount() < PhoneCount())
+            m_eLastOpenError = CameraError::NoAnswer;
     }
     if (pCamera)
         m_eLastOpenError = CameraError::None;

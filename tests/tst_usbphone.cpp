@@ -1,3 +1,4 @@
+#include "sources/CameraErrorText.h"
 #include "sources/Globals.h"
 #include "sources/DeviceMgr.h"
 #include "sources/ICamera.h"
@@ -9,6 +10,7 @@
 
 #include <QImage>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <set>
@@ -36,6 +38,9 @@ private slots:
     void deviceManagerListsPhoneLast();
     void viewerShowsPhonePictures();
     void grabWritesPhonePicture();
+    void pictureReturnsAfterUnplugAndReplug_data();
+    void pictureReturnsAfterUnplugAndReplug();
+    void phoneThatDoesNotAnswerIsSaidSo();
 
 private:
     static QString LoopbackFolder() { return TestSupport::BinaryPath("tools/relay-loopback"); }
@@ -51,6 +56,21 @@ private:
     // The simulator's test picture: moving, in colour, certainly not one flat colour.
     static bool LooksLikeSimulatorPicture(const QImage& image);
 
+    bool StartSimulator()
+    {
+        return m_sim.Start({ "--command-port", "15000", "--video-port", "25544" }) && m_sim.CommandPort() == 15000
+               && m_sim.VideoPort() == 25544;
+    }
+    // Plugs the loopback phone in (the file exists) or out.
+    void SetPlugged(bool bPlugged)
+    {
+        if (bPlugged)
+            QFile(m_phoneDir.filePath("phone")).open(QIODevice::WriteOnly);
+        else
+            QFile::remove(m_phoneDir.filePath("phone"));
+    }
+
+    QTemporaryDir m_phoneDir;
     PhoneSimProcess m_sim;
 };
 
@@ -60,9 +80,12 @@ void TestUsbPhone::initTestCase()
     if (!LocalListener(LocalListener::AnyV4, 15000).IsListening()
         || !LocalListener(LocalListener::AnyV4, 25544).IsListening())
         QSKIP("ports 15000 or 25544 are in use on this machine");
-    QVERIFY(m_sim.Start({ "--command-port", "15000", "--video-port", "25544" }));
-    QCOMPARE(m_sim.CommandPort(), quint16(15000));
-    QCOMPARE(m_sim.VideoPort(), quint16(25544));
+    // The loopback relay counts the phone as plugged in while this file
+    // exists; it reads the variable once, when it is first used.
+    QVERIFY(m_phoneDir.isValid());
+    SetPlugged(true);
+    qputenv("STAGORA_LOOPBACK_PHONE_FILE", QFile::encodeName(m_phoneDir.filePath("phone")));
+    QVERIFY(StartSimulator());
 }
 
 bool TestUsbPhone::LooksLikeSimulatorPicture(const QImage& image)
@@ -201,6 +224,78 @@ void TestUsbPhone::grabWritesPhonePicture()
     QVERIFY(program.waitForFinished(30000));
     QVERIFY(program.exitCode() != 0);
     QVERIFY(!QFile::exists(dir.filePath("none.png")));
+}
+
+// Unplugging the phone ends its connections and takes it off the list: the
+// view says the camera is disconnected over the last picture. Plugged back
+// in, the phone is listed again and its pictures come back by themselves.
+void TestUsbPhone::pictureReturnsAfterUnplugAndReplug_data()
+{
+    QTest::addColumn<bool>("serviceFirst"); // the phone's camera service listens before the phone is attached
+    QTest::newRow("service already running") << true;
+    QTest::newRow("service starts after the phone is attached") << false;
+}
+
+void TestUsbPhone::pictureReturnsAfterUnplugAndReplug()
+{
+    QFETCH(bool, serviceFirst);
+    ScopedSettings settings;
+    DeviceMgr mgr(NoUsbCameras(), false, LoopbackPhones);
+    g_pDeviceMgr = &mgr;
+    g_baDeviceOverride = "[USB Device]";
+    {
+        VideoView view;
+        view.resize(800, 600);
+        view.show();
+        QVERIFY(view.GetCamera());
+        QTRY_COMPARE_WITH_TIMEOUT(view.GetFrameWidth(), 640, 15000);
+        QVERIFY(view.GetMessage().isEmpty());
+
+        SetPlugged(false);
+        m_sim.Stop();
+        QTRY_VERIFY_WITH_TIMEOUT(view.GetCamera() == nullptr, 10000);
+        QCOMPARE(view.GetMessage(), CameraErrorText::Disconnected());
+        QTRY_COMPARE_WITH_TIMEOUT(mgr.GetCount(), 0, 10000);
+        auto output = [&] {
+            view.GetRenderWidget()->grab();
+            const QImage* pOutput = view.GetRender()->GetOutputPixmap();
+            return pOutput ? pOutput->copy() : QImage();
+        };
+        const QImage last = output();
+        QVERIFY(LooksLikeSimulatorPicture(last.scaled(640, 480)));   // kept under the message
+
+        if (serviceFirst) {
+            QVERIFY(StartSimulator());
+            SetPlugged(true);
+        } else {
+            // Attached, but nothing answers yet: the view says so and keeps trying.
+            SetPlugged(true);
+            QTRY_COMPARE_WITH_TIMEOUT(view.GetMessage(), CameraErrorText::Window(CameraError::NoAnswer), 10000);
+            QVERIFY(!view.GetCamera());
+            QVERIFY(StartSimulator());
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(view.GetCamera() != nullptr, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(view.GetMessage().isEmpty(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(output() != last, 15000);
+        QVERIFY(LooksLikeSimulatorPicture(output().scaled(640, 480)));
+    }
+    g_baDeviceOverride.clear();
+    g_pDeviceMgr = nullptr;
+}
+
+// The phone is listed, but nothing answers on the port relayed to its command
+// port: the reason given is that the phone did not answer.
+void TestUsbPhone::phoneThatDoesNotAnswerIsSaidSo()
+{
+    DeviceMgr mgr(NoUsbCameras(), false, [] {
+        return std::make_unique<AndroidUsbDevices>(
+            std::make_unique<ScriptedUsbRelay>(USB_RELAY_STATUS_READY, std::set<int32_t>{ 15000 }));
+    });
+    QCOMPARE(mgr.GetCount(), 1);
+    QCOMPARE(mgr.CreateCamera(0, 0), nullptr);
+    QCOMPARE(mgr.LastOpenError(), CameraError::NoAnswer);
+    QVERIFY(CameraErrorText::CommandLine(CameraError::NoAnswer).contains("phone did not answer"));
+    QVERIFY(!CameraErrorText::Window(CameraError::NoAnswer).isEmpty());
 }
 
 QTEST_MAIN(TestUsbPhone)

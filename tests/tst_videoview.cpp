@@ -38,6 +38,7 @@ private slots:
     void noDeviceManager();
     void framePump();
     void lockUnlockPairing();
+    void eachPictureShownOnce();
     void controlDispatch_data();
     void controlDispatch();
     void codesWithoutCamera();
@@ -212,6 +213,7 @@ void TestVideoView::lockUnlockPairing()
     auto view = NewView();
     ScriptedCamera* pCamera = Camera();
     for (int i = 0; i < 12; ++i) {
+        pCamera->SetFrame(64, 48, qRgb(10, 20, i)); // a new picture each time
         pCamera->SetFrameAvailable(i % 3 != 0);
         view->OnReadFrame();
     }
@@ -226,6 +228,7 @@ void TestVideoView::lockUnlockPairing()
     for (const QSize& size : {QSize(0, 0), QSize(-64, 48), QSize(64, -1), QSize(640, 480), QSize(64, 49),
                               QSize(1 << 16, 1 << 15)}) {
         pCamera->SetReportedSize(size);
+        pCamera->SetFrame(64, 48, qRgb(10, 20, 30));
         view->OnReadFrame();
         QVERIFY(!pCamera->IsLocked());
     }
@@ -349,6 +352,41 @@ void TestVideoView::softwareMirrorAndMosaic()
     QCOMPARE(pOutput->pixel(redAt), qRgb(0, 0, 255));
 }
 
+void TestVideoView::eachPictureShownOnce()
+{
+    m_pMgr->AddDevice("Cam");
+    auto view = NewView();
+    view->resize(800, 600);
+    view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+    ScriptedCamera* pCamera = Camera();
+    QTRY_COMPARE(pCamera->SuccessfulLocks(), 1);
+
+    // Every new picture is shown when the camera says it is ready, without
+    // waiting for the frame timer, and each exactly once.
+    const_cast<QTimer*>(view->GetFrameTimer())->blockSignals(true);
+    for (int i = 1; i <= 5; ++i) {
+        pCamera->SetFrame(64, 48, qRgb(200, 10 * i, 0));
+        QTRY_COMPARE(view->GetRender()->GetOutputPixmap()->pixel(5, 5), qRgb(200, 10 * i, 0));
+        QCOMPARE(pCamera->SuccessfulLocks(), 1 + i);
+    }
+    const_cast<QTimer*>(view->GetFrameTimer())->blockSignals(false);
+
+    // No new picture (a still camera, a stalled one): the timer's ticks lock
+    // and copy nothing.
+    const int nLocks = pCamera->LockCalls();
+    QTest::qWait(6 * VideoView::kFrameIntervalMs);
+    view->OnReadFrame();
+    QCOMPARE(pCamera->LockCalls(), nLocks);
+
+    // A camera that does not say so is still picked up by the timer.
+    pCamera->SetFrameNotify(nullptr);
+    pCamera->SetFrame(64, 48, qRgb(1, 200, 1));
+    QTRY_COMPARE(view->GetRender()->GetOutputPixmap()->pixel(5, 5), qRgb(1, 200, 1));
+    QCOMPARE(pCamera->LockCalls(), nLocks + 1);
+    QCOMPARE(pCamera->ProtocolErrors(), 0);
+}
+
 void TestVideoView::softwareFreeze()
 {
     m_pMgr->AddDevice("Cam");
@@ -365,6 +403,7 @@ void TestVideoView::softwareFreeze()
     pCamera->SetFrame(32, 16, qRgb(1, 2, 3));
     view->OnOneControlHappend(17);
     QVERIFY(!view->IsFrozen());
+    QCOMPARE(pCamera->LockCalls(), 2); // at once, not at the next picture
     view->OnReadFrame();
     QCOMPARE(pCamera->LockCalls(), 2);
     QCOMPARE(view->GetFrameWidth(), 32);

@@ -20,6 +20,10 @@
             <translation>The camera offers no picture format Stagora can show (MJPEG, YUYV or NV12).</translation>
         </message>
         <message>
+            <source>手机没有应答，请确认手机上的相机服务已打开</source>
+            <translation>The phone did not answer. Check that its camera service is running.</translation>
+        </message>
+        <message>
             <source>无法打开摄像头</source>
             <translation>The camera cannot be opened.</translation>
         </message>

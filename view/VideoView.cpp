@@ -191,13 +191,15 @@ void VideoView::ReleaseCamera()
     m_pCamera->SetFrameNotify(nullptr); // no call into this view after this
     m_pCamera->Release();
     m_pCamera = nullptr;
+    m_nShownGeneration = 0;
 }
 
 void VideoView::OnCameraNotify()
 {
     m_bNotifyPending = false;
-    if (m_pCamera && m_pCamera->IsLost())
-        DropLostCamera();
+    // A new picture is shown as soon as it is ready, at the camera's own
+    // rate; the frame timer only catches a notification that never came.
+    OnReadFrame();
 }
 
 void VideoView::DropLostCamera()
@@ -277,15 +279,24 @@ void VideoView::OnReadFrame()
         DropLostCamera();
     if (!m_pCamera || m_bFrozen)
         return;
+    // Each camera picture is shown once: nothing to copy or paint while none
+    // came (a still scene, a stalled camera). Asked before locking, so that a
+    // picture finished during the lock is shown next time rather than missed.
+    const uint64_t nGeneration = m_pCamera->FrameGeneration();
+    if (nGeneration != 0 && nGeneration == m_nShownGeneration)
+        return;
     unsigned char* pBuffer = nullptr;
     int nSize = 0;
     if (!m_pCamera->LockFrame(&pBuffer, &nSize, &m_nFrameWidth, &m_nFrameHeight))
         return;
+    m_nShownGeneration = nGeneration;
     // The camera's buffer, wrapped without a copy; the viewport has copied
     // what it needs when SetImage returns.
     QImage image = CameraFrame::Wrap(pBuffer, nSize, m_nFrameWidth, m_nFrameHeight);
-    if (!image.isNull())
+    if (!image.isNull()) {
         m_pViewWidget->SetImage(image, m_pCamera->GetFrameTime());
+        ++m_nShownPictures;
+    }
     m_pCamera->UnlockFrame();
 }
 
@@ -412,6 +423,8 @@ void VideoView::MosaicInSoftware()
 void VideoView::FreezeInSoftware()
 {
     m_bFrozen = !m_bFrozen;
+    if (!m_bFrozen)
+        OnReadFrame(); // the newest picture at once, not at the next one
 }
 
 void VideoView::DigitalZoomIn()

@@ -52,6 +52,8 @@ public:
     VideoRenderWidget* GetRenderWidget() const;
     IVideoRender* GetRender() const;
     const QTimer* GetFrameTimer() const { return m_pTimer; }
+    // Camera pictures handed to the display so far (benchmarks).
+    int ShownPictures() const { return m_nShownPictures; }
     int GetRemarkOperation() const { return m_nRemarkOperation; }
     bool IsFrozen() const { return m_bFrozen; }
     int GetRotateAngle() const { return m_nRotateAngle; }
@@ -159,6 +161,8 @@ private:
     QTimer* m_pTimer = nullptr;
     ICamera* m_pCamera = nullptr;
     bool m_bFrozen = false;
+    uint64_t m_nShownGeneration = 0; // FrameGeneration of the picture last shown
+    int m_nShownPictures = 0;
     int m_nRotateAngle = 0;
     bool m_bMosaic = false;
     bool m_bMirror = false;

@@ -33,7 +33,7 @@ bool AndroidCamera::Open(uint16_t nCommandPort, uint16_t nVideoPort, int /*nForm
         return false;
     // The video port is in place before the command thread can report ready.
     m_nVideoPort = nVideoPort;
-    if (!m_commandChannel.Connect(LoopbackHost, nCommandPort, [this] { OnPhoneReady(); }))
+    if (!m_commandChannel.Connect(LoopbackHost, nCommandPort, [this] { OnPhoneReady(); }, [this] { OnLinkEnded(); }))
         return false;
     m_commandChannel.SendHello(m_strClientId, m_strClientId);
     m_commandChannel.SendStateQuery();
@@ -183,7 +183,16 @@ void AndroidCamera::OnVideoData(const uint8_t* pData, uint32_t nLength)
 
 bool AndroidCamera::IsLost()
 {
-    return false;
+    // The phone closed its command connection (unplugged, or the phone's
+    // service ended) or the connection broke: nothing more will come on it.
+    return m_bOpen && !m_commandChannel.IsReceiving();
+}
+
+void AndroidCamera::OnLinkEnded()
+{
+    std::lock_guard<std::mutex> lock(m_notifyMutex);
+    if (m_fnNotify)
+        m_fnNotify();
 }
 
 uint64_t AndroidCamera::FrameGeneration()

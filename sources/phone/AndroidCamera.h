@@ -61,6 +61,8 @@ private:
     void OnPhoneReady();
     void OnVideoData(const uint8_t* pData, uint32_t nLength);
     void RefuseStream();
+    // The command connection ended by itself: the camera is lost.
+    void OnLinkEnded();
 
     std::string m_strClientId;
     std::atomic<bool> m_bOpen{false};

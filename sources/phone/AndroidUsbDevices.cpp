@@ -14,6 +14,8 @@ std::atomic<int32_t> g_nLastRelayState{ -1 };
 std::atomic<uint32_t> g_nRelayChangeCount{ 0 };
 
 constexpr auto WatchInterval = std::chrono::milliseconds(100);
+// How often ports that could not be relayed are tried again.
+constexpr auto RelayRetryInterval = std::chrono::seconds(1);
 
 } // namespace
 
@@ -56,11 +58,15 @@ private:
     void Relay(const std::string& strName);
     PortMap RelayPorts();
     void Publish(bool bReady, PortMap ports);
+    // Ready, yet a port of the phone is not relayed (nothing answered there
+    // when the phone was attached: its camera service had not started).
+    bool MissesPorts() const;
 
     std::unique_ptr<IUsbRelay> m_relay;
     const Clock::time_point m_firstPassDeadline;
     uint32_t m_nLastSeenCount = 0;   // watcher thread only
     std::string m_strRelayedName;    // watcher thread only: the phone the ports lead to
+    Clock::time_point m_lastRelay;   // watcher thread only
 
     mutable std::mutex m_stateMutex; // guards m_bReady and m_ports
     bool m_bReady = false;
@@ -99,6 +105,11 @@ void AndroidUsbDevices::Watcher::Run()
             m_nLastSeenCount = nCount;
             Recheck();
             m_nCompletedChecks.fetch_add(1);
+        } else if (MissesPorts() && Clock::now() - m_lastRelay >= RelayRetryInterval) {
+            // The phone's service may be listening by now; without this the
+            // phone could not be opened until it was plugged in again.
+            m_lastRelay = Clock::now();
+            Publish(true, RelayPorts());
         }
     }
 
@@ -166,7 +177,9 @@ void AndroidUsbDevices::Watcher::Recheck()
 void AndroidUsbDevices::Watcher::Relay(const std::string& strName)
 {
     m_relay->RemoveAll();
-    // Ready even when some port could not be relayed: the camera then fails to open.
+    // Ready even when some port could not be relayed: the camera then fails
+    // to open until a later try relays it.
+    m_lastRelay = Clock::now();
     Publish(true, RelayPorts());
     m_strRelayedName = strName;
     m_nRelays.fetch_add(1);
@@ -192,6 +205,18 @@ void AndroidUsbDevices::Watcher::Publish(bool bReady, PortMap ports)
     std::lock_guard<std::mutex> lock(m_stateMutex);
     m_bReady = bReady;
     m_ports = std::move(ports);
+}
+
+bool AndroidUsbDevices::Watcher::MissesPorts() const
+{
+    std::lock_guard<std::mutex> lock(m_stateMutex);
+    if (!m_bReady)
+        return false;
+    for (const PortRange& range : RelayedPorts) {
+        if (m_ports.find(range.nPhonePort) == m_ports.end())
+            return true;
+    }
+    return false;
 }
 
 bool AndroidUsbDevices::Watcher::ReadyPorts(uint16_t* pnCommandPort, uint16_t* pnVideoPort) const

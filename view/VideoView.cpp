@@ -596,6 +596,14 @@ void VideoView::SwitchCamera(int nIndex)
         m_pTimer->start(kSwitchedFrameIntervalMs);
 }
 
+void VideoView::showEvent(QShowEvent*)
+{
+    // A message set before the window was first shown (no camera at
+    // start-up) is otherwise left out of the window's first paint.
+    if (!m_pMessage->isHidden())
+        m_pMessage->update();
+}
+
 void VideoView::resizeEvent(QResizeEvent*)
 {
     m_pViewWidget->setFixedSize(size());

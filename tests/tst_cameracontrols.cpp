@@ -2,8 +2,12 @@
 // scripted V4L2 device: vendor commands for the camera with the vendor unit,
 // standard control writes for the others, the digital zoom for a camera that
 // cannot zoom; held zoom repeated until let go; failures said once; no control
-// request on the caller's thread.
+// request on the caller's thread; the negative and black-and-white buttons
+// offered where the camera has those colour effects.
 #include "sources/Globals.h"
+#include "app/Stagora.h"
+#include "app/StagoraResources.h"
+#include "panels/ControlPanel.h"
 #include "sources/DeviceMgr.h"
 #include "sources/uvc/UvcCamera.h"
 #include "sources/uvc/UvcDeviceList.h"
@@ -16,6 +20,7 @@
 #include "view/VideoViewWidget.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QtTest>
 
 #include <linux/videodev2.h>
@@ -77,6 +82,13 @@ QString Describe(const Writes& writes)
     return parts.join(QLatin1Char(' '));
 }
 
+// The process's device manager while it lives.
+struct UsingDeviceMgr
+{
+    explicit UsingDeviceMgr(IDeviceMgr* pMgr) { g_pDeviceMgr = pMgr; }
+    ~UsingDeviceMgr() { g_pDeviceMgr = nullptr; }
+};
+
 // A scripted camera of a kind (SetUpCamera) and the USB camera opened on it.
 struct Rig
 {
@@ -96,6 +108,29 @@ struct Rig
     bool WaitSent() { return Camera().WaitCommandsSent(5000); }
 };
 
+// Clicks the negative and black-and-white buttons of the window (a click on
+// a greyed one does nothing), checks the camera's colour-effect writes, then
+// unplugs the camera: nothing is offered until it is back.
+void ClickEffectsThenUnplug(Stagora& window, FakeV4l2Io& io, bool bNegative, bool bBlackWhite)
+{
+    auto* pNegative = window.findChild<QPushButton*>(QStringLiteral("negativeButton"));
+    auto* pBlackWhite = window.findChild<QPushButton*>(QStringLiteral("blackWhiteButton"));
+    pNegative->click();
+    pBlackWhite->click();
+    QVERIFY(Uvc(*window.GetVideoView()->GetCamera()).WaitCommandsSent(5000));
+    Writes expected;
+    if (bNegative)
+        expected.push_back({V4L2_CID_COLORFX, V4L2_COLORFX_NEGATIVE});
+    if (bBlackWhite)
+        expected.push_back({V4L2_CID_COLORFX, V4L2_COLORFX_BW});
+    QVERIFY2(io.ControlWrites() == expected, qPrintable(Describe(io.ControlWrites())));
+
+    io.Unplug();
+    QTRY_VERIFY(!window.GetVideoView()->GetCamera());
+    QVERIFY(!pNegative->isEnabled());
+    QVERIFY(!pBlackWhite->isEnabled());
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Writes)
@@ -104,6 +139,7 @@ class TestCameraControls : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase() { StagoraInitResources(); }
     void buttonsOnEveryKindOfCamera_data();
     void buttonsOnEveryKindOfCamera();
     void heldZoomRepeatsUntilLetGo();
@@ -112,6 +148,8 @@ private slots:
     void releaseDuringHeldZoomIsBounded();
     void zoomButtonInTheView_data();
     void zoomButtonInTheView();
+    void effectButtonsFollowTheCamera_data();
+    void effectButtonsFollowTheCamera();
 };
 
 void TestCameraControls::buttonsOnEveryKindOfCamera_data()
@@ -299,7 +337,7 @@ void TestCameraControls::zoomButtonInTheView()
     FakeV4l2Io io;
     SetUpCamera(io, camera);
     DeviceMgr mgr(UvcDeviceList::V4l2Backend(io), false);
-    g_pDeviceMgr = &mgr;
+    const UsingDeviceMgr installed(&mgr);
     g_nRotateAngle = 0;
     {
         VideoView view;
@@ -331,7 +369,55 @@ void TestCameraControls::zoomButtonInTheView()
         if (zoomWrites)
             QVERIFY(io.ControlValue(V4L2_CID_ZOOM_ABSOLUTE) > 300);
     }
-    g_pDeviceMgr = nullptr;
+}
+
+void TestCameraControls::effectButtonsFollowTheCamera_data()
+{
+    QTest::addColumn<QString>("camera");
+    QTest::addColumn<bool>("negative");
+    QTest::addColumn<bool>("blackWhite");
+    QTest::newRow("colour effects") << "no zoom" << true << true;
+    QTest::newRow("black and white only") << "black and white only" << false << true;
+    QTest::newRow("other effects only") << "sepia only" << false << false;
+    QTest::newRow("effects control disabled") << "locked" << false << false;
+    QTest::newRow("vendor unit") << "vendor" << false << false;
+    QTest::newRow("demo camera") << "demo" << false << false;
+}
+
+void TestCameraControls::effectButtonsFollowTheCamera()
+{
+    QFETCH(QString, camera);
+    QFETCH(bool, negative);
+    QFETCH(bool, blackWhite);
+
+    ScopedSettings settings;
+    FakeV4l2Io io;
+    const bool bDemo = camera == "demo";
+    if (!bDemo)
+        SetUpCamera(io, camera);
+    DeviceMgr mgr(UvcDeviceList::V4l2Backend(io), bDemo);
+    const UsingDeviceMgr installed(&mgr);
+    {
+        Stagora window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(window.GetVideoView()->GetCamera());
+        auto* pNegative = window.findChild<QPushButton*>(QStringLiteral("negativeButton"));
+        auto* pBlackWhite = window.findChild<QPushButton*>(QStringLiteral("blackWhiteButton"));
+        QVERIFY(pNegative && pBlackWhite);
+        // The controls are known, and the camera's notice of it is queued.
+        QVERIFY(Uvc(*window.GetVideoView()->GetCamera()).WaitCommandsSent(5000));
+        QCoreApplication::processEvents();
+        QCOMPARE(pNegative->isEnabled(), negative);
+        QCOMPARE(pBlackWhite->isEnabled(), blackWhite);
+        if (bDemo) {
+            // Still greyed once the demo camera has shown pictures.
+            QTest::qWait(300);
+            QVERIFY(!pNegative->isEnabled() && !pBlackWhite->isEnabled());
+        } else {
+            ClickEffectsThenUnplug(window, io, negative, blackWhite);
+        }
+    }
 }
 
 QTEST_MAIN(TestCameraControls)

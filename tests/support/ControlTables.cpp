@@ -66,6 +66,8 @@ std::vector<StandardControl> Camera(const QString& strKind)
                 Boolean(V4L2_CID_FOCUS_AUTO, false),
                 Integer(V4L2_CID_FOCUS_ABSOLUTE, 0, 100, 1, 50, V4L2_CTRL_FLAG_INACTIVE),
                 Menu(V4L2_CID_COLORFX, 15, {V4L2_COLORFX_NONE, V4L2_COLORFX_NEGATIVE}, 0, V4L2_CTRL_FLAG_DISABLED)};
+    if (strKind == "black and white only")
+        return {Menu(V4L2_CID_COLORFX, 3, {V4L2_COLORFX_NONE, V4L2_COLORFX_BW}, 0)};
     if (strKind == "sepia only")
         return {Menu(V4L2_CID_COLORFX, 15, {V4L2_COLORFX_NONE, V4L2_COLORFX_SEPIA}, 0)};
     return {};

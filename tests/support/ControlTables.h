@@ -23,8 +23,9 @@ StandardControl Menu(uint32_t nId, int64_t llMax, std::vector<int64_t> vecItems,
 // relative" (autofocus on, relative focus -1..1, one-shot autofocus),
 // "one-shot focus" (focus 0..250 in fives, one-shot autofocus), "no zoom"
 // (brightness 0..255 in sixteens at 128, colour effects none, b&w and
-// negative), "locked" (everything read-only, inactive or disabled), "sepia
-// only" (colour effects without negative and b&w); anything else: none.
+// negative), "locked" (everything read-only, inactive or disabled), "black
+// and white only" and "sepia only" (colour effects with b&w only, with
+// neither negative nor b&w); anything else: none.
 std::vector<StandardControl> Camera(const QString& strKind);
 
 } // namespace ControlTables

@@ -21,7 +21,7 @@
 
 namespace {
 // How often the mouse position is looked at in full screen.
-constexpr int EDGE_POLL_MS = 100;
+constexpr int kEdgePollMs = 100;
 // The buttons of the full-screen tool strip, top to bottom.
 const char* const kStripButtons[] = {"lineButton", "doodleButton", "arrowButton", "triangleButton",
                                      "rectButton", "roundButton", "textButton", "eraserButton",
@@ -74,7 +74,7 @@ Stagora::Stagora(QWidget* pParent)
         m_pStrip->AddButton(findChild<QAbstractButton*>(QLatin1String(pszName)));
     m_pStrip->hide();
     m_pEdgeTimer = new QTimer(this);
-    m_pEdgeTimer->setInterval(EDGE_POLL_MS);
+    m_pEdgeTimer->setInterval(kEdgePollMs);
     connect(m_pEdgeTimer, &QTimer::timeout, this, &Stagora::WatchLeftEdge);
 
     BindShortcuts();
@@ -168,7 +168,7 @@ void Stagora::WatchLeftEdge()
         return;
     }
     if (bInside && pos.x() <= 1)
-        m_nEdgeRestMs += EDGE_POLL_MS;
+        m_nEdgeRestMs += kEdgePollMs;
     else
         m_nEdgeRestMs = 0;
     if (m_nEdgeRestMs >= kEdgeRestMs) {

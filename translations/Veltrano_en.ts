@@ -31,6 +31,10 @@
             <source>摄像头已断开</source>
             <translation>Camera disconnected</translation>
         </message>
+        <message>
+            <source>未找到摄像头，请连接 USB 摄像头或手机（演示摄像头：以 --demo 启动）</source>
+            <translation>No camera found. Connect a USB camera or a phone (for the demo camera, start with --demo).</translation>
+        </message>
     </context>
     <context>
         <name>AboutDlg</name>

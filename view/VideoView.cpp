@@ -158,6 +158,10 @@ void VideoView::OpenStartupCamera()
     if (!m_pCamera && nCount != 0) {
         m_baCameraName = g_pDeviceMgr->GetName(0);
         ShowMessage(CameraErrorText::Window(eFirstError));
+    } else if (nCount == 0) {
+        // Nothing to show yet: say so, and take the first camera that comes.
+        ShowMessage(CameraErrorText::NoCamera());
+        m_pReopenTimer->start();
     }
 }
 
@@ -231,22 +235,23 @@ void VideoView::OnDevicesChanged()
     g_pDeviceMgr->Refresh();
     if (m_pCamera)
         return;
-    if (!m_baCameraName.isEmpty()) {
-        TryReopen();
-        return;
-    }
-    // No camera was ever chosen (none at start-up): take the first that opens.
-    for (int i = 0; i < g_pDeviceMgr->GetCount() && !m_pCamera; ++i)
-        OpenCamera(i);
+    TryReopen();
 }
 
 void VideoView::TryReopen()
 {
-    if (m_pCamera || !g_pDeviceMgr || m_baCameraName.isEmpty())
+    if (m_pCamera || !g_pDeviceMgr)
         return;
     // Without inotify the list is scanned here, still no more than once a second.
     if (!m_pDeviceWatcher->IsWatching())
         g_pDeviceMgr->Refresh();
+    if (m_baCameraName.isEmpty()) {
+        // No camera was ever chosen (none at start-up): the first that opens;
+        // the phone, which inotify does not see, is found by this look too.
+        for (int i = 0; i < g_pDeviceMgr->GetCount() && !m_pCamera; ++i)
+            OpenCamera(i);
+        return;
+    }
     const int nIndex = g_pDeviceMgr->Find(m_baCameraName.constData());
     if (nIndex < 0)
         return; // not back yet; the phone list and inotify keep this current
@@ -611,6 +616,14 @@ void VideoView::SwitchCamera(int nIndex)
         return;
     if (OpenCamera(nIndex))
         m_pTimer->start(kSwitchedFrameIntervalMs);
+}
+
+void VideoView::showEvent(QShowEvent*)
+{
+    // A message set before the window was first shown (no camera at
+    // start-up) is otherwise left out of the window's first paint.
+    if (!m_pMessage->isHidden())
+        m_pMessage->update();
 }
 
 void VideoView::resizeEvent(QResizeEvent*)

@@ -120,6 +120,7 @@ public slots:
 
 protected:
     void resizeEvent(QResizeEvent* pEvent) override;
+    void showEvent(QShowEvent* pEvent) override;
     // Arrow keys pan the digital zoom, 0 goes back to 1x.
     void keyPressEvent(QKeyEvent* pEvent) override;
 

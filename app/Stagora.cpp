@@ -92,6 +92,17 @@ void Stagora::BindShortcuts()
         }
         pButton->setToolTip(KeyboardShortcuts::TooltipWithKeys(pButton->toolTip(), entry));
     }
+    // The picture's own keys work only while it is zoomed; otherwise the
+    // arrows and 0 do what they do in the focused widget.
+    for (const KeyboardShortcuts::Entry& entry : KeyboardShortcuts::PictureKeys()) {
+        for (const QKeySequence& key : entry.keys) {
+            auto* pShortcut = new QShortcut(key, this);
+            pShortcut->setEnabled(false);
+            const int nKey = key[0];
+            connect(pShortcut, &QShortcut::activated, m_pVideoView, [this, nKey] { m_pVideoView->HandlePictureKey(nKey); });
+            connect(m_pVideoView, &VideoView::DigitalZoomChanged, pShortcut, &QShortcut::setEnabled);
+        }
+    }
     m_pStrip->Sync();
     m_pLeaveShortcut = new QShortcut(KeyboardShortcuts::LeaveFullScreenKey(), this);
     m_pLeaveShortcut->setEnabled(false);

@@ -472,6 +472,14 @@
             <source>全屏 (Esc 退出)</source>
             <translation>Full screen (Esc leaves)</translation>
         </message>
+        <message>
+            <source>平移放大的画面</source>
+            <translation>Pan the zoomed picture</translation>
+        </message>
+        <message>
+            <source>画面恢复 1×</source>
+            <translation>Picture back to 1×</translation>
+        </message>
     </context>
     <context>
         <name>MicrophoneChooser</name>

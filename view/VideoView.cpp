@@ -511,31 +511,39 @@ void VideoView::ApplyDigitalZoom()
 {
     GetRender()->SetCrop(m_zoom.CropFraction());
     m_pViewWidget->SetZoomMark(m_zoom.Zoom());
+    if (m_zoom.IsZoomed() != m_bZoomedShown) {
+        m_bZoomedShown = m_zoom.IsZoomed();
+        emit DigitalZoomChanged(m_bZoomedShown);
+    }
 }
 
 void VideoView::keyPressEvent(QKeyEvent* pEvent)
 {
-    if (!m_zoom.IsZoomed()) {
+    if (!HandlePictureKey(pEvent->key()))
         QWidget::keyPressEvent(pEvent);
-        return;
-    }
+}
+
+bool VideoView::HandlePictureKey(int nKey)
+{
+    if (!m_zoom.IsZoomed())
+        return false;
     const QSize szShown = GetRenderWidget()->size();
     QPoint ptStep;
-    switch (pEvent->key()) {
+    switch (nKey) {
     case Qt::Key_0:
         ResetDigitalZoom();
-        return;
+        return true;
     case Qt::Key_Left: ptStep = QPoint(-szShown.width() / kArrowPanParts, 0); break;
     case Qt::Key_Right: ptStep = QPoint(szShown.width() / kArrowPanParts, 0); break;
     case Qt::Key_Up: ptStep = QPoint(0, -szShown.height() / kArrowPanParts); break;
     case Qt::Key_Down: ptStep = QPoint(0, szShown.height() / kArrowPanParts); break;
     default:
-        QWidget::keyPressEvent(pEvent);
-        return;
+        return false;
     }
     // The arrow says where to look on the screen, whatever the turn and mirror.
     m_zoom.PanBy(QPointF(GetRenderWidget()->MapDeltaToImage(ptStep)), QSize(m_nFrameWidth, m_nFrameHeight));
     ApplyDigitalZoom();
+    return true;
 }
 
 void VideoView::TakeSnapshot()

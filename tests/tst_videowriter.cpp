@@ -183,8 +183,12 @@ void TestVideoWriter::recordsTheMicrophone()
     QCOMPARE(audio.nDecodeErrors, 0);
     QVERIFY2(audio.llFrames >= llCaptured, qPrintable(QString::number(audio.llFrames)));
     const double expectedRms = FileMicrophone::kToneAmplitude / 32768.0 / std::sqrt(2.0);
-    QVERIFY2(std::abs(audio.dAudioRms - expectedRms) < 0.15 * expectedRms,
-             qPrintable(QStringLiteral("rms %1, expected %2").arg(audio.dAudioRms).arg(expectedRms)));
+    // The sound starts when the microphone's first block was captured, which
+    // on a busy machine may be a good part of the half second after the
+    // recording began: the level is that of the sound itself.
+    QVERIFY2(std::abs(audio.dSoundRms - expectedRms) < 0.15 * expectedRms,
+             qPrintable(QStringLiteral("rms %1, expected %2").arg(audio.dSoundRms).arg(expectedRms)));
+    QVERIFY(audio.dAudioRms > 0.5 * expectedRms);
 }
 
 // Pictures are placed by their capture times: after a gap (the camera

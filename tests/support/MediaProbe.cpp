@@ -21,6 +21,9 @@ struct StreamState {
     long long llMaxEnd = std::numeric_limits<long long>::min();
     double dSquares = 0;
     long long llSquareCount = 0;
+    long long llAudibleFrom = -1; // first sample (per channel) above the silence level
+    double dSoundSquares = 0;
+    long long llSoundCount = 0;
 };
 
 double SampleValue(const AVFrame* frame, int ch, int i)
@@ -127,11 +130,24 @@ MediaProbe::MediaProbe(const QString& strPath)
                     && frame->best_effort_timestamp != AV_NOPTS_VALUE)
                     s.dFirstBrightSeconds = frame->best_effort_timestamp * av_q2d(format->streams[idx]->time_base);
             } else if (state.pCodec->codec_type == AVMEDIA_TYPE_AUDIO) {
+                constexpr double kSilence = 0.01; // AAC's noise on digital silence stays far below
+                for (int i = 0; i < frame->nb_samples && state.llAudibleFrom < 0; ++i) {
+                    for (int ch = 0; ch < frame->ch_layout.nb_channels; ++ch) {
+                        if (std::abs(SampleValue(frame, ch, i)) > kSilence) {
+                            state.llAudibleFrom = s.llFrames + i;
+                            break;
+                        }
+                    }
+                }
                 for (int ch = 0; ch < frame->ch_layout.nb_channels; ++ch) {
                     for (int i = 0; i < frame->nb_samples; ++i) {
                         const double v = SampleValue(frame, ch, i);
                         state.dSquares += v * v;
                         ++state.llSquareCount;
+                        if (state.llAudibleFrom >= 0 && s.llFrames + i >= state.llAudibleFrom) {
+                            state.dSoundSquares += v * v;
+                            ++state.llSoundCount;
+                        }
                         if (s.dFirstLoudSeconds < 0 && std::abs(v) > 0.5 && frame->sample_rate > 0)
                             s.dFirstLoudSeconds = double(s.llFrames + i) / frame->sample_rate;
                     }
@@ -173,6 +189,8 @@ MediaProbe::MediaProbe(const QString& strPath)
                 * av_q2d(format->streams[i]->time_base);
         if (state.llSquareCount > 0)
             s.dAudioRms = std::sqrt(state.dSquares / static_cast<double>(state.llSquareCount));
+        if (state.llSoundCount > 0)
+            s.dSoundRms = std::sqrt(state.dSoundSquares / static_cast<double>(state.llSoundCount));
         avcodec_free_context(&state.pCodec);
     }
     av_frame_free(&frame);

@@ -22,6 +22,9 @@ public:
         long long llFrames = 0;   // decoded pictures, or decoded samples per channel
         double dDurationSeconds = 0; // from the packet timestamps: last end minus first start
         double dAudioRms = 0;     // of all decoded samples, full scale 1.0
+        // Of the samples from the first audible one on: the sound without the
+        // silence before the microphone's first block arrived.
+        double dSoundRms = 0;
         // Markers: the time of the first picture whose mean brightness is
         // above half, and of the first sample louder than half full scale
         // (decoded samples counted from the start); -1 when there is none.

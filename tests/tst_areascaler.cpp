@@ -1,5 +1,5 @@
 // The view's area-average scaler: its weights, and its pictures against an
-// exact area average computed in floating point.
+// exact area average computed in floating point, on both of its paths.
 #include "support/TestImages.h"
 #include "view/AreaScaler.h"
 
@@ -8,6 +8,7 @@
 #include <cmath>
 
 Q_DECLARE_METATYPE(std::vector<int>)
+Q_DECLARE_METATYPE(AreaScaler::Path)
 
 namespace {
 
@@ -37,6 +38,10 @@ private slots:
     void spans();
     void matchesExactAreaAverage_data();
     void matchesExactAreaAverage();
+    void pathsGiveTheSamePixels_data();
+    void pathsGiveTheSamePixels();
+    void flatColoursStayExact_data();
+    void flatColoursStayExact();
     void alternatingLinesBecomeGrey();
     void refuses_data();
     void refuses();
@@ -86,39 +91,128 @@ void TestAreaScaler::spans()
 
 void TestAreaScaler::matchesExactAreaAverage_data()
 {
+    // The margin: how close to the half-way point between two levels the
+    // exact average must come before the scaler may round it the other way.
+    // Where every weight is a power of two, none.
+    QTest::addColumn<AreaScaler::Path>("path");
     QTest::addColumn<QSize>("source");
     QTest::addColumn<QSize>("target");
-    QTest::newRow("2:1") << QSize(64, 48) << QSize(32, 24);
-    QTest::newRow("2.79:1 like 5 MP in the window") << QSize(130, 98) << QSize(47, 35);
-    QTest::newRow("uneven axes") << QSize(100, 10) << QSize(33, 10);
-    QTest::newRow("1:1") << QSize(17, 9) << QSize(17, 9);
-    QTest::newRow("everything into one pixel") << QSize(23, 11) << QSize(1, 1);
-    QTest::newRow("width not a multiple of 4") << QSize(37, 21) << QSize(29, 20);
+    QTest::addColumn<double>("margin");
+    struct Size
+    {
+        const char* pszName;
+        QSize source;
+        QSize target;
+        double dMargin;
+    };
+    const Size sizes[] = {
+        {"2:1", QSize(64, 48), QSize(32, 24), 0.0},
+        {"4:1", QSize(96, 40), QSize(24, 10), 0.0},
+        {"1:1", QSize(17, 9), QSize(17, 9), 0.0},
+        {"2.79:1 like 5 MP in the window", QSize(130, 98), QSize(47, 35), 1.0 / 32},
+        {"2.07:1 like 1080p in the window", QSize(124, 62), QSize(60, 30), 1.0 / 32},
+        {"uneven axes", QSize(100, 10), QSize(33, 10), 1.0 / 32},
+        {"3:2", QSize(45, 30), QSize(30, 20), 1.0 / 32},
+        {"everything into one pixel", QSize(23, 11), QSize(1, 1), 1.0 / 32},
+        {"width not a multiple of 4", QSize(37, 21), QSize(29, 20), 1.0 / 32},
+    };
+    for (const auto path : {AreaScaler::Path::Vector, AreaScaler::Path::Plain}) {
+        for (const Size& size : sizes) {
+            QTest::addRow("%s, %s", path == AreaScaler::Path::Vector ? "vector" : "plain", size.pszName)
+                << path << size.source << size.target << size.dMargin;
+        }
+    }
 }
 
 void TestAreaScaler::matchesExactAreaAverage()
 {
+    QFETCH(AreaScaler::Path, path);
     QFETCH(QSize, source);
     QFETCH(QSize, target);
+    QFETCH(double, margin);
     const QImage src = TestImages::Noise(source.width(), source.height(), 7)
                            .convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    AreaScaler scaler;
+    AreaScaler scaler(path);
     QImage dst;
     QVERIFY(scaler.Scale(src, target.width(), target.height(), dst));
     QCOMPARE(dst.size(), target);
     QCOMPARE(dst.format(), QImage::Format_RGB32);
+    // Each channel is the exact average rounded to the nearest level (a
+    // half rounds up), except within the margin of a half-way point, where
+    // it may be the level below.
+    int nOther = 0;
+    int nChannels = 0;
     for (int y = 0; y < target.height(); ++y) {
         for (int x = 0; x < target.width(); ++x) {
             const QRgb px = dst.pixel(x, y);
             QCOMPARE(qAlpha(px), 255);
             for (int nShift : {0, 8, 16}) {
-                const double dWant = ExactAverage(src, target.width(), target.height(), x, y, nShift);
+                const double dExact = ExactAverage(src, target.width(), target.height(), x, y, nShift);
                 const int nGot = (px >> nShift) & 0xFF;
-                QVERIFY2(std::abs(nGot - dWant) <= 1.0,
-                         qPrintable(QString("(%1,%2) channel %3: %4, exact %5").arg(x).arg(y).arg(nShift).arg(nGot).arg(dWant)));
+                const int nNearest = int(std::floor(dExact + 0.5));
+                const bool bNearHalf = std::abs(dExact - std::floor(dExact) - 0.5) <= margin + 1e-9;
+                const bool bFits = nGot == nNearest || (bNearHalf && std::abs(nGot - dExact) <= 0.5 + margin + 1e-9);
+                QVERIFY2(bFits, qPrintable(QString("(%1,%2) channel %3: %4, exact %5").arg(x).arg(y).arg(nShift).arg(nGot).arg(dExact, 0, 'f', 4)));
+                nOther += nGot != nNearest;
+                ++nChannels;
             }
         }
     }
+    // Few channels come that close to a half-way point: at most 1 in 100
+    // may be rounded the other way.
+    QVERIFY2(nOther * 100 <= nChannels, qPrintable(QString("%1 of %2 rounded the other way").arg(nOther).arg(nChannels)));
+}
+
+void TestAreaScaler::pathsGiveTheSamePixels_data()
+{
+    QTest::addColumn<QImage>("source");
+    QTest::addColumn<QSize>("target");
+    const QImage noise = TestImages::Noise(259, 131, 11);
+    QTest::newRow("noise 2.79:1, odd widths") << noise << QSize(93, 47);
+    QTest::newRow("noise, three rows into one") << noise << QSize(259, 43);
+    QTest::newRow("noise, odd tap counts") << noise << QSize(101, 77);
+    QTest::newRow("1-px columns 1.5:1") << TestImages::Columns(243, 60) << QSize(162, 40);
+}
+
+void TestAreaScaler::pathsGiveTheSamePixels()
+{
+    QFETCH(QImage, source);
+    QFETCH(QSize, target);
+    AreaScaler vector(AreaScaler::Path::Vector);
+    AreaScaler plain(AreaScaler::Path::Plain);
+    QImage fromVector;
+    QImage fromPlain;
+    QVERIFY(vector.Scale(source, target.width(), target.height(), fromVector));
+    QVERIFY(plain.Scale(source, target.width(), target.height(), fromPlain));
+    QCOMPARE(fromVector, fromPlain);
+}
+
+void TestAreaScaler::flatColoursStayExact_data()
+{
+    // White is the largest sum the fixed point has to hold.
+    QTest::addColumn<AreaScaler::Path>("path");
+    QTest::addColumn<QColor>("colour");
+    for (const auto path : {AreaScaler::Path::Vector, AreaScaler::Path::Plain}) {
+        const char* pszPath = path == AreaScaler::Path::Vector ? "vector" : "plain";
+        QTest::addRow("%s, white", pszPath) << path << QColor(Qt::white);
+        QTest::addRow("%s, black", pszPath) << path << QColor(Qt::black);
+        QTest::addRow("%s, paper", pszPath) << path << QColor(250, 250, 247);
+        QTest::addRow("%s, 1 254 128", pszPath) << path << QColor(1, 254, 128);
+    }
+}
+
+void TestAreaScaler::flatColoursStayExact()
+{
+    QFETCH(AreaScaler::Path, path);
+    QFETCH(QColor, colour);
+    QImage src(251, 163, QImage::Format_RGB32);
+    src.fill(colour);
+    AreaScaler scaler(path);
+    QImage dst;
+    QVERIFY(scaler.Scale(src, 90, 61, dst));
+    for (int y = 0; y < dst.height(); ++y)
+        for (int x = 0; x < dst.width(); ++x)
+            QCOMPARE(dst.pixel(x, y), colour.rgb());
 }
 
 void TestAreaScaler::alternatingLinesBecomeGrey()

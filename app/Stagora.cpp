@@ -62,6 +62,8 @@ Stagora::Stagora(QWidget* pParent)
     connect(m_pVideoView, &VideoView::RecordingChanged, this, &Stagora::OnRecordingChanged);
     connect(m_pVideoView, &VideoView::RecordingChanged, m_pSettingPanel, &SettingPanel::OnRecordingChanged);
     connect(m_pVideoView, &VideoView::FullScreenRequested, this, &Stagora::TogglePresenting);
+    connect(m_pVideoView, &VideoView::CameraEffectsChanged, m_pControlPanel, &ControlPanel::SetEffectsOffered);
+    m_pControlPanel->SetEffectsOffered(m_pVideoView->IsNegativeOffered(), m_pVideoView->IsBlackWhiteOffered());
     connect(m_pSettingPanel, &SettingPanel::FullScreenRequested, this, &Stagora::TogglePresenting);
     connect(pRemarkView, &RemarkView::UndoRequested, m_pVideoView, &VideoView::Undo);
     connect(pRemarkView, &RemarkView::RedoRequested, m_pVideoView, &VideoView::Redo);

@@ -23,8 +23,7 @@ ControlPanel::ControlPanel(QWidget* pParent)
                      m_ui.shadeButton,     m_ui.emphasizeButton, m_ui.mosaicButton,  m_ui.blackWhiteButton };
 
     m_ui.ledButton->setEnabled(false);
-    m_ui.negativeButton->setEnabled(false);
-    m_ui.blackWhiteButton->setEnabled(false);
+    SetEffectsOffered(false, false); // until a camera offers them
 
     connect(m_ui.autoButton, &QPushButton::clicked, this, &ControlPanel::OnClickAutoButton);
     connect(m_ui.ledButton, &QPushButton::clicked, this, &ControlPanel::OnClickLedButton);
@@ -144,6 +143,12 @@ void ControlPanel::OnOptionChanged(int nOperation)
         SetEmphasize(false);
     if (m_bShade && nOperation != RemarkLayer::OpShade)
         SetShade(false);
+}
+
+void ControlPanel::SetEffectsOffered(bool bNegative, bool bBlackWhite)
+{
+    m_ui.negativeButton->setEnabled(bNegative);
+    m_ui.blackWhiteButton->setEnabled(bBlackWhite);
 }
 
 void ControlPanel::paintEvent(QPaintEvent*)

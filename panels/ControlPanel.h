@@ -27,6 +27,9 @@ public slots:
     // A remark operation was chosen in the tool box: emphasize and shade switch
     // off unless the operation is their own.
     void OnOptionChanged(int nOperation);
+    // The open camera offers negative and black-and-white (or not): their
+    // buttons are enabled or greyed out.
+    void SetEffectsOffered(bool bNegative, bool bBlackWhite);
 
 private slots:
     void OnClickAutoButton();

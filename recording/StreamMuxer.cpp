@@ -102,20 +102,21 @@ StreamMuxer::StreamMuxer(const std::string& strPath, const std::string& strForma
     av_dict_set(&m_pFormatContext->metadata, "service_provider", "Opal", 0);
     av_dict_set_int(&m_pFormatContext->metadata, "video_track_timescale", 20, 0);
 
-    m_pVideoPacket = av_packet_alloc();
-    m_pAudioPacket = av_packet_alloc();
+    m_video.pPacket = av_packet_alloc();
+    m_audio.pPacket = av_packet_alloc();
+}
+
+StreamMuxer::OutputStream::~OutputStream()
+{
+    avcodec_free_context(&pCodec);
+    av_frame_free(&pFrame);
+    av_packet_free(&pPacket);
+    sws_freeContext(pScaler);
+    swr_free(&pResampler);
 }
 
 StreamMuxer::~StreamMuxer()
 {
-    avcodec_free_context(&m_pVideoCodec);
-    avcodec_free_context(&m_pAudioCodec);
-    av_frame_free(&m_pYuvFrame);
-    av_frame_free(&m_pAudioFrame);
-    av_packet_free(&m_pVideoPacket);
-    av_packet_free(&m_pAudioPacket);
-    sws_freeContext(m_pScaler);
-    swr_free(&m_pResampler);
     if (m_pFormatContext) {
         CloseFile();
         avformat_free_context(m_pFormatContext);
@@ -216,22 +217,22 @@ int StreamMuxer::ProfileFromName(const std::string& strProfile)
 
 std::string StreamMuxer::VideoEncoderName() const
 {
-    return m_pVideoCodec && m_pVideoCodec->codec ? m_pVideoCodec->codec->name : "";
+    return m_video.pCodec && m_video.pCodec->codec ? m_video.pCodec->codec->name : "";
 }
 
 int StreamMuxer::AudioEncoderDelay() const
 {
-    return m_pAudioCodec ? m_pAudioCodec->initial_padding : 0;
+    return m_audio.pCodec ? m_audio.pCodec->initial_padding : 0;
 }
 
 std::string StreamMuxer::AudioEncoderName() const
 {
-    return m_pAudioCodec && m_pAudioCodec->codec ? m_pAudioCodec->codec->name : "";
+    return m_audio.pCodec && m_audio.pCodec->codec ? m_audio.pCodec->codec->name : "";
 }
 
 bool StreamMuxer::AddAudioStream(const AudioStreamSettings& settings, const std::string& strEncoder)
 {
-    if (!IsOpen() || m_pAudioCodec || m_bHeaderWritten || settings.nSampleRate <= 0
+    if (!IsOpen() || m_audio.pCodec || m_bHeaderWritten || settings.nSampleRate <= 0
         || settings.nChannels <= 0)
         return false;
 
@@ -306,11 +307,10 @@ bool StreamMuxer::AddAudioStream(const AudioStreamSettings& settings, const std:
     stream->id = kAudioStreamId;
     stream->time_base = AVRational{1, settings.nSampleRate};
 
-    m_audioSettings = settings;
-    m_pAudioStream = stream;
-    m_pAudioCodec = context;
-    m_pAudioFrame = frame;
-    m_pResampler = resampler;
+    m_audio.pStream = stream;
+    m_audio.pCodec = context;
+    m_audio.pFrame = frame;
+    m_audio.pResampler = resampler;
     m_nAudioFrameBytes = av_samples_get_buffer_size(nullptr, settings.nChannels, nFrameSize,
                                                     AV_SAMPLE_FMT_S16, 1);
     return true;
@@ -318,7 +318,7 @@ bool StreamMuxer::AddAudioStream(const AudioStreamSettings& settings, const std:
 
 bool StreamMuxer::AddVideoStream(const VideoStreamSettings& settings, const std::string& strEncoder)
 {
-    if (!IsOpen() || m_pVideoCodec || m_bHeaderWritten || settings.nFrameRate <= 0)
+    if (!IsOpen() || m_video.pCodec || m_bHeaderWritten || settings.nFrameRate <= 0)
         return false;
     // 4:2:0 needs even sizes.
     const int nWidth = settings.nWidth & ~1;
@@ -396,10 +396,9 @@ bool StreamMuxer::AddVideoStream(const VideoStreamSettings& settings, const std:
     stream->time_base = AVRational{1, settings.nFrameRate};
     stream->avg_frame_rate = AVRational{settings.nFrameRate, 1};
 
-    m_videoSettings = settings;
-    m_pVideoStream = stream;
-    m_pVideoCodec = context;
-    m_pYuvFrame = frame;
+    m_video.pStream = stream;
+    m_video.pCodec = context;
+    m_video.pFrame = frame;
     return true;
 }
 
@@ -418,74 +417,71 @@ bool StreamMuxer::WriteHeader()
 
 bool StreamMuxer::EncodeVideo(const uint8_t* pPixels, int nWidth, int nHeight)
 {
-    if (!m_pVideoCodec || !m_bHeaderWritten || m_bFinished || m_bFailed || !pPixels || nWidth <= 0
+    if (!m_video.pCodec || !m_bHeaderWritten || m_bFinished || m_bFailed || !pPixels || nWidth <= 0
         || nHeight <= 0)
         return false;
 
     // The scaler is rebuilt only when the input size changes.
-    m_pScaler = sws_getCachedContext(m_pScaler, nWidth, nHeight, AV_PIX_FMT_BGR0,
-                                     m_pVideoCodec->width, m_pVideoCodec->height,
-                                     AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr, nullptr, nullptr);
-    if (!m_pScaler || av_frame_make_writable(m_pYuvFrame) < 0)
+    m_video.pScaler = sws_getCachedContext(m_video.pScaler, nWidth, nHeight, AV_PIX_FMT_BGR0,
+                                           m_video.pCodec->width, m_video.pCodec->height,
+                                           AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr, nullptr, nullptr);
+    if (!m_video.pScaler || av_frame_make_writable(m_video.pFrame) < 0)
         return false;
 
     uint8_t* srcData[4] = {};
     int srcLines[4] = {};
     if (av_image_fill_arrays(srcData, srcLines, pPixels, AV_PIX_FMT_BGR0, nWidth, nHeight, 1) < 0)
         return false;
-    sws_scale(m_pScaler, srcData, srcLines, 0, nHeight, m_pYuvFrame->data, m_pYuvFrame->linesize);
+    sws_scale(m_video.pScaler, srcData, srcLines, 0, nHeight, m_video.pFrame->data, m_video.pFrame->linesize);
 
-    m_pYuvFrame->pts = m_llVideoFrames++;
-    if (avcodec_send_frame(m_pVideoCodec, m_pYuvFrame) < 0)
-        return false;
-    Drain(m_pVideoCodec, m_pVideoStream);
-    return !m_bFailed;
+    m_video.pFrame->pts = m_video.llNextPts++;
+    return Encode(m_video, m_video.pFrame) && !m_bFailed;
 }
 
 void StreamMuxer::SkipVideo(int64_t nPictures)
 {
-    if (m_pVideoCodec && nPictures > 0)
-        m_llVideoFrames += nPictures;
+    if (m_video.pCodec && nPictures > 0)
+        m_video.llNextPts += nPictures;
 }
 
 bool StreamMuxer::EncodeAudio(const uint8_t* pData, int nBytes)
 {
-    if (!m_pAudioCodec || !m_bHeaderWritten || m_bFinished || m_bFailed || !pData
+    if (!m_audio.pCodec || !m_bHeaderWritten || m_bFinished || m_bFailed || !pData
         || nBytes != m_nAudioFrameBytes)
         return false;
-    if (av_frame_make_writable(m_pAudioFrame) < 0)
+    if (av_frame_make_writable(m_audio.pFrame) < 0)
         return false;
 
     // Same rate in and out: one capture buffer converts to exactly one encoder frame.
-    const int nFrameSize = m_pAudioFrame->nb_samples;
+    const int nFrameSize = m_audio.pFrame->nb_samples;
     const uint8_t* input[1] = {pData};
-    if (swr_convert(m_pResampler, m_pAudioFrame->data, nFrameSize, input, nFrameSize) != nFrameSize)
+    if (swr_convert(m_audio.pResampler, m_audio.pFrame->data, nFrameSize, input, nFrameSize) != nFrameSize)
         return false;
 
     // The encoder's priming delay is added so that its first packet is at 0:
     // a negative start would make the muxer shift the whole file, and in the
     // coarser video time base that shift is a whole picture.
-    m_pAudioFrame->pts = m_llAudioSamples + m_pAudioCodec->initial_padding;
-    m_llAudioSamples += nFrameSize;
-    if (avcodec_send_frame(m_pAudioCodec, m_pAudioFrame) < 0)
+    m_audio.pFrame->pts = m_audio.llNextPts + m_audio.pCodec->initial_padding;
+    m_audio.llNextPts += nFrameSize;
+    return Encode(m_audio, m_audio.pFrame) && !m_bFailed;
+}
+
+bool StreamMuxer::Encode(OutputStream& output, AVFrame* pFrame)
+{
+    if (avcodec_send_frame(output.pCodec, pFrame) < 0)
         return false;
-    Drain(m_pAudioCodec, m_pAudioStream);
-    return !m_bFailed;
+    while (avcodec_receive_packet(output.pCodec, output.pPacket) == 0)
+        WritePacket(output);
+    return true;
 }
 
-void StreamMuxer::Drain(AVCodecContext* pCodec, AVStream* pStream)
+void StreamMuxer::WritePacket(OutputStream& output)
 {
-    AVPacket* packet = pCodec == m_pVideoCodec ? m_pVideoPacket : m_pAudioPacket;
-    while (avcodec_receive_packet(pCodec, packet) == 0)
-        WritePacket(packet, pCodec, pStream);
-}
-
-void StreamMuxer::WritePacket(AVPacket* pPacket, AVCodecContext* pCodec, AVStream* pStream)
-{
-    pPacket->stream_index = pStream->index;
-    if (pPacket->duration <= 0 && pCodec == m_pVideoCodec)
+    AVPacket* pPacket = output.pPacket;
+    pPacket->stream_index = output.pStream->index;
+    if (pPacket->duration <= 0 && output.pCodec->codec_type == AVMEDIA_TYPE_VIDEO)
         pPacket->duration = 1; // one picture
-    av_packet_rescale_ts(pPacket, pCodec->time_base, pStream->time_base);
+    av_packet_rescale_ts(pPacket, output.pCodec->time_base, output.pStream->time_base);
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_bFailed) {
         av_packet_unref(pPacket);
@@ -500,10 +496,10 @@ void StreamMuxer::Flush()
 {
     if (!m_bHeaderWritten)
         return;
-    if (m_pAudioCodec && avcodec_send_frame(m_pAudioCodec, nullptr) == 0)
-        Drain(m_pAudioCodec, m_pAudioStream);
-    if (m_pVideoCodec && avcodec_send_frame(m_pVideoCodec, nullptr) == 0)
-        Drain(m_pVideoCodec, m_pVideoStream);
+    if (m_audio.pCodec)
+        Encode(m_audio, nullptr);
+    if (m_video.pCodec)
+        Encode(m_video, nullptr);
 }
 
 bool StreamMuxer::Finish()

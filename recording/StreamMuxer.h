@@ -18,9 +18,10 @@ struct AVStream;
 struct SwrContext;
 struct SwsContext;
 
-// One output file: the container context, an AAC and an H.264 encoder and their
-// timestamps. Audio is encoded on the audio thread, video on the recording
-// thread; only the writes into the shared container are serialised.
+// One output file: the container context and one OutputStream (an AAC or an
+// H.264 encoder with its frame, packet, converter and timestamp) per stream.
+// Audio is encoded on the audio thread, video on the recording thread; only
+// the writes into the shared container are serialised.
 //
 // The video timestamp counts pictures and the audio timestamp counts samples,
 // so every picture lasts exactly 1 / frame rate in the file whatever the real
@@ -79,8 +80,8 @@ public:
     int AudioFrameBytes() const { return m_nAudioFrameBytes; }
     // Frames the audio encoder puts before the first sound (priming).
     int AudioEncoderDelay() const;
-    int64_t VideoFrames() const { return m_llVideoFrames; }
-    int64_t AudioSamples() const { return m_llAudioSamples; }
+    int64_t VideoFrames() const { return m_video.llNextPts; }
+    int64_t AudioSamples() const { return m_audio.llNextPts; }
     // Name of the chosen encoder, empty before the stream exists.
     std::string VideoEncoderName() const;
     std::string AudioEncoderName() const;
@@ -90,8 +91,26 @@ public:
     static bool IsHardwareEncoder(const AVCodec* pCodec);
 
 private:
-    void Drain(AVCodecContext* pCodec, AVStream* pStream);
-    void WritePacket(AVPacket* pPacket, AVCodecContext* pCodec, AVStream* pStream);
+    // One stream of the file and what encodes into it.
+    struct OutputStream
+    {
+        AVStream* pStream = nullptr;
+        AVCodecContext* pCodec = nullptr;
+        AVFrame* pFrame = nullptr;          // one encoder input in the encoder's format
+        AVPacket* pPacket = nullptr;
+        SwsContext* pScaler = nullptr;      // video: kept while the input size stays the same
+        SwrContext* pResampler = nullptr;   // audio: 16-bit interleaved to the encoder's format
+        // Pictures or samples so far, the next frame's timestamp (read by
+        // other threads for progress).
+        std::atomic<int64_t> llNextPts{0};
+
+        ~OutputStream();
+    };
+
+    // Sends pFrame (nullptr: the end) to the stream's encoder and writes the
+    // packets it gives back. False when the encoder refused the frame.
+    bool Encode(OutputStream& output, AVFrame* pFrame);
+    void WritePacket(OutputStream& output);
     // Notes a failed write (caller holds m_mutex).
     void CheckWrite(int nResult);
     void CloseFile();
@@ -108,21 +127,8 @@ private:
     bool m_bHeaderWritten = false;
     std::atomic<bool> m_bFinished{false};
 
-    VideoStreamSettings m_videoSettings;
-    AVStream* m_pVideoStream = nullptr;
-    AVCodecContext* m_pVideoCodec = nullptr;
-    AVFrame* m_pYuvFrame = nullptr;    // target of the scale-and-convert
-    SwsContext* m_pScaler = nullptr;   // kept while the input size stays the same
-    AVPacket* m_pVideoPacket = nullptr;
-    std::atomic<int64_t> m_llVideoFrames{0};
-
-    AudioStreamSettings m_audioSettings;
-    AVStream* m_pAudioStream = nullptr;
-    AVCodecContext* m_pAudioCodec = nullptr;
-    AVFrame* m_pAudioFrame = nullptr;  // one encoder frame in the encoder's format
-    SwrContext* m_pResampler = nullptr;
-    AVPacket* m_pAudioPacket = nullptr;
-    std::atomic<int64_t> m_llAudioSamples{0}; // read by other threads for progress
+    OutputStream m_video;
+    OutputStream m_audio;
     int m_nAudioFrameBytes = 0;        // one encoder frame of interleaved 16-bit input
 
     std::mutex m_mutex; // serialises every write into m_pFormatContext

@@ -3,6 +3,9 @@
 #include <cstdint>
 #include <functional>
 
+// The picture effects behind the negative and black-and-white buttons.
+enum class CameraEffect { Negative, BlackWhite };
+
 // A picture source. The picture handed out by LockFrame is width x height
 // pixels of 4 bytes in the order blue, green, red, alpha (QImage::Format_ARGB32
 // on a little-endian machine), rows top first and packed (width * 4 bytes).
@@ -53,13 +56,23 @@ public:
     // True once the device is gone for good: no new picture will come. The
     // last picture can still be locked until the camera is released.
     virtual bool IsLost() = 0;
+    // Whether the control strip offers the negative or black-and-white button
+    // for this camera (greyed out otherwise): a USB camera whose standard
+    // colour-effects control has that effect. The camera knows once it has
+    // reported its controls, shortly after opening, and then notifies
+    // (SetFrameNotify); until then, and by default, false.
+    virtual bool OffersEffect(CameraEffect eEffect)
+    {
+        (void)eEffect;
+        return false;
+    }
     // Number of the newest picture LockFrame would hand out: 0 before the
     // first, then one higher for every new picture.
     virtual uint64_t FrameGeneration() = 0;
     // fnNotify is called on the camera's own thread whenever a new picture is
-    // ready (FrameGeneration grew) and when the camera is lost. It must be
-    // quick and thread-safe (post an event, set a flag); it must not call
-    // into the camera. An empty function stops the calls; once
+    // ready (FrameGeneration grew), when the camera is lost and when what it
+    // offers (OffersEffect) became known. It must be quick and thread-safe
+    // (post an event, set a flag); it must not call into the camera. An empty function stops the calls; once
     // SetFrameNotify returns, the previous function is no longer called.
     virtual void SetFrameNotify(std::function<void()> fnNotify) = 0;
 

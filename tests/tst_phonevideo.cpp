@@ -347,12 +347,12 @@ void TestPhoneVideo::picturesAboveTheSizeLimitAreRefused()
     QVERIFY(ProcessMemory::ResetPeak());
     const int64_t nBefore = ProcessMemory::ResidentBytes();
     int nResult = 0;
-    for (int i = 0; i < 4 && nResult != H264Decoder::Refused; ++i) {
+    for (int i = 0; i < 4 && nResult != H264Decoder::kRefused; ++i) {
         // The parser hands out a frame once the next one starts.
         const QByteArray bytes = claim + stream.Units().value(1);
         nResult = decoder.Decode(reinterpret_cast<const uint8_t*>(bytes.constData()), bytes.size(), &nWidth, &nHeight);
     }
-    QCOMPARE(nResult == H264Decoder::Refused, refused);
+    QCOMPARE(nResult == H264Decoder::kRefused, refused);
     if (refused) {
         // 15872x15872 held 8 GB before the limit; a refused stream costs next to nothing.
         QVERIFY2(ProcessMemory::PeakBytes() - nBefore < 64 * 1024 * 1024,

@@ -5,6 +5,7 @@
 
 #include <linux/videodev2.h>
 
+#include "support/ControlTables.h"
 #include "support/FakeV4l2Io.h"
 
 namespace {
@@ -13,74 +14,6 @@ using Op = StandardControls::Operation;
 using Writes = std::vector<FakeV4l2Io::ControlWrite>;
 
 constexpr uint32_t kCamera = V4L2_CAP_VIDEO_CAPTURE | V4L2_CAP_STREAMING;
-
-StandardControl Integer(uint32_t nId, int64_t llMin, int64_t llMax, int64_t llStep, int64_t llValue,
-                        uint32_t nFlags = 0)
-{
-    StandardControl c;
-    c.nId = nId;
-    c.nType = V4L2_CTRL_TYPE_INTEGER;
-    c.llMinimum = llMin;
-    c.llMaximum = llMax;
-    c.llStep = llStep;
-    c.llDefault = llValue;
-    c.llValue = llValue;
-    c.nFlags = nFlags;
-    return c;
-}
-
-StandardControl Boolean(uint32_t nId, bool bValue)
-{
-    StandardControl c = Integer(nId, 0, 1, 1, bValue ? 1 : 0);
-    c.nType = V4L2_CTRL_TYPE_BOOLEAN;
-    return c;
-}
-
-StandardControl Button(uint32_t nId)
-{
-    StandardControl c = Integer(nId, 0, 0, 0, 0, V4L2_CTRL_FLAG_WRITE_ONLY);
-    c.nType = V4L2_CTRL_TYPE_BUTTON;
-    return c;
-}
-
-StandardControl Menu(uint32_t nId, int64_t llMax, std::vector<int64_t> vecItems, int64_t llValue,
-                     uint32_t nFlags = 0)
-{
-    StandardControl c = Integer(nId, 0, llMax, 1, llValue, nFlags);
-    c.nType = V4L2_CTRL_TYPE_MENU;
-    c.vecMenu = std::move(vecItems);
-    return c;
-}
-
-// The cameras of the table, by the standard controls they report.
-std::vector<StandardControl> CameraControls(const QString& strCamera)
-{
-    const StandardControl brightness = Integer(V4L2_CID_BRIGHTNESS, -64, 64, 1, 0);
-    if (strCamera == "zoom absolute")
-        return {brightness, Integer(V4L2_CID_ZOOM_ABSOLUTE, 100, 500, 1, 300)};
-    if (strCamera == "zoom continuous")
-        return {Boolean(V4L2_CID_FOCUS_AUTO, true), Integer(V4L2_CID_FOCUS_ABSOLUTE, 0, 1023, 1, 300),
-                Integer(V4L2_CID_ZOOM_ABSOLUTE, 0, 10, 1, 0),
-                Integer(V4L2_CID_ZOOM_CONTINUOUS, -7, 7, 1, 0, V4L2_CTRL_FLAG_WRITE_ONLY)};
-    if (strCamera == "focus relative")
-        return {Boolean(V4L2_CID_FOCUS_AUTO, true),
-                Integer(V4L2_CID_FOCUS_RELATIVE, -1, 1, 1, 0, V4L2_CTRL_FLAG_WRITE_ONLY),
-                Button(V4L2_CID_AUTO_FOCUS_START)};
-    if (strCamera == "one-shot focus")
-        return {Integer(V4L2_CID_FOCUS_ABSOLUTE, 0, 250, 5, 100), Button(V4L2_CID_AUTO_FOCUS_START)};
-    if (strCamera == "no zoom")
-        return {Integer(V4L2_CID_BRIGHTNESS, 0, 255, 16, 128),
-                Menu(V4L2_CID_COLORFX, 15, {V4L2_COLORFX_NONE, V4L2_COLORFX_BW, V4L2_COLORFX_NEGATIVE}, 0)};
-    if (strCamera == "locked")
-        return {Integer(V4L2_CID_BRIGHTNESS, 0, 255, 1, 128, V4L2_CTRL_FLAG_READ_ONLY),
-                Integer(V4L2_CID_ZOOM_ABSOLUTE, 100, 500, 1, 300, V4L2_CTRL_FLAG_INACTIVE),
-                Boolean(V4L2_CID_FOCUS_AUTO, false),
-                Integer(V4L2_CID_FOCUS_ABSOLUTE, 0, 100, 1, 50, V4L2_CTRL_FLAG_INACTIVE),
-                Menu(V4L2_CID_COLORFX, 15, {V4L2_COLORFX_NONE, V4L2_COLORFX_NEGATIVE}, 0, V4L2_CTRL_FLAG_DISABLED)};
-    if (strCamera == "sepia only")
-        return {Menu(V4L2_CID_COLORFX, 15, {V4L2_COLORFX_NONE, V4L2_COLORFX_SEPIA}, 0)};
-    return {};
-}
 
 // A scripted V4L2 camera at /dev/video0 reporting the given controls, and
 // the device opened on it.
@@ -138,7 +71,7 @@ private slots:
 
 void TestStandardControls::reportsControlsWithValues()
 {
-    Rig rig(CameraControls("no zoom"));
+    Rig rig(ControlTables::Camera("no zoom"));
     QVERIFY(rig.pDevice);
     const std::vector<StandardControl> vecControls = rig.pDevice->Controls();
     QCOMPARE(int(vecControls.size()), 2);
@@ -227,7 +160,7 @@ void TestStandardControls::writesForButtons()
     QFETCH(bool, supported);
     QFETCH(Writes, writes);
 
-    Rig rig(CameraControls(camera));
+    Rig rig(ControlTables::Camera(camera));
     QVERIFY(rig.pDevice);
     for (Op eOp : operations) {
         if (eOp == operations.last())
@@ -240,7 +173,7 @@ void TestStandardControls::writesForButtons()
 
 void TestStandardControls::heldZoomRepeatsSteps()
 {
-    Rig rig(CameraControls("zoom absolute"));
+    Rig rig(ControlTables::Camera("zoom absolute"));
     QCOMPARE(rig.Run(Op::ZoomIn), 0u);
     QVERIFY(rig.controls.IsHeld());
     for (int i = 0; i < 3; ++i)
@@ -251,7 +184,7 @@ void TestStandardControls::heldZoomRepeatsSteps()
     QVERIFY(rig.controls.Repeat().empty());
 
     // A continuous zoom runs in the camera: nothing to repeat.
-    Rig continuous(CameraControls("zoom continuous"));
+    Rig continuous(ControlTables::Camera("zoom continuous"));
     continuous.Run(Op::ZoomIn);
     QVERIFY(continuous.controls.IsHeld());
     QVERIFY(continuous.controls.Repeat().empty());
@@ -259,7 +192,7 @@ void TestStandardControls::heldZoomRepeatsSteps()
 
 void TestStandardControls::heldStepsStopAtTheEndOfTheRange()
 {
-    Rig rig(CameraControls("zoom absolute"));
+    Rig rig(ControlTables::Camera("zoom absolute"));
     QCOMPARE(rig.Run(Op::ZoomIn), 0u);
     for (int i = 0; i < 20; ++i)
         QCOMPARE(rig.RunSteps(rig.controls.Repeat()), 0u);
@@ -270,7 +203,7 @@ void TestStandardControls::heldStepsStopAtTheEndOfTheRange()
 
 void TestStandardControls::failedWriteEndsMotionAndLeavesValue()
 {
-    Rig rig(CameraControls("zoom absolute"));
+    Rig rig(ControlTables::Camera("zoom absolute"));
     rig.io.m_controlErrors[V4L2_CID_ZOOM_ABSOLUTE] = EIO;
     QCOMPARE(rig.Run(Op::ZoomIn), uint32_t(V4L2_CID_ZOOM_ABSOLUTE));
     QVERIFY(!rig.controls.IsHeld());
@@ -281,7 +214,7 @@ void TestStandardControls::failedWriteEndsMotionAndLeavesValue()
 
 void TestStandardControls::focusStaysAutoWhenSwitchingOffFails()
 {
-    Rig rig(CameraControls("zoom continuous"));
+    Rig rig(ControlTables::Camera("zoom continuous"));
     rig.io.m_controlErrors[V4L2_CID_FOCUS_AUTO] = EIO;
     QCOMPARE(rig.Run(Op::FocusNear), uint32_t(V4L2_CID_FOCUS_AUTO));
     // The focus position is not touched while autofocus still runs.

@@ -55,6 +55,13 @@ private:
     }
     // The simulator's test picture: moving, in colour, certainly not one flat colour.
     static bool LooksLikeSimulatorPicture(const QImage& image);
+    // What the view shows: the frame pump feeds the renderer, a paint makes the output picture.
+    static QImage OutputPicture(VideoView& view)
+    {
+        view.GetRenderWidget()->grab();
+        const QImage* pOutput = view.GetRender()->GetOutputPixmap();
+        return pOutput ? pOutput->copy() : QImage();
+    }
 
     bool StartSimulator()
     {
@@ -186,11 +193,7 @@ void TestUsbPhone::viewerShowsPhonePictures()
         QTRY_COMPARE_WITH_TIMEOUT(view.GetFrameWidth(), 640, 15000);
         QCOMPARE(view.GetFrameHeight(), 480);
         // The frame pump feeds the renderer; a paint makes the output picture.
-        auto output = [&] {
-            view.GetRenderWidget()->grab();
-            const QImage* pOutput = view.GetRender()->GetOutputPixmap();
-            return pOutput ? pOutput->copy() : QImage();
-        };
+        auto output = [&] { return OutputPicture(view); };
         const QImage first = output();
         QVERIFY(LooksLikeSimulatorPicture(first.scaled(640, 480)));
         // The simulator's picture moves, and the view keeps up with it.
@@ -256,11 +259,7 @@ void TestUsbPhone::pictureReturnsAfterUnplugAndReplug()
         QTRY_VERIFY_WITH_TIMEOUT(view.GetCamera() == nullptr, 10000);
         QCOMPARE(view.GetMessage(), CameraErrorText::Disconnected());
         QTRY_COMPARE_WITH_TIMEOUT(mgr.GetCount(), 0, 10000);
-        auto output = [&] {
-            view.GetRenderWidget()->grab();
-            const QImage* pOutput = view.GetRender()->GetOutputPixmap();
-            return pOutput ? pOutput->copy() : QImage();
-        };
+        auto output = [&] { return OutputPicture(view); };
         const QImage last = output();
         QVERIFY(LooksLikeSimulatorPicture(last.scaled(640, 480)));   // kept under the message
 

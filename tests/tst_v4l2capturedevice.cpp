@@ -1,7 +1,6 @@
 #include "sources/CaptureClock.h"
 #include "sources/ICamera.h"
 #include "sources/uvc/UvcCamera.h"
-#include "sources/uvc/UvcDescriptorParser.h"
 #include "sources/uvc/UvcDeviceList.h"
 #include "sources/uvc/V4l2CaptureDevice.h"
 
@@ -14,13 +13,13 @@
 #include <linux/usb/video.h>
 #include <linux/videodev2.h>
 
+#include "support/CameraWarnings.h"
 #include "support/FakeV4l2Io.h"
 #include "support/JpegSamples.h"
 
 namespace {
 
 constexpr uint32_t kCamera = V4L2_CAP_VIDEO_CAPTURE | V4L2_CAP_STREAMING;
-const char* const kInterfaceDir = "/sys/devices/pci0000:00/0000:00:14.0/usb1/1-2/1-2:1.0";
 
 // One camera at /dev/video0 (and its metadata node) with MJPEG sizes and,
 // when bDescriptors, the sysfs files that lead to extension unit nUnit.
@@ -29,19 +28,8 @@ void SetUpCamera(FakeV4l2Io& io, bool bDescriptors, uint8_t nUnit = 4, bool bVen
     io.m_vecNodes = {{"/dev/video0", "Document Camera", kCamera, true},
                      {"/dev/video1", "Document Camera", V4L2_CAP_META_CAPTURE | V4L2_CAP_STREAMING, true}};
     io.m_vecSizes = {{1920, 1080, {{1, 30}, {1, 15}}}, {1280, 720, {{1, 30}}}};
-    if (!bDescriptors)
-        return;
-    io.m_links["/sys/class/video4linux/video0/device"] = kInterfaceDir;
-    io.m_files[std::string(kInterfaceDir) + "/bInterfaceNumber"] = {'0', '0', '\n'};
-    std::vector<uint8_t> desc = {0x09, 0x04, 0x00, 0x00, 0x01, 0x0E, 0x01, 0x00, 0x02, // VideoControl interface
-                                 0x1A, 0x24, 0x06, nUnit};
-    // An ordinary webcam has extension units too, of its own vendor's GUIDs.
-    const uint8_t aOtherGuid[16] = {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88,
-                                    0x99, 0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0xFF, 0x00};
-    const uint8_t* pGuid = bVendorGuid ? UvcDescriptorParser::kVendorUnitGuid : aOtherGuid;
-    desc.insert(desc.end(), pGuid, pGuid + 16);
-    desc.insert(desc.end(), {0x08, 0x01, 0x02, 0x01, 0xFF, 0x00});
-    io.m_files[std::string(kInterfaceDir) + "/../descriptors"] = desc;
+    if (bDescriptors)
+        io.AddExtensionUnit("video0", nUnit, bVendorGuid);
 }
 
 struct CameraRelease
@@ -55,25 +43,6 @@ void WaitCommands(ICamera& camera)
 {
     QVERIFY(static_cast<UvcCamera&>(camera).WaitCommandsSent(10000));
 }
-
-// Counts the warnings of the camera category while it lives.
-class WarningCounter
-{
-public:
-    WarningCounter() { s_nCount = 0; m_previous = qInstallMessageHandler(&WarningCounter::Handle); }
-    ~WarningCounter() { qInstallMessageHandler(m_previous); }
-    int Count() const { return s_nCount.load(); }
-
-private:
-    static void Handle(QtMsgType type, const QMessageLogContext& context, const QString&)
-    {
-        if (type == QtWarningMsg && context.category && QByteArray(context.category) == "stagora.camera")
-            ++s_nCount;
-    }
-    static std::atomic<int> s_nCount;
-    QtMessageHandler m_previous;
-};
-std::atomic<int> WarningCounter::s_nCount{0};
 
 // Middle pixel of the current frame as a colour, invalid when there is none.
 QColor ShownColour(ICamera& camera)
@@ -446,7 +415,10 @@ void TestV4l2CaptureDevice::commandsReachVendorUnitOnly()
     UvcDeviceList list(UvcDeviceList::V4l2Backend(io));
     CameraPtr camera(list.CreateCamera(0, 0));
     QVERIFY(camera);
-    QVERIFY(camera->ZoomIn());
+    WaitCommands(*camera); // what the camera offers is known
+    // Without the vendor unit (and without a standard zoom control) the
+    // camera declines zoom, so that the view zooms digitally.
+    QCOMPARE(camera->ZoomIn(), descriptors && vendorGuid);
     WaitCommands(*camera);
     const auto queries = io.XuQueries();
     if (!descriptors || !vendorGuid) {
@@ -501,7 +473,7 @@ void TestV4l2CaptureDevice::controlFailureLoggedOnce()
     FakeV4l2Io io;
     SetUpCamera(io, true);
     io.m_nXuErrno = EPIPE; // the camera stalls the control request
-    WarningCounter warnings;
+    CameraWarnings warnings;
     UvcDeviceList list(UvcDeviceList::V4l2Backend(io));
     CameraPtr camera(list.CreateCamera(0, 0));
     QVERIFY(camera);

@@ -181,6 +181,7 @@ bool VideoView::OpenCamera(int nIndex)
         if (!m_bNotifyPending.exchange(true))
             QMetaObject::invokeMethod(this, &VideoView::OnCameraNotify, Qt::QueuedConnection);
     });
+    UpdateCameraEffects(); // known already, or notified when known
     return true;
 }
 
@@ -192,11 +193,24 @@ void VideoView::ReleaseCamera()
     m_pCamera->Release();
     m_pCamera = nullptr;
     m_nShownGeneration = 0;
+    UpdateCameraEffects();
+}
+
+void VideoView::UpdateCameraEffects()
+{
+    const bool bNegative = m_pCamera && m_pCamera->OffersEffect(CameraEffect::Negative);
+    const bool bBlackWhite = m_pCamera && m_pCamera->OffersEffect(CameraEffect::BlackWhite);
+    if (bNegative == m_bNegativeOffered && bBlackWhite == m_bBlackWhiteOffered)
+        return;
+    m_bNegativeOffered = bNegative;
+    m_bBlackWhiteOffered = bBlackWhite;
+    emit CameraEffectsChanged(bNegative, bBlackWhite);
 }
 
 void VideoView::OnCameraNotify()
 {
     m_bNotifyPending = false;
+    UpdateCameraEffects();
     // A new picture is shown as soon as it is ready, at the camera's own
     // rate; the frame timer only catches a notification that never came.
     OnReadFrame();

@@ -66,6 +66,9 @@ public:
     QString GetMessage() const;
     // Name of the camera the view shows or waits for (empty: none chosen).
     const QByteArray& GetCameraName() const { return m_baCameraName; }
+    // What the open camera offers for the negative and black-and-white buttons.
+    bool IsNegativeOffered() const { return m_bNegativeOffered; }
+    bool IsBlackWhiteOffered() const { return m_bBlackWhiteOffered; }
 
     // How often the view looks for its lost camera in the device list.
     static constexpr int kReopenIntervalMs = 1000;
@@ -92,6 +95,9 @@ signals:
     void UndoStateChanged(bool bCanUndo, bool bCanRedo);
     // The user double-clicked the picture to enter or leave full screen.
     void FullScreenRequested();
+    // What the open camera offers for the negative and black-and-white
+    // buttons changed (both false while no camera is open).
+    void CameraEffectsChanged(bool bNegative, bool bBlackWhite);
 
 public slots:
     void OnReadFrame();
@@ -118,6 +124,8 @@ private:
     bool OpenCamera(int nIndex);
     // Ends the camera: no more notifications, then Release.
     void ReleaseCamera();
+    // Asks the camera what it offers and says so when that changed.
+    void UpdateCameraEffects();
     // The camera reported something (a new picture, or its loss).
     void OnCameraNotify();
     // The camera is gone: release it, say so, wait for it to come back.
@@ -174,6 +182,8 @@ private:
     QTimer* m_pReopenTimer = nullptr;
     QLabel* m_pMessage = nullptr;
     std::atomic<bool> m_bNotifyPending{false};
+    bool m_bNegativeOffered = false;   // as last told by CameraEffectsChanged
+    bool m_bBlackWhiteOffered = false;
     DigitalZoom m_zoom;
     QTimer* m_pZoomTimer = nullptr;
     QElapsedTimer m_zoomClock;

@@ -45,12 +45,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
                 return;
             }
             bSpsSeen = true;
-            if (decoder.Decode(pPayload, n, &nWidth, &nHeight) == H264Decoder::Refused)
+            if (decoder.Decode(pPayload, n, &nWidth, &nHeight) == H264Decoder::kRefused)
                 bRefused = true;
             return;
         }
         const int nPictures = decoder.Decode(pPayload, n, &nWidth, &nHeight);
-        if (nPictures == H264Decoder::Refused) {
+        if (nPictures == H264Decoder::kRefused) {
             bRefused = true;
             return;
         }

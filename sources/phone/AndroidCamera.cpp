@@ -122,8 +122,8 @@ void AndroidCamera::RefuseStream()
     // Pictures this large are not from a phone: the stream is treated as
     // broken. The connection is closed and decoding starts afresh at the
     // first parameter set of the next one.
-    qCInfo(lcPhone) << "video stream refused: picture larger than" << H264Decoder::MaxPictureSide << "x"
-                       << H264Decoder::MaxPictureSide << "or" << H264Decoder::MaxPictureArea << "pixels";
+    qCInfo(lcPhone) << "video stream refused: picture larger than" << H264Decoder::kMaxPictureSide << "x"
+                       << H264Decoder::kMaxPictureSide << "or" << H264Decoder::kMaxPictureArea << "pixels";
     m_videoChannel.Drop();
     m_decoder.Reset();
     m_bSpsSeen = false;
@@ -148,12 +148,12 @@ void AndroidCamera::OnVideoData(const uint8_t* pData, uint32_t nLength)
         m_nDecodedWidth = nWidth;
         m_nDecodedHeight = nHeight;
         m_bSpsSeen = true;
-        if (m_decoder.Decode(pData, nSize, &m_nDecodedWidth, &m_nDecodedHeight) == H264Decoder::Refused)
+        if (m_decoder.Decode(pData, nSize, &m_nDecodedWidth, &m_nDecodedHeight) == H264Decoder::kRefused)
             RefuseStream();
         return;
     }
     const int nPictures = m_decoder.Decode(pData, nSize, &m_nDecodedWidth, &m_nDecodedHeight);
-    if (nPictures == H264Decoder::Refused) {
+    if (nPictures == H264Decoder::kRefused) {
         RefuseStream();
         return;
     }

@@ -8,13 +8,13 @@ extern "C" {
 
 namespace {
 // What the parser is given first after it was reset at a start code.
-const uint8_t StartCode[4 + AV_INPUT_BUFFER_PADDING_SIZE] = { 0, 0, 0, 1 };
+const uint8_t kStartCode[4 + AV_INPUT_BUFFER_PADDING_SIZE] = { 0, 0, 0, 1 };
 }
 
 bool H264Decoder::IsPictureSizeAllowed(int64_t nWidth, int64_t nHeight)
 {
-    return nWidth > 0 && nHeight > 0 && nWidth <= MaxPictureSide && nHeight <= MaxPictureSide
-           && nWidth * nHeight <= MaxPictureArea;
+    return nWidth > 0 && nHeight > 0 && nWidth <= kMaxPictureSide && nHeight <= kMaxPictureSide
+           && nWidth * nHeight <= kMaxPictureArea;
 }
 
 H264Decoder::H264Decoder() = default;
@@ -44,7 +44,7 @@ bool H264Decoder::Open()
             return false;
     }
     // The decoder's own guard, for a parameter set the parser did not see whole.
-    m_pContext->max_pixels = MaxPictureArea;
+    m_pContext->max_pixels = kMaxPictureArea;
     if (avcodec_open2(m_pContext, m_pCodec, nullptr) < 0) {
         Close();
         return false;
@@ -72,35 +72,25 @@ bool H264Decoder::ConvertPicture(int* pnWidth, int* pnHeight)
     return true;
 }
 
-int H264Decoder::DecodeFrame(uint8_t* pFrame, int nSize, int* pnWidth, int* pnHeight)
+int H264Decoder::DecodePacket(int* pnWidth, int* pnHeight)
 {
     // The parser has read the frame's parameter sets: refuse a picture too
     // large before the decoder allocates anything for it.
     if ((m_pParser->coded_width > 0 || m_pParser->coded_height > 0)
         && !IsPictureSizeAllowed(m_pParser->coded_width, m_pParser->coded_height))
-        return Refused;
+        return kRefused;
+    // Every picture is taken out after each packet, so the decoder always
+    // has room for the next one; a packet it cannot decode gives nothing.
     int nPictures = 0;
-    av_packet_unref(m_pPacket);
-    m_pPacket->data = pFrame;
-    m_pPacket->size = nSize;
     int nResult = avcodec_send_packet(m_pContext, m_pPacket);
-    while (nResult >= 0 || nResult == AVERROR(EAGAIN)) {
-        const bool bPending = nResult == AVERROR(EAGAIN);
-        while (avcodec_receive_frame(m_pContext, m_pFrame) >= 0) {
-            if (ConvertPicture(pnWidth, pnHeight))
-                ++nPictures;
-            av_frame_unref(m_pFrame);
-        }
-        if (!bPending)
-            break;
-        // The decoder had no room for the packet: now that its pictures
-        // are taken out, hand it over again.
-        nResult = avcodec_send_packet(m_pContext, m_pPacket);
-        if (nResult == AVERROR(EAGAIN))
-            break;
+    while (nResult >= 0) {
+        nResult = avcodec_receive_frame(m_pContext, m_pFrame);
+        if (nResult < 0)
+            break; // EAGAIN: wants the next packet; or a damaged picture
+        if (ConvertPicture(pnWidth, pnHeight))
+            ++nPictures;
+        av_frame_unref(m_pFrame);
     }
-    m_pPacket->data = nullptr;
-    m_pPacket->size = 0;
     return nPictures;
 }
 
@@ -154,47 +144,44 @@ int H264Decoder::Decode(const uint8_t* pData, int nLength, int* pnWidth, int* pn
     pData = m_input.data();
 
     int nPictures = 0;
-    int nPosition = 0;
-    while (nLength - nPosition > 0) {
-        uint8_t* pOut = nullptr;
-        int nOutSize = 0;
+    while (nLength > 0) {
         if (m_bSkipToStartCode) {
             // After a unit that never ended: nothing until the next start
             // code, which the parser then gets whole.
-            const int nStart = FindStartCode(pData + nPosition, nLength - nPosition);
+            const int nStart = FindStartCode(pData, nLength);
             if (nStart < 0)
                 break;
-            nPosition += nStart;
+            pData += nStart;
+            nLength -= nStart;
             m_bSkipToStartCode = false;
-            av_parser_parse2(m_pParser, m_pContext, &pOut, &nOutSize, StartCode, 4, AV_NOPTS_VALUE, AV_NOPTS_VALUE,
-                             AV_NOPTS_VALUE);
+            uint8_t* pNone = nullptr;
+            int nNone = 0;
+            av_parser_parse2(m_pParser, m_pContext, &pNone, &nNone, kStartCode, 4, AV_NOPTS_VALUE,
+                             AV_NOPTS_VALUE, 0);
             m_nUnitBytes = 4;
             continue;
         }
-        const int nUsed = av_parser_parse2(m_pParser, m_pContext, &pOut, &nOutSize, pData + nPosition,
-                                           nLength - nPosition, AV_NOPTS_VALUE, AV_NOPTS_VALUE, AV_NOPTS_VALUE);
+        const int nUsed = av_parser_parse2(m_pParser, m_pContext, &m_pPacket->data, &m_pPacket->size, pData,
+                                           nLength, AV_NOPTS_VALUE, AV_NOPTS_VALUE, 0);
         if (nUsed < 0)
             break;
-        nPosition += nUsed;
-        if (nOutSize > 0) {
+        pData += nUsed;
+        nLength -= nUsed;
+        if (m_pPacket->size > 0) {
             m_nUnitBytes = 0;
-            const int nDecoded = DecodeFrame(pOut, nOutSize, pnWidth, pnHeight);
-            if (nDecoded == Refused)
-                return Refused;
+            const int nDecoded = DecodePacket(pnWidth, pnHeight);
+            if (nDecoded == kRefused)
+                return kRefused;
             nPictures += nDecoded;
-            continue;
-        }
-        m_nUnitBytes += nUsed;
-        if (m_nUnitBytes > MaxUnitBytes) {
+        } else if ((m_nUnitBytes += nUsed) > kMaxUnitBytes) {
             // A unit this long is not H.264 from a phone: let go of it.
             ++m_nUnitOverflows;
             if (!ResetParser())
                 break;
             m_bSkipToStartCode = true;
-            continue;
-        }
-        if (nUsed == 0)
+        } else if (nUsed == 0) {
             break;
+        }
     }
     return nPictures;
 }

@@ -18,22 +18,22 @@ struct AVPacket;
 // The stream comes from the phone and is not trusted:
 // - A frame whose sequence parameter set announces a picture above the size
 //   limit is refused before the decoder sees it (so nothing is allocated for
-//   it): Decode returns Refused, and the owner treats the stream as broken.
+//   it): Decode returns kRefused, and the owner treats the stream as broken.
 // - The parser holds the bytes of a unit until the unit ends. Past
-//   MaxUnitBytes without an end it is reset, and bytes are passed over until
+//   kMaxUnitBytes without an end it is reset, and bytes are passed over until
 //   the next start code.
 class H264Decoder
 {
 public:
     // A phone sends at most 4K; a larger picture would hold gigabytes.
-    static constexpr int MaxPictureSide = 8192;
-    static constexpr int64_t MaxPictureArea = 40000000;
+    static constexpr int kMaxPictureSide = 8192;
+    static constexpr int64_t kMaxPictureArea = 40000000;
     // The largest video packet the phone may send.
-    static constexpr int MaxUnitBytes = 16 * 1024 * 1024;
+    static constexpr int kMaxUnitBytes = 16 * 1024 * 1024;
     // Decode's result for a stream with a picture above the limit.
-    static constexpr int Refused = -1;
+    static constexpr int kRefused = -1;
 
-    // Within MaxPictureSide on each side and MaxPictureArea in all.
+    // Within kMaxPictureSide on each side and kMaxPictureArea in all.
     static bool IsPictureSizeAllowed(int64_t nWidth, int64_t nHeight);
 
     H264Decoder();
@@ -43,7 +43,7 @@ public:
 
     bool Open();
     // Feeds nLength bytes through parser, decoder and converter. Returns the
-    // number of pictures decoded and converted from them, or Refused (the rest
+    // number of pictures decoded and converted from them, or kRefused (the rest
     // of the bytes are not looked at); *pnWidth and *pnHeight are set to the
     // decoded size when it differs (the BGRA buffer is then reallocated).
     int Decode(const uint8_t* pData, int nLength, int* pnWidth, int* pnHeight);
@@ -59,8 +59,9 @@ public:
     int GetUnitOverflows() const { return m_nUnitOverflows; }
 
 private:
-    // Decodes one frame from the parser; the pictures it gave, or Refused.
-    int DecodeFrame(uint8_t* pFrame, int nSize, int* pnWidth, int* pnHeight);
+    // Sends the frame the parser cut (in m_pPacket) to the decoder and
+    // converts the pictures it gives back; their number, or kRefused.
+    int DecodePacket(int* pnWidth, int* pnHeight);
     // Converts m_pFrame into the BGRA buffer; false when it could not.
     bool ConvertPicture(int* pnWidth, int* pnHeight);
     // Index in pData[0..nLength) just past the end of the next start code,

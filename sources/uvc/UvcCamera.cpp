@@ -17,7 +17,6 @@ std::array<UvcCamera::Payload, 5> UvcCamera::CommandPayloads(uint8_t nCode)
 
 UvcCamera::UvcCamera(std::unique_ptr<ICaptureDevice> pDevice)
     : m_pDevice(std::move(pDevice))
-    , m_commands([this](uint8_t nCode) { return SendCommand(nCode); })
 {
 }
 
@@ -90,15 +89,20 @@ CameraError UvcCamera::Open(unsigned int nFormatIndex)
     if (eError != CameraError::None)
         return eError;
     m_bRunning = true;
-    m_commands.Post(kVendorAutoFocus1);
-    m_commands.Post(kVendorAutoFocus2);
+    m_bVendor = m_pDevice->HasExtensionUnit();
+    if (m_bVendor) {
+        PostVendor(kVendorAutoFocus1);
+        PostVendor(kVendorAutoFocus2);
+    } else {
+        m_commands.Post([this] { QueryControls(); });
+    }
     return CameraError::None;
 }
 
 void UvcCamera::Stop()
 {
-    m_bStopping = true; // a command being sent ends after its current write
-    m_commands.Stop();  // waits for that write, drops the commands not yet sent
+    m_bStopping = true; // a job under way ends after its current write
+    m_commands.Stop();  // waits for that write, drops the jobs not yet run
     m_bRunning = false;
     if (m_pDevice)
         m_pDevice->Stop(); // joins the capture thread: no OnSample after this
@@ -239,33 +243,125 @@ void UvcCamera::SetFrameNotify(std::function<void()> fnNotify)
     m_fnNotify = std::move(fnNotify);
 }
 
-bool UvcCamera::AutoFocus()
+namespace {
+
+using Operation = StandardControls::Operation;
+
+uint32_t Bit(Operation eOperation)
 {
-    m_commands.Post(kVendorAutoFocus1);
-    m_commands.Post(kVendorAutoFocus2);
+    return 1u << unsigned(eOperation);
+}
+
+} // namespace
+
+void UvcCamera::QueryControls()
+{
+    m_controls = StandardControls(m_pDevice->Controls());
+    uint32_t nOffered = 0;
+    for (Operation eOperation : {Operation::AutoFocus, Operation::ZoomIn, Operation::ZoomOut, Operation::FocusFar,
+                                 Operation::FocusNear, Operation::Brighten, Operation::Darken, Operation::Negative,
+                                 Operation::BlackWhite, Operation::StopMotion}) {
+        if (m_controls.Supports(eOperation))
+            nOffered |= Bit(eOperation);
+    }
+    m_nOffered = nOffered;
+    m_bControlsKnown = true;
+    qCDebug(lcCamera) << "standard controls, operations offered:" << Qt::hex << nOffered;
+    Notify();
+}
+
+bool UvcCamera::PostVendor(uint8_t nCode)
+{
+    if (!m_bVendor)
+        return false;
+    m_commands.Post([this, nCode] { SendCommand(nCode); });
     return true;
 }
 
-bool UvcCamera::LampOn() { m_commands.Post(kVendorLampOn); return true; }
-bool UvcCamera::LampOff() { m_commands.Post(kVendorLampOff); return true; }
-bool UvcCamera::ZoomIn() { m_commands.Post(kVendorZoomIn); return true; }
-bool UvcCamera::ZoomOut() { m_commands.Post(kVendorZoomOut); return true; }
-bool UvcCamera::Brighten() { m_commands.Post(kVendorBrighten); return true; }
-bool UvcCamera::Darken() { m_commands.Post(kVendorDarken); return true; }
-bool UvcCamera::FocusFar() { m_commands.Post(kVendorFocusFar); return true; }
-bool UvcCamera::FocusNear() { m_commands.Post(kVendorFocusNear); return true; }
+bool UvcCamera::Operate(uint8_t nVendorCode, Operation eOperation)
+{
+    return m_bVendor ? PostVendor(nVendorCode) : OperateStandard(eOperation);
+}
+
+bool UvcCamera::OperateStandard(Operation eOperation)
+{
+    // Before the controls are known the job finds out on the worker; the
+    // caller is told the camera takes it, so that nothing is done twice.
+    if (m_bControlsKnown && !(m_nOffered & Bit(eOperation)))
+        return false;
+    m_commands.Post([this, eOperation] { RunOperation(eOperation); });
+    return true;
+}
+
+void UvcCamera::RunOperation(Operation eOperation)
+{
+    RunSteps(m_controls.Begin(eOperation));
+    // Position steps go on while the button is held; a motion the camera
+    // runs itself needs no repeat.
+    if (m_controls.IsHeld() && !m_controls.Repeat().empty())
+        m_commands.Repeat([this] { return RepeatMotion(); }, m_nRepeatIntervalMs);
+}
+
+bool UvcCamera::RepeatMotion()
+{
+    if (!m_controls.IsHeld())
+        return false; // let go (StopMotion), or a write failed
+    RunSteps(m_controls.Repeat());
+    return m_controls.IsHeld();
+}
+
+void UvcCamera::RunSteps(const std::vector<StandardControls::Step>& vecSteps)
+{
+    ICaptureDevice* pDevice = m_pDevice.get();
+    const uint32_t nFailed = m_controls.Run(
+        vecSteps,
+        [this, pDevice](uint32_t nId, int32_t* pnValue) { return !m_bStopping && pDevice->ReadControl(nId, pnValue); },
+        [this, pDevice](uint32_t nId, int32_t nValue) { return !m_bStopping && pDevice->WriteControl(nId, nValue); });
+    if (nFailed == 0 || m_bStopping)
+        return;
+    // The camera keeps the value it had; said once for each control.
+    if (m_failedControls.insert(nFailed).second)
+        qCWarning(lcCamera) << "the camera did not take control" << Qt::hex << Qt::showbase << nFailed
+                            << ": left as it was";
+}
+
+bool UvcCamera::OffersEffect(CameraEffect eEffect)
+{
+    if (m_bVendor || !m_bControlsKnown)
+        return false;
+    return m_nOffered & Bit(eEffect == CameraEffect::Negative ? Operation::Negative : Operation::BlackWhite);
+}
+
+bool UvcCamera::AutoFocus()
+{
+    if (!m_bVendor)
+        return OperateStandard(Operation::AutoFocus);
+    PostVendor(kVendorAutoFocus1);
+    return PostVendor(kVendorAutoFocus2);
+}
+
+bool UvcCamera::LampOn() { return PostVendor(kVendorLampOn); }
+bool UvcCamera::LampOff() { return PostVendor(kVendorLampOff); }
+bool UvcCamera::ZoomIn() { return Operate(kVendorZoomIn, Operation::ZoomIn); }
+bool UvcCamera::ZoomOut() { return Operate(kVendorZoomOut, Operation::ZoomOut); }
+bool UvcCamera::Brighten() { return Operate(kVendorBrighten, Operation::Brighten); }
+bool UvcCamera::Darken() { return Operate(kVendorDarken, Operation::Darken); }
+bool UvcCamera::FocusFar() { return Operate(kVendorFocusFar, Operation::FocusFar); }
+bool UvcCamera::FocusNear() { return Operate(kVendorFocusNear, Operation::FocusNear); }
 bool UvcCamera::Rotate() { return false; }
 bool UvcCamera::Mirror() { return false; }
 
 bool UvcCamera::Negative()
 {
-    m_commands.Post(m_bNegativeToggle ? kVendorNegativeOn : kVendorNegativeOff);
+    if (!m_bVendor)
+        return OperateStandard(Operation::Negative);
+    const uint8_t nCode = m_bNegativeToggle ? kVendorNegativeOn : kVendorNegativeOff;
     m_bNegativeToggle = !m_bNegativeToggle;
-    return true;
+    return PostVendor(nCode);
 }
 
-bool UvcCamera::BlackWhite() { m_commands.Post(kVendorBlackWhite); return true; }
-bool UvcCamera::SpareCommand() { m_commands.Post(kVendorSpare); return true; }
+bool UvcCamera::BlackWhite() { return Operate(kVendorBlackWhite, Operation::BlackWhite); }
+bool UvcCamera::SpareCommand() { return PostVendor(kVendorSpare); }
 bool UvcCamera::Freeze() { return false; }
 bool UvcCamera::Mosaic() { return false; }
-bool UvcCamera::StopMotion() { m_commands.Post(kVendorStopMotion); return true; }
+bool UvcCamera::StopMotion() { return Operate(kVendorStopMotion, Operation::StopMotion); }

@@ -6,21 +6,29 @@
 #include "sources/uvc/ICaptureDevice.h"
 #include "sources/uvc/MjpegDecoder.h"
 #include "sources/uvc/RawPictureConverter.h"
-#include "sources/uvc/VendorCommandQueue.h"
+#include "sources/uvc/CameraCommandQueue.h"
+#include "sources/uvc/StandardControls.h"
 
 #include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <vector>
 
 // A USB document camera: each MJPEG sample the capture device delivers is
 // decoded once, on the device's thread, into one of two BGRA pictures; the
 // reader locks the newest finished one while the next is decoded into the
-// other, so decoding and painting overlap. Every control is a vendor command
-// written to the camera's extension unit from a worker thread of its own, in
-// order, so that a slow camera never holds up the caller.
+// other, so decoding and painting overlap.
+//
+// A camera with the vendor extension unit takes every operation as a vendor
+// command; any other camera is driven through the standard V4L2 controls it
+// reports (StandardControls), and an operation it has no control for answers
+// false, so that the view can do it itself (digital zoom). Every control
+// request, the query of the controls included, is made from a worker thread
+// of the camera's own, in order, so that a slow camera never holds up the
+// caller; a held zoom or focus is repeated there until StopMotion.
 class UvcCamera final : public ICamera
 {
 public:
@@ -45,8 +53,17 @@ public:
     // Sends one vendor command on the caller's thread; true when all five
     // writes succeeded. The camera operations queue theirs instead.
     bool SendCommand(uint8_t nCode);
-    // Waits until every queued command has been written (tests, --grab).
+    // Waits until every queued command has been written (tests, --grab); a
+    // held zoom or focus that is still repeating does not count.
     bool WaitCommandsSent(int nTimeoutMs);
+    // Whether the camera takes vendor commands (known once Open has started
+    // streaming); false: the standard controls are used.
+    bool HasVendorUnit() const { return m_bVendor; }
+    // Whether a held zoom or focus is being repeated on the worker.
+    bool IsRepeatingMotion() { return m_commands.IsRepeating(); }
+    // Time between the repeats of a held zoom or focus step (tests lengthen
+    // it to see exactly the writes of a press).
+    void SetRepeatIntervalMs(int nMs) { m_nRepeatIntervalMs = nMs; }
 
     const std::vector<CaptureFormat>& Formats() const { return m_vecFormats; }
     // The format streaming was started with (zero before Open).
@@ -80,6 +97,7 @@ public:
     bool StopMotion() override;
     int64_t GetFrameTime() override;
     bool IsLost() override;
+    bool OffersEffect(CameraEffect eEffect) override;
     uint64_t FrameGeneration() override;
     void SetFrameNotify(std::function<void()> fnNotify) override;
 
@@ -93,6 +111,18 @@ private:
     void OnSample(const CaptureSample& sample);
     void OnLost();
     void Notify();
+    // Queues a vendor command; false when the camera takes none.
+    bool PostVendor(uint8_t nCode);
+    // Queues the vendor command, or the operation on the standard controls.
+    bool Operate(uint8_t nVendorCode, StandardControls::Operation eOperation);
+    // Queues the operation on the standard controls; false when the camera
+    // is known to have no control for it.
+    bool OperateStandard(StandardControls::Operation eOperation);
+    // Worker thread: the standard controls.
+    void QueryControls();
+    void RunOperation(StandardControls::Operation eOperation);
+    bool RepeatMotion();
+    void RunSteps(const std::vector<StandardControls::Step>& vecSteps);
 
     struct Picture
     {
@@ -113,6 +143,15 @@ private:
     bool m_bRunning = false;
     CaptureFormat::Pixels m_ePixels = CaptureFormat::Pixels::Mjpeg; // of the format streaming
     bool m_bNegativeToggle = true;
+    bool m_bVendor = false;    // set by Open before any job is queued
+
+    // Worker thread only: the standard controls and the ones that failed.
+    StandardControls m_controls;
+    std::set<uint32_t> m_failedControls;
+    // What the standard controls offer, one bit per operation, once known.
+    std::atomic<bool> m_bControlsKnown{false};
+    std::atomic<uint32_t> m_nOffered{0};
+    std::atomic<int> m_nRepeatIntervalMs{StandardControls::kRepeatIntervalMs};
 
     std::mutex m_pictureMutex; // guards the pictures' state and m_nLocked
     Picture m_pictures[2];
@@ -127,5 +166,5 @@ private:
     std::mutex m_notifyMutex;
     std::function<void()> m_fnNotify;
 
-    VendorCommandQueue m_commands; // declared last: stopped first
+    CameraCommandQueue m_commands; // declared last: stopped first
 };

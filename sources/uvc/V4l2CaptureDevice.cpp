@@ -561,11 +561,13 @@ bool V4l2CaptureDevice::WriteExtensionControl(uint8_t nSelector, const uint8_t* 
 
 bool V4l2CaptureDevice::HasExtensionUnit()
 {
+    std::lock_guard<std::mutex> lock(m_fdMutex);
     return m_fd >= 0 && ExtensionUnitId() >= 0;
 }
 
 std::vector<StandardControl> V4l2CaptureDevice::Controls()
 {
+    std::lock_guard<std::mutex> lock(m_fdMutex);
     std::vector<StandardControl> vecControls;
     if (m_fd < 0)
         return vecControls;
@@ -606,7 +608,7 @@ std::vector<StandardControl> V4l2CaptureDevice::Controls()
         }
         int32_t nValue = 0;
         if (!(query.flags & V4L2_CTRL_FLAG_WRITE_ONLY) && query.type != V4L2_CTRL_TYPE_BUTTON
-            && ReadControl(query.id, &nValue))
+            && ReadControlLocked(query.id, &nValue))
             control.llValue = nValue;
         vecControls.push_back(std::move(control));
     }
@@ -614,6 +616,12 @@ std::vector<StandardControl> V4l2CaptureDevice::Controls()
 }
 
 bool V4l2CaptureDevice::ReadControl(uint32_t nId, int32_t* pnValue)
+{
+    std::lock_guard<std::mutex> lock(m_fdMutex);
+    return ReadControlLocked(nId, pnValue);
+}
+
+bool V4l2CaptureDevice::ReadControlLocked(uint32_t nId, int32_t* pnValue)
 {
     if (m_fd < 0 || !pnValue)
         return false;
@@ -631,6 +639,7 @@ bool V4l2CaptureDevice::ReadControl(uint32_t nId, int32_t* pnValue)
 
 bool V4l2CaptureDevice::WriteControl(uint32_t nId, int32_t nValue)
 {
+    std::lock_guard<std::mutex> lock(m_fdMutex);
     if (m_fd < 0)
         return false;
     v4l2_ext_control control{};

@@ -82,6 +82,7 @@ private:
     bool RestartStream();
     bool ReopenNode();
     int ExtensionUnitId();
+    bool ReadControlLocked(uint32_t nId, int32_t* pnValue); // m_fdMutex held
     // Logs a failed control write once for each (errno, unit, selector).
     void LogWriteFailure(int nError, int nUnit, uint8_t nSelector);
 
@@ -93,7 +94,7 @@ private:
 
     V4l2Io& m_io;
     // The node's descriptor; replaced only by the capture thread's reopen,
-    // under m_fdMutex, which control writes hold too.
+    // under m_fdMutex, which control requests hold too.
     int m_fd = -1;
     std::mutex m_fdMutex;
     std::string m_strPath;

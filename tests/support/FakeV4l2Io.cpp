@@ -1,5 +1,7 @@
 #include "FakeV4l2Io.h"
 
+#include "sources/uvc/UvcDescriptorParser.h"
+
 #include <linux/usb/video.h>
 #include <linux/uvcvideo.h>
 #include <linux/videodev2.h>
@@ -27,6 +29,22 @@ int FakeV4l2Io::Fail(int nError)
 int FakeV4l2Io::LastError()
 {
     return t_nLastError;
+}
+
+void FakeV4l2Io::AddExtensionUnit(const std::string& strNode, uint8_t nUnit, bool bVendorGuid)
+{
+    const std::string strInterface = "/sys/devices/pci0000:00/0000:00:14.0/usb1/1-2/1-2:1.0";
+    m_links["/sys/class/video4linux/" + strNode + "/device"] = strInterface;
+    m_files[strInterface + "/bInterfaceNumber"] = {'0', '0', '\n'};
+    std::vector<uint8_t> desc = {0x09, 0x04, 0x00, 0x00, 0x01, 0x0E, 0x01, 0x00, 0x02, // VideoControl interface
+                                 0x1A, 0x24, 0x06, nUnit};
+    // An ordinary webcam has extension units too, of its own vendor's GUIDs.
+    const uint8_t aOtherGuid[16] = {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88,
+                                    0x99, 0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0xFF, 0x00};
+    const uint8_t* pGuid = bVendorGuid ? UvcDescriptorParser::kVendorUnitGuid : aOtherGuid;
+    desc.insert(desc.end(), pGuid, pGuid + 16);
+    desc.insert(desc.end(), {0x08, 0x01, 0x02, 0x01, 0xFF, 0x00});
+    m_files[strInterface + "/../descriptors"] = desc;
 }
 
 void FakeV4l2Io::PushSample(const std::vector<uint8_t>& vecSample, int64_t llMonotonicUs)
@@ -127,13 +145,18 @@ int FakeV4l2Io::Close(int fd)
 
 int FakeV4l2Io::Ioctl(int fd, unsigned long nRequest, void* pArg)
 {
-    if (nRequest == UVCIOC_CTRL_QUERY) {
-        // A control request takes its time outside the lock, as the kernel
-        // does not hold up streaming for it.
-        if (const int nDelay = m_nXuDelayMs.load())
-            std::this_thread::sleep_for(std::chrono::milliseconds(nDelay));
-    }
+    const bool bStandardControl = nRequest == VIDIOC_QUERY_EXT_CTRL || nRequest == VIDIOC_QUERYMENU
+        || nRequest == VIDIOC_G_EXT_CTRLS || nRequest == VIDIOC_S_EXT_CTRLS;
+    // A control request takes its time outside the lock, as the kernel
+    // does not hold up streaming for it.
+    const int nDelay = nRequest == UVCIOC_CTRL_QUERY ? m_nXuDelayMs.load()
+                       : bStandardControl          ? m_nControlDelayMs.load()
+                                                   : 0;
+    if (nDelay)
+        std::this_thread::sleep_for(std::chrono::milliseconds(nDelay));
     std::unique_lock<std::mutex> lock(m_mutex);
+    if (bStandardControl)
+        m_controlThreads.insert(std::this_thread::get_id());
     const auto it = m_openFds.find(fd);
     if (it == m_openFds.end())
         return Fail(EBADF);
@@ -345,6 +368,12 @@ std::vector<FakeV4l2Io::ControlWrite> FakeV4l2Io::ControlWrites()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_controlWrites;
+}
+
+std::set<std::thread::id> FakeV4l2Io::ControlThreads()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_controlThreads;
 }
 
 void FakeV4l2Io::ClearControlWrites()

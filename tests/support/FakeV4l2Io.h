@@ -11,6 +11,7 @@
 #include <set>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 // A scripted kernel behind the V4L2 system calls: video nodes with their
@@ -72,7 +73,16 @@ public:
     };
     std::vector<ControlWrite> ControlWrites();
     void ClearControlWrites();
+    // Every standard control request (query, read, write) takes this long.
+    std::atomic<int> m_nControlDelayMs{0};
+    // The threads that made standard control requests.
+    std::set<std::thread::id> ControlThreads();
     int32_t ControlValue(uint32_t nId);
+
+    // The sysfs files that lead from node strNode ("video0") to a USB
+    // interface whose descriptors have extension unit nUnit, with the vendor
+    // command unit's GUID or else another vendor's (an ordinary webcam's).
+    void AddExtensionUnit(const std::string& strNode, uint8_t nUnit, bool bVendorGuid);
 
     // Streaming side, shared with the capture thread.
     // A sample the driver stamps at llMonotonicUs (V4L2_BUF_FLAG_TIMESTAMP_MONOTONIC),
@@ -135,4 +145,5 @@ private:
     int m_nNextFd = 100;
     std::vector<XuQuery> m_xuQueries;
     std::vector<ControlWrite> m_controlWrites;
+    std::set<std::thread::id> m_controlThreads;
 };

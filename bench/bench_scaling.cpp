@@ -19,6 +19,7 @@
 
 #include <cmath>
 #include <ctime>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -166,6 +167,38 @@ Kernel AreaKernel(int nSource, int nTarget)
     };
 }
 
+// The exact area average of each channel rounded to the nearest level (a
+// half up), in integers: in units of 1 / (source * target) per axis, source
+// pixel k spans [k * target, (k + 1) * target).
+QImage ExactAreaAverage(const QImage& page, int w, int h)
+{
+    const QImage src = page.convertToFormat(QImage::Format_RGB32);
+    const int64_t sw = src.width();
+    const int64_t sh = src.height();
+    const int64_t llUnits = sw * sh;
+    QImage out(w, h, QImage::Format_RGB32);
+    for (int64_t y = 0; y < h; ++y) {
+        for (int64_t x = 0; x < w; ++x) {
+            int64_t allSum[3] = {0, 0, 0};
+            for (int64_t sy = y * sh / h; sy < sh && sy * h < (y + 1) * sh; ++sy) {
+                const int64_t wy = std::min((y + 1) * sh, (sy + 1) * h) - std::max(y * sh, sy * h);
+                const QRgb* row = reinterpret_cast<const QRgb*>(src.constScanLine(int(sy)));
+                for (int64_t sx = x * sw / w; sx < sw && sx * w < (x + 1) * sw; ++sx) {
+                    const int64_t wxy = wy * (std::min((x + 1) * sw, (sx + 1) * w) - std::max(x * sw, sx * w));
+                    allSum[0] += wxy * qRed(row[sx]);
+                    allSum[1] += wxy * qGreen(row[sx]);
+                    allSum[2] += wxy * qBlue(row[sx]);
+                }
+            }
+            int anLevel[3];
+            for (int c = 0; c < 3; ++c)
+                anLevel[c] = int((2 * allSum[c] + llUnits) / (2 * llUnits));
+            out.setPixel(int(x), int(y), qRgb(anLevel[0], anLevel[1], anLevel[2]));
+        }
+    }
+    return out;
+}
+
 Plane Resample(const Plane& in, int w, int h, Kernel (*make)(int, int))
 {
     const Plane rows = ResampleRows(in, w, make(in.w, w));
@@ -280,22 +313,18 @@ int main(int argc, char* argv[])
         std::printf("  %-44s %8.5f %8.2f %8.2f\n", "bilinear (QPainter smooth)", Ssim(Luma(out), reference), dMs.dCpu, dMs.dWall);
         dMs = TimeMs([&] { out = page.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation); });
         std::printf("  %-44s %8.5f %8.2f %8.2f\n", "Qt smooth scaling (QImage::scaled)", Ssim(Luma(out), reference), dMs.dCpu, dMs.dWall);
-        // Exact weights in floating point, per channel. Not rounded: what no
-        // 8-bit picture can hold. Rounded: each channel to the nearest level,
+        // Exact weights, per channel. Not rounded (floating point): what no
+        // 8-bit picture can hold. Rounded to the nearest level (integers):
         // the best 8-bit picture an area average can give, measured through
         // the same luma as every other method's picture.
         const Plane red = Resample(Channel(page, 16), w, h, &AreaKernel);
         const Plane green = Resample(Channel(page, 8), w, h, &AreaKernel);
         const Plane blue = Resample(Channel(page, 0), w, h, &AreaKernel);
         Plane unrounded(w, h);
-        QImage exact(w, h, QImage::Format_RGB32);
-        for (int y = 0; y < h; ++y) {
-            for (int x = 0; x < w; ++x) {
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
                 unrounded.at(x, y) = LumaOf(red.at(x, y), green.at(x, y), blue.at(x, y));
-                exact.setPixel(x, y, qRgb(int(std::lround(red.at(x, y))), int(std::lround(green.at(x, y))),
-                                          int(std::lround(blue.at(x, y)))));
-            }
-        }
+        const QImage exact = ExactAreaAverage(page, w, h);
         std::printf("  %-44s %8.5f %8s %8s\n", "area average, exact, not rounded", Ssim(unrounded, reference), "-", "-");
         const double dArea = Ssim(Luma(exact), reference);
         std::printf("  %-44s %8.5f %8s %8s\n", "area average, exact, rounded to 8-bit RGB", dArea, "-", "-");
@@ -303,7 +332,7 @@ int main(int argc, char* argv[])
         dMs = TimeMs([&] { scaler.Scale(page, w, h, out); });
         const double dOurs = Ssim(Luma(out), reference);
         std::printf("  %-44s %8.5f %8.2f %8.2f  (%+.5f against the exact 8-bit area average)\n",
-                    "view: AreaScaler (area average, fixed point)", dOurs, dMs.dCpu, dMs.dWall, dOurs - dArea);
+                    "view: AreaScaler (area average, exact)", dOurs, dMs.dCpu, dMs.dWall, dOurs - dArea);
         // How far the view's pixels are from the exact 8-bit ones.
         int nDiffer = 0;
         int nMost = 0;

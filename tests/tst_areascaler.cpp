@@ -12,20 +12,23 @@ Q_DECLARE_METATYPE(AreaScaler::Path)
 
 namespace {
 
-// Exact area average of one channel at target pixel (x, y).
-double ExactAverage(const QImage& src, int nWidth, int nHeight, int x, int y, int nShift)
+// Exact area average of one channel at target pixel (x, y), rounded to the
+// nearest level (a half up), in integers: in units of 1 / (source * target)
+// per axis, source pixel k spans [k * target, (k + 1) * target).
+int ExactRounded(const QImage& src, int nWidth, int nHeight, int x, int y, int nShift)
 {
-    const double fx = double(src.width()) / nWidth;
-    const double fy = double(src.height()) / nHeight;
-    double dSum = 0;
-    for (int sy = int(std::floor(y * fy)); sy < std::min(src.height(), int(std::ceil((y + 1) * fy))); ++sy) {
-        const double wy = std::min((y + 1) * fy, sy + 1.0) - std::max(y * fy, double(sy));
-        for (int sx = int(std::floor(x * fx)); sx < std::min(src.width(), int(std::ceil((x + 1) * fx))); ++sx) {
-            const double wx = std::min((x + 1) * fx, sx + 1.0) - std::max(x * fx, double(sx));
-            dSum += wx * wy * ((src.pixel(sx, sy) >> nShift) & 0xFF);
+    const qint64 sw = src.width();
+    const qint64 sh = src.height();
+    qint64 llSum = 0;
+    for (qint64 sy = y * sh / nHeight; sy < sh && sy * nHeight < (y + 1) * sh; ++sy) {
+        const qint64 wy = std::min((y + 1) * sh, (sy + 1) * nHeight) - std::max(y * sh, sy * nHeight);
+        for (qint64 sx = x * sw / nWidth; sx < sw && sx * nWidth < (x + 1) * sw; ++sx) {
+            const qint64 wx = std::min((x + 1) * sw, (sx + 1) * nWidth) - std::max(x * sw, sx * nWidth);
+            llSum += wx * wy * ((src.pixel(int(sx), int(sy)) >> nShift) & 0xFF);
         }
     }
-    return dSum / (fx * fy);
+    const qint64 llUnits = sw * sh;
+    return int((2 * llSum + llUnits) / (2 * llUnits));
 }
 
 } // namespace
@@ -91,45 +94,41 @@ void TestAreaScaler::spans()
 
 void TestAreaScaler::matchesExactAreaAverage_data()
 {
-    // The margin: how close to the half-way point between two levels the
-    // exact average must come before the scaler may round it the other way.
-    // Where every weight is a power of two, none.
     QTest::addColumn<AreaScaler::Path>("path");
     QTest::addColumn<QSize>("source");
     QTest::addColumn<QSize>("target");
-    QTest::addColumn<double>("margin");
     struct Size
     {
         const char* pszName;
         QSize source;
         QSize target;
-        double dMargin;
     };
     const Size sizes[] = {
-        {"2:1", QSize(64, 48), QSize(32, 24), 0.0},
-        {"4:1", QSize(96, 40), QSize(24, 10), 0.0},
-        {"1:1", QSize(17, 9), QSize(17, 9), 0.0},
-        {"2.79:1 like 5 MP in the window", QSize(130, 98), QSize(47, 35), 1.0 / 32},
-        {"2.07:1 like 1080p in the window", QSize(124, 62), QSize(60, 30), 1.0 / 32},
-        {"uneven axes", QSize(100, 10), QSize(33, 10), 1.0 / 32},
-        {"3:2", QSize(45, 30), QSize(30, 20), 1.0 / 32},
-        {"everything into one pixel", QSize(23, 11), QSize(1, 1), 1.0 / 32},
-        {"width not a multiple of 4", QSize(37, 21), QSize(29, 20), 1.0 / 32},
+        {"2:1, halves round up", QSize(64, 48), QSize(32, 24)},
+        {"4:1", QSize(96, 40), QSize(24, 10)},
+        {"1:1", QSize(17, 9), QSize(17, 9)},
+        {"2.79:1 like 5 MP in the window", QSize(130, 98), QSize(47, 35)},
+        {"2.07:1 like 1080p in the window", QSize(124, 62), QSize(60, 30)},
+        {"uneven axes", QSize(100, 10), QSize(33, 10)},
+        {"3:2", QSize(45, 30), QSize(30, 20)},
+        {"6:5, halves between odd units", QSize(72, 60), QSize(60, 50)},
+        {"everything into one pixel", QSize(23, 11), QSize(1, 1)},
+        {"width not a multiple of 4", QSize(37, 21), QSize(29, 20)},
     };
     for (const auto path : {AreaScaler::Path::Vector, AreaScaler::Path::Plain}) {
         for (const Size& size : sizes) {
             QTest::addRow("%s, %s", path == AreaScaler::Path::Vector ? "vector" : "plain", size.pszName)
-                << path << size.source << size.target << size.dMargin;
+                << path << size.source << size.target;
         }
     }
 }
 
 void TestAreaScaler::matchesExactAreaAverage()
 {
+    // Every channel is the exact area average rounded to the nearest level.
     QFETCH(AreaScaler::Path, path);
     QFETCH(QSize, source);
     QFETCH(QSize, target);
-    QFETCH(double, margin);
     const QImage src = TestImages::Noise(source.width(), source.height(), 7)
                            .convertToFormat(QImage::Format_ARGB32_Premultiplied);
     AreaScaler scaler(path);
@@ -137,30 +136,17 @@ void TestAreaScaler::matchesExactAreaAverage()
     QVERIFY(scaler.Scale(src, target.width(), target.height(), dst));
     QCOMPARE(dst.size(), target);
     QCOMPARE(dst.format(), QImage::Format_RGB32);
-    // Each channel is the exact average rounded to the nearest level (a
-    // half rounds up), except within the margin of a half-way point, where
-    // it may be the level below.
-    int nOther = 0;
-    int nChannels = 0;
     for (int y = 0; y < target.height(); ++y) {
         for (int x = 0; x < target.width(); ++x) {
             const QRgb px = dst.pixel(x, y);
             QCOMPARE(qAlpha(px), 255);
             for (int nShift : {0, 8, 16}) {
-                const double dExact = ExactAverage(src, target.width(), target.height(), x, y, nShift);
+                const int nWant = ExactRounded(src, target.width(), target.height(), x, y, nShift);
                 const int nGot = (px >> nShift) & 0xFF;
-                const int nNearest = int(std::floor(dExact + 0.5));
-                const bool bNearHalf = std::abs(dExact - std::floor(dExact) - 0.5) <= margin + 1e-9;
-                const bool bFits = nGot == nNearest || (bNearHalf && std::abs(nGot - dExact) <= 0.5 + margin + 1e-9);
-                QVERIFY2(bFits, qPrintable(QString("(%1,%2) channel %3: %4, exact %5").arg(x).arg(y).arg(nShift).arg(nGot).arg(dExact, 0, 'f', 4)));
-                nOther += nGot != nNearest;
-                ++nChannels;
+                QVERIFY2(nGot == nWant, qPrintable(QString("(%1,%2) channel %3: %4, exact %5").arg(x).arg(y).arg(nShift).arg(nGot).arg(nWant)));
             }
         }
     }
-    // Few channels come that close to a half-way point: at most 1 in 100
-    // may be rounded the other way.
-    QVERIFY2(nOther * 100 <= nChannels, qPrintable(QString("%1 of %2 rounded the other way").arg(nOther).arg(nChannels)));
 }
 
 void TestAreaScaler::pathsGiveTheSamePixels_data()
@@ -238,6 +224,9 @@ void TestAreaScaler::refuses_data()
     QTest::newRow("empty target") << rgb << QSize(0, 10);
     QTest::newRow("null source") << QImage() << QSize(10, 10);
     QTest::newRow("8-bit source") << QImage(40, 30, QImage::Format_Grayscale8) << QSize(20, 15);
+    // Row weights would not fit the 16-bit factors of the row sums.
+    QTest::newRow("32768 rows sharing no factor with the source") << QImage(1, 32769, QImage::Format_RGB32)
+                                                                 << QSize(1, 32768);
 }
 
 void TestAreaScaler::refuses()

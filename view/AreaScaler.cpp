@@ -1,9 +1,14 @@
 #include "view/AreaScaler.h"
 
 #include <algorithm>
+#include <numeric>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
+#endif
+#if defined(__SSE2__) && defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#include <immintrin.h>
+#define STAGORA_CLEAR_UPPER_HALVES 1
 #endif
 
 namespace {
@@ -14,20 +19,22 @@ bool Is32Bit(QImage::Format format)
         || format == QImage::Format_ARGB32_Premultiplied;
 }
 
-// Weights of 2^14 per axis fit the signed 16 bits of the pairwise
-// multiply-add. A row sum (at most 255 * 2^14) is rounded to 1/256 of a
-// level (a right shift of 6) and stored biased by -32768 as a signed 16-bit
-// value; the column sum of those (below 2^30 in magnitude) is rounded once
-// by a right shift of 8 + 14, with the bias added back.
-constexpr int kWeightBits = 14;
-constexpr int kRowShift = 6;
-constexpr int kBias = 32768;
-constexpr int kRowStart = (1 << (kRowShift - 1)) - (kBias << kRowShift); // rounding, and the bias
-constexpr int kColumnShift = 8 + kWeightBits;
-constexpr int kColumnStart = (kBias << kWeightBits) + (1 << (kColumnShift - 1)); // bias back, and rounding
+#ifdef STAGORA_CLEAR_UPPER_HALVES
+// Code built for AVX elsewhere in the process (a decoder library, for one)
+// may return with the upper halves of the vector registers in use. Until a
+// vzeroupper clears them, every SSE2 instruction here pays for them: the
+// shrink of a camera picture measured three to four times its cost.
+__attribute__((target("avx"))) void ClearUpperHalves()
+{
+    _mm256_zeroupper();
+}
 
-static_assert(AreaScaler::kWeightTotal == 1 << kWeightBits, "weights add up to 2^14");
-static_assert(kRowShift + 8 == kWeightBits, "row sums are kept to 1/256 of a level");
+bool HasAvx()
+{
+    static const bool s_bAvx = __builtin_cpu_supports("avx");
+    return s_bAvx;
+}
+#endif
 
 } // namespace
 
@@ -70,44 +77,79 @@ std::vector<AreaScaler::Span> AreaScaler::Spans(int nSource, int nTarget, int nT
     return spans;
 }
 
-AreaScaler::Axis AreaScaler::PairedAxis(int nSource, int nTarget)
-{
-    Axis axis;
-    for (const Span& span : Spans(nSource, nTarget, kWeightTotal)) {
-        axis.vecFirst.push_back(span.nFirst);
-        axis.vecPairStart.push_back(int(axis.vecPairWeight.size()));
-        for (size_t k = 0; k < span.vecWeight.size(); k += 2) {
-            const uint32_t w0 = uint32_t(span.vecWeight[k]);
-            const uint32_t w1 = k + 1 < span.vecWeight.size() ? uint32_t(span.vecWeight[k + 1]) : 0;
-            axis.vecPairWeight.push_back(w0 | (w1 << 16));
-        }
-    }
-    axis.vecPairStart.push_back(int(axis.vecPairWeight.size()));
-    return axis;
-}
-
 bool AreaScaler::Scale(const QImage& src, int nWidth, int nHeight, QImage& dst)
 {
     if (src.isNull() || !Is32Bit(src.format()) || nWidth <= 0 || nHeight <= 0 || nWidth > src.width()
         || nHeight > src.height())
         return false;
+    if (src.width() != m_nSrcWidth || src.height() != m_nSrcHeight || nWidth != m_nWidth || nHeight != m_nHeight) {
+        if (!Prepare(src.width(), src.height(), nWidth, nHeight))
+            return false;
+    }
     if (dst.width() != nWidth || dst.height() != nHeight || dst.format() != QImage::Format_RGB32 || !dst.isDetached())
         dst = QImage(nWidth, nHeight, QImage::Format_RGB32);
     if (dst.isNull())
         return false;
-    if (src.width() != m_nSrcWidth || src.height() != m_nSrcHeight || nWidth != m_nWidth || nHeight != m_nHeight) {
-        m_rows = PairedAxis(src.height(), nHeight);
-        m_columns = PairedAxis(src.width(), nWidth);
-        m_nSrcWidth = src.width();
-        m_nSrcHeight = src.height();
-        m_nWidth = nWidth;
-        m_nHeight = nHeight;
-        m_vecSum.assign(size_t(m_nSrcWidth + 2) * 4, 0);
-    }
+#ifdef STAGORA_CLEAR_UPPER_HALVES
+    if (m_path == Path::Vector && HasAvx())
+        ClearUpperHalves();
+#endif
     for (int y = 0; y < nHeight; ++y) {
         SumRows(src, y);
         SumColumns(reinterpret_cast<uint32_t*>(dst.scanLine(y)));
     }
+    return true;
+}
+
+bool AreaScaler::Prepare(int nSrcWidth, int nSrcHeight, int nWidth, int nHeight)
+{
+    m_nSrcWidth = m_nSrcHeight = m_nWidth = m_nHeight = 0;
+    // Overlaps in whole units: source pixel k covers target * source / g of
+    // them on its axis, g the greatest common divisor, so the weights are
+    // exact integers adding up to source / g per target pixel.
+    const int nRowUnits = nSrcHeight / std::gcd(nSrcHeight, nHeight);
+    const int nColumnUnits = nSrcWidth / std::gcd(nSrcWidth, nWidth);
+    // A row weight (at most target / g) is a signed 16-bit factor, and a
+    // row sum (at most 255 * source / g) must fit 32 bits.
+    if (nHeight / std::gcd(nSrcHeight, nHeight) > 32767 || int64_t(nRowUnits) * 255 > INT32_MAX)
+        return false;
+    m_rows = RowPairs{};
+    for (const Span& span : Spans(nSrcHeight, nHeight, nRowUnits)) {
+        m_rows.vecFirst.push_back(span.nFirst);
+        m_rows.vecPairStart.push_back(int(m_rows.vecPairWeight.size()));
+        for (size_t k = 0; k < span.vecWeight.size(); k += 2) {
+            const uint32_t w0 = uint32_t(span.vecWeight[k]);
+            const uint32_t w1 = k + 1 < span.vecWeight.size() ? uint32_t(span.vecWeight[k + 1]) : 0;
+            m_rows.vecPairWeight.push_back(w0 | (w1 << 16));
+        }
+    }
+    m_rows.vecPairStart.push_back(int(m_rows.vecPairWeight.size()));
+    // Columns: each weight divided by both axes' units D, so that the sum is
+    // the average itself. An average is a multiple of 1 / D, so one that
+    // is not a half lies at least 1 / (2 D) from the half-way point. Added
+    // before the cut to a whole level: a half and 1 / (4 D), more than the
+    // rounding error of the sum (3 * taps * 2^-45 at most for averages up
+    // to 256), so that a half rounds up and nothing else changes side.
+    const double dUnits = double(nRowUnits) * double(nColumnUnits);
+    const int nColumnTaps = (nSrcWidth + nWidth - 1) / nWidth + 1;
+    if (24.0 * nColumnTaps * dUnits >= double(1LL << 42))
+        return false;
+    m_dRound = 0.5 + 0.25 / dUnits;
+    m_vecColumnFirst.clear();
+    m_vecColumnStart.clear();
+    m_vecColumnWeight.clear();
+    for (const Span& span : Spans(nSrcWidth, nWidth, nColumnUnits)) {
+        m_vecColumnFirst.push_back(span.nFirst);
+        m_vecColumnStart.push_back(int(m_vecColumnWeight.size()));
+        for (int nWeight : span.vecWeight)
+            m_vecColumnWeight.push_back(nWeight / dUnits);
+    }
+    m_vecColumnStart.push_back(int(m_vecColumnWeight.size()));
+    m_vecSum.assign(size_t(nSrcWidth) * 4, 0);
+    m_nSrcWidth = nSrcWidth;
+    m_nSrcHeight = nSrcHeight;
+    m_nWidth = nWidth;
+    m_nHeight = nHeight;
     return true;
 }
 
@@ -125,14 +167,13 @@ void AreaScaler::SumRows(const QImage& src, int y)
     }
     const uint8_t* const* ppRow = m_vecRowPointers.data();
     const size_t nChannels = size_t(m_nSrcWidth) * 4;
-    int16_t* pSum = m_vecSum.data();
+    int32_t* pSum = m_vecSum.data();
     size_t i = 0;
 #ifdef __SSE2__
     if (m_path == Path::Vector) {
         const __m128i vZero = _mm_setzero_si128();
-        const __m128i vStart = _mm_set1_epi32(kRowStart);
         for (; i + 16 <= nChannels; i += 16) {
-            __m128i acc0 = vStart, acc1 = vStart, acc2 = vStart, acc3 = vStart;
+            __m128i acc0 = vZero, acc1 = vZero, acc2 = vZero, acc3 = vZero;
             for (int k = 0; k < nPairs; ++k) {
                 // Two rows interleaved: a0 b0 a1 b1 ..., each channel of the
                 // pair weighted and added in one step.
@@ -146,55 +187,54 @@ void AreaScaler::SumRows(const QImage& src, int y)
                 acc2 = _mm_add_epi32(acc2, _mm_madd_epi16(_mm_unpacklo_epi8(hi, vZero), w));
                 acc3 = _mm_add_epi32(acc3, _mm_madd_epi16(_mm_unpackhi_epi8(hi, vZero), w));
             }
-            const __m128i s0 = _mm_packs_epi32(_mm_srai_epi32(acc0, kRowShift), _mm_srai_epi32(acc1, kRowShift));
-            const __m128i s1 = _mm_packs_epi32(_mm_srai_epi32(acc2, kRowShift), _mm_srai_epi32(acc3, kRowShift));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(pSum + i), s0);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(pSum + i + 8), s1);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(pSum + i), acc0);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(pSum + i + 4), acc1);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(pSum + i + 8), acc2);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(pSum + i + 12), acc3);
         }
     }
 #endif
     for (; i < nChannels; ++i) {
-        int nSum = kRowStart;
+        int nSum = 0;
         for (int k = 0; k < nPairs; ++k)
             nSum += ppRow[2 * k][i] * int(pWeight[k] & 0xFFFF) + ppRow[2 * k + 1][i] * int(pWeight[k] >> 16);
-        pSum[i] = int16_t(nSum >> kRowShift);
+        pSum[i] = nSum;
     }
 }
 
 void AreaScaler::SumColumns(uint32_t* pDst) const
 {
-    const int16_t* pSum = m_vecSum.data();
-    const uint32_t* pWeight = m_columns.vecPairWeight.data();
+    const int32_t* pSum = m_vecSum.data();
+    const double* pWeight = m_vecColumnWeight.data();
 #ifdef __SSE2__
     if (m_path == Path::Vector) {
-        const __m128i vZero = _mm_setzero_si128();
+        const __m128d vRound = _mm_set1_pd(m_dRound);
         for (int x = 0; x < m_nWidth; ++x) {
-            const int16_t* p = pSum + size_t(m_columns.vecFirst[size_t(x)]) * 4;
-            __m128i acc = _mm_set1_epi32(kColumnStart);
-            for (int k = m_columns.vecPairStart[size_t(x)]; k < m_columns.vecPairStart[size_t(x) + 1]; ++k, p += 8) {
-                // b0 g0 r0 a0 b1 g1 r1 a1 -> b0 b1 g0 g1 r0 r1 a0 a1
+            const int32_t* p = pSum + size_t(m_vecColumnFirst[size_t(x)]) * 4;
+            __m128d accBG = vRound, accRA = vRound;
+            for (int k = m_vecColumnStart[size_t(x)]; k < m_vecColumnStart[size_t(x) + 1]; ++k, p += 4) {
                 const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-                const __m128i pair = _mm_unpacklo_epi16(v, _mm_srli_si128(v, 8));
-                acc = _mm_add_epi32(acc, _mm_madd_epi16(pair, _mm_set1_epi32(int(pWeight[k]))));
+                const __m128d w = _mm_set1_pd(pWeight[k]);
+                accBG = _mm_add_pd(accBG, _mm_mul_pd(_mm_cvtepi32_pd(v), w));
+                accRA = _mm_add_pd(accRA, _mm_mul_pd(_mm_cvtepi32_pd(_mm_shuffle_epi32(v, 0xEE)), w));
             }
-            const __m128i v16 = _mm_packs_epi32(_mm_srli_epi32(acc, kColumnShift), vZero);
-            pDst[x] = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(v16, vZero)));
+            const __m128i v32 = _mm_unpacklo_epi64(_mm_cvttpd_epi32(accBG), _mm_cvttpd_epi32(accRA));
+            const __m128i v16 = _mm_packs_epi32(v32, v32);
+            pDst[x] = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(v16, v16)));
         }
         return;
     }
 #endif
     for (int x = 0; x < m_nWidth; ++x) {
-        const int16_t* p = pSum + size_t(m_columns.vecFirst[size_t(x)]) * 4;
-        int anAcc[4] = {kColumnStart, kColumnStart, kColumnStart, kColumnStart};
-        for (int k = m_columns.vecPairStart[size_t(x)]; k < m_columns.vecPairStart[size_t(x) + 1]; ++k, p += 8) {
-            const int w0 = int(pWeight[k] & 0xFFFF);
-            const int w1 = int(pWeight[k] >> 16);
+        const int32_t* p = pSum + size_t(m_vecColumnFirst[size_t(x)]) * 4;
+        double adAcc[4] = {m_dRound, m_dRound, m_dRound, m_dRound};
+        for (int k = m_vecColumnStart[size_t(x)]; k < m_vecColumnStart[size_t(x) + 1]; ++k, p += 4) {
             for (int c = 0; c < 4; ++c)
-                anAcc[c] += p[c] * w0 + p[c + 4] * w1;
+                adAcc[c] += double(p[c]) * pWeight[k];
         }
         uint32_t nPixel = 0;
         for (int c = 0; c < 4; ++c)
-            nPixel |= uint32_t(std::min(anAcc[c] >> kColumnShift, 255)) << (8 * c);
+            nPixel |= uint32_t(std::min(int(adAcc[c]), 255)) << (8 * c);
         pDst[x] = nPixel;
     }
 }

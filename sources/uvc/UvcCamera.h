@@ -123,7 +123,9 @@ private:
 
     struct Picture
     {
-        MjpegDecoder decoder;      // holds the BGRA picture of a Motion-JPEG sample
+        // Holds the BGRA picture of a Motion-JPEG sample; a failed decode is
+        // never shown (the other picture is), so one buffer is enough.
+        MjpegDecoder decoder{MjpegDecoder::Engine::TurboJpegFirst, MjpegDecoder::Buffering::Single};
         RawPictureConverter raw;   // ... or of a YUYV or NV12 one
         bool bRaw = false;         // which of the two holds it
         uint64_t nGeneration = 0;  // 0: nothing to show

@@ -21,7 +21,7 @@
 
 namespace {
 // How often the mouse position is looked at in full screen.
-constexpr int EDGE_POLL_MS = 100;
+constexpr int kEdgePollMs = 100;
 // The buttons of the full-screen tool strip, top to bottom.
 const char* const kStripButtons[] = {"lineButton", "doodleButton", "arrowButton", "triangleButton",
                                      "rectButton", "roundButton", "textButton", "eraserButton",
@@ -74,7 +74,7 @@ Stagora::Stagora(QWidget* pParent)
         m_pStrip->AddButton(findChild<QAbstractButton*>(QLatin1String(pszName)));
     m_pStrip->hide();
     m_pEdgeTimer = new QTimer(this);
-    m_pEdgeTimer->setInterval(EDGE_POLL_MS);
+    m_pEdgeTimer->setInterval(kEdgePollMs);
     connect(m_pEdgeTimer, &QTimer::timeout, this, &Stagora::WatchLeftEdge);
 
     BindShortcuts();
@@ -91,6 +91,18 @@ void Stagora::BindShortcuts()
             connect(pShortcut, &QShortcut::activated, pButton, &QAbstractButton::click);
         }
         pButton->setToolTip(KeyboardShortcuts::TooltipWithKeys(pButton->toolTip(), entry));
+    }
+    // The picture's own keys work only while it is zoomed; otherwise the
+    // arrows and 0 do what they do in the focused widget.
+    for (const KeyboardShortcuts::Entry& entry : KeyboardShortcuts::PictureKeys()) {
+        for (const QKeySequence& key : entry.keys) {
+            auto* pShortcut = new QShortcut(key, this);
+            pShortcut->setEnabled(false);
+            const int nKey = key[0];
+            connect(pShortcut, &QShortcut::activated, m_pVideoView,
+                    [this, nKey] { m_pVideoView->HandlePictureKey(nKey); });
+            connect(m_pVideoView, &VideoView::DigitalZoomChanged, pShortcut, &QShortcut::setEnabled);
+        }
     }
     m_pStrip->Sync();
     m_pLeaveShortcut = new QShortcut(KeyboardShortcuts::LeaveFullScreenKey(), this);
@@ -157,7 +169,7 @@ void Stagora::WatchLeftEdge()
         return;
     }
     if (bInside && pos.x() <= 1)
-        m_nEdgeRestMs += EDGE_POLL_MS;
+        m_nEdgeRestMs += kEdgePollMs;
     else
         m_nEdgeRestMs = 0;
     if (m_nEdgeRestMs >= kEdgeRestMs) {

@@ -32,7 +32,7 @@ UiLanguage::Language UiLanguage::Choose(const QString& strOption, const QString&
 QString UiLanguage::FindTranslation(const QStringList& lstFolders)
 {
     for (const QString& strFolder : lstFolders) {
-        const QString strFile = QDir(strFolder).filePath(QLatin1String(TranslationFile));
+        const QString strFile = QDir(strFolder).filePath(QLatin1String(kTranslationFile));
         if (QFileInfo(strFile).isFile())
             return strFile;
     }

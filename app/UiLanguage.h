@@ -18,8 +18,8 @@ class UiLanguage
 public:
     enum class Language { Chinese, English };
 
-    static constexpr const char* EnvironmentVariable = "STAGORA_LANG";
-    static constexpr const char* TranslationFile = "Veltrano_en.qm";
+    static constexpr const char* kEnvironmentVariable = "STAGORA_LANG";
+    static constexpr const char* kTranslationFile = "Veltrano_en.qm";
 
     // "zh" or "en" (any case); false for anything else.
     static bool Parse(const QString& strName, Language* pLanguage);

@@ -71,14 +71,14 @@ int main(int argc, char* argv[])
     // The English translation is looked up in the current working folder,
     // next to the program, then among the installed data.
     const AppLocations locations = AppLocations::Running();
-    const QString strLangVariable = qEnvironmentVariable(UiLanguage::EnvironmentVariable);
+    const QString strLangVariable = qEnvironmentVariable(UiLanguage::kEnvironmentVariable);
     UiLanguage::Language eFromVariable;
     if (!strLangVariable.isEmpty() && !UiLanguage::Parse(strLangVariable, &eFromVariable))
         std::fprintf(stderr, "stagora: %s=%s is neither zh nor en; the locale decides\n",
-                     UiLanguage::EnvironmentVariable, strLangVariable.toLocal8Bit().constData());
+                     UiLanguage::kEnvironmentVariable, strLangVariable.toLocal8Bit().constData());
     const UiLanguage::Language eLanguage = UiLanguage::Choose(cmd.m_strLang, strLangVariable, QLocale::system());
     if (!UiLanguage::Install(app.get(), eLanguage, locations.TranslationFolders()))
-        std::fprintf(stderr, "stagora: %s not found; the interface stays Chinese\n", UiLanguage::TranslationFile);
+        std::fprintf(stderr, "stagora: %s not found; the interface stays Chinese\n", UiLanguage::kTranslationFile);
 
     // 3. The settings store: next to a portable program, else in the user's
     // configuration folder.

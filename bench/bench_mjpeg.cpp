@@ -96,7 +96,8 @@ int main(int argc, char* argv[])
             const QString strStream = dir.filePath(QString("samples_%1x%2.mjpeg").arg(w).arg(h));
             bool bOk = int(samples.size()) == kFrames && WriteStream(strStream, samples);
 
-            MjpegDecoder turbo(MjpegDecoder::Engine::TurboJpegFirst);
+            // As the USB camera uses it: one buffer (the camera keeps its last good picture).
+            MjpegDecoder turbo(MjpegDecoder::Engine::TurboJpegFirst, MjpegDecoder::Buffering::Single);
             MjpegDecoder ffmpeg(MjpegDecoder::Engine::FFmpegOnly);
             std::vector<double> vecTurbo, vecFfmpeg, vecTool;
             for (int i = 0; i < kRepeats && bOk; ++i) {

@@ -85,10 +85,10 @@ void BenchSplitter()
     for (int i = 0; i < 20000; ++i) {
         uint8_t packet[128] = {};
         PacketWriter writer(packet, sizeof packet);
-        PhonePackets::Begin(writer, PhonePackets::StateKind);
+        PhonePackets::Begin(writer, PhonePackets::kStateKind);
         for (int32_t v : {1, i, i % 2 ? 1 : 3, 2, 4, 5, 6, 7, 1, 2, 3, 4})
             writer.WriteInt32(v);
-        const int n = PhonePackets::Finish(writer, PhonePackets::StateKind);
+        const int n = PhonePackets::Finish(writer, PhonePackets::kStateKind);
         stream.insert(stream.end(), packet, packet + n);
     }
     int nReady = 0;

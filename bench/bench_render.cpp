@@ -20,8 +20,8 @@
 
 namespace {
 
-constexpr int RUNS = 41;
-constexpr int WARMUP = 3;
+constexpr int kRuns = 41;
+constexpr int kWarmup = 3;
 
 struct Timing
 {
@@ -31,18 +31,18 @@ struct Timing
 
 Timing Measure(const std::function<void()>& work)
 {
-    for (int i = 0; i < WARMUP; ++i)
+    for (int i = 0; i < kWarmup; ++i)
         work();
     std::vector<double> times;
-    times.reserve(RUNS);
-    for (int i = 0; i < RUNS; ++i) {
+    times.reserve(kRuns);
+    for (int i = 0; i < kRuns; ++i) {
         const auto t0 = std::chrono::steady_clock::now();
         work();
         const auto t1 = std::chrono::steady_clock::now();
         times.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
     }
     std::sort(times.begin(), times.end());
-    return {times[RUNS / 2], times.front()};
+    return {times[kRuns / 2], times.front()};
 }
 
 // One line: median and fastest run, and the median against the floor.
@@ -70,7 +70,7 @@ void BenchSize(int w, int h)
     std::vector<quint32> copy(camera.size());
 
     std::printf("%dx%d (%.1f MB per frame), %d runs, ms: median, fastest, median/floor\n", w, h,
-                camera.size() * 4 / 1e6, RUNS);
+                camera.size() * 4 / 1e6, kRuns);
     const Timing floorTime = Measure([&] { std::memcpy(copy.data(), camera.data(), camera.size() * 4); });
     Print("memcpy of the frame (floor)", floorTime, floorTime.median);
     const double floorMs = floorTime.median;

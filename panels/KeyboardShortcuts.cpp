@@ -49,6 +49,18 @@ const QVector<Entry>& Table()
     return table;
 }
 
+const QVector<Entry>& PictureKeys()
+{
+    static const QVector<Entry> keys{
+        {nullptr,
+         {QKeySequence(Qt::Key_Left), QKeySequence(Qt::Key_Right), QKeySequence(Qt::Key_Up),
+          QKeySequence(Qt::Key_Down)},
+         QT_TRANSLATE_NOOP("KeyboardShortcuts", "平移放大的画面")},
+        {nullptr, {QKeySequence(Qt::Key_0)}, QT_TRANSLATE_NOOP("KeyboardShortcuts", "画面恢复 1×")},
+    };
+    return keys;
+}
+
 QString KeysText(const Entry& entry)
 {
     QStringList keys;
@@ -65,8 +77,10 @@ QString ActionText(const Entry& entry)
 QString Listing()
 {
     QStringList lines;
-    for (const Entry& entry : Table())
-        lines << KeysText(entry) + QLatin1Char('\t') + ActionText(entry);
+    for (const QVector<Entry>* pEntries : {&Table(), &PictureKeys()}) {
+        for (const Entry& entry : *pEntries)
+            lines << KeysText(entry) + QLatin1Char('\t') + ActionText(entry);
+    }
     return lines.join(QLatin1Char('\n'));
 }
 

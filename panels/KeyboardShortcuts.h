@@ -13,7 +13,7 @@
 namespace KeyboardShortcuts {
 
 struct Entry {
-    const char* pszButton;     // object name of the button pressed
+    const char* pszButton;     // object name of the button pressed (null: see PictureKeys)
     QList<QKeySequence> keys;  // the first is the one shown in tooltips
     const char* pszAction;     // what it does (translated in context "KeyboardShortcuts")
 };
@@ -22,11 +22,16 @@ struct Entry {
 QKeySequence LeaveFullScreenKey();
 
 const QVector<Entry>& Table();
+// Keys the picture answers itself, without a button (panning the digitally
+// zoomed picture, back to 1×): listed, and bound by the main window while
+// the picture is zoomed.
+const QVector<Entry>& PictureKeys();
 // The keys of one entry as shown to the user, e.g. "Space, P".
 QString KeysText(const Entry& entry);
 // The translated action of one entry.
 QString ActionText(const Entry& entry);
-// One line per entry, "keys<tab>action", for the About dialog.
+// One line per entry of Table() and PictureKeys(), "keys<tab>action", for
+// the About dialog.
 QString Listing();
 // The tooltip of a button with its keys added, e.g. "旋转 (O)".
 QString TooltipWithKeys(const QString& strTooltip, const Entry& entry);

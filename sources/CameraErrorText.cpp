@@ -36,3 +36,8 @@ QString CameraErrorText::Disconnected()
 {
     return tr("摄像头已断开");
 }
+
+QString CameraErrorText::NoCamera()
+{
+    return tr("未找到摄像头，请连接 USB 摄像头或手机（演示摄像头：以 --demo 启动）");
+}

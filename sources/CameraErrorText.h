@@ -16,4 +16,6 @@ public:
     static QString CommandLine(CameraError eError);
     // The message shown over the picture area while a camera is disconnected.
     static QString Disconnected();
+    // The message shown while there is no camera at all.
+    static QString NoCamera();
 };

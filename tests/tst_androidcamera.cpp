@@ -126,7 +126,7 @@ void TestAndroidCamera::firstPictureArrivesAfterTheHandshake()
     QVERIFY(frame.nSize >= 320 * 240 * 4);
 
     // The simulator saw the hello (twice the same identifier, 110 bytes), the
-    // query, one StateAck and StateRequest for group 1 per reply.
+    // query, one kStateAck and kStateRequest for group 1 per reply.
     const QString strId = QString::fromStdString(camera->GetClientId());
     QCOMPARE(sim.LinesStartingWith("hello "), QStringList{"hello " + strId + " " + strId + " length 110"});
     QCOMPARE(sim.LinesStartingWith("state-query").size(), 1);

@@ -356,7 +356,7 @@ void TestAndroidUsbDevices::hungPluginHoldsNeitherStartNorExit()
         auto devices = std::make_unique<AndroidUsbDevices>(std::unique_ptr<IUsbRelay>(relay));
         QVERIFY(!devices->WaitFirstPass());
         QVERIFY2(timer.elapsed() < 6000, qPrintable(QString::number(timer.elapsed())));
-        QVERIFY(timer.elapsed() >= AndroidUsbDevices::FirstPassWaitMs - 100);
+        QVERIFY(timer.elapsed() >= AndroidUsbDevices::kFirstPassWaitMs - 100);
         QCOMPARE(devices->GetCount(), 0);
         timer.start();
         QVERIFY(!devices->WaitFirstPass());   // the wait is spent: no second one

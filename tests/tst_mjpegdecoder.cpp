@@ -65,6 +65,7 @@ QColor Grey(const QColor& c)
 
 Q_DECLARE_METATYPE(Bytes)
 Q_DECLARE_METATYPE(MjpegDecoder::Engine)
+Q_DECLARE_METATYPE(MjpegDecoder::Buffering)
 Q_DECLARE_METATYPE(MjpegDecoder::Outcome)
 
 class TestMjpegDecoder : public QObject
@@ -281,6 +282,7 @@ void TestMjpegDecoder::dropsDamagedSamples_data()
 {
     QTest::addColumn<Bytes>("sample");
     QTest::addColumn<MjpegDecoder::Engine>("engine");
+    QTest::addColumn<MjpegDecoder::Buffering>("buffering");
     const Bytes good = JpegSamples::Halves(320, 240, Qt::yellow, Qt::cyan);
     const Bytes half(good.begin(), good.begin() + good.size() / 2);
     Bytes padded = half;
@@ -289,12 +291,22 @@ void TestMjpegDecoder::dropsDamagedSamples_data()
     // lost: the decoder runs into the marker early.
     Bytes hole(good.begin(), good.begin() + good.size() / 2);
     hole.insert(hole.end(), good.end() - 2, good.end());
-    for (MjpegDecoder::Engine e : {MjpegDecoder::Engine::TurboJpegFirst, MjpegDecoder::Engine::FFmpegOnly}) {
-        const char* pszEngine = e == MjpegDecoder::Engine::FFmpegOnly ? "ffmpeg" : "turbo";
-        QTest::addRow("%s cut at half", pszEngine) << half << e;
-        QTest::addRow("%s cut and zero padded", pszEngine) << padded << e;
-        QTest::addRow("%s end marker after lost data", pszEngine) << hole << e;
-        QTest::addRow("%s end marker missing", pszEngine) << Bytes(good.begin(), good.end() - 2) << e;
+    const struct
+    {
+        const char* pszName;
+        MjpegDecoder::Engine eEngine;
+        MjpegDecoder::Buffering eBuffering;
+    } decoders[] = {
+        {"turbo", MjpegDecoder::Engine::TurboJpegFirst, MjpegDecoder::Buffering::KeepPrevious},
+        {"turbo, one buffer", MjpegDecoder::Engine::TurboJpegFirst, MjpegDecoder::Buffering::Single},
+        {"ffmpeg", MjpegDecoder::Engine::FFmpegOnly, MjpegDecoder::Buffering::KeepPrevious},
+    };
+    for (const auto& d : decoders) {
+        QTest::addRow("%s cut at half", d.pszName) << half << d.eEngine << d.eBuffering;
+        QTest::addRow("%s cut and zero padded", d.pszName) << padded << d.eEngine << d.eBuffering;
+        QTest::addRow("%s end marker after lost data", d.pszName) << hole << d.eEngine << d.eBuffering;
+        QTest::addRow("%s end marker missing", d.pszName) << Bytes(good.begin(), good.end() - 2) << d.eEngine
+                                                        << d.eBuffering;
     }
 }
 
@@ -304,8 +316,8 @@ void TestMjpegDecoder::dropsDamagedSamples()
     // concealed grey or green part; the next good sample decodes normally.
     QFETCH(Bytes, sample);
     QFETCH(MjpegDecoder::Engine, engine);
-    MjpegDecoder decoder(engine);
-    // The picture before stays as it was, buffer and size.
+    QFETCH(MjpegDecoder::Buffering, buffering);
+    MjpegDecoder decoder(engine, buffering);
     const Bytes before = JpegSamples::Halves(320, 240, Qt::red, Qt::blue);
     QVERIFY(decoder.Decode(before.data(), before.size()));
     const uint8_t* pBuffer = decoder.Buffer();
@@ -313,9 +325,12 @@ void TestMjpegDecoder::dropsDamagedSamples()
 
     QVERIFY(!decoder.Decode(sample.data(), sample.size()));
     QCOMPARE(decoder.LastOutcome(), MjpegDecoder::Outcome::Damaged);
-    QCOMPARE(decoder.Buffer(), pBuffer);
-    QCOMPARE(QSize(decoder.Width(), decoder.Height()), QSize(320, 240));
-    QVERIFY(QByteArray(reinterpret_cast<const char*>(decoder.Buffer()), 320 * 240 * 4) == pixels);
+    if (buffering == MjpegDecoder::Buffering::KeepPrevious) {
+        // The picture before stays as it was, buffer and size.
+        QCOMPARE(decoder.Buffer(), pBuffer);
+        QCOMPARE(QSize(decoder.Width(), decoder.Height()), QSize(320, 240));
+        QVERIFY(QByteArray(reinterpret_cast<const char*>(decoder.Buffer()), 320 * 240 * 4) == pixels);
+    }
 
     // ... and the decoder that follows is the usual one, in a sound state.
     const Bytes good = JpegSamples::Halves(320, 240, Qt::yellow, Qt::cyan);
@@ -323,6 +338,9 @@ void TestMjpegDecoder::dropsDamagedSamples()
     QCOMPARE(decoder.LastOutcome(), engine == MjpegDecoder::Engine::FFmpegOnly ? MjpegDecoder::Outcome::DecodedFFmpeg
                                                                                 : MjpegDecoder::Outcome::DecodedTurboJpeg);
     QVERIFY(Near(PixelAt(decoder, 315, 235), QColor(0, 255, 255), 16));
+    QVERIFY(Near(PixelAt(decoder, 5, 5), QColor(255, 255, 0), 16));
+    if (buffering == MjpegDecoder::Buffering::Single && engine == MjpegDecoder::Engine::TurboJpegFirst)
+        QCOMPARE(decoder.Buffer(), pBuffer); // always the one buffer
 }
 
 void TestMjpegDecoder::endOfImageCheck_data()

@@ -110,7 +110,7 @@ void TestPhoneHostile::connectToAPortThatNeverAcceptsGivesUp()
     QVERIFY(!camera->Open(nobody.Port(), nobody.Port(), 0));
     // Without a time-out the connect waits about two minutes.
     QVERIFY2(timer.elapsed() < 8000, qPrintable(QString::number(timer.elapsed())));
-    QVERIFY(timer.elapsed() >= TcpSocket::ConnectTimeoutMs - 100);
+    QVERIFY(timer.elapsed() >= TcpSocket::kConnectTimeoutMs - 100);
     QVERIFY(!camera->IsOpen());
 }
 

@@ -82,7 +82,7 @@ void TestPhonePackets::builtPacketsHaveTheirExactBytes_data()
 {
     QTest::addColumn<QByteArray>("built");
     QTest::addColumn<QByteArray>("expected");
-    uint8_t buffer[PhonePackets::FixedBufferSize] = {};
+    uint8_t buffer[PhonePackets::kFixedBufferSize] = {};
     int n = PhonePackets::BuildControl(buffer, sizeof buffer, 4, 0);
     QTest::newRow("control ZoomIn") << Bytes(buffer, n)
                                     << TestPackets::FromHex("34 03 FA 7F, 14 00 00 00, 04 00 00 00, 00 00 00 00, CB FC 05 80");
@@ -111,7 +111,7 @@ void TestPhonePackets::builtPacketsHaveTheirExactBytes()
 void TestPhonePackets::helloIs110Bytes()
 {
     const std::string strId = "0123456789abcdef0123456789abcdef";
-    uint8_t buffer[PhonePackets::HelloBufferSize] = {};
+    uint8_t buffer[PhonePackets::kHelloBufferSize] = {};
     const int n = PhonePackets::BuildHello(buffer, sizeof buffer, strId, strId);
     QCOMPARE(n, 110);
     const QByteArray id = QByteArray::fromStdString(strId);
@@ -237,7 +237,7 @@ void TestPhonePackets::replyInGroup1CallsReadyEveryTime()
         QVERIFY(handshake.Feed(TestPackets::State({3, 5, 1, 0})));
         QCOMPARE(handshake.nReady, i);
     }
-    QCOMPARE(handshake.sent.size(), 3);   // one StateAck each, no request
+    QCOMPARE(handshake.sent.size(), 3);   // one kStateAck each, no request
     for (const QByteArray& packet : handshake.sent)
         QCOMPARE(packet, TestPackets::State({2, 5}));
 }
@@ -266,11 +266,11 @@ void TestPhonePackets::requestListsMarkedParametersInOrder()
 
     // With every mark on the request reaches its longest form.
     Handshake full;
-    for (int g = 0; g < PhoneStateMachine::GroupCount; ++g)
-        for (int k = 0; k < PhoneStateMachine::ParameterCount; ++k)
+    for (int g = 0; g < PhoneStateMachine::kGroupCount; ++g)
+        for (int k = 0; k < PhoneStateMachine::kParameterCount; ++k)
             full.machine.SetParameter(g, k, g * 100 + k);
     full.machine.SendStateRequest(1);
-    QCOMPARE(full.sent.value(0).size(), PhoneStateMachine::MaxStateRequestLength);
+    QCOMPARE(full.sent.value(0).size(), PhoneStateMachine::kMaxStateRequestLength);
 }
 
 void TestPhonePackets::hostileStatePacketsAreDroppedWhole_data()
@@ -303,8 +303,8 @@ void TestPhonePackets::hostileStatePacketsAreDroppedWhole()
     QCOMPARE(handshake.nReady, 0);
     QCOMPARE(handshake.machine.GetLinkNumber(), 0);
     QCOMPARE(handshake.machine.GetCurrentGroup(), 0);
-    for (int g = 0; g < PhoneStateMachine::GroupCount; ++g)
-        for (int k = 0; k < PhoneStateMachine::ParameterCount; ++k)
+    for (int g = 0; g < PhoneStateMachine::kGroupCount; ++g)
+        for (int k = 0; k < PhoneStateMachine::kParameterCount; ++k)
             QCOMPARE(handshake.machine.GetValue(g, k), 0);
 }
 
@@ -365,12 +365,12 @@ void TestPhonePackets::splitterSkipsOtherKinds()
 void TestPhonePackets::splitterAcceptsTheLargestPacket()
 {
     QList<qint32> body{5};
-    while (12 + 4 * body.size() < CommandStreamSplitter::BufferSize - 1)
+    while (12 + 4 * body.size() < CommandStreamSplitter::kBufferSize - 1)
         body.append(0);
     QByteArray packet = TestPackets::State(body);   // 2048 bytes
     packet.insert(packet.size() - 4, '\0');         // 2049 bytes
     packet.replace(4, 4, TestPackets::Int32(packet.size()));
-    QCOMPARE(packet.size(), CommandStreamSplitter::BufferSize);
+    QCOMPARE(packet.size(), CommandStreamSplitter::kBufferSize);
     Splitting splitting;
     QVERIFY(splitting.Feed(packet + packet));
     QCOMPARE(splitting.packets.size(), 2);

@@ -132,7 +132,7 @@ void TestPhoneVideo::impossiblePayloadLengthsBreakTheStream_data()
     QTest::newRow("-1") << -1;
     QTest::newRow("INT_MIN") << qint32(0x80000000);
     QTest::newRow("INT_MAX") << qint32(0x7FFFFFFF);
-    QTest::newRow("just above the limit") << qint32(VideoPacketAssembler::MaxPayload + 1);
+    QTest::newRow("just above the limit") << qint32(VideoPacketAssembler::kMaxPayload + 1);
     QTest::newRow("2^31 - 4 (L + 4 would overflow)") << qint32(0x7FFFFFFC);
 }
 

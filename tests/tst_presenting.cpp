@@ -28,6 +28,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTextEdit>
 #include <QtTest>
 
 #include <memory>
@@ -76,6 +77,7 @@ private slots:
     void shortcutsPressTheirButtons_data();
     void shortcutsPressTheirButtons();
     void shortcutsAreListed();
+    void pictureKeysDoWhatTheListSays();
     void spotDimmingReachesSnapshots_data();
     void spotDimmingReachesSnapshots();
     void recordingClockAndTitle();
@@ -361,6 +363,58 @@ void TestPresenting::shortcutsAreListed()
         QVERIFY2(listing.contains(keys + QLatin1Char('\t') + KeyboardShortcuts::ActionText(entry)),
                  entry.pszButton);
     }
+}
+
+// The keys the picture answers itself are listed, and in the window they
+// pan the digitally zoomed picture and take it back to 1x.
+void TestPresenting::pictureKeysDoWhatTheListSays()
+{
+    NewWindow();
+    const QString listing = KeyboardShortcuts::Listing();
+    const QVector<KeyboardShortcuts::Entry>& keys = KeyboardShortcuts::PictureKeys();
+    QCOMPARE(keys.size(), 2);
+    for (const KeyboardShortcuts::Entry& entry : keys) {
+        QVERIFY(!entry.pszButton);
+        QVERIFY2(listing.contains(KeyboardShortcuts::KeysText(entry) + QLatin1Char('\t')
+                                  + KeyboardShortcuts::ActionText(entry)),
+                 qPrintable(listing));
+    }
+    // Wherever the focus is, e.g. on a button of the tool box.
+    Button("lineButton")->setFocus(Qt::OtherFocusReason);
+    View()->SetDigitalZoom(2.0);
+    auto press = [this](const QKeySequence& key) {
+        QWidget* pTarget = QApplication::focusWidget() ? QApplication::focusWidget() : m_pWindow.get();
+        QTest::keyClick(pTarget, Qt::Key(key[0]));
+    };
+    // Every arrow moves the zoomed crop its own way (the picture is neither
+    // turned nor mirrored here).
+    const QMap<int, QPointF> directions{{Qt::Key_Left, {-1, 0}}, {Qt::Key_Right, {1, 0}},
+                                        {Qt::Key_Up, {0, -1}},   {Qt::Key_Down, {0, 1}}};
+    for (const QKeySequence& key : keys[0].keys) {
+        const QPointF before = View()->GetDigitalZoom().Centre();
+        press(key);
+        const QPointF moved = View()->GetDigitalZoom().Centre() - before;
+        const QPointF expected = directions.value(key[0]);
+        QVERIFY2(moved.x() * expected.x() > 0 || moved.y() * expected.y() > 0, qPrintable(key.toString()));
+        QVERIFY2(moved.x() * expected.y() == 0 && moved.y() * expected.x() == 0, qPrintable(key.toString()));
+    }
+    QCOMPARE(View()->GetDigitalZoom().Zoom(), 2.0);
+    press(keys[1].keys.first());
+    QCOMPARE(View()->GetDigitalZoom().Zoom(), 1.0);
+
+    // Typing a text remark keeps its keys: 0 and the arrows edit the text.
+    View()->SetDigitalZoom(2.0);
+    Button("textButton")->click();
+    QTest::mouseClick(Picture(), Qt::LeftButton, Qt::NoModifier, QPoint(40, 40));
+    QTextEdit* pBox = Picture()->GetTextEdit();
+    QTRY_VERIFY(pBox->hasFocus());
+    const QPointF centre = View()->GetDigitalZoom().Centre();
+    QTest::keyClicks(pBox, QStringLiteral("10"));
+    QTest::keyClick(pBox, Qt::Key_Left);
+    QTest::keyClick(pBox, Qt::Key_0);
+    QCOMPARE(pBox->toPlainText(), QStringLiteral("100"));
+    QCOMPARE(View()->GetDigitalZoom().Zoom(), 2.0);
+    QCOMPARE(View()->GetDigitalZoom().Centre(), centre);
 }
 
 void TestPresenting::spotDimmingReachesSnapshots_data()

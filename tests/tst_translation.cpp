@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFont>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <QTranslator>
 
@@ -122,6 +123,18 @@ private slots:
         QVERIFY(lst.contains(QStringLiteral("photoButton: Photo")));
         QVERIFY(lst.contains(QStringLiteral("AboutDlg title: About")));
         QVERIFY(lst.contains(QStringLiteral("SettingDlg title: Settings")));
+    }
+
+    void shortcutListIsEnglish()
+    {
+        Install();
+        AboutDlg about;
+        auto* pList = about.findChild<QPlainTextEdit*>(QStringLiteral("shortcutList"));
+        QVERIFY(pList);
+        const QString strList = pList->toPlainText();
+        QVERIFY2(!HasHan(strList), qPrintable(strList));
+        QVERIFY(strList.contains(QStringLiteral("Left, Right, Up, Down\tPan the zoomed picture")));
+        QVERIFY(strList.contains(QStringLiteral("0\tPicture back to 1")));
     }
 
     void textsFitTheirButtons_data()

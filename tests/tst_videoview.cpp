@@ -70,6 +70,8 @@ private slots:
     void openFailureSaysWhy();
     void startupTakesFirstThatOpens_data();
     void startupTakesFirstThatOpens();
+    void noCameraSaidAndFirstToComeOpened_data();
+    void noCameraSaidAndFirstToComeOpened();
 
 private:
     // Opens the settings dialog through setting code 2 and answers it: choose
@@ -916,6 +918,28 @@ void TestVideoView::startupTakesFirstThatOpens()
         QCOMPARE(view->GetMessage(), CameraErrorText::Window(CameraError::Busy));
         QCOMPARE(view->GetCameraName(), QByteArray("Cam A"));
     }
+}
+
+void TestVideoView::noCameraSaidAndFirstToComeOpened_data()
+{
+    QTest::addColumn<bool>("event"); // a USB camera's node appears; otherwise only the once-a-second look finds it (the phone)
+    QTest::newRow("device event") << true;
+    QTest::newRow("found by the retry") << false;
+}
+
+void TestVideoView::noCameraSaidAndFirstToComeOpened()
+{
+    QFETCH(bool, event);
+    auto view = NewView();
+    QVERIFY(!view->GetCamera());
+    QCOMPARE(view->GetMessage(), CameraErrorText::NoCamera());
+
+    m_pMgr->AddDevice("Cam A");
+    if (event)
+        view->OnDevicesChanged();
+    QTRY_VERIFY_WITH_TIMEOUT(view->GetCamera(), 3 * VideoView::kReopenIntervalMs);
+    QCOMPARE(Camera()->Name(), QString("Cam A"));
+    QVERIFY(view->GetMessage().isEmpty());
 }
 
 QTEST_MAIN(TestVideoView)

@@ -31,6 +31,10 @@
             <source>摄像头已断开</source>
             <translation>Camera disconnected</translation>
         </message>
+        <message>
+            <source>未找到摄像头，请连接 USB 摄像头或手机（演示摄像头：以 --demo 启动）</source>
+            <translation>No camera found. Connect a USB camera or a phone (for the demo camera, start with --demo).</translation>
+        </message>
     </context>
     <context>
         <name>AboutDlg</name>
@@ -467,6 +471,14 @@
         <message>
             <source>全屏 (Esc 退出)</source>
             <translation>Full screen (Esc leaves)</translation>
+        </message>
+        <message>
+            <source>平移放大的画面</source>
+            <translation>Pan the zoomed picture</translation>
+        </message>
+        <message>
+            <source>画面恢复 1×</source>
+            <translation>Picture back to 1×</translation>
         </message>
     </context>
     <context>

@@ -5,7 +5,7 @@
 
 namespace {
 
-const char* const GROUP = "PictureSize";
+const char* const kGroup = "PictureSize";
 
 struct Entry
 {
@@ -16,7 +16,7 @@ struct Entry
 std::vector<Entry> ReadAll(QSettings& settings)
 {
     std::vector<Entry> vecEntries;
-    const int nCount = settings.beginReadArray(QLatin1String(GROUP));
+    const int nCount = settings.beginReadArray(QLatin1String(kGroup));
     for (int i = 0; i < nCount; ++i) {
         settings.setArrayIndex(i);
         Entry entry;
@@ -61,8 +61,8 @@ void PictureSizeChoice::Write(QSettings& settings, const QString& strCamera, con
     }
     if (!bFound)
         vecEntries.push_back({strCamera, format});
-    settings.remove(QLatin1String(GROUP));
-    settings.beginWriteArray(QLatin1String(GROUP), int(vecEntries.size()));
+    settings.remove(QLatin1String(kGroup));
+    settings.beginWriteArray(QLatin1String(kGroup), int(vecEntries.size()));
     for (int i = 0; i < int(vecEntries.size()); ++i) {
         settings.setArrayIndex(i);
         settings.setValue(QStringLiteral("Camera"), vecEntries[i].strCamera);

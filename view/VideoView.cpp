@@ -158,6 +158,10 @@ void VideoView::OpenStartupCamera()
     if (!m_pCamera && nCount != 0) {
         m_baCameraName = g_pDeviceMgr->GetName(0);
         ShowMessage(CameraErrorText::Window(eFirstError));
+    } else if (nCount == 0) {
+        // Nothing to show yet: say so, and take the first camera that comes.
+        ShowMessage(CameraErrorText::NoCamera());
+        m_pReopenTimer->start();
     }
 }
 
@@ -231,22 +235,23 @@ void VideoView::OnDevicesChanged()
     g_pDeviceMgr->Refresh();
     if (m_pCamera)
         return;
-    if (!m_baCameraName.isEmpty()) {
-        TryReopen();
-        return;
-    }
-    // No camera was ever chosen (none at start-up): take the first that opens.
-    for (int i = 0; i < g_pDeviceMgr->GetCount() && !m_pCamera; ++i)
-        OpenCamera(i);
+    TryReopen();
 }
 
 void VideoView::TryReopen()
 {
-    if (m_pCamera || !g_pDeviceMgr || m_baCameraName.isEmpty())
+    if (m_pCamera || !g_pDeviceMgr)
         return;
     // Without inotify the list is scanned here, still no more than once a second.
     if (!m_pDeviceWatcher->IsWatching())
         g_pDeviceMgr->Refresh();
+    if (m_baCameraName.isEmpty()) {
+        // No camera was ever chosen (none at start-up): the first that opens;
+        // the phone, which inotify does not see, is found by this look too.
+        for (int i = 0; i < g_pDeviceMgr->GetCount() && !m_pCamera; ++i)
+            OpenCamera(i);
+        return;
+    }
     const int nIndex = g_pDeviceMgr->Find(m_baCameraName.constData());
     if (nIndex < 0)
         return; // not back yet; the phone list and inotify keep this current
@@ -506,31 +511,39 @@ void VideoView::ApplyDigitalZoom()
 {
     GetRender()->SetCrop(m_zoom.CropFraction());
     m_pViewWidget->SetZoomMark(m_zoom.Zoom());
+    if (m_zoom.IsZoomed() != m_bZoomedShown) {
+        m_bZoomedShown = m_zoom.IsZoomed();
+        emit DigitalZoomChanged(m_bZoomedShown);
+    }
 }
 
 void VideoView::keyPressEvent(QKeyEvent* pEvent)
 {
-    if (!m_zoom.IsZoomed()) {
+    if (!HandlePictureKey(pEvent->key()))
         QWidget::keyPressEvent(pEvent);
-        return;
-    }
+}
+
+bool VideoView::HandlePictureKey(int nKey)
+{
+    if (!m_zoom.IsZoomed())
+        return false;
     const QSize szShown = GetRenderWidget()->size();
     QPoint ptStep;
-    switch (pEvent->key()) {
+    switch (nKey) {
     case Qt::Key_0:
         ResetDigitalZoom();
-        return;
+        return true;
     case Qt::Key_Left: ptStep = QPoint(-szShown.width() / kArrowPanParts, 0); break;
     case Qt::Key_Right: ptStep = QPoint(szShown.width() / kArrowPanParts, 0); break;
     case Qt::Key_Up: ptStep = QPoint(0, -szShown.height() / kArrowPanParts); break;
     case Qt::Key_Down: ptStep = QPoint(0, szShown.height() / kArrowPanParts); break;
     default:
-        QWidget::keyPressEvent(pEvent);
-        return;
+        return false;
     }
     // The arrow says where to look on the screen, whatever the turn and mirror.
     m_zoom.PanBy(QPointF(GetRenderWidget()->MapDeltaToImage(ptStep)), QSize(m_nFrameWidth, m_nFrameHeight));
     ApplyDigitalZoom();
+    return true;
 }
 
 void VideoView::TakeSnapshot()
@@ -603,6 +616,14 @@ void VideoView::SwitchCamera(int nIndex)
         return;
     if (OpenCamera(nIndex))
         m_pTimer->start(kSwitchedFrameIntervalMs);
+}
+
+void VideoView::showEvent(QShowEvent*)
+{
+    // A message set before the window was first shown (no camera at
+    // start-up) is otherwise left out of the window's first paint.
+    if (!m_pMessage->isHidden())
+        m_pMessage->update();
 }
 
 void VideoView::resizeEvent(QResizeEvent*)

@@ -66,6 +66,10 @@ public:
     QString GetMessage() const;
     // Name of the camera the view shows or waits for (empty: none chosen).
     const QByteArray& GetCameraName() const { return m_baCameraName; }
+    // A key the picture answers itself while digitally zoomed: an arrow pans,
+    // 0 goes back to 1x. False when it did nothing (not zoomed, another key).
+    // The window binds these keys, so that they work wherever the focus is.
+    bool HandlePictureKey(int nKey);
     // What the open camera offers for the negative and black-and-white buttons.
     bool IsNegativeOffered() const { return m_bNegativeOffered; }
     bool IsBlackWhiteOffered() const { return m_bBlackWhiteOffered; }
@@ -98,6 +102,8 @@ signals:
     // What the open camera offers for the negative and black-and-white
     // buttons changed (both false while no camera is open).
     void CameraEffectsChanged(bool bNegative, bool bBlackWhite);
+    // The picture was digitally zoomed above 1x (true) or went back to 1x.
+    void DigitalZoomChanged(bool bZoomed);
 
 public slots:
     void OnReadFrame();
@@ -114,6 +120,7 @@ public slots:
 
 protected:
     void resizeEvent(QResizeEvent* pEvent) override;
+    void showEvent(QShowEvent* pEvent) override;
     // Arrow keys pan the digital zoom, 0 goes back to 1x.
     void keyPressEvent(QKeyEvent* pEvent) override;
 
@@ -182,6 +189,7 @@ private:
     QTimer* m_pReopenTimer = nullptr;
     QLabel* m_pMessage = nullptr;
     std::atomic<bool> m_bNotifyPending{false};
+    bool m_bZoomedShown = false;       // as last told by DigitalZoomChanged
     bool m_bNegativeOffered = false;   // as last told by CameraEffectsChanged
     bool m_bBlackWhiteOffered = false;
     DigitalZoom m_zoom;

@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     PhoneStateMachine machine([&nSent](const uint8_t* pPacket, int nLength) {
         // Everything the desktop answers must be a well-formed state packet.
         PacketReader reader(pPacket, nLength);
-        if (nLength < PhonePackets::MinLength || nLength > PhoneStateMachine::MaxStateRequestLength
+        if (nLength < PhonePackets::kMinLength || nLength > PhoneStateMachine::kMaxStateRequestLength
             || !PhonePackets::Validate(reader, nLength, nullptr))
             std::abort();
         ++nSent;
@@ -33,10 +33,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     static CommandStreamSplitter splitter;
     splitter.Reset();
     auto fnPacket = [&machine](const uint8_t* pPacket, int nLength) {
-        if (nLength < PhonePackets::MinLength || nLength > CommandStreamSplitter::BufferSize)
+        if (nLength < PhonePackets::kMinLength || nLength > CommandStreamSplitter::kBufferSize)
             std::abort();
         machine.HandleStatePacket(pPacket, nLength);
-        if (machine.GetCurrentGroup() < 0 || machine.GetCurrentGroup() >= PhoneStateMachine::GroupCount)
+        if (machine.GetCurrentGroup() < 0 || machine.GetCurrentGroup() >= PhoneStateMachine::kGroupCount)
             std::abort();
     };
     size_t nPos = 0;

@@ -10,7 +10,7 @@
 #include <ctime>
 
 namespace {
-constexpr const char* LoopbackHost = "127.0.0.1";
+constexpr const char* kLoopbackHost = "127.0.0.1";
 }
 
 AndroidCamera::AndroidCamera()
@@ -33,7 +33,7 @@ bool AndroidCamera::Open(uint16_t nCommandPort, uint16_t nVideoPort, int /*nForm
         return false;
     // The video port is in place before the command thread can report ready.
     m_nVideoPort = nVideoPort;
-    if (!m_commandChannel.Connect(LoopbackHost, nCommandPort, [this] { OnPhoneReady(); }, [this] { OnLinkEnded(); }))
+    if (!m_commandChannel.Connect(kLoopbackHost, nCommandPort, [this] { OnPhoneReady(); }, [this] { OnLinkEnded(); }))
         return false;
     m_commandChannel.SendHello(m_strClientId, m_strClientId);
     m_commandChannel.SendStateQuery();
@@ -113,7 +113,7 @@ void AndroidCamera::OnPhoneReady()
 {
     m_videoChannel.Stop();
     m_videoChannel.Connect(
-        LoopbackHost, m_nVideoPort, [this](const uint8_t* pData, uint32_t nLength) { OnVideoData(pData, nLength); },
+        kLoopbackHost, m_nVideoPort, [this](const uint8_t* pData, uint32_t nLength) { OnVideoData(pData, nLength); },
         &m_bReleasing);
 }
 

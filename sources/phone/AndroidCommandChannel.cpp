@@ -6,7 +6,7 @@
 
 namespace {
 // The receive thread looks at its stop flag and the queued output this often.
-constexpr uint32_t PollIntervalMs = 10;
+constexpr uint32_t kPollIntervalMs = 10;
 }
 
 AndroidCommandChannel::AndroidCommandChannel()
@@ -53,7 +53,7 @@ int AndroidCommandChannel::SendPacket(const uint8_t* pPacket, int nLength)
     std::lock_guard<std::mutex> lock(m_queueLock);
     if (!m_bOpenForSends || m_bBroken)
         return -1;
-    if (m_queued.size() + static_cast<size_t>(nLength) > MaxQueuedBytes) {
+    if (m_queued.size() + static_cast<size_t>(nLength) > kMaxQueuedBytes) {
         m_bBroken = true;   // the phone reads nothing: the receive thread ends the connection
         return -1;
     }
@@ -63,20 +63,20 @@ int AndroidCommandChannel::SendPacket(const uint8_t* pPacket, int nLength)
 
 bool AndroidCommandChannel::SendHello(const std::string& strClientId, const std::string& strSecondId)
 {
-    uint8_t buffer[PhonePackets::HelloBufferSize] = {};
+    uint8_t buffer[PhonePackets::kHelloBufferSize] = {};
     SendPacket(buffer, PhonePackets::BuildHello(buffer, sizeof buffer, strClientId, strSecondId));
     return true;
 }
 
 void AndroidCommandChannel::SendStateQuery()
 {
-    uint8_t buffer[PhonePackets::FixedBufferSize] = {};
+    uint8_t buffer[PhonePackets::kFixedBufferSize] = {};
     SendPacket(buffer, PhonePackets::BuildStateQuery(buffer, sizeof buffer));
 }
 
 bool AndroidCommandChannel::SendControl(int32_t nCode, int32_t nArgument)
 {
-    uint8_t buffer[PhonePackets::FixedBufferSize] = {};
+    uint8_t buffer[PhonePackets::kFixedBufferSize] = {};
     const int nSize = PhonePackets::BuildControl(buffer, sizeof buffer, nCode, nArgument);
     return SendPacket(buffer, nSize) == nSize;
 }
@@ -113,7 +113,7 @@ void AndroidCommandChannel::Stop()
 void AndroidCommandChannel::OnReady()
 {
     const Clock::time_point now = Clock::now();
-    if (m_bReadyCalled && now - m_lastReady < std::chrono::milliseconds(ReadyIntervalMs)) {
+    if (m_bReadyCalled && now - m_lastReady < std::chrono::milliseconds(kReadyIntervalMs)) {
         m_bReadyPending = true;   // delivered when the interval is over
         return;
     }
@@ -147,7 +147,7 @@ bool AndroidCommandChannel::WriteQueued(bool bWritable)
         }
     }
     // A phone that takes nothing for this long is not coming back.
-    return Clock::now() - m_waitingSince < std::chrono::milliseconds(SendStallLimitMs);
+    return Clock::now() - m_waitingSince < std::chrono::milliseconds(kSendStallLimitMs);
 }
 
 void AndroidCommandChannel::ReceiveLoop()
@@ -160,12 +160,12 @@ void AndroidCommandChannel::ReceiveLoop()
             break;
         }
         const bool bOutput = m_nSent < m_sending.size();
-        const unsigned nReady = m_socket.Wait(PollIntervalMs, bOutput);
+        const unsigned nReady = m_socket.Wait(kPollIntervalMs, bOutput);
         if (bOutput && !WriteQueued((nReady & TcpSocket::Writable) != 0)) {
             bShutDown = true;
             break;
         }
-        if (m_bReadyPending && Clock::now() - m_lastReady >= std::chrono::milliseconds(ReadyIntervalMs))
+        if (m_bReadyPending && Clock::now() - m_lastReady >= std::chrono::milliseconds(kReadyIntervalMs))
             OnReady();
         if (!(nReady & TcpSocket::Readable))
             continue;

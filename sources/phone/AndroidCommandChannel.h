@@ -22,10 +22,10 @@
 // whole and the receive thread writes the queue out as the socket takes it, so
 // that a phone which stops reading holds up neither the window nor the reading
 // of its own replies. When the phone takes no byte of waiting output for
-// SendStallLimitMs, or more than MaxQueuedBytes pile up, the connection counts
+// kSendStallLimitMs, or more than kMaxQueuedBytes pile up, the connection counts
 // as broken and is shut down.
 //
-// The ready callback runs at most once per ReadyIntervalMs: a phone flooding
+// The ready callback runs at most once per kReadyIntervalMs: a phone flooding
 // the desktop with ready reports restarts the video connection once a second,
 // and a report that falls inside the second is delivered when it is over.
 //
@@ -40,9 +40,9 @@ public:
     using ReadyFunction = std::function<void()>;
     using EndedFunction = std::function<void()>;
 
-    static constexpr int SendStallLimitMs = 2000;
-    static constexpr size_t MaxQueuedBytes = 1024 * 1024;
-    static constexpr int ReadyIntervalMs = 1000;
+    static constexpr int kSendStallLimitMs = 2000;
+    static constexpr size_t kMaxQueuedBytes = 1024 * 1024;
+    static constexpr int kReadyIntervalMs = 1000;
 
     AndroidCommandChannel();
     ~AndroidCommandChannel();

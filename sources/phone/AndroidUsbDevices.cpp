@@ -13,9 +13,9 @@ namespace {
 std::atomic<int32_t> g_nLastRelayState{ -1 };
 std::atomic<uint32_t> g_nRelayChangeCount{ 0 };
 
-constexpr auto WatchInterval = std::chrono::milliseconds(100);
+constexpr auto kWatchInterval = std::chrono::milliseconds(100);
 // How often ports that could not be relayed are tried again.
-constexpr auto RelayRetryInterval = std::chrono::seconds(1);
+constexpr auto kRelayRetryInterval = std::chrono::seconds(1);
 
 } // namespace
 
@@ -30,7 +30,7 @@ public:
 
     explicit Watcher(std::unique_ptr<IUsbRelay> relay)
         : m_relay(std::move(relay))
-        , m_firstPassDeadline(Clock::now() + std::chrono::milliseconds(FirstPassWaitMs))
+        , m_firstPassDeadline(Clock::now() + std::chrono::milliseconds(kFirstPassWaitMs))
     {
     }
 
@@ -96,7 +96,7 @@ void AndroidUsbDevices::Watcher::Run()
             if (!m_bRunning)
                 break;
             if (g_nRelayChangeCount.load() == m_nLastSeenCount)
-                m_wake.wait_for(lock, WatchInterval, [this] { return !m_bRunning; });
+                m_wake.wait_for(lock, kWatchInterval, [this] { return !m_bRunning; });
             if (!m_bRunning)
                 break;
         }
@@ -105,7 +105,7 @@ void AndroidUsbDevices::Watcher::Run()
             m_nLastSeenCount = nCount;
             Recheck();
             m_nCompletedChecks.fetch_add(1);
-        } else if (MissesPorts() && Clock::now() - m_lastRelay >= RelayRetryInterval) {
+        } else if (MissesPorts() && Clock::now() - m_lastRelay >= kRelayRetryInterval) {
             // The phone's service may be listening by now; without this the
             // phone could not be opened until it was plugged in again.
             m_lastRelay = Clock::now();
@@ -188,8 +188,8 @@ void AndroidUsbDevices::Watcher::Relay(const std::string& strName)
 AndroidUsbDevices::Watcher::PortMap AndroidUsbDevices::Watcher::RelayPorts()
 {
     PortMap ports;
-    for (const PortRange& range : RelayedPorts) {
-        for (int i = 0; i < LocalPortsPerPhonePort; ++i) {
+    for (const PortRange& range : kRelayedPorts) {
+        for (int i = 0; i < kLocalPortsPerPhonePort; ++i) {
             const int nLocal = range.nFirstLocalPort + i;
             if (m_relay->RedirectTcpPort(nLocal, range.nPhonePort) != 0) {
                 ports[range.nPhonePort] = static_cast<uint16_t>(nLocal);
@@ -212,7 +212,7 @@ bool AndroidUsbDevices::Watcher::MissesPorts() const
     std::lock_guard<std::mutex> lock(m_stateMutex);
     if (!m_bReady)
         return false;
-    for (const PortRange& range : RelayedPorts) {
+    for (const PortRange& range : kRelayedPorts) {
         if (m_ports.find(range.nPhonePort) == m_ports.end())
             return true;
     }
@@ -224,8 +224,8 @@ bool AndroidUsbDevices::Watcher::ReadyPorts(uint16_t* pnCommandPort, uint16_t* p
     std::lock_guard<std::mutex> lock(m_stateMutex);
     if (!m_bReady)
         return false;
-    const auto command = m_ports.find(CommandPhonePort);
-    const auto video = m_ports.find(VideoPhonePort);
+    const auto command = m_ports.find(kCommandPhonePort);
+    const auto video = m_ports.find(kVideoPhonePort);
     *pnCommandPort = command != m_ports.end() ? command->second : 0;
     *pnVideoPort = video != m_ports.end() ? video->second : 0;
     return true;
@@ -275,7 +275,7 @@ AndroidUsbDevices::~AndroidUsbDevices()
 {
     if (!m_pWatcher)
         return;
-    if (m_pWatcher->Stop(std::chrono::milliseconds(ExitWaitMs))) {
+    if (m_pWatcher->Stop(std::chrono::milliseconds(kExitWaitMs))) {
         m_thread.join();
     } else {
         qCWarning(lcPhone) << "the USB relay plug-in does not answer; not waiting for it";
@@ -311,14 +311,14 @@ int AndroidUsbDevices::GetCount() const
 const char* AndroidUsbDevices::GetName(unsigned int nIndex) const
 {
     // The name never changes, so handing out the pointer is safe.
-    return (nIndex == 0 && GetCount() == 1) ? DeviceName : nullptr;
+    return (nIndex == 0 && GetCount() == 1) ? kDeviceName : nullptr;
 }
 
 int AndroidUsbDevices::Find(const char* pszName) const
 {
     if (!pszName)
         return -1;
-    return (GetCount() == 1 && std::strcmp(pszName, DeviceName) == 0) ? 0 : -1;
+    return (GetCount() == 1 && std::strcmp(pszName, kDeviceName) == 0) ? 0 : -1;
 }
 
 bool AndroidUsbDevices::WaitFirstPass() const

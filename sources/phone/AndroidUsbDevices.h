@@ -28,9 +28,9 @@ class ICamera;
 //
 // The plug-in is outside this program and may hang (a relay that waits on a
 // tool that never answers). Nobody but the watcher thread ever waits for it:
-// start-up waits at most FirstPassWaitMs for the first pass and then goes on
+// start-up waits at most kFirstPassWaitMs for the first pass and then goes on
 // without the phone (which is listed when the pass ends), and the destructor
-// waits at most ExitWaitMs for the watcher to remove the forwardings and end;
+// waits at most kExitWaitMs for the watcher to remove the forwardings and end;
 // a watcher still held by the plug-in then is left to end on its own (the
 // state it uses is shared with it, not owned by this object).
 class AndroidUsbDevices
@@ -38,18 +38,18 @@ class AndroidUsbDevices
 public:
     // Phone ports and the first of the ten local ports tried for each, in the
     // order they are relayed.
-    static constexpr uint16_t CommandPhonePort = 5000;
-    static constexpr uint16_t VideoPhonePort = 5544;
-    static constexpr int LocalPortsPerPhonePort = 10;
+    static constexpr uint16_t kCommandPhonePort = 5000;
+    static constexpr uint16_t kVideoPhonePort = 5544;
+    static constexpr int kLocalPortsPerPhonePort = 10;
     struct PortRange
     {
         uint16_t nPhonePort;
         uint16_t nFirstLocalPort;
     };
-    static constexpr PortRange RelayedPorts[] = {
-        { CommandPhonePort, 15000 }, { VideoPhonePort, 25544 }, { 5545, 35545 }, { 8080, 48080 } };
-    static constexpr int FirstPassWaitMs = 3000;
-    static constexpr int ExitWaitMs = 1000;
+    static constexpr PortRange kRelayedPorts[] = {
+        { kCommandPhonePort, 15000 }, { kVideoPhonePort, 25544 }, { 5545, 35545 }, { 8080, 48080 } };
+    static constexpr int kFirstPassWaitMs = 3000;
+    static constexpr int kExitWaitMs = 1000;
 
     // Loads libUsbRelay.so from the program's own folder or the installed
     // plug-in folder beside it (UsbRelayLibrary::PluginFolder).
@@ -70,7 +70,7 @@ public:
     // 0 while ready and pszName equals the device name byte for byte, else -1.
     int Find(const char* pszName) const;
     // Returns once the watcher's first pass is done (at once without a
-    // plug-in), but never later than FirstPassWaitMs after construction;
+    // plug-in), but never later than kFirstPassWaitMs after construction;
     // true when the pass is done.
     bool WaitFirstPass() const;
     // A new phone camera (owned by the caller, ended with Release) opened on
@@ -104,7 +104,7 @@ public:
 private:
     class Watcher;
 
-    static constexpr const char* DeviceName = "[USB Device]";
+    static constexpr const char* kDeviceName = "[USB Device]";
 
     std::shared_ptr<Watcher> m_pWatcher;   // shared with the watcher thread; null without a plug-in
     std::thread m_thread;

@@ -14,7 +14,7 @@ bool AndroidVideoChannel::Connect(const char* pszHost, uint16_t nPort, DataFunct
         return false;
     m_strHost = pszHost;
     m_nPort = nPort;
-    if (!m_socket.Connect(pszHost, nPort, TcpSocket::ConnectTimeoutMs, pbCancel))
+    if (!m_socket.Connect(pszHost, nPort, TcpSocket::kConnectTimeoutMs, pbCancel))
         return false;
     m_assembler.Reset();
     m_bDropped = false;

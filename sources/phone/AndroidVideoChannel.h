@@ -27,7 +27,7 @@ public:
     AndroidVideoChannel(const AndroidVideoChannel&) = delete;
     AndroidVideoChannel& operator=(const AndroidVideoChannel&) = delete;
 
-    // Gives up after TcpSocket::ConnectTimeoutMs, or soon after *pbCancel
+    // Gives up after TcpSocket::kConnectTimeoutMs, or soon after *pbCancel
     // becomes true.
     bool Connect(const char* pszHost, uint16_t nPort, DataFunction fnData,
                  const std::atomic<bool>* pbCancel = nullptr);

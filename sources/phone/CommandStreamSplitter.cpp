@@ -35,7 +35,7 @@ bool CommandStreamSplitter::Commit(int nBytes, const PacketFunction& fnPacket)
                 break;
             m_nPendingLength = LoadInt32(m_buffer + nIndex + 4);
             m_nPendingOffset = nIndex;
-            if (m_nPendingLength < PhonePackets::MinLength || m_nPendingLength > BufferSize) {
+            if (m_nPendingLength < PhonePackets::kMinLength || m_nPendingLength > kBufferSize) {
                 m_bBroken = true;
                 m_nHeld = 0;
                 m_nPendingOffset = -1;
@@ -49,7 +49,7 @@ bool CommandStreamSplitter::Commit(int nBytes, const PacketFunction& fnPacket)
         const uint8_t* pPacket = m_buffer + m_nPendingOffset;
         const int nKind = pPacket[0] | pPacket[1] << 8;
         m_nPendingOffset = -1;
-        if (nKind == PhonePackets::StateKind && fnPacket)
+        if (nKind == PhonePackets::kStateKind && fnPacket)
             fnPacket(pPacket, m_nPendingLength);
     }
     std::memmove(m_buffer, m_buffer + nIndex, static_cast<size_t>(nTotal - nIndex));

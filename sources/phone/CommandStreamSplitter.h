@@ -15,14 +15,14 @@
 class CommandStreamSplitter
 {
 public:
-    static constexpr int BufferSize = 2049;
+    static constexpr int kBufferSize = 2049;
     using PacketFunction = std::function<void(const uint8_t*, int)>;
 
     // Forgets held bytes and any pending header, and clears the broken state.
     void Reset();
 
     uint8_t* FreeSpace() { return m_buffer + m_nHeld; }
-    int FreeCount() const { return BufferSize - m_nHeld; }
+    int FreeCount() const { return kBufferSize - m_nHeld; }
 
     // Takes nBytes that were just written into FreeSpace() and hands each
     // complete state packet (its bytes and length) to fnPacket, in order.
@@ -34,7 +34,7 @@ public:
     bool IsBroken() const { return m_bBroken; }
 
 private:
-    uint8_t m_buffer[BufferSize] = {};
+    uint8_t m_buffer[kBufferSize] = {};
     int m_nHeld = 0;
     int32_t m_nPendingLength = 0;
     int m_nPendingOffset = -1;

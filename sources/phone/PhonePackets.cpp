@@ -5,13 +5,13 @@
 
 void PhonePackets::Begin(PacketWriter& writer, int nKind)
 {
-    writer.WriteInt32(HeadMark | nKind);
+    writer.WriteInt32(kHeadMark | nKind);
     writer.WriteInt32(0);
 }
 
 int PhonePackets::Finish(PacketWriter& writer, int nKind)
 {
-    writer.WriteInt32(~(HeadMark | nKind));
+    writer.WriteInt32(~(kHeadMark | nKind));
     const int nEnd = writer.GetPosition();
     writer.SetPosition(4);
     writer.WriteInt32(writer.GetSize());
@@ -22,7 +22,7 @@ int PhonePackets::Finish(PacketWriter& writer, int nKind)
 int PhonePackets::BuildHello(uint8_t* pBuffer, int nCapacity, const std::string& strClientId, const std::string& strSecondId)
 {
     PacketWriter writer(pBuffer, nCapacity);
-    Begin(writer, HelloKind);
+    Begin(writer, kHelloKind);
     writer.WriteString(strClientId);
     writer.WriteString(std::string());
     writer.WriteString(strSecondId);
@@ -34,41 +34,41 @@ int PhonePackets::BuildHello(uint8_t* pBuffer, int nCapacity, const std::string&
     writer.WriteInt16(0);
     writer.WriteInt32(0);
     writer.WriteString(std::string());
-    return Finish(writer, HelloKind);
+    return Finish(writer, kHelloKind);
 }
 
 int PhonePackets::BuildStateQuery(uint8_t* pBuffer, int nCapacity)
 {
     PacketWriter writer(pBuffer, nCapacity);
-    Begin(writer, StateKind);
-    writer.WriteInt32(StateQuery);
-    return Finish(writer, StateKind);
+    Begin(writer, kStateKind);
+    writer.WriteInt32(kStateQuery);
+    return Finish(writer, kStateKind);
 }
 
 int PhonePackets::BuildStateAck(uint8_t* pBuffer, int nCapacity, int32_t nLinkNumber)
 {
     PacketWriter writer(pBuffer, nCapacity);
-    Begin(writer, StateKind);
-    writer.WriteInt32(StateAck);
+    Begin(writer, kStateKind);
+    writer.WriteInt32(kStateAck);
     writer.WriteInt32(nLinkNumber);
-    return Finish(writer, StateKind);
+    return Finish(writer, kStateKind);
 }
 
 int PhonePackets::BuildControl(uint8_t* pBuffer, int nCapacity, int32_t nCode, int32_t nArgument)
 {
     PacketWriter writer(pBuffer, nCapacity);
-    Begin(writer, ControlKind);
+    Begin(writer, kControlKind);
     writer.WriteInt32(nCode);
     writer.WriteInt32(nArgument);
-    return Finish(writer, ControlKind);
+    return Finish(writer, kControlKind);
 }
 
 bool PhonePackets::Validate(PacketReader& reader, int nLength, int32_t* pnHead)
 {
-    if (nLength < MinLength || reader.GetSize() < nLength)
+    if (nLength < kMinLength || reader.GetSize() < nLength)
         return false;
     const int32_t nHead = reader.ReadInt32();
-    if ((nHead & HeadMark) != HeadMark)
+    if ((nHead & kHeadMark) != kHeadMark)
         return false;
     if (reader.ReadInt32() != nLength)
         return false;

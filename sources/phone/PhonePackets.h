@@ -12,19 +12,19 @@ class PacketWriter;
 class PhonePackets
 {
 public:
-    static constexpr int32_t HeadMark = 0x7FFA0000;
-    static constexpr int HelloKind = 0x0438;
-    static constexpr int StateKind = 0x0337;
-    static constexpr int ControlKind = 0x0334;
+    static constexpr int32_t kHeadMark = 0x7FFA0000;
+    static constexpr int kHelloKind = 0x0438;
+    static constexpr int kStateKind = 0x0337;
+    static constexpr int kControlKind = 0x0334;
 
-    static constexpr int StateReport = 1;
-    static constexpr int StateAck = 2;
-    static constexpr int StateQuery = 3;    // the phone answers with a state reply of the same sub-type
-    static constexpr int StateRequest = 4;
+    static constexpr int kStateReport = 1;
+    static constexpr int kStateAck = 2;
+    static constexpr int kStateQuery = 3;    // the phone answers with a state reply of the same sub-type
+    static constexpr int kStateRequest = 4;
 
-    static constexpr int MinLength = 12;
-    static constexpr int FixedBufferSize = 64;
-    static constexpr int HelloBufferSize = 1024;
+    static constexpr int kMinLength = 12;
+    static constexpr int kFixedBufferSize = 64;
+    static constexpr int kHelloBufferSize = 1024;
 
     // Writes head and a length placeholder.
     static void Begin(PacketWriter& writer, int nKind);

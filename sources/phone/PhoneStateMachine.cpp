@@ -29,8 +29,8 @@ bool ReadParameters(PacketReader& reader, int nFields, int32_t nGroup, std::vect
         value.nGroup = nFields == 3 ? reader.ReadInt32() : nGroup;
         value.nParameter = reader.ReadInt32();
         value.nValue = reader.ReadInt32();
-        if (value.nGroup < 0 || value.nGroup >= PhoneStateMachine::GroupCount || value.nParameter < 0
-            || value.nParameter >= PhoneStateMachine::ParameterCount)
+        if (value.nGroup < 0 || value.nGroup >= PhoneStateMachine::kGroupCount || value.nParameter < 0
+            || value.nParameter >= PhoneStateMachine::kParameterCount)
             return false;
         values.push_back(value);
     }
@@ -72,7 +72,7 @@ bool PhoneStateMachine::HandleStatePacket(const uint8_t* pPacket, int nLength)
 
     std::vector<ParameterValue> values;
     switch (nSubType) {
-    case PhonePackets::StateReport: {
+    case PhonePackets::kStateReport: {
         const int32_t nLinkNumber = reader.ReadInt32();
         const int32_t nGroup = reader.ReadInt32();
         if (!reader.Ok() || !IsGroup(nGroup) || !ReadParameters(reader, 2, nGroup, values)
@@ -83,11 +83,11 @@ bool PhoneStateMachine::HandleStatePacket(const uint8_t* pPacket, int nLength)
         m_nCurrentGroup = nGroup;
         for (const ParameterValue& value : values)
             m_table[value.nGroup][value.nParameter].nValue = value.nValue;
-        if (nPreviousGroup != ReadyGroup && m_nCurrentGroup == ReadyGroup && m_fnReady)
+        if (nPreviousGroup != kReadyGroup && m_nCurrentGroup == kReadyGroup && m_fnReady)
             m_fnReady();
         return true;
     }
-    case PhonePackets::StateAck: {
+    case PhonePackets::kStateAck: {
         reader.ReadInt32();
         const int32_t nLinkNumber = reader.ReadInt32();
         if (!reader.Ok())
@@ -95,7 +95,7 @@ bool PhoneStateMachine::HandleStatePacket(const uint8_t* pPacket, int nLength)
         m_nLinkNumber = nLinkNumber;
         return true;
     }
-    case PhonePackets::StateQuery: {
+    case PhonePackets::kStateQuery: {
         const int32_t nLinkNumber = reader.ReadInt32();
         const int32_t nGroup = reader.ReadInt32();
         if (!reader.Ok() || !IsGroup(nGroup) || !ReadParameters(reader, 3, 0, values))
@@ -105,8 +105,8 @@ bool PhoneStateMachine::HandleStatePacket(const uint8_t* pPacket, int nLength)
         for (const ParameterValue& value : values)
             m_table[value.nGroup][value.nParameter].nValue = value.nValue;
         SendStateAck();
-        if (m_nCurrentGroup != ReadyGroup)
-            SendStateRequest(ReadyGroup);
+        if (m_nCurrentGroup != kReadyGroup)
+            SendStateRequest(kReadyGroup);
         else if (m_fnReady)
             m_fnReady();
         return true;
@@ -118,7 +118,7 @@ bool PhoneStateMachine::HandleStatePacket(const uint8_t* pPacket, int nLength)
 
 int PhoneStateMachine::SendStateAck()
 {
-    uint8_t buffer[PhonePackets::FixedBufferSize] = {};
+    uint8_t buffer[PhonePackets::kFixedBufferSize] = {};
     const int nSize = PhonePackets::BuildStateAck(buffer, sizeof buffer, m_nLinkNumber);
     return m_fnSend ? m_fnSend(buffer, nSize) : -1;
 }
@@ -127,17 +127,17 @@ int PhoneStateMachine::SendStateRequest(int nTargetGroup)
 {
     if (!IsGroup(nTargetGroup))
         return -1;
-    uint8_t buffer[MaxStateRequestLength] = {};
+    uint8_t buffer[kMaxStateRequestLength] = {};
     PacketWriter writer(buffer, sizeof buffer);
-    PhonePackets::Begin(writer, PhonePackets::StateKind);
-    writer.WriteInt32(PhonePackets::StateRequest);
+    PhonePackets::Begin(writer, PhonePackets::kStateKind);
+    writer.WriteInt32(PhonePackets::kStateRequest);
     writer.WriteInt32(m_nLinkNumber);
     writer.WriteInt32(nTargetGroup);
 
     int nCountPosition = writer.GetPosition();
     int32_t nCount = 0;
     writer.WriteInt32(0);
-    for (int k = 1; k < ParameterCount; ++k) {
+    for (int k = 1; k < kParameterCount; ++k) {
         if (m_table[nTargetGroup][k].bSet) {
             writer.WriteInt32(k);
             writer.WriteInt32(m_table[nTargetGroup][k].nValue);
@@ -152,10 +152,10 @@ int PhoneStateMachine::SendStateRequest(int nTargetGroup)
     nCountPosition = writer.GetPosition();
     nCount = 0;
     writer.WriteInt32(0);
-    for (int j = 1; j < GroupCount; ++j) {
+    for (int j = 1; j < kGroupCount; ++j) {
         if (j == nTargetGroup)
             continue;
-        for (int k = 1; k < ParameterCount; ++k) {
+        for (int k = 1; k < kParameterCount; ++k) {
             if (m_table[j][k].bSet) {
                 writer.WriteInt32(j);
                 writer.WriteInt32(k);
@@ -169,6 +169,6 @@ int PhoneStateMachine::SendStateRequest(int nTargetGroup)
     writer.WriteInt32(nCount);
     writer.SetPosition(nEnd);
 
-    const int nSize = PhonePackets::Finish(writer, PhonePackets::StateKind);
+    const int nSize = PhonePackets::Finish(writer, PhonePackets::kStateKind);
     return m_fnSend && nSize > 0 ? m_fnSend(buffer, nSize) : -1;
 }

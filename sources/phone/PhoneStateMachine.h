@@ -14,12 +14,12 @@
 class PhoneStateMachine
 {
 public:
-    static constexpr int GroupCount = 12;
-    static constexpr int ParameterCount = 23;
-    static constexpr int ReadyGroup = 1;
+    static constexpr int kGroupCount = 12;
+    static constexpr int kParameterCount = 23;
+    static constexpr int kReadyGroup = 1;
     // Header, sub-type, link, group, two counts, trailer, 22 pairs of the
     // target group and 10 x 22 triples of the other groups.
-    static constexpr int MaxStateRequestLength = 2848;
+    static constexpr int kMaxStateRequestLength = 2848;
 
     // Sends one whole packet; returns what the socket's send returned.
     using SendFunction = std::function<int(const uint8_t*, int)>;
@@ -40,7 +40,7 @@ public:
     int32_t GetLinkNumber() const { return m_nLinkNumber; }
     int32_t GetCurrentGroup() const { return m_nCurrentGroup; }
     int32_t GetValue(int nGroup, int nParameter) const;
-    // Stores a value and switches its set mark on, so that StateRequest lists it.
+    // Stores a value and switches its set mark on, so that kStateRequest lists it.
     void SetParameter(int nGroup, int nParameter, int32_t nValue);
 
 private:
@@ -50,12 +50,12 @@ private:
         bool bSet = false;
     };
 
-    static bool IsGroup(int32_t nGroup) { return nGroup >= 0 && nGroup < GroupCount; }
-    static bool IsParameter(int32_t nParameter) { return nParameter >= 0 && nParameter < ParameterCount; }
+    static bool IsGroup(int32_t nGroup) { return nGroup >= 0 && nGroup < kGroupCount; }
+    static bool IsParameter(int32_t nParameter) { return nParameter >= 0 && nParameter < kParameterCount; }
 
     SendFunction m_fnSend;
     ReadyFunction m_fnReady;
     int32_t m_nLinkNumber = 0;
     int32_t m_nCurrentGroup = 0;
-    Entry m_table[GroupCount][ParameterCount];
+    Entry m_table[kGroupCount][kParameterCount];
 };

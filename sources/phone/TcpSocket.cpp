@@ -26,7 +26,7 @@ int MillisecondsUntil(std::chrono::steady_clock::time_point deadline)
 }
 
 // A cancel flag is looked at this often while a connect is in progress.
-constexpr int ConnectPollStepMs = 20;
+constexpr int kConnectPollStepMs = 20;
 
 } // namespace
 
@@ -68,7 +68,7 @@ bool TcpSocket::Connect(const char* pszHost, uint16_t nPort, int nTimeoutMs, con
             if (nLeft <= 0)
                 return fail(ETIMEDOUT);
             pollfd entry{ nHandle, POLLOUT, 0 };
-            const int nReady = ::poll(&entry, 1, pbCancel ? std::min(nLeft, ConnectPollStepMs) : nLeft);
+            const int nReady = ::poll(&entry, 1, pbCancel ? std::min(nLeft, kConnectPollStepMs) : nLeft);
             if (nReady < 0 && errno != EINTR)
                 return fail(errno);
             if (nReady > 0)

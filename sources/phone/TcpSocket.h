@@ -14,7 +14,7 @@ class TcpSocket
 public:
     // A listener whose backlog is full lets a connect wait for minutes; past
     // this the connect is given up.
-    static constexpr int ConnectTimeoutMs = 3000;
+    static constexpr int kConnectTimeoutMs = 3000;
 
     enum WaitFlag : unsigned {
         Readable = 1u,   // data or the end of the stream can be read
@@ -30,7 +30,7 @@ public:
     // connection is already open. Gives up after nTimeoutMs (errno ETIMEDOUT)
     // or soon after *pbCancel becomes true (errno ECANCELED). A failed connect
     // leaves no socket open.
-    bool Connect(const char* pszHost, uint16_t nPort, int nTimeoutMs = ConnectTimeoutMs,
+    bool Connect(const char* pszHost, uint16_t nPort, int nTimeoutMs = kConnectTimeoutMs,
                  const std::atomic<bool>* pbCancel = nullptr);
     // True when data or the end of the stream can be read now or within
     // nTimeoutMs. With no socket open: false and errno EINVAL.

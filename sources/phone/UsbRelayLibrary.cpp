@@ -32,7 +32,7 @@ std::string UsbRelayLibrary::PluginFolder(const std::string& strProgramFolder)
         programFolder, (programFolder / ".." / STAGORA_PLUGIN_DIR).lexically_normal() };
     for (const std::filesystem::path& folder : candidates) {
         std::error_code error;
-        if (std::filesystem::is_regular_file(folder / FileName, error))
+        if (std::filesystem::is_regular_file(folder / kFileName, error))
             return folder.string();
     }
     return std::string();
@@ -45,7 +45,7 @@ std::unique_ptr<UsbRelayLibrary> UsbRelayLibrary::Load(const std::string& strFol
     if (strFolder.empty() || strFolder[0] != '/')
         return nullptr;
 
-    const std::string strFile = strFolder + "/" + FileName;
+    const std::string strFile = strFolder + "/" + kFileName;
     void* handle = dlopen(strFile.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle)
         return nullptr;

@@ -11,7 +11,7 @@
 class UsbRelayLibrary : public IUsbRelay
 {
 public:
-    static constexpr const char* FileName = "libUsbRelay.so";
+    static constexpr const char* kFileName = "libUsbRelay.so";
 
     // Folder holding the running program (from /proc/self/exe), without a
     // trailing slash; empty when it cannot be found.
@@ -23,7 +23,7 @@ public:
     // Nothing else is searched: not the working folder, not the library path.
     static std::string PluginFolder(const std::string& strProgramFolder);
 
-    // Loads FileName from strFolder and looks up the six entry points. Null
+    // Loads kFileName from strFolder and looks up the six entry points. Null
     // when the folder is empty or not absolute, the file cannot be loaded, or
     // an entry point is missing.
     static std::unique_ptr<UsbRelayLibrary> Load(const std::string& strFolder);

@@ -23,7 +23,7 @@ int VideoPacketAssembler::Wanted() const
     if (m_bBroken)
         return 0;
     if (m_nPayloadExpected == 0)
-        return HeaderSize - m_nHeaderCount;
+        return kHeaderSize - m_nHeaderCount;
     return m_nPayloadExpected - m_nPayloadCount;
 }
 
@@ -35,17 +35,17 @@ bool VideoPacketAssembler::Commit(int nBytes, const PayloadFunction& fnPayload)
         return true;
     if (m_nPayloadExpected == 0) {
         m_nHeaderCount += nBytes;
-        if (m_nHeaderCount < HeaderSize)
+        if (m_nHeaderCount < kHeaderSize)
             return true;
-        const uint8_t* p = m_header + LengthOffset;
+        const uint8_t* p = m_header + kLengthOffset;
         const int32_t nLength = static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8
                                                      | static_cast<uint32_t>(p[2]) << 16
                                                      | static_cast<uint32_t>(p[3]) << 24);
-        if (nLength < 0 || nLength > MaxPayload) {
+        if (nLength < 0 || nLength > kMaxPayload) {
             m_bBroken = true;
             return false;
         }
-        m_nPayloadExpected = nLength + TrailerSize;
+        m_nPayloadExpected = nLength + kTrailerSize;
         if (m_payload.size() < static_cast<size_t>(m_nPayloadExpected)) {
             // Replace rather than grow: the old contents are not needed.
             std::vector<uint8_t>().swap(m_payload);
@@ -57,7 +57,7 @@ bool VideoPacketAssembler::Commit(int nBytes, const PayloadFunction& fnPayload)
     }
     m_nPayloadCount += nBytes;
     if (m_nPayloadCount == m_nPayloadExpected) {
-        const uint32_t nLength = static_cast<uint32_t>(m_nPayloadExpected - TrailerSize);
+        const uint32_t nLength = static_cast<uint32_t>(m_nPayloadExpected - kTrailerSize);
         m_nPayloadExpected = 0;
         m_nHeaderCount = 0;
         if (fnPayload)

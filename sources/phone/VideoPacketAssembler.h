@@ -10,17 +10,17 @@
 // received straight into WritePointer() (at most Wanted() of them) and then
 // committed.
 //
-// L comes from the phone: a negative L or one above MaxPayload cannot be
+// L comes from the phone: a negative L or one above kMaxPayload cannot be
 // honoured without unbounded memory and leaves no way to find the next packet,
 // so the assembler turns broken: Commit returns false and the owner closes the
 // connection.
 class VideoPacketAssembler
 {
 public:
-    static constexpr int HeaderSize = 32;
-    static constexpr int LengthOffset = 16;
-    static constexpr int TrailerSize = 4;
-    static constexpr int32_t MaxPayload = 16 * 1024 * 1024;
+    static constexpr int kHeaderSize = 32;
+    static constexpr int kLengthOffset = 16;
+    static constexpr int kTrailerSize = 4;
+    static constexpr int32_t kMaxPayload = 16 * 1024 * 1024;
     using PayloadFunction = std::function<void(const uint8_t*, uint32_t)>;
 
     void Reset();
@@ -38,7 +38,7 @@ public:
     int PayloadCapacity() const { return static_cast<int>(m_payload.size()); }
 
 private:
-    uint8_t m_header[HeaderSize] = {};
+    uint8_t m_header[kHeaderSize] = {};
     int m_nHeaderCount = 0;
     std::vector<uint8_t> m_payload;   // grows to the largest packet, never shrinks
     int m_nPayloadCount = 0;

@@ -23,8 +23,9 @@ tjhandle Turbo(void* h)
 
 } // namespace
 
-MjpegDecoder::MjpegDecoder(Engine eEngine)
+MjpegDecoder::MjpegDecoder(Engine eEngine, Buffering eBuffering)
     : m_eEngine(eEngine)
+    , m_eBuffering(eBuffering)
 {
     Open();
 }
@@ -154,8 +155,9 @@ MjpegDecoder::TurboResult MjpegDecoder::DecodeTurbo(const uint8_t* pData, size_t
     // CMYK and YCCK pictures are left to FFmpeg.
     if (nColorspace == TJCS_CMYK || nColorspace == TJCS_YCCK)
         return TurboResult::Refused;
-    // Never the buffer handed out: a damaged sample must not spoil it.
-    const int nTarget = m_pBuffer == m_pTurboBuffer[0] ? 1 : 0;
+    // Unless the caller keeps its own last picture, never the buffer handed
+    // out: a damaged sample must not spoil it.
+    const int nTarget = m_eBuffering == Buffering::Single || m_pBuffer != m_pTurboBuffer[0] ? 0 : 1;
     if (!EnsureCapacity(nTarget, int64_t(w) * hgt * 4))
         return TurboResult::Refused;
     if (tjDecompress2(h, pData, ulLength, m_pTurboBuffer[nTarget], w, w * 4, hgt, TJPF_BGRA, kTurboFlags) != 0) {

@@ -20,9 +20,13 @@ struct AVFrame;
 // Damaged samples are not handed out: a sample that does not end with the
 // end-of-image marker (after trailing zero padding), one that libjpeg-turbo
 // warns about (corrupt data, premature end) and one that FFmpeg flags with
-// strict error recognition make Decode fail. A failed Decode leaves the
-// previous picture in Buffer() as it was (libjpeg-turbo decodes into a
-// second buffer, which is handed out only when the sample decoded cleanly).
+// strict error recognition make Decode fail. With Buffering::KeepPrevious a
+// failed Decode leaves the previous picture in Buffer() as it was
+// (libjpeg-turbo decodes into a second buffer, which is handed out only when
+// the sample decoded cleanly). With Buffering::Single libjpeg-turbo always
+// decodes into the one buffer, which stays warm in the cache (about a fifth
+// less time per picture), and a failed Decode may leave part of a picture
+// there: for a caller that keeps its last good picture elsewhere.
 //
 // Decoders, buffers and the BGRA converter are kept from one picture to the
 // next; the buffer only grows.
@@ -34,6 +38,11 @@ public:
         TurboJpegFirst, // libjpeg-turbo, FFmpeg for samples it refuses
         FFmpegOnly,     // FFmpeg alone (comparisons)
     };
+    // Whether a failed Decode must leave the previous picture untouched.
+    enum class Buffering {
+        KeepPrevious, // two buffers, the previous picture kept on failure
+        Single,       // one buffer, which a failure may spoil
+    };
     // What became of the last sample given to Decode.
     enum class Outcome {
         None,             // no sample yet
@@ -43,7 +52,7 @@ public:
         Undecodable,      // no decoder could make a picture of it
     };
 
-    explicit MjpegDecoder(Engine eEngine = Engine::TurboJpegFirst);
+    explicit MjpegDecoder(Engine eEngine = Engine::TurboJpegFirst, Buffering eBuffering = Buffering::KeepPrevious);
     ~MjpegDecoder();
     MjpegDecoder(const MjpegDecoder&) = delete;
     MjpegDecoder& operator=(const MjpegDecoder&) = delete;
@@ -77,6 +86,7 @@ private:
     bool EnsureCapacity(int nIndex, int64_t llBytes);
 
     Engine m_eEngine;
+    Buffering m_eBuffering;
     bool m_bOpened = false;
     Outcome m_eOutcome = Outcome::None;
     void* m_hTurbo = nullptr; // tjhandle
@@ -89,7 +99,8 @@ private:
     int m_nCapacity = 0;
     int m_nWidth = 0;
     int m_nHeight = 0;
-    // libjpeg-turbo's two buffers: one handed out, the other decoded into.
+    // libjpeg-turbo's buffers: one handed out, the other decoded into (only
+    // the first with Buffering::Single).
     uint8_t* m_pTurboBuffer[2] = {nullptr, nullptr};
     int m_nTurboCapacity[2] = {0, 0};
 };

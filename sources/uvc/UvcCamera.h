@@ -56,9 +56,6 @@ public:
     // Waits until every queued command has been written (tests, --grab); a
     // held zoom or focus that is still repeating does not count.
     bool WaitCommandsSent(int nTimeoutMs);
-    // Whether the camera takes vendor commands (known once Open has started
-    // streaming); false: the standard controls are used.
-    bool HasVendorUnit() const { return m_bVendor; }
     // Whether a held zoom or focus is being repeated on the worker.
     bool IsRepeatingMotion() { return m_commands.IsRepeating(); }
     // Time between the repeats of a held zoom or focus step (tests lengthen
@@ -126,7 +123,9 @@ private:
 
     struct Picture
     {
-        MjpegDecoder decoder;      // holds the BGRA picture of a Motion-JPEG sample
+        // Holds the BGRA picture of a Motion-JPEG sample; a failed decode is
+        // never shown (the other picture is), so one buffer is enough.
+        MjpegDecoder decoder{MjpegDecoder::Engine::TurboJpegFirst, MjpegDecoder::Buffering::Single};
         RawPictureConverter raw;   // ... or of a YUYV or NV12 one
         bool bRaw = false;         // which of the two holds it
         uint64_t nGeneration = 0;  // 0: nothing to show

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int MaxPacket = 64 * 1024;
+constexpr int kMaxPacket = 64 * 1024;
 
 
 } // namespace
@@ -71,7 +71,7 @@ void SimCommandServer::Serve(int nClient)
         while (held.size() - nIndex >= 8) {
             PacketReader header(held.data() + nIndex + 4, 4);
             const int32_t nLength = header.ReadInt32();
-            if (nLength < PhonePackets::MinLength || nLength > MaxPacket) {
+            if (nLength < PhonePackets::kMinLength || nLength > kMaxPacket) {
                 SimLog::Line("bad-length " + std::to_string(nLength));
                 return;
             }
@@ -98,24 +98,24 @@ bool SimCommandServer::HandlePacket(int nClient, const uint8_t* pPacket, int nLe
     reader = PacketReader(pPacket, nLength - 4);
     reader.SetPosition(nBodyStart);
     const int nKind = nHead & 0xFFFF;
-    if (nKind == PhonePackets::HelloKind) {
+    if (nKind == PhonePackets::kHelloKind) {
         const std::string strId = reader.ReadString();
         reader.ReadString();
         const std::string strSecond = reader.ReadString();
         SimLog::Line("hello " + strId + " " + strSecond + " length " + std::to_string(nLength));
-        SendStatePacket(nClient, PhonePackets::StateQuery);
-    } else if (nKind == PhonePackets::ControlKind) {
+        SendStatePacket(nClient, PhonePackets::kStateQuery);
+    } else if (nKind == PhonePackets::kControlKind) {
         const int32_t nCode = reader.ReadInt32();
         const int32_t nArgument = reader.ReadInt32();
         SimLog::Line("control " + std::to_string(nCode) + " " + std::to_string(nArgument));
-    } else if (nKind == PhonePackets::StateKind) {
+    } else if (nKind == PhonePackets::kStateKind) {
         const int32_t nSubType = reader.ReadInt32();
-        if (nSubType == PhonePackets::StateQuery) {
+        if (nSubType == PhonePackets::kStateQuery) {
             SimLog::Line("state-query");
-            SendStatePacket(nClient, PhonePackets::StateQuery);
-        } else if (nSubType == PhonePackets::StateAck) {
+            SendStatePacket(nClient, PhonePackets::kStateQuery);
+        } else if (nSubType == PhonePackets::kStateAck) {
             SimLog::Line("state-ack link " + std::to_string(reader.ReadInt32()));
-        } else if (nSubType == PhonePackets::StateRequest) {
+        } else if (nSubType == PhonePackets::kStateRequest) {
             const int32_t nLink = reader.ReadInt32();
             const int32_t nTarget = reader.ReadInt32();
             const int32_t nPairs = reader.ReadInt32();
@@ -125,7 +125,7 @@ bool SimCommandServer::HandlePacket(int nClient, const uint8_t* pPacket, int nLe
                          + std::to_string(nPairs) + " triples " + std::to_string(nTriples));
             if (nTarget >= 0 && nTarget <= 11) {
                 m_nGroup = nTarget;
-                SendStatePacket(nClient, PhonePackets::StateReport);
+                SendStatePacket(nClient, PhonePackets::kStateReport);
             }
         } else {
             SimLog::Line("state " + std::to_string(nSubType));
@@ -140,11 +140,11 @@ void SimCommandServer::SendStatePacket(int nClient, int nSubType)
 {
     uint8_t buffer[256] = {};
     PacketWriter writer(buffer, sizeof buffer);
-    PhonePackets::Begin(writer, PhonePackets::StateKind);
+    PhonePackets::Begin(writer, PhonePackets::kStateKind);
     writer.WriteInt32(nSubType);
     writer.WriteInt32(m_nLinkNumber);
     writer.WriteInt32(m_nGroup);
-    if (nSubType == PhonePackets::StateReport) {
+    if (nSubType == PhonePackets::kStateReport) {
         // One parameter of the current group, none of the others.
         writer.WriteInt32(1);
         writer.WriteInt32(3);
@@ -157,8 +157,8 @@ void SimCommandServer::SendStatePacket(int nClient, int nSubType)
         writer.WriteInt32(5);
         writer.WriteInt32(1);
     }
-    const int nSize = PhonePackets::Finish(writer, PhonePackets::StateKind);
-    SimLog::Line(std::string(nSubType == PhonePackets::StateReport ? "sent-report" : "sent-reply") + " group "
+    const int nSize = PhonePackets::Finish(writer, PhonePackets::kStateKind);
+    SimLog::Line(std::string(nSubType == PhonePackets::kStateReport ? "sent-report" : "sent-reply") + " group "
                  + std::to_string(m_nGroup));
     SimSocket::SendAll(nClient, buffer, static_cast<size_t>(nSize));
 }

@@ -5,7 +5,7 @@
 #include <vector>
 
 // The phone's command port: accepts one desktop at a time, answers the hello
-// and the state query with a state reply, moves to the group a StateRequest
+// and the state query with a state reply, moves to the group a kStateRequest
 // asks for (and reports it), acknowledges state acks and logs every packet,
 // control packets as "control CODE ARGUMENT".
 class SimCommandServer

@@ -16,8 +16,8 @@ extern char** environ;
 
 namespace {
 
-constexpr size_t MaxOutput = 64 * 1024;
-constexpr int PollStepMs = 20;
+constexpr size_t kMaxOutput = 64 * 1024;
+constexpr int kPollStepMs = 20;
 
 // Kills the child and waits for it.
 void KillAndReap(pid_t pid)
@@ -36,7 +36,7 @@ int AdbProcess::Run(const std::vector<std::string>& args, std::string* pstrOutpu
     if (pbTimedOut)
         *pbTimedOut = false;
     if (pbCancel && pbCancel->load())
-        return NotRun;
+        return kNotRun;
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>("adb"));
     for (const std::string& arg : args)
@@ -45,7 +45,7 @@ int AdbProcess::Run(const std::vector<std::string>& args, std::string* pstrOutpu
 
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0)
-        return NotRun;
+        return kNotRun;
 
     // posix_spawnp rather than fork + exec: safe in a process with many threads.
     posix_spawn_file_actions_t actions;
@@ -59,7 +59,7 @@ int AdbProcess::Run(const std::vector<std::string>& args, std::string* pstrOutpu
     close(fds[1]);
     if (nSpawn != 0) {
         close(fds[0]);
-        return NotRun;
+        return kNotRun;
     }
 
     // Read until end of output; the adb server that adb may start must not
@@ -80,22 +80,22 @@ int AdbProcess::Run(const std::vector<std::string>& args, std::string* pstrOutpu
             close(fds[0]);
             if (!bExited)
                 KillAndReap(pid);
-            return NotRun;
+            return kNotRun;
         }
         if (!bExited && waitpid(pid, &nExitStatus, WNOHANG) == pid)
             bExited = true;
         if (!bOpen) {
             if (!bExited)
-                std::this_thread::sleep_for(std::chrono::milliseconds(PollStepMs));
+                std::this_thread::sleep_for(std::chrono::milliseconds(kPollStepMs));
             continue;
         }
         pollfd pfd{ fds[0], POLLIN, 0 };
-        const int nReady = poll(&pfd, 1, PollStepMs);
+        const int nReady = poll(&pfd, 1, kPollStepMs);
         if (nReady > 0) {
             char buffer[4096];
             const ssize_t n = read(fds[0], buffer, sizeof buffer);
             if (n > 0) {
-                const size_t nKeep = std::min(static_cast<size_t>(n), MaxOutput - strOutput.size());
+                const size_t nKeep = std::min(static_cast<size_t>(n), kMaxOutput - strOutput.size());
                 strOutput.append(buffer, nKeep);
             } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
                 bOpen = false;
@@ -107,5 +107,5 @@ int AdbProcess::Run(const std::vector<std::string>& args, std::string* pstrOutpu
     close(fds[0]);
     if (pstrOutput)
         *pstrOutput = std::move(strOutput);
-    return WIFEXITED(nExitStatus) ? WEXITSTATUS(nExitStatus) : NotRun;
+    return WIFEXITED(nExitStatus) ? WEXITSTATUS(nExitStatus) : kNotRun;
 }

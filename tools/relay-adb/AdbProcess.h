@@ -9,10 +9,10 @@
 class AdbProcess
 {
 public:
-    static constexpr int NotRun = -1; // adb could not be started, timed out or was cancelled
+    static constexpr int kNotRun = -1; // adb could not be started, timed out or was cancelled
 
     // Runs "adb <args...>" and waits at most nTimeoutMs milliseconds (or until
-    // *pbCancel becomes true). Returns adb's exit code, or NotRun. Standard
+    // *pbCancel becomes true). Returns adb's exit code, or kNotRun. Standard
     // output (at most 64 KiB) goes to *pstrOutput when given; standard input
     // and standard error are /dev/null.
     // *pbTimedOut (when given) tells whether the time-out ended the call.

@@ -7,11 +7,11 @@
 
 namespace {
 
-constexpr auto StateInterval = std::chrono::milliseconds(1000);
+constexpr auto kStateInterval = std::chrono::milliseconds(1000);
 // "adb devices" may start the adb server, which takes a few seconds; the
 // forwarding calls find it running.
-constexpr int DevicesTimeoutMs = 10000;
-constexpr int ForwardTimeoutMs = 3000;
+constexpr int kDevicesTimeoutMs = 10000;
+constexpr int kForwardTimeoutMs = 3000;
 
 bool IsPlainSerial(const std::string& strSerial)
 {
@@ -27,7 +27,7 @@ bool IsPlainSerial(const std::string& strSerial)
 } // namespace
 
 AdbRelay::AdbRelay()
-    : m_watcher([this] { return QueryDevices(); }, StateInterval)
+    : m_watcher([this] { return QueryDevices(); }, kStateInterval)
 {
 }
 
@@ -64,7 +64,7 @@ int32_t AdbRelay::QueryDevices()
     std::string strOutput;
     std::string strSerial;
     int32_t nStatus = USB_RELAY_STATUS_NO_LINK;
-    if (AdbProcess::Run({ "devices" }, &strOutput, DevicesTimeoutMs, &m_bStopping) == 0) {
+    if (AdbProcess::Run({ "devices" }, &strOutput, kDevicesTimeoutMs, &m_bStopping) == 0) {
         nStatus = ParseDevices(strOutput, &strSerial);
         m_bAdbHung = false;   // adb answers again
     }
@@ -87,12 +87,12 @@ int AdbRelay::AdbOnPhone(std::vector<std::string> args, const std::string& strSe
     // adb that timed out once is not asked again until "adb devices" answers:
     // a hung adb must cost one time-out, not one per port tried.
     if (m_bAdbHung)
-        return AdbProcess::NotRun;
+        return AdbProcess::kNotRun;
     // Naming the phone keeps forwardings working with more than one attached.
     if (!strSerial.empty())
         args.insert(args.begin(), { "-s", strSerial });
     bool bTimedOut = false;
-    const int nResult = AdbProcess::Run(args, nullptr, ForwardTimeoutMs, &m_bStopping, &bTimedOut);
+    const int nResult = AdbProcess::Run(args, nullptr, kForwardTimeoutMs, &m_bStopping, &bTimedOut);
     if (bTimedOut)
         m_bAdbHung = true;
     return nResult;

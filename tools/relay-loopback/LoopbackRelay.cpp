@@ -11,8 +11,8 @@
 
 namespace {
 
-constexpr auto StateInterval = std::chrono::milliseconds(50);
-constexpr const char* PhoneName = "Loopback Phone";
+constexpr auto kStateInterval = std::chrono::milliseconds(50);
+constexpr const char* kPhoneName = "Loopback Phone";
 
 // One line of /proc/net/{tcp,udp}{,6}: "sl local:port remote:port st ...".
 // The address is printed as 32-bit words in host order; ntohl gives the bytes.
@@ -62,9 +62,9 @@ bool TableBinds(const char* pszTable, int nPort, int nWantedState, bool bV6)
 } // namespace
 
 LoopbackRelay::LoopbackRelay()
-    : m_watcher([this] { return Status(); }, StateInterval)
+    : m_watcher([this] { return Status(); }, kStateInterval)
 {
-    if (const char* pszFile = std::getenv(PhoneFileVariable))
+    if (const char* pszFile = std::getenv(kPhoneFileVariable))
         m_strPhoneFile = pszFile;
 }
 
@@ -122,10 +122,10 @@ int32_t LoopbackRelay::RemovePort(int32_t nLocalPort)
 
 int32_t LoopbackRelay::GetDeviceName(char* pszName, int32_t nSize)
 {
-    const int32_t nLength = static_cast<int32_t>(std::strlen(PhoneName));
+    const int32_t nLength = static_cast<int32_t>(std::strlen(kPhoneName));
     if (!pszName || nSize <= nLength || !IsAttached())
         return -1;
-    std::memcpy(pszName, PhoneName, static_cast<size_t>(nLength) + 1);
+    std::memcpy(pszName, kPhoneName, static_cast<size_t>(nLength) + 1);
     return nLength;
 }
 

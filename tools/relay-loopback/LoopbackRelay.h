@@ -16,7 +16,7 @@
 class LoopbackRelay : public RelayPlugin
 {
 public:
-    static constexpr const char* PhoneFileVariable = "STAGORA_LOOPBACK_PHONE_FILE";
+    static constexpr const char* kPhoneFileVariable = "STAGORA_LOOPBACK_PHONE_FILE";
 
     LoopbackRelay();
     ~LoopbackRelay();

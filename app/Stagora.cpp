@@ -99,7 +99,8 @@ void Stagora::BindShortcuts()
             auto* pShortcut = new QShortcut(key, this);
             pShortcut->setEnabled(false);
             const int nKey = key[0];
-            connect(pShortcut, &QShortcut::activated, m_pVideoView, [this, nKey] { m_pVideoView->HandlePictureKey(nKey); });
+            connect(pShortcut, &QShortcut::activated, m_pVideoView,
+                    [this, nKey] { m_pVideoView->HandlePictureKey(nKey); });
             connect(m_pVideoView, &VideoView::DigitalZoomChanged, pShortcut, &QShortcut::setEnabled);
         }
     }

@@ -3,8 +3,9 @@
 // (SSIM, on luma, 11-px Gaussian window) against a Lanczos-3 downscale of
 // the same page. Beside the view's area-average scaler: nearest-neighbour
 // (QPainter's default, what the view drew before), bilinear (QPainter's
-// smooth transformation), an exact area average in floating point, and
-// Qt's own smooth scaling. Also the time each method takes per picture.
+// smooth transformation), an exact area average in floating point (before
+// and after rounding to 8 bits a channel), and Qt's own smooth scaling.
+// Also the time each method takes per picture.
 
 #include "BenchSupport.h"
 
@@ -14,8 +15,11 @@
 #include <QGuiApplication>
 #include <QPainter>
 
+#include <algorithm>
+
 #include <cmath>
 #include <ctime>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -70,6 +74,11 @@ QImage PrintedPage(int w, int h)
     return page;
 }
 
+double LumaOf(double dRed, double dGreen, double dBlue)
+{
+    return 0.299 * dRed + 0.587 * dGreen + 0.114 * dBlue;
+}
+
 Plane Luma(const QImage& image)
 {
     const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
@@ -77,7 +86,20 @@ Plane Luma(const QImage& image)
     for (int y = 0; y < rgb.height(); ++y) {
         const QRgb* row = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
         for (int x = 0; x < rgb.width(); ++x)
-            out.at(x, y) = 0.299 * qRed(row[x]) + 0.587 * qGreen(row[x]) + 0.114 * qBlue(row[x]);
+            out.at(x, y) = LumaOf(qRed(row[x]), qGreen(row[x]), qBlue(row[x]));
+    }
+    return out;
+}
+
+// One channel of a picture (shift 16 red, 8 green, 0 blue).
+Plane Channel(const QImage& image, int nShift)
+{
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    Plane out(rgb.width(), rgb.height());
+    for (int y = 0; y < rgb.height(); ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        for (int x = 0; x < rgb.width(); ++x)
+            out.at(x, y) = (row[x] >> nShift) & 0xFF;
     }
     return out;
 }
@@ -143,6 +165,38 @@ Kernel AreaKernel(int nSource, int nTarget)
             taps.emplace_back(k, (std::min(b, k + 1.0) - std::max(a, double(k))) / f);
         return taps;
     };
+}
+
+// The exact area average of each channel rounded to the nearest level (a
+// half up), in integers: in units of 1 / (source * target) per axis, source
+// pixel k spans [k * target, (k + 1) * target).
+QImage ExactAreaAverage(const QImage& page, int w, int h)
+{
+    const QImage src = page.convertToFormat(QImage::Format_RGB32);
+    const int64_t sw = src.width();
+    const int64_t sh = src.height();
+    const int64_t llUnits = sw * sh;
+    QImage out(w, h, QImage::Format_RGB32);
+    for (int64_t y = 0; y < h; ++y) {
+        for (int64_t x = 0; x < w; ++x) {
+            int64_t allSum[3] = {0, 0, 0};
+            for (int64_t sy = y * sh / h; sy < sh && sy * h < (y + 1) * sh; ++sy) {
+                const int64_t wy = std::min((y + 1) * sh, (sy + 1) * h) - std::max(y * sh, sy * h);
+                const QRgb* row = reinterpret_cast<const QRgb*>(src.constScanLine(int(sy)));
+                for (int64_t sx = x * sw / w; sx < sw && sx * w < (x + 1) * sw; ++sx) {
+                    const int64_t wxy = wy * (std::min((x + 1) * sw, (sx + 1) * w) - std::max(x * sw, sx * w));
+                    allSum[0] += wxy * qRed(row[sx]);
+                    allSum[1] += wxy * qGreen(row[sx]);
+                    allSum[2] += wxy * qBlue(row[sx]);
+                }
+            }
+            int anLevel[3];
+            for (int c = 0; c < 3; ++c)
+                anLevel[c] = int((2 * allSum[c] + llUnits) / (2 * llUnits));
+            out.setPixel(int(x), int(y), qRgb(anLevel[0], anLevel[1], anLevel[2]));
+        }
+    }
+    return out;
 }
 
 Plane Resample(const Plane& in, int w, int h, Kernel (*make)(int, int))
@@ -254,22 +308,45 @@ int main(int argc, char* argv[])
 
         QImage out;
         Cost dMs = TimeMs([&] { out = Painted(page, w, h, false); });
-        std::printf("  %-44s %8.4f %8.2f %8.2f\n", "nearest neighbour (QPainter, before)", Ssim(Luma(out), reference), dMs.dCpu, dMs.dWall);
+        std::printf("  %-44s %8.5f %8.2f %8.2f\n", "nearest neighbour (QPainter, before)", Ssim(Luma(out), reference), dMs.dCpu, dMs.dWall);
         dMs = TimeMs([&] { out = Painted(page, w, h, true); });
-        std::printf("  %-44s %8.4f %8.2f %8.2f\n", "bilinear (QPainter smooth)", Ssim(Luma(out), reference), dMs.dCpu, dMs.dWall);
+        std::printf("  %-44s %8.5f %8.2f %8.2f\n", "bilinear (QPainter smooth)", Ssim(Luma(out), reference), dMs.dCpu, dMs.dWall);
         dMs = TimeMs([&] { out = page.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation); });
-        std::printf("  %-44s %8.4f %8.2f %8.2f\n", "Qt smooth scaling (QImage::scaled)", Ssim(Luma(out), reference), dMs.dCpu, dMs.dWall);
-        // Exact weights, rounded to 8 bits at the end like any picture shown.
-        Plane area = Resample(Luma(page), w, h, &AreaKernel);
-        for (double& v : area.v)
-            v = std::round(v);
-        const double dArea = Ssim(area, reference);
-        std::printf("  %-44s %8.4f %8s %8s\n", "area average, exact (floating point)", dArea, "-", "-");
+        std::printf("  %-44s %8.5f %8.2f %8.2f\n", "Qt smooth scaling (QImage::scaled)", Ssim(Luma(out), reference), dMs.dCpu, dMs.dWall);
+        // Exact weights, per channel. Not rounded (floating point): what no
+        // 8-bit picture can hold. Rounded to the nearest level (integers):
+        // the best 8-bit picture an area average can give, measured through
+        // the same luma as every other method's picture.
+        const Plane red = Resample(Channel(page, 16), w, h, &AreaKernel);
+        const Plane green = Resample(Channel(page, 8), w, h, &AreaKernel);
+        const Plane blue = Resample(Channel(page, 0), w, h, &AreaKernel);
+        Plane unrounded(w, h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                unrounded.at(x, y) = LumaOf(red.at(x, y), green.at(x, y), blue.at(x, y));
+        const QImage exact = ExactAreaAverage(page, w, h);
+        std::printf("  %-44s %8.5f %8s %8s\n", "area average, exact, not rounded", Ssim(unrounded, reference), "-", "-");
+        const double dArea = Ssim(Luma(exact), reference);
+        std::printf("  %-44s %8.5f %8s %8s\n", "area average, exact, rounded to 8-bit RGB", dArea, "-", "-");
         AreaScaler scaler;
         dMs = TimeMs([&] { scaler.Scale(page, w, h, out); });
         const double dOurs = Ssim(Luma(out), reference);
-        std::printf("  %-44s %8.4f %8.2f %8.2f  (%+.5f against the exact area average)\n\n",
-                    "view: AreaScaler (area average, fixed point)", dOurs, dMs.dCpu, dMs.dWall, dOurs - dArea);
+        std::printf("  %-44s %8.5f %8.2f %8.2f  (%+.5f against the exact 8-bit area average)\n",
+                    "view: AreaScaler (area average, exact)", dOurs, dMs.dCpu, dMs.dWall, dOurs - dArea);
+        // How far the view's pixels are from the exact 8-bit ones.
+        int nDiffer = 0;
+        int nMost = 0;
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                for (int nShift : {0, 8, 16}) {
+                    const int nDiff = std::abs(int((out.pixel(x, y) >> nShift) & 0xFF) - int((exact.pixel(x, y) >> nShift) & 0xFF));
+                    nDiffer += nDiff != 0;
+                    nMost = std::max(nMost, nDiff);
+                }
+            }
+        }
+        std::printf("  %-44s %d of %d channels (%.3f %%) differ from the exact 8-bit ones, by at most %d\n\n", "",
+                    nDiffer, 3 * w * h, 100.0 * nDiffer / (3.0 * w * h), nMost);
     }
     return 0;
 }

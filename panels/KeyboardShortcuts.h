@@ -23,7 +23,8 @@ QKeySequence LeaveFullScreenKey();
 
 const QVector<Entry>& Table();
 // Keys the picture answers itself, without a button (panning the digitally
-// zoomed picture, back to 1×): listed, bound by the video view.
+// zoomed picture, back to 1×): listed, and bound by the main window while
+// the picture is zoomed.
 const QVector<Entry>& PictureKeys();
 // The keys of one entry as shown to the user, e.g. "Space, P".
 QString KeysText(const Entry& entry);

@@ -72,7 +72,8 @@ public:
     // fnNotify is called on the camera's own thread whenever a new picture is
     // ready (FrameGeneration grew), when the camera is lost and when what it
     // offers (OffersEffect) became known. It must be quick and thread-safe
-    // (post an event, set a flag); it must not call into the camera. An empty function stops the calls; once
+    // (post an event, set a flag); it must not call into the camera. An
+    // empty function stops the calls; once
     // SetFrameNotify returns, the previous function is no longer called.
     virtual void SetFrameNotify(std::function<void()> fnNotify) = 0;
 

@@ -28,6 +28,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTextEdit>
 #include <QtTest>
 
 #include <memory>
@@ -400,6 +401,20 @@ void TestPresenting::pictureKeysDoWhatTheListSays()
     QCOMPARE(View()->GetDigitalZoom().Zoom(), 2.0);
     press(keys[1].keys.first());
     QCOMPARE(View()->GetDigitalZoom().Zoom(), 1.0);
+
+    // Typing a text remark keeps its keys: 0 and the arrows edit the text.
+    View()->SetDigitalZoom(2.0);
+    Button("textButton")->click();
+    QTest::mouseClick(Picture(), Qt::LeftButton, Qt::NoModifier, QPoint(40, 40));
+    QTextEdit* pBox = Picture()->GetTextEdit();
+    QTRY_VERIFY(pBox->hasFocus());
+    const QPointF centre = View()->GetDigitalZoom().Centre();
+    QTest::keyClicks(pBox, QStringLiteral("10"));
+    QTest::keyClick(pBox, Qt::Key_Left);
+    QTest::keyClick(pBox, Qt::Key_0);
+    QCOMPARE(pBox->toPlainText(), QStringLiteral("100"));
+    QCOMPARE(View()->GetDigitalZoom().Zoom(), 2.0);
+    QCOMPARE(View()->GetDigitalZoom().Centre(), centre);
 }
 
 void TestPresenting::spotDimmingReachesSnapshots_data()

@@ -56,9 +56,6 @@ public:
     // Waits until every queued command has been written (tests, --grab); a
     // held zoom or focus that is still repeating does not count.
     bool WaitCommandsSent(int nTimeoutMs);
-    // Whether the camera takes vendor commands (known once Open has started
-    // streaming); false: the standard controls are used.
-    bool HasVendorUnit() const { return m_bVendor; }
     // Whether a held zoom or focus is being repeated on the worker.
     bool IsRepeatingMotion() { return m_commands.IsRepeating(); }
     // Time between the repeats of a held zoom or focus step (tests lengthen

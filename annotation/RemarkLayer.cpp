@@ -4,9 +4,9 @@
 #include <QPainterPath>
 #include <QPicture>
 #include <QRect>
-#include <QWidget>
 
 #include <algorithm>
+#include <utility>
 #include <cmath>
 
 using ShapeGeometry::Point;
@@ -53,9 +53,9 @@ RemarkLayer::RemarkLayer()
 {
 }
 
-void RemarkLayer::SetWidget(QWidget* pWidget)
+void RemarkLayer::SetDisplay(Display display)
 {
-    m_pWidget = pWidget;
+    m_display = std::move(display);
 }
 
 void RemarkLayer::SetCursorZoneHandler(std::function<void(ShapeGeometry::Zone)> fnHandler)
@@ -253,11 +253,12 @@ void RemarkLayer::MouseMove(int x, int y, bool bPressed)
 
 double RemarkLayer::PicturePixelsPerScreenPixel() const
 {
-    if (!m_pWidget || m_imgLayer.isNull())
+    if (!m_display.size || m_imgLayer.isNull())
         return 1.0;
-    // The widget shows the whole (possibly turned) picture with its aspect
+    // The display shows the whole (possibly turned) picture with its aspect
     // ratio, so the longer sides correspond whatever the turn.
-    const int nWidgetSide = std::max(m_pWidget->width(), m_pWidget->height());
+    const QSize szDisplay = m_display.size();
+    const int nWidgetSide = std::max(szDisplay.width(), szDisplay.height());
     if (nWidgetSide <= 0)
         return 1.0;
     return double(std::max(m_imgLayer.width(), m_imgLayer.height())) / double(nWidgetSide);
@@ -555,8 +556,8 @@ Rect RemarkLayer::SpotRect() const
 
 void RemarkLayer::RequestRepaint() const
 {
-    if (m_pWidget)
-        m_pWidget->update();
+    if (m_display.repaint)
+        m_display.repaint();
 }
 
 void RemarkLayer::ReportCursorZone(ShapeGeometry::Zone eZone) const
@@ -567,6 +568,6 @@ void RemarkLayer::ReportCursorZone(ShapeGeometry::Zone eZone) const
 
 void RemarkLayer::SetMouseTracking(bool bOn) const
 {
-    if (m_pWidget)
-        m_pWidget->setMouseTracking(bOn);
+    if (m_display.trackMouse)
+        m_display.trackMouse(bOn);
 }

@@ -9,12 +9,12 @@
 #include <QPen>
 #include <QPoint>
 #include <QRect>
+#include <QSize>
 #include <QString>
 
 #include <functional>
 
 class QPainter;
-class QWidget;
 
 // The remark state behind the renderer: a transparent layer the size of the
 // picture holding the committed remarks, the points of the shape being drawn,
@@ -48,9 +48,16 @@ public:
 
     RemarkLayer();
 
-    // The display widget: repaints are requested on it, its mouse tracking
-    // follows the emphasize/shade rectangle. May stay null (tests).
-    void SetWidget(QWidget* pWidget);
+    // What the layer needs of the display that shows it, given by the view.
+    struct Display
+    {
+        std::function<QSize()> size;              // in screen pixels
+        std::function<void()> repaint;            // asks for a repaint
+        std::function<void(bool)> trackMouse;     // moves without a button reported or not
+    };
+    // The display: repaints are requested on it, its mouse tracking follows
+    // the emphasize/shade rectangle. May stay unset (tests).
+    void SetDisplay(Display display);
     // Called with the edge zone of the emphasize/shade rectangle whose resize
     // cursor the display should show (kZoneNone: the plain arrow): on a move
     // without a button over the rectangle, at the end of a drag, and when the
@@ -138,7 +145,7 @@ private:
     void ReportCursorZone(ShapeGeometry::Zone eZone) const;
     void SetMouseTracking(bool bOn) const;
 
-    QWidget* m_pWidget = nullptr;
+    Display m_display;
     std::function<void(ShapeGeometry::Zone)> m_fnCursorZone;
     QImage m_imgLayer;
     QRect m_rcDrawn; // bounds of the drawn remarks in m_imgLayer

@@ -1,6 +1,5 @@
 #include "annotation/ShapeGeometry.h"
 
-#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -28,12 +27,6 @@ Rect NormalizedRect(Point p0, Point p1)
 bool IsEmptyRect(const Rect& r)
 {
     return r.left == r.right || r.top == r.bottom;
-}
-
-void SetWidgetRect(QWidget* pWidget, const Rect& r)
-{
-    pWidget->move(r.left, r.top);
-    pWidget->resize(r.right - r.left, r.bottom - r.top);
 }
 
 std::array<Point, 7> ArrowPolygon(Point s, Point e)

@@ -2,8 +2,6 @@
 
 #include <array>
 
-class QWidget;
-
 // Integer geometry of the remark shapes. Coordinates are picture pixels
 // (x to the right, y downwards). Floating-point work is done in double
 // precision and every conversion back to an integer truncates toward zero;
@@ -48,8 +46,6 @@ struct Line
 
 Rect NormalizedRect(Point p0, Point p1);
 bool IsEmptyRect(const Rect& r);
-// Moves the widget to (left, top) and resizes it to the rectangle's size.
-void SetWidgetRect(QWidget* pWidget, const Rect& r);
 // The seven outline points of an arrow from start to end (tip at end).
 std::array<Point, 7> ArrowPolygon(Point start, Point end);
 // The two base vertices of the triangle with its apex at A and base centre B.

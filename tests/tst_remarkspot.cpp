@@ -2,6 +2,7 @@
 // the zones reported for the cursor and resizing within the limits of the
 // rectangle as first drawn.
 #include "annotation/RemarkLayer.h"
+#include "view/QTRender.h"
 #include "support/PixelProbe.h"
 
 #include <QWidget>
@@ -186,7 +187,7 @@ void TestRemarkSpot::emptyRectangleDiscarded()
 {
     QWidget widget;
     RemarkLayer layer;
-    layer.SetWidget(&widget);
+    layer.SetDisplay(QTRender::DisplayOf(&widget));
     layer.Reset(W, H);
     layer.SetRemarkType(RemarkLayer::OpShade);
     Drag(layer, {50, 40}, {{80, 80}}, {50, 120});
@@ -222,7 +223,7 @@ void TestRemarkSpot::otherToolEndsRectangle()
 {
     QWidget widget;
     RemarkLayer layer;
-    layer.SetWidget(&widget);
+    layer.SetDisplay(QTRender::DisplayOf(&widget));
     ZoneReports zones(layer);
     layer.Reset(W, H);
     layer.SetRemarkType(RemarkLayer::OpEmphasize);
@@ -392,7 +393,7 @@ void TestRemarkSpot::trackingFollowsRectangle()
 {
     QWidget widget;
     RemarkLayer layer;
-    layer.SetWidget(&widget);
+    layer.SetDisplay(QTRender::DisplayOf(&widget));
     layer.Reset(W, H);
     layer.SetRemarkType(RemarkLayer::OpEmphasize);
     QVERIFY(!widget.hasMouseTracking());
@@ -439,7 +440,7 @@ void TestRemarkSpot::zonesMeasuredOnScreen()
     QWidget display;
     display.resize(widget);
     RemarkLayer layer;
-    layer.SetWidget(&display);
+    layer.SetDisplay(QTRender::DisplayOf(&display));
     ZoneReports zones(layer);
     layer.Reset(W, H);
     layer.SetRemarkType(RemarkLayer::OpEmphasize);

@@ -1,6 +1,5 @@
 #include "annotation/ShapeGeometry.h"
 
-#include <QWidget>
 #include <QtTest>
 
 using namespace ShapeGeometry;
@@ -39,7 +38,6 @@ private slots:
     void diamond();
     void edgeZone_data();
     void edgeZone();
-    void widgetRect();
 };
 
 void TestShapeGeometry::normalizedRect_data()
@@ -143,14 +141,6 @@ void TestShapeGeometry::edgeZone()
 {
     QFETCH(Point, p);
     QTEST(int(EdgeZone(Rect{10, 10, 50, 50}, p)), "zone");
-}
-
-void TestShapeGeometry::widgetRect()
-{
-    QWidget w;
-    SetWidgetRect(&w, Rect{12, 34, 112, 84});
-    QCOMPARE(w.pos(), QPoint(12, 34));
-    QCOMPARE(w.size(), QSize(100, 50));
 }
 
 QTEST_MAIN(TestShapeGeometry)

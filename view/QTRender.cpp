@@ -11,12 +11,21 @@
 
 QTRender::QTRender() = default;
 
+RemarkLayer::Display QTRender::DisplayOf(QWidget* pWidget)
+{
+    RemarkLayer::Display display;
+    display.size = [pWidget] { return pWidget->size(); };
+    display.repaint = [pWidget] { pWidget->update(); };
+    display.trackMouse = [pWidget](bool bOn) { pWidget->setMouseTracking(bOn); };
+    return display;
+}
+
 bool QTRender::Attach(QWidget* pWidget)
 {
     if (!pWidget || m_pWidget)
         return false;
     m_pWidget = pWidget;
-    m_remark.SetWidget(pWidget);
+    m_remark.SetDisplay(DisplayOf(pWidget));
     m_remark.SetEraserPen(QPen(QColor(255, 0, 0), 2));
     return true;
 }

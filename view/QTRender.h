@@ -26,6 +26,8 @@ public:
     // Binds the renderer to its display widget once. False when pWidget is
     // null or a widget is already attached.
     bool Attach(QWidget* pWidget);
+    // The remark layer's view of a display widget.
+    static RemarkLayer::Display DisplayOf(QWidget* pWidget);
     // See RemarkLayer::SetCursorZoneHandler.
     void SetCursorZoneHandler(std::function<void(ShapeGeometry::Zone)> fnHandler);
 

@@ -1,6 +1,5 @@
 #include "view/VideoViewWidget.h"
 
-#include "annotation/ShapeGeometry.h"
 #include "view/Orientation.h"
 #include "view/VideoRenderWidget.h"
 
@@ -113,7 +112,6 @@ void VideoViewWidget::PlaceRenderWidget()
         m_szFit = QSize(int(qint64(w) * H / h), H);
     const int left = (W - m_szFit.width()) / 2;
     const int top = (H - m_szFit.height()) / 2;
-    ShapeGeometry::SetWidgetRect(m_pRenderWidget,
-                                 {left, top, left + m_szFit.width(), top + m_szFit.height()});
+    m_pRenderWidget->setGeometry(left, top, m_szFit.width(), m_szFit.height());
     PlaceZoomMark();
 }

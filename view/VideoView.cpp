@@ -150,11 +150,7 @@ void VideoView::OpenStartupCamera()
     // No stored camera here: the first one that opens (on a laptop the first
     // node may be one that no program can stream from). When none does, the
     // first one's reason is shown and the view waits for it.
-    CameraError eFirstError = CameraError::None;
-    for (int i = 0; i < nCount && !m_pCamera; ++i) {
-        if (!OpenCamera(i) && i == 0)
-            eFirstError = g_pDeviceMgr->LastOpenError();
-    }
+    const CameraError eFirstError = OpenFirstCamera();
     if (!m_pCamera && nCount != 0) {
         m_baCameraName = g_pDeviceMgr->GetName(0);
         ShowMessage(CameraErrorText::Window(eFirstError));
@@ -163,6 +159,16 @@ void VideoView::OpenStartupCamera()
         ShowMessage(CameraErrorText::NoCamera());
         m_pReopenTimer->start();
     }
+}
+
+CameraError VideoView::OpenFirstCamera()
+{
+    CameraError eFirstError = CameraError::None;
+    for (int i = 0; i < g_pDeviceMgr->GetCount() && !m_pCamera; ++i) {
+        if (!OpenCamera(i) && i == 0)
+            eFirstError = g_pDeviceMgr->LastOpenError();
+    }
+    return eFirstError;
 }
 
 bool VideoView::OpenCamera(int nIndex)
@@ -248,8 +254,7 @@ void VideoView::TryReopen()
     if (m_baCameraName.isEmpty()) {
         // No camera was ever chosen (none at start-up): the first that opens;
         // the phone, which inotify does not see, is found by this look too.
-        for (int i = 0; i < g_pDeviceMgr->GetCount() && !m_pCamera; ++i)
-            OpenCamera(i);
+        OpenFirstCamera();
         return;
     }
     const int nIndex = g_pDeviceMgr->Find(m_baCameraName.constData());

@@ -129,6 +129,9 @@ private:
     // Opens entry nIndex as the view's camera; on failure shows why. True
     // when it opened.
     bool OpenCamera(int nIndex);
+    // Opens the first listed camera that opens; when entry 0 does not, why
+    // (None when it opened or nothing is listed).
+    CameraError OpenFirstCamera();
     // Ends the camera: no more notifications, then Release.
     void ReleaseCamera();
     // Asks the camera what it offers and says so when that changed.

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "sources/CameraError.h"
+
+// What an errno from a V4L2 node means for the user.
+class V4l2Error
+{
+public:
+    static CameraError FromErrno(int nError);
+};

@@ -1,6 +1,5 @@
 #include "panels/SettingPanel.h"
 
-#include "sources/Globals.h"
 #include "panels/AboutDlg.h"
 #include "panels/ButtonLook.h"
 #include "view/SettingCode.h"
@@ -32,10 +31,9 @@ void SettingPanel::OnClickPhotoButton()
 
 void SettingPanel::OnClickRecordButton()
 {
-    // The video view starts or stops the recording inside the emit and keeps
-    // g_bRecording up to date; the picture follows it.
+    // The video view starts or stops the recording; the picture follows
+    // OnRecordingChanged.
     emit OneControlHappend(kSettingRecord);
-    ButtonLook::ShowIcon(m_ui.recordButton, ButtonLook::IconPath(QStringLiteral("Record.png")), g_bRecording);
 }
 
 void SettingPanel::OnClickSetButton()

@@ -1,5 +1,4 @@
 #include "sources/CameraErrorText.h"
-#include "sources/Globals.h"
 #include "sources/DeviceMgr.h"
 #include "sources/ICamera.h"
 #include "sources/uvc/ICaptureDevice.h"
@@ -183,10 +182,8 @@ void TestUsbPhone::viewerShowsPhonePictures()
 {
     ScopedSettings settings;
     DeviceMgr mgr(NoUsbCameras(), false, LoopbackPhones);
-    g_pDeviceMgr = &mgr;
-    g_baDeviceOverride = "[USB Device]";
     {
-        VideoView view;
+        VideoView view(settings.Settings(), &mgr, "[USB Device]");
         view.resize(800, 600);
         view.show();
         QVERIFY(view.GetCamera());
@@ -199,8 +196,6 @@ void TestUsbPhone::viewerShowsPhonePictures()
         // The simulator's picture moves, and the view keeps up with it.
         QTRY_VERIFY_WITH_TIMEOUT(output() != first, 10000);
     }
-    g_baDeviceOverride.clear();
-    g_pDeviceMgr = nullptr;
 }
 
 void TestUsbPhone::grabWritesPhonePicture()
@@ -244,10 +239,8 @@ void TestUsbPhone::pictureReturnsAfterUnplugAndReplug()
     QFETCH(bool, serviceFirst);
     ScopedSettings settings;
     DeviceMgr mgr(NoUsbCameras(), false, LoopbackPhones);
-    g_pDeviceMgr = &mgr;
-    g_baDeviceOverride = "[USB Device]";
     {
-        VideoView view;
+        VideoView view(settings.Settings(), &mgr, "[USB Device]");
         view.resize(800, 600);
         view.show();
         QVERIFY(view.GetCamera());
@@ -278,8 +271,6 @@ void TestUsbPhone::pictureReturnsAfterUnplugAndReplug()
         QTRY_VERIFY_WITH_TIMEOUT(output() != last, 15000);
         QVERIFY(LooksLikeSimulatorPicture(output().scaled(640, 480)));
     }
-    g_baDeviceOverride.clear();
-    g_pDeviceMgr = nullptr;
 }
 
 // The phone is listed, but nothing answers on the port relayed to its command

@@ -1,7 +1,0 @@
-#include "sources/Globals.h"
-
-QSettings* g_pSettings = nullptr;
-IDeviceMgr* g_pDeviceMgr = nullptr;
-bool g_bRecording = false;
-int g_nRotateAngle = 0;
-QByteArray g_baDeviceOverride;

@@ -14,8 +14,8 @@ struct EncodedStream;
 class AacEncoder
 {
 public:
-    // Opens the encoder named strEncoder (FFmpeg's AAC encoder when there is
-    // none of that name) and adds its stream to pFormat, into output.
+    // Opens FFmpeg's audio encoder named strEncoder ("aac") and adds its
+    // stream to pFormat, into output.
     // *pnFrameBytes: bytes of one encoder frame of interleaved 16-bit input.
     // False when it cannot; output is then left empty.
     static bool Open(AVFormatContext* pFormat, const AudioStreamSettings& settings, const std::string& strEncoder,

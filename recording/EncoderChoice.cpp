@@ -52,9 +52,7 @@ const AVCodec* EncoderChoice::H264(const std::string& strName)
 const AVCodec* EncoderChoice::Audio(const std::string& strName)
 {
     const AVCodec* codec = avcodec_find_encoder_by_name(strName.c_str());
-    if (!codec || codec->type != AVMEDIA_TYPE_AUDIO)
-        codec = avcodec_find_encoder(AV_CODEC_ID_AAC);
-    return codec;
+    return codec && codec->type == AVMEDIA_TYPE_AUDIO ? codec : nullptr;
 }
 
 bool EncoderChoice::IsHardwareEncoder(const AVCodec* pCodec)

@@ -12,8 +12,8 @@ public:
     // (4:2:0 input), otherwise the first such encoder FFmpeg has; null when
     // there is none.
     static const AVCodec* H264(const std::string& strName);
-    // The audio encoder named strName, otherwise FFmpeg's AAC encoder; null
-    // when there is none.
+    // FFmpeg's audio encoder named strName ("aac"); null when there is no
+    // such audio encoder.
     static const AVCodec* Audio(const std::string& strName);
     // True for encoders that run on dedicated hardware (QSV, NVENC, VAAPI, ...).
     static bool IsHardwareEncoder(const AVCodec* pCodec);

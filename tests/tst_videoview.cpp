@@ -836,7 +836,7 @@ void TestVideoView::cameraLossShownAndUndone()
     QTRY_VERIFY(pLost->IsReleased());
     QCOMPARE(pLost->ProtocolErrors(), 0);
     QVERIFY(!view->GetCamera());
-    QCOMPARE(view->GetMessage(), QString::fromUtf8("摄像头已断开"));
+    QCOMPARE(view->GetMessage(), CameraErrorText::Disconnected());
     auto* pLabel = view->findChild<QLabel*>("cameraMessage");
     QVERIFY(pLabel && pLabel->isVisible());
     QVERIFY(view->rect().contains(pLabel->geometry()));
@@ -851,7 +851,7 @@ void TestVideoView::cameraLossShownAndUndone()
     view->OnDevicesChanged();
     QTest::qWait(VideoView::kReopenIntervalMs + 200);
     QCOMPARE(m_pMgr->CreateCalls().size(), nCreates);
-    QCOMPARE(view->GetMessage(), QString::fromUtf8("摄像头已断开"));
+    QCOMPARE(view->GetMessage(), CameraErrorText::Disconnected());
 
     // Plugged in again, and listed elsewhere: the same name is opened.
     m_pMgr->AddDevice("Cam C");

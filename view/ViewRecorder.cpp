@@ -1,5 +1,6 @@
 #include "view/ViewRecorder.h"
 
+#include "recording/AudioStreamSettings.h"
 #include "recording/RecordingLog.h"
 #include "recording/VideoWriter.h"
 #include "view/AppLocations.h"
@@ -114,7 +115,7 @@ void ViewRecorder::Start(int nFrameWidth, int nFrameHeight)
     auto pWriter = std::make_unique<VideoWriter>();
     pWriter->SetMicrophone(SettingValues::Read(m_pSettings, "Setting", "Microphone", QString()).toString().toStdString());
     if (!pWriter->Open(QFile::encodeName(strFile).toStdString(), format.nWidth, format.nHeight, nFrameRate,
-                       format.nBitRate, 48000)) {
+                       format.nBitRate, AudioStreamSettings::kSampleRate)) {
         const QString strError =
             CaptureRules::OpenErrorText(pWriter->LastError(), pWriter->Problem(), pWriter->ErrorNumber());
         QMessageBox::warning(m_pView, tr("提示"), strError, QMessageBox::Ok);

@@ -1,5 +1,6 @@
 #include "sources/uvc/V4l2Formats.h"
 
+#include "sources/PictureLimit.h"
 #include "sources/uvc/V4l2Error.h"
 #include "sources/uvc/V4l2Io.h"
 
@@ -67,7 +68,7 @@ void V4l2Formats::Append(V4l2Io& io, int fd, uint32_t nFourcc, CaptureFormat::Pi
             w = size.stepwise.max_width;
             h = size.stepwise.max_height;
         }
-        if (w > 0 && h > 0 && w <= 16384 && h <= 16384 && !sizeTaken(w, h)) {
+        if (PictureLimit::Allows(w, h) && !sizeTaken(w, h)) {
             const size_t nBefore = vecFormats.size();
             for (uint32_t k = 0; k < 64; ++k) {
                 v4l2_frmivalenum ival{};

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Stagora developers
 # Builds the tests whose code runs threads of its own with ThreadSanitizer
 # (clang) into build-tsan/ and runs them. A data race, a use-after-free or a
 # lock-order inversion that ThreadSanitizer reports fails the run; each

@@ -128,8 +128,9 @@ void TestUiLanguage::installedTexts()
     QCOMPARE(UiLanguage::Install(QCoreApplication::instance(), language, lstFolders), result);
     QCOMPARE(Settings(), settings);
     if (language == UiLanguage::Language::Chinese
-        && !QFile::exists(QLibraryInfo::location(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_zh_CN.qm")))
-        QSKIP("Qt's Chinese translation is not installed (Debian package qttranslations5-l10n)");
+        && !QFile::exists(UiLanguage::QtTranslationsFolder() + QStringLiteral("/qtbase_zh_CN.qm")))
+        QSKIP("Qt's Chinese translation is not installed (Debian package qt6-translations-l10n, "
+              "qttranslations5-l10n for Qt 5)");
     QCOMPARE(Ok(), ok);
 }
 

@@ -25,8 +25,10 @@ class VideoRenderWidget;
 class VideoViewWidget;
 class ViewRecorder;
 
-// The central view: owns the current camera, pulls a frame from it every
-// 50 ms on the GUI thread and hands it to the viewport; turns the panels'
+// The central view: owns the current camera, shows each of its pictures once
+// on the GUI thread as soon as the camera says it is ready (a timer catches a
+// notice that never came and a camera that was lost) and hands it to the
+// viewport; turns the panels'
 // control and setting codes into camera commands, software effects,
 // snapshots, recordings (through its ViewRecorder) and the camera switch;
 // passes the tool box's annotation choices to the renderer and keeps them in
@@ -38,8 +40,9 @@ public:
     explicit VideoView(QWidget* parent = nullptr);
     ~VideoView() override;
 
-    // Interval of the frame pump right after start-up, and after a camera
-    // was switched in the settings dialog.
+    // Interval of the timer that looks for a picture whose notice never came
+    // (and for a lost camera): from start-up, and after a camera was switched
+    // in the settings dialog.
     static constexpr int kFrameIntervalMs = 50;
     static constexpr int kSwitchedFrameIntervalMs = 200;
 

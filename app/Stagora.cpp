@@ -99,7 +99,7 @@ void Stagora::BindShortcuts()
         for (const QKeySequence& key : entry.keys) {
             auto* pShortcut = new QShortcut(key, this);
             pShortcut->setEnabled(false);
-            const int nKey = key[0];
+            const int nKey = KeyboardShortcuts::FirstKey(key);
             connect(pShortcut, &QShortcut::activated, m_pVideoView,
                     [this, nKey] { m_pVideoView->HandlePictureKey(nKey); });
             connect(m_pVideoView, &VideoView::DigitalZoomChanged, pShortcut, &QShortcut::setEnabled);

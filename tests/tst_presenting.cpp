@@ -391,7 +391,7 @@ void TestPresenting::shortcutsPressTheirButtons()
                 pDialog->close();
         });
     }
-    const int nKey = key[0];
+    const int nKey = KeyboardShortcuts::FirstKey(key);
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : m_pWindow.get(),
                     Qt::Key(nKey & ~Qt::KeyboardModifierMask), Qt::KeyboardModifiers(nKey & Qt::KeyboardModifierMask));
     QCOMPARE(clicked.count(), 1);
@@ -433,7 +433,7 @@ void TestPresenting::pictureKeysDoWhatTheListSays()
     View()->SetDigitalZoom(2.0);
     auto press = [this](const QKeySequence& key) {
         QWidget* pTarget = QApplication::focusWidget() ? QApplication::focusWidget() : m_pWindow.get();
-        QTest::keyClick(pTarget, Qt::Key(key[0]));
+        QTest::keyClick(pTarget, Qt::Key(KeyboardShortcuts::FirstKey(key)));
     };
     // Every arrow moves the zoomed crop its own way (the picture is neither
     // turned nor mirrored here).
@@ -443,7 +443,7 @@ void TestPresenting::pictureKeysDoWhatTheListSays()
         const QPointF before = View()->GetDigitalZoom().Centre();
         press(key);
         const QPointF moved = View()->GetDigitalZoom().Centre() - before;
-        const QPointF expected = directions.value(key[0]);
+        const QPointF expected = directions.value(KeyboardShortcuts::FirstKey(key));
         QVERIFY2(moved.x() * expected.x() > 0 || moved.y() * expected.y() > 0, qPrintable(key.toString()));
         QVERIFY2(moved.x() * expected.y() == 0 && moved.y() * expected.x() == 0, qPrintable(key.toString()));
     }

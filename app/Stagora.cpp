@@ -41,7 +41,7 @@ Stagora::Stagora(QWidget* pParent)
     m_pVideoView->show();
     m_pControlPanel = new ControlPanel(this);
     m_pControlPanel->show();
-    m_pFullScreenButton = new FullScreenButton(m_pVideoView);
+    m_pFullScreenButton = new FullScreenButton(m_pVideoView->GetRenderWidget());
 
     Layout();
 

@@ -91,7 +91,7 @@ remarks)
 fullscreen)
   draw_remarks
   x mousemove --window "$win" 700 300; sleep 0.3   # over the picture: the full-screen button shows
-  click 1226 667                # full screen, at the picture's bottom right corner
+  click 1226 615                # full screen, at the picture's bottom right corner
   sleep 1
   x mousemove 0 430; sleep 0.2; x mousemove 1 430   # rest at the left edge: the tool strip
   sleep 1.5

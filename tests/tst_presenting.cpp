@@ -251,14 +251,14 @@ void TestPresenting::fullScreenButtonOverThePicture()
     NewWindow();
     auto* pButton = m_pWindow->findChild<FullScreenButton*>(QStringLiteral("fullScreenButton"));
     QVERIFY(pButton);
-    QCOMPARE(pButton->parentWidget(), static_cast<QWidget*>(View()));
+    QCOMPARE(pButton->parentWidget(), static_cast<QWidget*>(Picture()));
     QList<QRect> panelsBefore;
     for (const QWidget* pPanel : Panels())
         panelsBefore << pPanel->geometry();
     const QRect viewBefore = View()->geometry();
     auto corner = [this] {
         const int nFar = FullScreenButton::kSize + FullScreenButton::kMargin;
-        return QRect(View()->width() - nFar, View()->height() - nFar, FullScreenButton::kSize,
+        return QRect(Picture()->width() - nFar, Picture()->height() - nFar, FullScreenButton::kSize,
                      FullScreenButton::kSize);
     };
 
@@ -282,7 +282,7 @@ void TestPresenting::fullScreenButtonOverThePicture()
     QVERIFY(ButtonPicture::Shows(pButton, QStringLiteral("LeaveFullScreen.png")));
     QTest::mouseMove(Picture(), Picture()->rect().center());
     QTRY_VERIFY(pButton->isVisible());
-    QCOMPARE(pButton->geometry(), corner()); // the corner of the whole screen
+    QCOMPARE(pButton->geometry(), corner()); // of the picture scaled to the screen
     QTest::mouseClick(pButton, Qt::LeftButton);
     QVERIFY(!m_pWindow->IsPresenting());
     QVERIFY(ButtonPicture::Shows(pButton, QStringLiteral("FullScreen.png")));

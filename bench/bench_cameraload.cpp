@@ -1,8 +1,8 @@
 // The GUI thread's load while the video view shows a live camera through the
 // scripted V4L2 device: the camera as it is (each sample decoded once, on the
-// capture thread, into a double-buffered picture) against the earlier path,
-// run in the same process as the reference (the newest sample decoded again on
-// every 50 ms tick, on the GUI thread, and shown on every tick). It also
+// capture thread, into a double-buffered picture) against a camera that
+// decodes on the GUI thread, run in the same process as the reference (the
+// newest sample decoded again on every 50 ms tick, and shown on every tick). It also
 // counts the pictures shown per second: each camera picture once, at the
 // camera's own rate, against the 50 ms tick.
 //
@@ -45,9 +45,8 @@ double ProcessCpuMs()
     return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
 }
 
-// The earlier camera path, kept here as the reference: the capture thread
-// only keeps the newest sample; LockFrame decodes it on the caller's (GUI)
-// thread on every tick, new or not.
+// The reference camera: the capture thread only keeps the newest sample;
+// LockFrame decodes it on the caller's (GUI) thread on every tick, new or not.
 class DecodeOnTickCamera final : public ICamera
 {
 public:

@@ -7,9 +7,11 @@
 #include "panels/KeyboardShortcuts.h"
 #include "panels/PresenterStrip.h"
 #include "panels/ControlPanel.h"
+#include "panels/FullScreenButton.h"
 #include "panels/RemarkView.h"
 #include "panels/SettingPanel.h"
 #include "panels/ToolView.h"
+#include "support/ButtonPicture.h"
 #include "support/FileMicrophone.h"
 #include "support/ScopedSettings.h"
 #include "support/ScriptedCamera.h"
@@ -71,6 +73,7 @@ private slots:
     void fullScreenRestoresTheWindow_data();
     void fullScreenRestoresTheWindow();
     void remarksLandUnderTheMouseInFullScreen();
+    void fullScreenButtonOverThePicture();
     void doubleClickOnlyWithoutDrawingTool_data();
     void doubleClickOnlyWithoutDrawingTool();
     void toolStripAtTheLeftEdge();
@@ -238,6 +241,52 @@ void TestPresenting::remarksLandUnderTheMouseInFullScreen()
     // Ctrl+Z works in full screen too.
     QTest::keyClick(m_pWindow.get(), Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(qAlpha(layer.pixel(mid)), 0);
+}
+
+// The full-screen button sits over the picture's bottom right corner and
+// shows only while the mouse is over the picture, so the panels keep their
+// places; a click on it enters full screen, where it offers to leave.
+void TestPresenting::fullScreenButtonOverThePicture()
+{
+    NewWindow();
+    auto* pButton = m_pWindow->findChild<FullScreenButton*>(QStringLiteral("fullScreenButton"));
+    QVERIFY(pButton);
+    QCOMPARE(pButton->parentWidget(), static_cast<QWidget*>(Picture()));
+    QList<QRect> panelsBefore;
+    for (const QWidget* pPanel : Panels())
+        panelsBefore << pPanel->geometry();
+    const QRect viewBefore = View()->geometry();
+    auto corner = [this] {
+        const int nFar = FullScreenButton::kSize + FullScreenButton::kMargin;
+        return QRect(Picture()->width() - nFar, Picture()->height() - nFar, FullScreenButton::kSize,
+                     FullScreenButton::kSize);
+    };
+
+    QTest::mouseMove(m_pWindow->findChild<ToolView*>(), QPoint(50, 50));
+    QVERIFY(!pButton->isVisible());
+    QTest::mouseMove(Picture(), Picture()->rect().center());
+    QTRY_VERIFY(pButton->isVisible());
+    QCOMPARE(pButton->geometry(), corner());
+    QVERIFY(ButtonPicture::Shows(pButton, QStringLiteral("FullScreen.png")));
+    for (int i = 0; i < Panels().size(); ++i)
+        QCOMPARE(Panels().at(i)->geometry(), panelsBefore.at(i));
+    QCOMPARE(View()->geometry(), viewBefore);
+    QTest::mouseMove(m_pWindow->findChild<ToolView*>(), QPoint(50, 50));
+    QTRY_VERIFY(!pButton->isVisible());
+
+    QTest::mouseMove(Picture(), Picture()->rect().center());
+    QTRY_VERIFY(pButton->isVisible());
+    QTest::mouseClick(pButton, Qt::LeftButton);
+    QVERIFY(m_pWindow->IsPresenting());
+    QTRY_COMPARE(m_pWindow->geometry(), m_pWindow->screen()->geometry());
+    QVERIFY(ButtonPicture::Shows(pButton, QStringLiteral("LeaveFullScreen.png")));
+    QTest::mouseMove(Picture(), Picture()->rect().center());
+    QTRY_VERIFY(pButton->isVisible());
+    QCOMPARE(pButton->geometry(), corner()); // of the picture scaled to the screen
+    QTest::mouseClick(pButton, Qt::LeftButton);
+    QVERIFY(!m_pWindow->IsPresenting());
+    QVERIFY(ButtonPicture::Shows(pButton, QStringLiteral("FullScreen.png")));
+    QTRY_COMPARE(View()->geometry(), viewBefore);
 }
 
 void TestPresenting::doubleClickOnlyWithoutDrawingTool_data()

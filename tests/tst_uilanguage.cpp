@@ -127,10 +127,10 @@ void TestUiLanguage::installedTexts()
         lstFolders << TestSupport::BinaryPath(QString());
     QCOMPARE(UiLanguage::Install(QCoreApplication::instance(), language, lstFolders), result);
     QCOMPARE(Settings(), settings);
-    if (language == UiLanguage::Language::Chinese
-        && !QFile::exists(UiLanguage::QtTranslationsFolder() + QStringLiteral("/qtbase_zh_CN.qm")))
-        QSKIP("Qt's Chinese translation is not installed (Debian package qt6-translations-l10n, "
-              "qttranslations5-l10n for Qt 5)");
+    if (language == UiLanguage::Language::Chinese)
+        QVERIFY2(QFile::exists(UiLanguage::QtTranslationsFolder() + QStringLiteral("/qtbase_zh_CN.qm")),
+                 "Qt's Chinese translation is not installed (Debian package qt6-translations-l10n, "
+                 "qttranslations5-l10n for a Qt 5 build)");
     QCOMPARE(Ok(), ok);
 }
 

@@ -2,8 +2,8 @@
 // SPDX-FileCopyrightText: 2026 The Stagora developers
 #include "app/Stagora.h"
 
-#include "panels/ButtonLook.h"
 #include "panels/ControlPanel.h"
+#include "panels/FullScreenButton.h"
 #include "panels/KeyboardShortcuts.h"
 #include "panels/OptionPanel.h"
 #include "panels/PresenterStrip.h"
@@ -44,6 +44,7 @@ Stagora::Stagora(QSettings* pSettings, IDeviceMgr* pDeviceMgr, const QByteArray&
     m_pVideoView->show();
     m_pControlPanel = new ControlPanel(this);
     m_pControlPanel->show();
+    m_pFullScreenButton = new FullScreenButton(m_pVideoView->GetRenderWidget());
 
     Layout();
 
@@ -67,7 +68,7 @@ Stagora::Stagora(QSettings* pSettings, IDeviceMgr* pDeviceMgr, const QByteArray&
     connect(m_pVideoView, &VideoView::CameraEffectsChanged, m_pControlPanel, &ControlPanel::SetEffectsOffered);
     connect(m_pVideoView, &VideoView::RotationChanged, m_pControlPanel, &ControlPanel::OnRotationChanged);
     m_pControlPanel->SetEffectsOffered(m_pVideoView->IsNegativeOffered(), m_pVideoView->IsBlackWhiteOffered());
-    connect(m_pSettingPanel, &SettingPanel::FullScreenRequested, this, &Stagora::TogglePresenting);
+    connect(m_pFullScreenButton, &QPushButton::clicked, this, &Stagora::TogglePresenting);
     connect(pRemarkView, &RemarkView::UndoRequested, m_pVideoView, &VideoView::Undo);
     connect(pRemarkView, &RemarkView::RedoRequested, m_pVideoView, &VideoView::Redo);
     connect(m_pVideoView, &VideoView::UndoStateChanged, pRemarkView, &RemarkView::OnUndoStateChanged);
@@ -101,7 +102,7 @@ void Stagora::BindShortcuts()
         for (const QKeySequence& key : entry.keys) {
             auto* pShortcut = new QShortcut(key, this);
             pShortcut->setEnabled(false);
-            const int nKey = key[0];
+            const int nKey = KeyboardShortcuts::FirstKey(key);
             connect(pShortcut, &QShortcut::activated, m_pVideoView,
                     [this, nKey] { m_pVideoView->HandlePictureKey(nKey); });
             connect(m_pVideoView, &VideoView::DigitalZoomChanged, pShortcut, &QShortcut::setEnabled);
@@ -150,10 +151,7 @@ void Stagora::SetPresenting(bool bOn)
             setGeometry(m_rcNormal);
     }
     m_pLeaveShortcut->setEnabled(bOn);
-    // In the strip the button leaves full screen, and shows it.
-    if (auto* pButton = findChild<QPushButton*>(QStringLiteral("fullScreenButton")))
-        ButtonLook::SetIcon(pButton, ButtonLook::IconPath(bOn ? QStringLiteral("LeaveFullScreen.png")
-                                                               : QStringLiteral("FullScreen.png")));
+    m_pFullScreenButton->ShowFullScreen(bOn);
     Layout();
     // The keys keep working: the picture takes the keyboard.
     m_pVideoView->GetRenderWidget()->setFocus(Qt::OtherFocusReason);

@@ -9,6 +9,7 @@
 #include <QRect>
 
 class ControlPanel;
+class FullScreenButton;
 class IDeviceMgr;
 class PresenterStrip;
 class QSettings;
@@ -20,7 +21,9 @@ class VideoView;
 
 // The main window: tool box (left, top), setting panel (left, bottom), video
 // view (right, top) and control strip (right, bottom), placed by hand around two
-// separator lines, with the panels' signals wired to their receivers.
+// separator lines, with the panels' signals wired to their receivers. Full
+// screen is a button over the picture's corner (shown on hover), F11 or a
+// double-click on the picture.
 class Stagora : public QMainWindow
 {
     Q_OBJECT
@@ -61,6 +64,7 @@ private:
     SettingPanel* m_pSettingPanel = nullptr;
     VideoView* m_pVideoView = nullptr;
     ControlPanel* m_pControlPanel = nullptr;
+    FullScreenButton* m_pFullScreenButton = nullptr;
     int m_nLastRemarkType = kRemarkNoPen;
     QRect m_rcTool;
     QRect m_rcVideo;

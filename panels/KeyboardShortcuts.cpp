@@ -86,6 +86,17 @@ QString Listing()
     return lines.join(QLatin1Char('\n'));
 }
 
+int FirstKey(const QKeySequence& key)
+{
+    if (key.isEmpty())
+        return 0;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    return key[0].toCombined();
+#else
+    return key[0];
+#endif
+}
+
 QString TooltipWithKeys(const QString& strTooltip, const Entry& entry)
 {
     const QString strBase = strTooltip.isEmpty() ? ActionText(entry) : strTooltip;

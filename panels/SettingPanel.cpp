@@ -18,7 +18,6 @@ SettingPanel::SettingPanel(QWidget* pParent)
     connect(m_ui.recordButton, &QPushButton::clicked, this, &SettingPanel::OnClickRecordButton);
     connect(m_ui.setButton, &QPushButton::clicked, this, &SettingPanel::OnClickSetButton);
     connect(m_ui.infoButton, &QPushButton::clicked, this, &SettingPanel::OnClickInfoButton);
-    connect(m_ui.fullScreenButton, &QPushButton::clicked, this, &SettingPanel::FullScreenRequested);
 }
 
 void SettingPanel::OnRecordingChanged(bool bRecording)

@@ -19,8 +19,9 @@ struct AVFrame;
 
 // One output file: the container context over a MuxerFile, and one
 // EncodedStream per stream (AacEncoder, H264Encoder).
-// Audio is encoded on the audio thread, video on the recording thread; only
-// the writes into the shared container are serialised.
+// Both streams are encoded on the one thread that writes the recording (the
+// recording thread: the writer hands over the captured sound after each
+// picture); the writes into the container are serialised all the same.
 //
 // The video timestamp counts pictures and the audio timestamp counts samples,
 // so every picture lasts exactly 1 / frame rate in the file whatever the real

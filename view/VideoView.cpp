@@ -556,7 +556,7 @@ void VideoView::TakeSnapshot()
     const QString strSavePath = SettingValues::Read("Setting", "SavePath", QString()).toString();
     const int nResolution = int(SettingValues::ReadNumber("Setting", "SaveResolution", 1, 0, 2));
     const QString strFolder = AppLocations::Running().SnapshotFolder(strSavePath);
-    const QSize size = CaptureRules::SnapshotSize(nResolution);
+    const QSize szBox = CaptureRules::SnapshotBox(nResolution);
     const QImage* pOutput = GetRender()->GetOutputPixmap();
     if (!pOutput || pOutput->isNull()) {
         QMessageBox::warning(this, tr("提示"), tr("没有画面，无法拍照"), QMessageBox::Ok);
@@ -573,7 +573,7 @@ void VideoView::TakeSnapshot()
     const QString strFile =
         CaptureRules::FreeFileName(strFolder, QDateTime::currentDateTime(), QStringLiteral(".jpg"));
     int nErrno = 0;
-    if (!GetRenderWidget()->SaveSnapshot(strFile, size.width(), size.height(), &nErrno) && nErrno != 0)
+    if (!GetRenderWidget()->SaveSnapshot(strFile, szBox, &nErrno) && nErrno != 0)
         QMessageBox::warning(this, tr("提示"),
                              CaptureRules::SnapshotErrorText(strFile, RecordingFile::Classify(nErrno), nErrno),
                              QMessageBox::Ok);
@@ -594,7 +594,7 @@ void VideoView::ToggleRecording()
     if (m_pRecorder->IsRecording())
         m_pRecorder->Stop();
     else
-        m_pRecorder->Start(m_nFrameWidth, m_nFrameHeight);
+        m_pRecorder->Start();
 }
 
 void VideoView::RunSettingDialog()

@@ -1,5 +1,6 @@
 #include "recording/MicrophoneStreams.h"
 
+#include "recording/MicrophoneClock.h"
 #include "recording/PortAudioLibrary.h"
 #include "sources/CaptureClock.h"
 
@@ -22,6 +23,7 @@ struct Stream
     int nDeviceChannels = 0; // of the open stream (1 when upmixed)
     int nSampleRate = 0;
     std::vector<int16_t> vecUpmix;
+    std::unique_ptr<MicrophoneClock> pClock; // audio thread only
     // Guards vecConsumers; held by the audio thread while it calls them.
     std::mutex consumersMutex;
     std::vector<std::pair<uint64_t, MicrophoneStreams::Consumer>> vecConsumers;
@@ -49,24 +51,7 @@ PaDeviceIndex FindInput(const std::string& strName)
     return Pa_GetDefaultInputDevice();
 }
 
-// When the first of ulFrames frames was captured, from the callback's time
-// info (the ADC time's distance from the callback's current time taken back
-// from CaptureClock's present).
-int64_t CaptureTime(const PaStreamCallbackTimeInfo* pTimeInfo, unsigned long ulFrames, int nSampleRate)
-{
-    const int64_t llNow = CaptureClock::NowUs();
-    // PortAudio's clock need not be ours; the distance between its two times is.
-    // Without a plausible one, the buffer ends now.
-    double dAgeSeconds = nSampleRate > 0 ? static_cast<double>(ulFrames) / nSampleRate : 0.0;
-    if (pTimeInfo) {
-        const double dAge = pTimeInfo->currentTime - pTimeInfo->inputBufferAdcTime;
-        if (pTimeInfo->inputBufferAdcTime > 0 && dAge >= 0.0 && dAge < 1.0)
-            dAgeSeconds = dAge;
-    }
-    return llNow - static_cast<int64_t>(dAgeSeconds * 1e6);
-}
-
-int StreamCallback(const void* pInput, void*, unsigned long ulFrames, const PaStreamCallbackTimeInfo* pTimeInfo,
+int StreamCallback(const void* pInput, void*, unsigned long ulFrames, const PaStreamCallbackTimeInfo*,
                    PaStreamCallbackFlags, void* pUserData)
 {
     auto* pStream = static_cast<Stream*>(pUserData);
@@ -76,7 +61,9 @@ int StreamCallback(const void* pInput, void*, unsigned long ulFrames, const PaSt
     if (pStream->vecConsumers.empty())
         return paContinue;
     const int nBytes = pStream->nChannels * static_cast<int>(ulFrames) * 2;
-    const int64_t llCaptureUs = CaptureTime(pTimeInfo, ulFrames, pStream->nSampleRate);
+    // Dated on arrival, before the consumers' work; every buffer, so the
+    // clock counts every frame.
+    const int64_t llCaptureUs = pStream->pClock->Date(int(ulFrames), CaptureClock::NowUs());
     const auto* pData = static_cast<const uint8_t*>(pInput);
     if (pStream->nDeviceChannels != pStream->nChannels) {
         // A mono device: every sample goes to each requested channel.
@@ -107,6 +94,7 @@ std::unique_ptr<Stream> OpenStream(std::unique_ptr<PortAudioLibrary::User>& pUse
     pStream->nChannels = nChannels;
     pStream->nDeviceChannels = info->maxInputChannels == 1 ? 1 : nChannels;
     pStream->nSampleRate = nSampleRate;
+    pStream->pClock = std::make_unique<MicrophoneClock>(nSampleRate);
     if (pStream->nDeviceChannels != nChannels)
         pStream->vecUpmix.assign(std::size_t(MicrophoneStreams::kFramesPerBuffer) * std::size_t(nChannels), 0);
 

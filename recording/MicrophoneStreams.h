@@ -17,7 +17,7 @@ class MicrophoneStreams
 public:
     // Receives the buffer address (valid during the call only), its size in
     // bytes and the time its first frame was captured (CaptureClock
-    // microseconds: PortAudio's input ADC time, moved onto that clock).
+    // microseconds, by the stream's MicrophoneClock).
     // Called on PortAudio's audio thread.
     using Consumer = std::function<void(const uint8_t* pData, int nBytes, int64_t llCaptureUs)>;
 

@@ -55,15 +55,15 @@ int StreamCallback(const void* pInput, void*, unsigned long ulFrames, const PaSt
                    PaStreamCallbackFlags, void* pUserData)
 {
     auto* pStream = static_cast<Stream*>(pUserData);
+    // Dated on arrival, before anything else; every buffer, so that the
+    // clock counts every frame, also while nobody listens.
+    const int64_t llCaptureUs = pStream->pClock->Date(int(ulFrames), CaptureClock::NowUs());
     if (!pInput)
         return paContinue;
     std::lock_guard<std::mutex> lock(pStream->consumersMutex);
     if (pStream->vecConsumers.empty())
         return paContinue;
     const int nBytes = pStream->nChannels * static_cast<int>(ulFrames) * 2;
-    // Dated on arrival, before the consumers' work; every buffer, so the
-    // clock counts every frame.
-    const int64_t llCaptureUs = pStream->pClock->Date(int(ulFrames), CaptureClock::NowUs());
     const auto* pData = static_cast<const uint8_t*>(pInput);
     if (pStream->nDeviceChannels != pStream->nChannels) {
         // A mono device: every sample goes to each requested channel.

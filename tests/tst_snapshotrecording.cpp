@@ -118,6 +118,7 @@ private slots:
     void snapshotsInOneSecondKeepEveryFile();
     void recordingsKeepThePictureShape_data();
     void recordingsKeepThePictureShape();
+    void pictureTurnedDuringARecordingKeepsItsShape();
     void snapshotFolders_data();
     void snapshotFolders();
     void snapshotOnAFullOrReadOnlyDisk_data();
@@ -307,6 +308,45 @@ void TestSnapshotRecording::recordingsKeepThePictureShape()
         CheckQuadrants(first);
     else
         QVERIFY(Near(first.pixel(10, 10), kBottomLeft));
+}
+
+// Turned while recording, the picture is fitted into the recording's frame
+// with its shape kept: black bars beside it, not stretched.
+void TestSnapshotRecording::pictureTurnedDuringARecordingKeepsItsShape()
+{
+    FileMicrophone mic;
+    QVERIFY(mic.IsValid());
+    SetSetting("RecordResolution", 0); // 4:3 in the 720P box: 960x720
+    auto view = NewView();
+    view->OnReadFrame();
+    view->GetRenderWidget()->grab();
+    MessageBoxCatcher warnings;
+    view->OnSetControlHappend(1);
+    QVERIFY2(g_bRecording, qPrintable(warnings.Texts().join(' ')));
+    QTest::qWait(300);
+    view->OnOneControlHappend(10); // turned: 240x320
+    view->OnReadFrame();
+    view->GetRenderWidget()->grab();
+    QTest::qWait(400);
+    view->OnSetControlHappend(1);
+    QVERIFY(!g_bRecording);
+
+    const QStringList files = FilesIn(SaveDir() + QStringLiteral("/Record"));
+    QCOMPARE(files.size(), 1);
+    QImage last;
+    MediaProbe probe(SaveDir() + QStringLiteral("/Record/") + files.first(),
+                     [&](double, const QImage& picture) { last = picture; });
+    QVERIFY(probe.IsOpen());
+    QCOMPARE(QSize(probe.Streams()[1].nWidth, probe.Streams()[1].nHeight), QSize(960, 720));
+    CheckQuadrants(probe.FirstPicture());
+    QCOMPARE(last.size(), QSize(960, 720));
+    // 240x320 fitted into 960x720 is 540x720, centred: bars 210 wide.
+    const QRgb black = qRgb(0, 0, 0);
+    QVERIFY(Near(last.pixel(100, 360), black));
+    QVERIFY(Near(last.pixel(860, 360), black));
+    // Turned clockwise: the bottom-left quadrant at the top left of the picture.
+    QVERIFY(Near(last.pixel(210 + 20, 20), kBottomLeft));
+    QVERIFY(Near(last.pixel(210 + 540 - 20, 720 - 20), kTopRight));
 }
 
 void TestSnapshotRecording::snapshotsInOneSecondKeepEveryFile()

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Stagora developers
 #pragma once
 
 #include "annotation/RemarkType.h"
@@ -7,6 +9,7 @@
 #include <QRect>
 
 class ControlPanel;
+class FullScreenButton;
 class PresenterStrip;
 class QShortcut;
 class QTimer;
@@ -16,7 +19,9 @@ class VideoView;
 
 // The main window: tool box (left, top), setting panel (left, bottom), video
 // view (right, top) and control strip (right, bottom), placed by hand around two
-// separator lines, with the panels' signals wired to their receivers.
+// separator lines, with the panels' signals wired to their receivers. Full
+// screen is a button over the picture's corner (shown on hover), F11 or a
+// double-click on the picture.
 class Stagora : public QMainWindow
 {
     Q_OBJECT
@@ -54,6 +59,7 @@ private:
     SettingPanel* m_pSettingPanel = nullptr;
     VideoView* m_pVideoView = nullptr;
     ControlPanel* m_pControlPanel = nullptr;
+    FullScreenButton* m_pFullScreenButton = nullptr;
     int m_nLastRemarkType = kRemarkNoPen;
     QRect m_rcTool;
     QRect m_rcVideo;

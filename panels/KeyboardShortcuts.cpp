@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Stagora developers
 #include "panels/KeyboardShortcuts.h"
 
 #include <QCoreApplication>
@@ -82,6 +84,17 @@ QString Listing()
             lines << KeysText(entry) + QLatin1Char('\t') + ActionText(entry);
     }
     return lines.join(QLatin1Char('\n'));
+}
+
+int FirstKey(const QKeySequence& key)
+{
+    if (key.isEmpty())
+        return 0;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    return key[0].toCombined();
+#else
+    return key[0];
+#endif
 }
 
 QString TooltipWithKeys(const QString& strTooltip, const Entry& entry)

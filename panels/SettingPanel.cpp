@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Stagora developers
 #include "panels/SettingPanel.h"
 
 #include "sources/Globals.h"
@@ -17,7 +19,6 @@ SettingPanel::SettingPanel(QWidget* pParent)
     connect(m_ui.recordButton, &QPushButton::clicked, this, &SettingPanel::OnClickRecordButton);
     connect(m_ui.setButton, &QPushButton::clicked, this, &SettingPanel::OnClickSetButton);
     connect(m_ui.infoButton, &QPushButton::clicked, this, &SettingPanel::OnClickInfoButton);
-    connect(m_ui.fullScreenButton, &QPushButton::clicked, this, &SettingPanel::FullScreenRequested);
 }
 
 void SettingPanel::OnRecordingChanged(bool bRecording)

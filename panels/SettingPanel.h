@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Stagora developers
 #pragma once
 
 #include "ui_SettingPanel.h"
@@ -6,8 +8,7 @@
 
 // Photo, record, settings and information buttons. The first three leave the
 // panel as a SettingCode on OneControlHappend; the information button opens the
-// About dialog; the full-screen button at the right end asks for full-screen
-// presenting.
+// About dialog.
 class SettingPanel : public QWidget
 {
     Q_OBJECT
@@ -16,7 +17,6 @@ public:
 
 signals:
     void OneControlHappend(int nType);
-    void FullScreenRequested();
 
 public slots:
     // The record button's picture follows the recording, however it was

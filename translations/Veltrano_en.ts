@@ -529,7 +529,7 @@
         </message>
     </context>
     <context>
-        <name>SettingPanel</name>
+        <name>FullScreenButton</name>
         <message>
             <source>全屏</source>
             <translation>Full screen</translation>

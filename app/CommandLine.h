@@ -21,6 +21,12 @@ public:
     QString m_strDevice;   // --device NAME: open this camera for this run
     QString m_strGrabFile; // --grab FILE: write the first picture and exit
     QString m_strLang;     // --lang zh|en: the interface language for this run
+    // --timelapse FILE --every SECONDS --for SECONDS [--rate FPS]: an
+    // unattended time-lapse into FILE (an AVI), without a window.
+    QString m_strTimelapseFile;
+    int m_nEverySeconds = 0;
+    int m_nForSeconds = 0;
+    int m_nRate = 0; // 0: the default rate
 
     QString ErrorText() const { return m_strError; }
     static QString HelpText();

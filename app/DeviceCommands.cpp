@@ -22,7 +22,7 @@ DeviceCommands::DeviceCommands(IDeviceMgr& mgr)
 
 bool DeviceCommands::IsWindowless(const CommandLine& cmd)
 {
-    return cmd.m_bListDevices || !cmd.m_strGrabFile.isEmpty();
+    return cmd.m_bListDevices || !cmd.m_strGrabFile.isEmpty() || !cmd.m_strTimelapseFile.isEmpty();
 }
 
 int DeviceCommands::Run(const CommandLine& cmd, std::FILE* pOut, std::FILE* pErr)
@@ -60,7 +60,12 @@ QString DeviceCommands::ListText()
 
 int DeviceCommands::FindDevice(const QByteArray& baName, QString* pstrError)
 {
-    const int nIndex = m_mgr.Find(baName.constData());
+    int nIndex = m_mgr.Find(baName.constData());
+    // Not a name: the camera's number in the list.
+    bool bNumber = false;
+    const int nNumber = baName.toInt(&bNumber);
+    if (nIndex < 0 && bNumber && nNumber >= 0 && nNumber < m_mgr.GetCount())
+        nIndex = nNumber;
     if (nIndex < 0 && pstrError) {
         *pstrError = m_mgr.GetCount() == 0
             ? QStringLiteral("no camera named \"%1\": no camera was found (try --demo)").arg(QString::fromUtf8(baName))

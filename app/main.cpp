@@ -6,6 +6,7 @@
 #include "app/QuitSignals.h"
 #include "app/Stagora.h"
 #include "app/StagoraResources.h"
+#include "app/TimelapseCommand.h"
 #include "app/ToolTipStyle.h"
 #include "app/UiLanguage.h"
 #include "sources/DeviceMgr.h"
@@ -51,6 +52,8 @@ int main(int argc, char* argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
         QGuiApplication app(argc, argv);
         DeviceMgr deviceMgr(cmd.m_bDemo);
+        if (!cmd.m_strTimelapseFile.isEmpty())
+            return TimelapseCommand(deviceMgr).Run(cmd, stdout, stderr);
         return DeviceCommands(deviceMgr).Run(cmd, stdout, stderr);
     }
 
@@ -99,11 +102,12 @@ int main(int argc, char* argv[])
     QByteArray baDeviceOverride;
     if (!cmd.m_strDevice.isEmpty()) {
         QString strError;
-        if (DeviceCommands(*deviceMgr).FindDevice(cmd.m_strDevice.toUtf8(), &strError) < 0) {
+        const int nIndex = DeviceCommands(*deviceMgr).FindDevice(cmd.m_strDevice.toUtf8(), &strError);
+        if (nIndex < 0) {
             std::fprintf(stderr, "stagora: %s\n", strError.toUtf8().constData());
             return 1;
         }
-        baDeviceOverride = cmd.m_strDevice.toUtf8();
+        baDeviceOverride = deviceMgr->GetName(static_cast<unsigned int>(nIndex));
     }
 
     // 6. The main window.

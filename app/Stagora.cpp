@@ -10,14 +10,18 @@
 #include "panels/PresenterStrip.h"
 #include "panels/RemarkView.h"
 #include "panels/SettingPanel.h"
+#include "panels/TimelapseBar.h"
+#include "panels/TimelapseDialog.h"
 #include "panels/ToolView.h"
 #include "view/SnapshotCountdown.h"
+#include "view/TimelapseSession.h"
 #include "view/VideoRenderWidget.h"
 #include "view/VideoView.h"
 
 #include <QAbstractButton>
 #include <QCursor>
 #include <QFrame>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
@@ -47,6 +51,9 @@ Stagora::Stagora(QSettings* pSettings, IDeviceMgr* pDeviceMgr, const QByteArray&
     m_pControlPanel = new ControlPanel(this);
     m_pControlPanel->show();
     m_pFullScreenButton = new FullScreenButton(m_pVideoView->GetRenderWidget());
+    m_pSettings = pSettings;
+    m_pTimelapseBar = new TimelapseBar(m_pVideoView->GetRenderWidget());
+    m_pTimelapse = new TimelapseSession(m_pVideoView, pSettings, this);
 
     Layout();
 
@@ -82,6 +89,14 @@ Stagora::Stagora(QSettings* pSettings, IDeviceMgr* pDeviceMgr, const QByteArray&
     connect(pClassroom, &ClassroomPanel::CountdownChosen, pCountdown, &SnapshotCountdown::SetSeconds);
     pClassroom->ShowCountdown(pCountdown->Seconds());
 
+    connect(m_pTimelapseBar, &TimelapseBar::StartRequested, this, &Stagora::AskForTimelapse);
+    connect(m_pTimelapseBar, &TimelapseBar::StopRequested, m_pTimelapse, &TimelapseSession::Stop);
+    connect(m_pTimelapse, &TimelapseSession::RunningChanged, m_pTimelapseBar, &TimelapseBar::SetRunning);
+    connect(m_pTimelapse, &TimelapseSession::Progress, m_pTimelapseBar, &TimelapseBar::ShowProgress);
+    connect(m_pTimelapse, &TimelapseSession::GapChanged, m_pTimelapseBar, &TimelapseBar::ShowGap);
+    connect(m_pTimelapse, &TimelapseSession::WritingVideo, m_pTimelapseBar, &TimelapseBar::ShowWriting);
+    connect(m_pTimelapse, &TimelapseSession::Finished, this, &Stagora::OnTimelapseFinished);
+
     m_pStrip = new PresenterStrip(this);
     for (const char* pszName : kStripButtons)
         m_pStrip->AddButton(findChild<QAbstractButton*>(QLatin1String(pszName)));
@@ -91,6 +106,28 @@ Stagora::Stagora(QSettings* pSettings, IDeviceMgr* pDeviceMgr, const QByteArray&
     connect(m_pEdgeTimer, &QTimer::timeout, this, &Stagora::WatchLeftEdge);
 
     BindShortcuts();
+}
+
+void Stagora::AskForTimelapse()
+{
+    if (m_pTimelapse->IsRunning())
+        return;
+    auto* pDialog = new TimelapseDialog(m_pSettings, this);
+    pDialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(pDialog, &QDialog::accepted, this, [this, pDialog] {
+        m_pTimelapse->Start(pDialog->EverySeconds(), pDialog->ForSeconds(), pDialog->FrameRate());
+    });
+    pDialog->open();
+}
+
+void Stagora::OnTimelapseFinished(bool bOk, const QString& strMessage)
+{
+    // Not modal: the live picture goes on while the message waits.
+    auto* pBox = new QMessageBox(bOk ? QMessageBox::Information : QMessageBox::Warning, tr("延时摄影"), strMessage,
+                                 QMessageBox::Ok, this);
+    pBox->setObjectName(QStringLiteral("timelapseMessage"));
+    pBox->setAttribute(Qt::WA_DeleteOnClose);
+    pBox->open();
 }
 
 void Stagora::BindShortcuts()

@@ -16,6 +16,8 @@ class QSettings;
 class QShortcut;
 class QTimer;
 class SettingPanel;
+class TimelapseBar;
+class TimelapseSession;
 class ToolView;
 class VideoView;
 
@@ -38,6 +40,8 @@ public:
     bool IsPresenting() const { return m_bPresenting; }
     PresenterStrip* GetPresenterStrip() const { return m_pStrip; }
     VideoView* GetVideoView() const { return m_pVideoView; }
+    TimelapseSession* GetTimelapse() const { return m_pTimelapse; }
+    TimelapseBar* GetTimelapseBar() const { return m_pTimelapseBar; }
     // Milliseconds the mouse must rest at the left edge before the tool
     // strip shows in full screen.
     static constexpr int kEdgeRestMs = 300;
@@ -58,6 +62,9 @@ private:
     void BindShortcuts();
     // Shows the tool strip while the mouse rests at the left edge in full screen.
     void WatchLeftEdge();
+    // The time-lapse dialog, then the run it asks for.
+    void AskForTimelapse();
+    void OnTimelapseFinished(bool bOk, const QString& strMessage);
 
     Ui::StagoraClass m_ui;
     ToolView* m_pToolView = nullptr;
@@ -65,6 +72,9 @@ private:
     VideoView* m_pVideoView = nullptr;
     ControlPanel* m_pControlPanel = nullptr;
     FullScreenButton* m_pFullScreenButton = nullptr;
+    QSettings* m_pSettings = nullptr;
+    TimelapseBar* m_pTimelapseBar = nullptr;
+    TimelapseSession* m_pTimelapse = nullptr;
     int m_nLastRemarkType = kRemarkNoPen;
     QRect m_rcTool;
     QRect m_rcVideo;

@@ -217,6 +217,7 @@ void TimelapseRun::EndRun(Failure eFailure, const QString& strPath)
 void TimelapseRun::MakeVideo()
 {
     m_eState = State::Writing;
+    emit WritingVideo();
     const QStringList vecFiles = m_vecFiles;
     const QString strVideo = m_plan.strVideoFile;
     const int nFrameRate = m_plan.nFrameRate;

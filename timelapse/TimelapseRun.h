@@ -91,6 +91,8 @@ signals:
     void Progress(int nCount, qint64 nRemainingMs);
     // The source has no picture (true) or has one again (false).
     void GapChanged(bool bInGap);
+    // The last picture is taken; the video is being made.
+    void WritingVideo();
     // The run is over (the video written or not): bOk false with GetFailure().
     void Finished(bool bOk);
 

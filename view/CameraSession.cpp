@@ -94,6 +94,10 @@ void CameraSession::Adopt(ICamera* pCamera)
             QMetaObject::invokeMethod(this, &CameraSession::OnNotify, Qt::QueuedConnection);
     });
     UpdateEffects(); // known already, or notified when known
+    const int nIndex = m_pDeviceMgr->Find(m_baCameraName.constData());
+    const std::string strIdentity = nIndex < 0 ? std::string() : m_pDeviceMgr->GetIdentity(unsigned(nIndex));
+    m_baCameraKey = strIdentity.empty() ? m_baCameraName : QByteArray::fromStdString(strIdentity);
+    emit Opened(m_baCameraKey);
 }
 
 int CameraSession::FormatFor(unsigned int nIndex)

@@ -2,7 +2,9 @@
 // SPDX-FileCopyrightText: 2026 The Stagora developers
 #include "view/VideoView.h"
 
+
 #include "sources/ICamera.h"
+#include "view/CameraMemory.h"
 #include "view/ControlCode.h"
 #include "view/ControlDispatch.h"
 #include "view/IVideoRender.h"
@@ -60,6 +62,9 @@ VideoView::VideoView(QSettings* pSettings, IDeviceMgr* pDeviceMgr, const QByteAr
     connect(m_pSession.get(), &CameraSession::MessageChanged, this, &VideoView::ShowMessage);
     connect(m_pSession.get(), &CameraSession::CameraNotified, this, &VideoView::OnReadFrame);
     connect(m_pSession.get(), &CameraSession::Reopened, this, &VideoView::OnCameraReopened);
+    connect(m_pSession.get(), &CameraSession::Opened, this, [this](const QByteArray& baKey) {
+        CameraMemory::Apply(m_pSettings, baKey, m_pSession->Camera(), *m_pEffects);
+    });
     connect(m_pSession.get(), &CameraSession::Released, m_pPump.get(), &PicturePump::Forget);
     connect(m_pSession.get(), &CameraSession::EffectsChanged, this, &VideoView::CameraEffectsChanged);
     connect(m_pPump.get(), &PicturePump::PictureWanted, this, &VideoView::OnReadFrame);
@@ -276,6 +281,7 @@ void VideoView::OnOneControlHappend(int nType)
         m_pEffects->Mosaic();
         break;
     }
+    CameraMemory::Note(m_pSettings, m_pSession->CameraKey(), nType, *m_pEffects);
     // A digital zoom stops with the button, whatever else the camera stops.
     if (nType == kControlStopMotion)
         m_pZoom->Stop();

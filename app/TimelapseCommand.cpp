@@ -97,7 +97,7 @@ int TimelapseCommand::Run(const CommandLine& cmd, std::FILE* pOut, std::FILE* pE
             std::fprintf(pErr, "stagora: no picture from the camera after picture %d: waiting for it\n",
                          run.PicturesTaken());
         else
-            std::fprintf(pErr, "stagora: %s\n", TimelapseRun::GapLine(run.Gaps().last(), run.Plan().nEverySeconds)
+            std::fprintf(pErr, "stagora: %s\n", TimelapseRun::GapLine(run.Gaps().last())
                                                     .toUtf8()
                                                     .constData());
         std::fflush(pErr);

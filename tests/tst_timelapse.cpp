@@ -207,7 +207,7 @@ void TestTimelapse::picturesAtTheirTimes()
             QVERIFY(gap.llToMs >= plugBackAtMs && gap.llToMs < plugBackAtMs + every * 1000);
         QFile notes(run.GapsFile());
         QVERIFY(notes.open(QIODevice::ReadOnly));
-        QCOMPARE(QString::fromUtf8(notes.readAll()), TimelapseRun::GapLine(gap, every) + "\n");
+        QCOMPARE(QString::fromUtf8(notes.readAll()), TimelapseRun::GapLine(gap) + "\n");
     }
 
     // The video: one frame per picture, at the planned rate, in order.

@@ -2,7 +2,6 @@
 // SPDX-FileCopyrightText: 2026 The Stagora developers
 #pragma once
 
-#include <QCoreApplication>
 #include <QString>
 
 // What a time-lapse is asked to do: a picture every nEverySeconds for
@@ -10,9 +9,6 @@
 // the end a video of them at nFrameRate pictures per second (strVideoFile).
 struct TimelapsePlan
 {
-    Q_DECLARE_TR_FUNCTIONS(TimelapsePlan)
-
-public:
     static constexpr int kMinEverySeconds = 1;
     static constexpr int kMaxEverySeconds = 3600;
     static constexpr int kDefaultFrameRate = 10;

@@ -113,7 +113,7 @@ void TimelapseRun::TakeDue(qint64 llNow)
     QImage picture;
     if (!m_pSource->Grab(&picture)) {
         if (!m_bInGap)
-            NoteGap(llNow);
+            NoteGap();
         m_llRetryAtMs = llNow + kRetryMs;
         return;
     }
@@ -134,14 +134,13 @@ void TimelapseRun::TakeDue(qint64 llNow)
     emit Progress(m_vecFiles.size(), RemainingMs());
 }
 
-void TimelapseRun::NoteGap(qint64 llNow)
+void TimelapseRun::NoteGap()
 {
     Gap gap;
     gap.nAfterPicture = m_vecFiles.size();
     gap.llFromMs = DueMs(m_llNextIndex) - m_llStartMs;
     m_gaps << gap;
     m_bInGap = true;
-    (void)llNow;
     WriteGaps();
     emit GapChanged(true);
 }
@@ -154,9 +153,8 @@ void TimelapseRun::CloseGap(qint64 llNow)
     emit GapChanged(false);
 }
 
-QString TimelapseRun::GapLine(const Gap& gap, int nEverySeconds)
+QString TimelapseRun::GapLine(const Gap& gap)
 {
-    (void)nEverySeconds;
     const QString strTo = gap.llToMs < 0 ? QStringLiteral("the end") : ClockText(gap.llToMs);
     return QStringLiteral("after picture %1: no picture from %2 to %3 (camera gone), %4 picture(s) missed")
         .arg(gap.nAfterPicture)
@@ -175,7 +173,7 @@ void TimelapseRun::WriteGaps()
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
         return;
     for (const Gap& gap : m_gaps)
-        file.write(GapLine(gap, m_plan.nEverySeconds).toUtf8() + '\n');
+        file.write(GapLine(gap).toUtf8() + '\n');
     file.commit();
 }
 

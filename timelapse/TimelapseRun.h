@@ -84,7 +84,7 @@ public:
     // Pictures in the video (valid once finished).
     qint64 VideoFrames() const { return m_llVideoFrames; }
     // A line for a gap in gaps.txt and on the command line, in English.
-    static QString GapLine(const Gap& gap, int nEverySeconds);
+    static QString GapLine(const Gap& gap);
 
 signals:
     // A picture was saved (nCount so far); nRemainingMs until the end (-1: none).
@@ -102,7 +102,7 @@ private:
     qint64 Now() const;
     qint64 DueMs(qint64 llIndex) const;
     void TakeDue(qint64 llNow);
-    void NoteGap(qint64 llNow);
+    void NoteGap();
     void CloseGap(qint64 llNow);
     void WriteGaps();
     void EndRun(Failure eFailure, const QString& strPath);

@@ -2,7 +2,6 @@
 // SPDX-FileCopyrightText: 2026 The Stagora developers
 #include "view/VideoView.h"
 
-
 #include "sources/ICamera.h"
 #include "view/CameraMemory.h"
 #include "view/ControlCode.h"

@@ -84,6 +84,8 @@ private:
     ICamera* Create(unsigned int nIndex);
     // The format index stored for entry nIndex.
     int FormatFor(unsigned int nIndex);
+    // The key entry nIndex's own settings are kept under (CameraKey()).
+    QByteArray KeyFor(unsigned int nIndex);
     // Takes pCamera (opened from entry nIndex) as the session's camera.
     void Adopt(ICamera* pCamera);
     // Opens entry nIndex again: on the worker when its opening can wait,
@@ -106,6 +108,7 @@ private:
     QTimer* m_pReopenTimer;
     CameraOpener* m_pOpener;
     QByteArray m_baOpening; // name of the camera the worker opens
+    QByteArray m_baOpeningKey; // and its key
     std::atomic<bool> m_bNotifyPending{false};
     bool m_bNegativeOffered = false;
     bool m_bBlackWhiteOffered = false;

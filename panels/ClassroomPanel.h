@@ -9,7 +9,8 @@
 #include <QWidget>
 
 // The classroom buttons under the pen options: the white and the black
-// board (a second click goes back to the camera), and the countdown before
+// board (a second click goes back to the camera), the gallery strip shown or
+// hidden, and the countdown before
 // a snapshot (each click the next length: off, 3, 5, 10 seconds). The panel
 // only shows the state it is told and reports the clicks.
 class ClassroomPanel : public QWidget
@@ -21,12 +22,15 @@ public:
 signals:
     // The board to show now (Off: the camera).
     void BlankPageChosen(BlankPage ePage);
+    // The gallery strip should be shown (true) or hidden.
+    void GalleryChosen(bool bShown);
     // The countdown length chosen, in seconds (0: none).
     void CountdownChosen(int nSeconds);
 
 public slots:
     void OnBlankPageChanged(BlankPage ePage);
     void ShowCountdown(int nSeconds);
+    void OnGalleryShown(bool bShown);
 
 protected:
     void paintEvent(QPaintEvent* pEvent) override;
@@ -35,4 +39,5 @@ private:
     Ui::ClassroomPanel m_ui;
     BlankPage m_eBlankPage = BlankPage::Off;
     int m_nCountdown = 0;
+    bool m_bGalleryShown = false;
 };

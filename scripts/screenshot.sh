@@ -12,7 +12,9 @@
 # settings dialog with the level meter of a microphone that plays a tone
 # (an ALSA file device on a pipe fed with a tone, so no sound card is needed).
 # "board": the white board with the remarks written on it; "countdown": the
-# countdown before a snapshot set to 3 s and the photo button pressed.
+# countdown before a snapshot set to 3 s and the photo button pressed;
+# "gallery": three snapshots (the second with remarks), the gallery strip
+# shown and the second snapshot clicked.
 # The remark points are placed for the demo camera's picture (--demo).
 # "en" and "zh" choose the interface language (--lang).
 set -euo pipefail
@@ -49,6 +51,9 @@ if [ "$mode" = settings ]; then
   feeder=$!
 fi
 
+# Every picture starts without a countdown before snapshots (the countdown
+# button steps on from the stored length).
+[ -f "$build/config.ini" ] && sed -i '/^SnapshotCountdown=/d' "$build/config.ini"
 DISPLAY="$display" "$build/stagora" --lang "$lang" "$@" >/dev/null 2>&1 &
 app=$!
 win=""
@@ -93,11 +98,22 @@ remarks)
   draw_remarks
   ;;
 board)
-  click 47 604                  # white board
+  click 61 605                  # white board
   draw_remarks
   ;;
+gallery)
+  click 33 718                  # photo
+  draw_remarks
+  click 33 718                  # photo
+  click 61 323                  # erase all
+  click 33 718                  # photo
+  click 61 639                  # gallery
+  sleep 1
+  click 1170 ${STAGORA_SHOT_ENTRY_Y:-258}   # the second snapshot
+  sleep 1
+  ;;
 countdown)
-  click 57 672                  # countdown: 3 s
+  click 61 673                  # countdown: 3 s
   click 33 718                  # photo
   DISPLAY="$display" xdotool mousemove --window "$win" 700 300
   sleep 0.4

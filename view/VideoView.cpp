@@ -315,28 +315,61 @@ void VideoView::TakeSnapshot()
 
 void VideoView::SaveSnapshot()
 {
-    SnapshotTaker::Take(this, GetRenderWidget(), m_pSettings);
+    const QString strFile = SnapshotTaker::Take(this, GetRenderWidget(), m_pSettings);
+    if (!strFile.isEmpty())
+        emit SnapshotSaved(strFile);
+}
+
+bool VideoView::IsStillShown() const
+{
+    return m_pStill->IsShown();
+}
+
+void VideoView::ShowCapture(const QImage& image)
+{
+    if (image.isNull())
+        return;
+    if (m_eBlankPage != BlankPage::Off) {
+        m_eBlankPage = BlankPage::Off;
+        emit BlankPageChanged(BlankPage::Off);
+    }
+    m_pStill->Show(image);
+    emit StillShown(true);
+}
+
+void VideoView::ShowLive()
+{
+    if (m_eBlankPage != BlankPage::Off) {
+        m_eBlankPage = BlankPage::Off;
+        emit BlankPageChanged(BlankPage::Off);
+    }
+    if (!m_pStill->IsShown())
+        return;
+    m_pStill->ShowLive();
+    OnReadFrame(); // the camera's newest picture at once
+    emit StillShown(false);
 }
 
 void VideoView::SetBlankPage(BlankPage ePage)
 {
     if (ePage == m_eBlankPage)
         return;
-    m_eBlankPage = ePage;
     if (ePage == BlankPage::Off) {
-        m_pStill->ShowLive();
-        OnReadFrame(); // the camera's newest picture at once
-    } else {
-        QSize size = m_pStill->IsShown() ? QSize() : GetRenderWidget()->Picture().size();
-        if (size.isEmpty())
-            size = QSize(GetFrameWidth(), GetFrameHeight());
-        if (size.isEmpty())
-            size = QSize(1920, 1080);
-        QImage board(size, QImage::Format_ARGB32);
-        board.fill(ePage == BlankPage::White ? Qt::white : Qt::black);
-        m_pStill->Show(board, ePage == BlankPage::White ? QStringLiteral("white board") : QStringLiteral("black board"));
+        ShowLive();
+        return;
     }
+    m_eBlankPage = ePage;
+    // The camera picture's size, so that its remarks fit again when it returns.
+    QSize size = m_pStill->IsShown() ? QSize() : GetRenderWidget()->Picture().size();
+    if (size.isEmpty())
+        size = QSize(GetFrameWidth(), GetFrameHeight());
+    if (size.isEmpty())
+        size = QSize(1920, 1080);
+    QImage board(size, QImage::Format_ARGB32);
+    board.fill(ePage == BlankPage::White ? Qt::white : Qt::black);
+    m_pStill->Show(board, ePage == BlankPage::White ? QStringLiteral("white board") : QStringLiteral("black board"));
     emit BlankPageChanged(ePage);
+    emit StillShown(true);
 }
 
 bool VideoView::IsRecording() const

@@ -107,14 +107,24 @@ public:
     // those of the camera picture come back with it.
     void SetBlankPage(BlankPage ePage);
     BlankPage GetBlankPage() const { return m_eBlankPage; }
-    // Shows a picture in place of the camera's (null: the camera's again).
-    StillPicture* GetStill() const { return m_pStill.get(); }
+    // A capture in place of the camera picture, held still, with remarks of
+    // its own (a board goes).
+    void ShowCapture(const QImage& image);
+    // The camera picture again, with its remarks (from a capture or a board).
+    void ShowLive();
+    // True while a capture or a board is shown instead of the camera picture.
+    bool IsStillShown() const;
     // The countdown before a snapshot.
     SnapshotCountdown* GetSnapshotCountdown() const { return m_pCountdown; }
 
 signals:
     // The board shown in place of the camera picture changed.
     void BlankPageChanged(BlankPage ePage);
+    // A capture or a board is now shown instead of the camera picture
+    // (true), or the camera picture again (false).
+    void StillShown(bool bStill);
+    // A snapshot was written to strPath.
+    void SnapshotSaved(const QString& strPath);
     // A recording started (true) or ended (false).
     void RecordingChanged(bool bRecording);
     // The view turned the picture itself: it is now turned by nAngle

@@ -36,6 +36,17 @@ QImage ThumbnailLoader::Read(const QString& strPath, const QSize& szBox)
 
 void ThumbnailLoader::RequestThumbnail(const QString& strPath, const QSize& szBox)
 {
+    Enqueue(strPath, szBox, true, 0);
+}
+
+void ThumbnailLoader::RequestPicture(const QString& strPath)
+{
+    // Before the thumbnails waiting: the user is looking at it.
+    Enqueue(strPath, QSize(), false, 1);
+}
+
+void ThumbnailLoader::Enqueue(const QString& strPath, const QSize& szBox, bool bThumbnail, int nPriority)
+{
     ++m_nPending;
     const int nGeneration = *m_pGeneration;
     auto pGeneration = m_pGeneration;
@@ -46,28 +57,9 @@ void ThumbnailLoader::RequestThumbnail(const QString& strPath, const QSize& szBo
         const QImage image = Read(strPath, szBox);
         QMetaObject::invokeMethod(pSelf, [=] {
             if (pSelf)
-                pSelf->Deliver(nGeneration, true, 0, strPath, image);
+                pSelf->Deliver(nGeneration, bThumbnail, strPath, image);
         }, Qt::QueuedConnection);
-    });
-}
-
-void ThumbnailLoader::RequestPicture(const QString& strPath)
-{
-    ++m_nPending;
-    const int nRequest = ++m_nPictureRequest;
-    const int nGeneration = *m_pGeneration;
-    auto pGeneration = m_pGeneration;
-    QPointer<ThumbnailLoader> pSelf(this);
-    // Before the thumbnails waiting: the user is looking at it.
-    m_pool.start([=] {
-        if (*pGeneration != nGeneration)
-            return;
-        const QImage image = Read(strPath, QSize());
-        QMetaObject::invokeMethod(pSelf, [=] {
-            if (pSelf)
-                pSelf->Deliver(nGeneration, false, nRequest, strPath, image);
-        }, Qt::QueuedConnection);
-    }, 1);
+    }, nPriority);
 }
 
 void ThumbnailLoader::Cancel()
@@ -77,14 +69,13 @@ void ThumbnailLoader::Cancel()
     m_nPending = 0;
 }
 
-void ThumbnailLoader::Deliver(int nGeneration, bool bThumbnail, int nPictureRequest, const QString& strPath,
-                              const QImage& image)
+void ThumbnailLoader::Deliver(int nGeneration, bool bThumbnail, const QString& strPath, const QImage& image)
 {
     if (nGeneration != *m_pGeneration)
         return;
     m_nPending = qMax(0, m_nPending - 1);
     if (bThumbnail)
         emit ThumbnailReady(strPath, image);
-    else if (nPictureRequest == m_nPictureRequest)
+    else
         emit PictureReady(strPath, image);
 }

@@ -25,8 +25,8 @@ public:
 
     // Asks for the thumbnail of strPath that fits in szBox; ThumbnailReady follows.
     void RequestThumbnail(const QString& strPath, const QSize& szBox);
-    // Asks for the whole picture; PictureReady follows (a null image when
-    // it cannot be read). Only the newest request of this kind is answered.
+    // Asks for the whole picture, before the thumbnails waiting;
+    // PictureReady follows (a null image when it cannot be read).
     void RequestPicture(const QString& strPath);
     // Forgets every request not started yet; answers still under way are dropped.
     void Cancel();
@@ -43,12 +43,11 @@ signals:
     void PictureReady(const QString& strPath, const QImage& image);
 
 private:
-    void Deliver(int nGeneration, bool bThumbnail, int nPictureRequest, const QString& strPath,
-                 const QImage& image);
+    void Enqueue(const QString& strPath, const QSize& szBox, bool bThumbnail, int nPriority);
+    void Deliver(int nGeneration, bool bThumbnail, const QString& strPath, const QImage& image);
 
     QThreadPool m_pool;
     // Raised by Cancel: answers of an older generation are dropped.
     std::shared_ptr<std::atomic<int>> m_pGeneration;
-    int m_nPictureRequest = 0;
     int m_nPending = 0;
 };

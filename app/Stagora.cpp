@@ -88,6 +88,8 @@ Stagora::Stagora(QSettings* pSettings, IDeviceMgr* pDeviceMgr, const QByteArray&
     connect(m_pGallery, &Gallery::ShownChanged, pClassroom, &ClassroomPanel::OnGalleryShown);
     connect(m_pGallery, &Gallery::ShownChanged, this, &Stagora::Layout);
     connect(m_pVideoView, &VideoView::StillShown, this, &Stagora::UpdateEscape);
+    connect(pClassroom, &ClassroomPanel::SplitChosen, m_pVideoView, &VideoView::SetSplitLayout);
+    connect(m_pVideoView, &VideoView::SplitLayoutChanged, pClassroom, &ClassroomPanel::OnSplitChanged);
 
     m_pStrip = new PresenterStrip(this);
     for (const char* pszName : kStripButtons)

@@ -7,6 +7,7 @@
 #include "view/AppLocations.h"
 #include "view/SettingValues.h"
 #include "view/VideoView.h"
+#include "view/split/SplitScreen.h"
 
 #include <QDir>
 #include <QMessageBox>
@@ -21,10 +22,12 @@ Gallery::Gallery(VideoView* pView, QSettings* pSettings, QWidget* pStripParent)
     m_pLoader = new ThumbnailLoader(this);
     connect(m_pLoader, &ThumbnailLoader::ThumbnailReady, m_pStrip, &GalleryStrip::SetThumbnail);
     connect(m_pLoader, &ThumbnailLoader::PictureReady, this, &Gallery::OnPictureReady);
-    connect(m_pStrip, &GalleryStrip::LiveClicked, this, &Gallery::ShowLive);
+    connect(m_pStrip, &GalleryStrip::LiveClicked, this, &Gallery::OnLiveClicked);
     connect(m_pStrip, &GalleryStrip::CaptureClicked, this, &Gallery::ShowCapture);
     connect(m_pStrip, &GalleryStrip::OlderRequested, this, &Gallery::AddOlder);
     connect(m_pView, &VideoView::SnapshotSaved, this, &Gallery::AddTaken);
+    connect(m_pView, &VideoView::SplitLayoutChanged, this, &Gallery::OnSplitChanged);
+    connect(m_pStrip, &GalleryStrip::CellChosen, this, &Gallery::PutInCell);
     // Another picture took the view's place (a board, the live one).
     connect(m_pView, &VideoView::StillShown, this, [this] {
         if (m_bShowing)
@@ -53,7 +56,7 @@ void Gallery::SetShown(bool bShown)
         return;
     m_bShown = bShown;
     m_pStrip->setVisible(bShown);
-    if (!bShown)
+    if (!bShown && !m_strShown.isEmpty())
         ShowLive();
     emit ShownChanged(bShown);
 }
@@ -81,8 +84,67 @@ void Gallery::Relist()
     m_pStrip->SetCurrent(m_strShown);
 }
 
+void Gallery::OnSplitChanged()
+{
+    SplitScreen* pSplit = m_pView->GetSplitScreen();
+    const int nCells = pSplit->CellCount();
+    m_pStrip->SetCellCount(nCells);
+    const bool bStarted = m_cellPaths.isEmpty() && nCells > 0;
+    m_cellPaths.resize(nCells);
+    m_cellWanted.resize(nCells);
+    if (nCells == 0) {
+        m_nLastCell = 0;
+        return;
+    }
+    // New cells get the newest captures not shown yet, beside the live one.
+    int nNext = 0;
+    for (int i = 0; i < nCells; ++i) {
+        if (pSplit->IsCellLive(i) || !m_cellPaths[i].isEmpty())
+            continue;
+        while (nNext < m_captures.Count() && m_cellPaths.contains(m_captures.Paths()[nNext]))
+            ++nNext;
+        if (nNext < m_captures.Count())
+            PutInCell(m_captures.Paths()[nNext], i);
+    }
+    if (bStarted)
+        m_nLastCell = 0;
+}
+
+int Gallery::NextCell()
+{
+    SplitScreen* pSplit = m_pView->GetSplitScreen();
+    const int nCells = pSplit->CellCount();
+    // The cells after the live ones in turn; every cell when none is live.
+    for (int n = 1; n <= nCells; ++n) {
+        const int nCell = (m_nLastCell + n) % nCells;
+        if (!pSplit->IsCellLive(nCell) || !pSplit->WantsLive())
+            return nCell;
+    }
+    return (m_nLastCell + 1) % nCells;
+}
+
+void Gallery::PutInCell(const QString& strPath, int nCell)
+{
+    SplitScreen* pSplit = m_pView->GetSplitScreen();
+    if (nCell < 0 || nCell >= pSplit->CellCount())
+        return;
+    m_nLastCell = nCell;
+    m_cellPaths[nCell] = strPath;
+    if (strPath.isEmpty()) {
+        m_cellWanted[nCell].clear();
+        pSplit->SetCellLive(nCell);
+        return;
+    }
+    m_cellWanted[nCell] = strPath;
+    m_pLoader->RequestPicture(strPath);
+}
+
 void Gallery::ShowCapture(const QString& strPath)
 {
+    if (m_pView->GetSplitScreen()->IsOn()) {
+        PutInCell(strPath, NextCell());
+        return;
+    }
     m_strWanted = strPath;
     m_pStrip->SetCurrent(strPath);
     m_pLoader->RequestPicture(strPath);
@@ -90,6 +152,12 @@ void Gallery::ShowCapture(const QString& strPath)
 
 void Gallery::OnPictureReady(const QString& strPath, const QImage& image)
 {
+    for (int i = 0; i < m_cellWanted.size(); ++i) {
+        if (m_cellWanted[i] != strPath)
+            continue;
+        m_cellWanted[i].clear();
+        m_pView->GetSplitScreen()->SetCellPicture(i, image);
+    }
     if (strPath != m_strWanted)
         return;
     if (image.isNull()) {
@@ -106,6 +174,14 @@ void Gallery::OnPictureReady(const QString& strPath, const QImage& image)
     m_pView->ShowCapture(image);
     m_bShowing = false;
     m_pStrip->SetCurrent(strPath);
+}
+
+void Gallery::OnLiveClicked()
+{
+    if (m_pView->GetSplitScreen()->IsOn())
+        PutInCell(QString(), NextCell());
+    else
+        ShowLive();
 }
 
 void Gallery::ShowLive()

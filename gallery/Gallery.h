@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QVector>
 
 class GalleryStrip;
 class QSettings;
@@ -17,7 +18,10 @@ class VideoView;
 // the snapshot folder's older pictures) in its strip, has their thumbnails
 // read off the GUI thread, and shows a clicked one full size in the view,
 // held still, with remarks of its own; "实况" or Esc shows the live picture
-// again. GUI thread only.
+// again. With the split screen on, a click puts the entry into the next cell
+// instead (the cells after the live ones in turn; a right click chooses the
+// cell), and the split screen starts with the newest captures beside the
+// live picture. GUI thread only.
 class Gallery : public QObject
 {
     Q_OBJECT
@@ -35,7 +39,8 @@ public:
     const QString& ShownCapture() const { return m_strShown; }
 
 public slots:
-    // Shows or hides the strip; hiding it brings the live picture back.
+    // Shows or hides the strip; hiding it brings the live picture back in
+    // place of a capture (a split screen stays).
     void SetShown(bool bShown);
     // Lists a snapshot just written.
     void AddTaken(const QString& strPath);
@@ -43,7 +48,10 @@ public slots:
     void AddOlder();
     // Reads strPath and shows it in the view.
     void ShowCapture(const QString& strPath);
+    // The camera picture alone again (a split screen ends).
     void ShowLive();
+    // Puts a capture (empty: the live picture) into split screen cell nCell.
+    void PutInCell(const QString& strPath, int nCell);
 
 signals:
     void ShownChanged(bool bShown);
@@ -54,6 +62,11 @@ private:
     void Relist();
     void OnPictureReady(const QString& strPath, const QImage& image);
     QString SnapshotFolder() const;
+    void OnSplitChanged();
+    // "实况" clicked: the live picture, or into the next cell of a split screen.
+    void OnLiveClicked();
+    // The cell the next click fills.
+    int NextCell();
 
     VideoView* m_pView;
     QSettings* m_pSettings;
@@ -64,4 +77,9 @@ private:
     QString m_strShown;
     bool m_bShown = false;
     bool m_bShowing = false; // the view shows a capture for the gallery now
+    // What each split screen cell was given ("" live or nothing) and which
+    // picture it waits for.
+    QVector<QString> m_cellPaths;
+    QVector<QString> m_cellWanted;
+    int m_nLastCell = 0;
 };

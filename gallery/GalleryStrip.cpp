@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Stagora developers
 #include "gallery/GalleryStrip.h"
 
+#include <QMenu>
 #include <QPainter>
 
 const QSize GalleryStrip::kThumbnailSize(144, 108);
@@ -49,6 +50,8 @@ GalleryStrip::GalleryStrip(QWidget* pParent)
     m_ui.olderButton->setToolTip(tr("加入照片文件夹里以前拍的照片"));
     connect(m_ui.captureList, &QListWidget::itemClicked, this, &GalleryStrip::OnItemClicked);
     connect(m_ui.olderButton, &QPushButton::clicked, this, &GalleryStrip::OlderRequested);
+    m_ui.captureList->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_ui.captureList, &QWidget::customContextMenuRequested, this, &GalleryStrip::OnContextMenu);
 }
 
 QListWidgetItem* GalleryStrip::NewItem(const QString& strPath)
@@ -119,6 +122,20 @@ void GalleryStrip::OnItemClicked(QListWidgetItem* pItem)
         emit LiveClicked();
     else
         emit CaptureClicked(strPath);
+}
+
+void GalleryStrip::OnContextMenu(const QPoint& pt)
+{
+    QListWidgetItem* pItem = m_ui.captureList->itemAt(pt);
+    if (!pItem || m_nCells <= 0)
+        return;
+    const QString strPath = pItem->data(kPathRole).toString();
+    QMenu menu(this);
+    for (int i = 0; i < m_nCells; ++i) {
+        QAction* pAction = menu.addAction(tr("放在第 %1 格").arg(i + 1));
+        connect(pAction, &QAction::triggered, this, [this, strPath, i] { emit CellChosen(strPath, i); });
+    }
+    menu.exec(m_ui.captureList->viewport()->mapToGlobal(pt));
 }
 
 void GalleryStrip::paintEvent(QPaintEvent*)

@@ -29,6 +29,9 @@ public:
     void SetThumbnail(const QString& strPath, const QImage& image);
     // Marks the entry shown in the view: a capture, or the live picture (empty).
     void SetCurrent(const QString& strPath);
+    // The split screen's cells (0: no split screen): a right click on an
+    // entry then offers "第 1 格" ... to put it in a cell.
+    void SetCellCount(int nCells) { m_nCells = nCells; }
     // Whether the folder's older pictures can still be asked for.
     void SetOlderOffered(bool bOffered);
 
@@ -41,15 +44,19 @@ signals:
     void LiveClicked();
     void CaptureClicked(const QString& strPath);
     void OlderRequested();
+    // An entry (strPath, empty for "实况") was put in split screen cell nCell.
+    void CellChosen(const QString& strPath, int nCell);
 
 protected:
     void paintEvent(QPaintEvent* pEvent) override;
 
 private:
     void OnItemClicked(QListWidgetItem* pItem);
+    void OnContextMenu(const QPoint& pt);
     QListWidgetItem* NewItem(const QString& strPath);
 
     Ui::GalleryStrip m_ui;
     QHash<QString, QIcon> m_thumbnails;
     QIcon m_placeholder;
+    int m_nCells = 0;
 };

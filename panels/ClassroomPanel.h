@@ -3,6 +3,7 @@
 #pragma once
 
 #include "view/BlankPage.h"
+#include "view/split/SplitLayout.h"
 
 #include "ui_ClassroomPanel.h"
 
@@ -10,7 +11,8 @@
 
 // The classroom buttons under the pen options: the white and the black
 // board (a second click goes back to the camera), the gallery strip shown or
-// hidden, and the countdown before
+// hidden, the split screen (each click the next layout: two pictures, four,
+// off), and the countdown before
 // a snapshot (each click the next length: off, 3, 5, 10 seconds). The panel
 // only shows the state it is told and reports the clicks.
 class ClassroomPanel : public QWidget
@@ -24,6 +26,8 @@ signals:
     void BlankPageChosen(BlankPage ePage);
     // The gallery strip should be shown (true) or hidden.
     void GalleryChosen(bool bShown);
+    // The split screen layout chosen.
+    void SplitChosen(SplitLayout::Kind eKind);
     // The countdown length chosen, in seconds (0: none).
     void CountdownChosen(int nSeconds);
 
@@ -31,6 +35,7 @@ public slots:
     void OnBlankPageChanged(BlankPage ePage);
     void ShowCountdown(int nSeconds);
     void OnGalleryShown(bool bShown);
+    void OnSplitChanged(SplitLayout::Kind eKind);
 
 protected:
     void paintEvent(QPaintEvent* pEvent) override;
@@ -40,4 +45,5 @@ private:
     BlankPage m_eBlankPage = BlankPage::Off;
     int m_nCountdown = 0;
     bool m_bGalleryShown = false;
+    SplitLayout::Kind m_eSplit = SplitLayout::Kind::Off;
 };

@@ -14,7 +14,10 @@
 # "board": the white board with the remarks written on it; "countdown": the
 # countdown before a snapshot set to 3 s and the photo button pressed;
 # "gallery": three snapshots (the second with remarks), the gallery strip
-# shown and the second snapshot clicked.
+# shown and the second snapshot clicked; "split": two snapshots, the split
+# screen in four cells (live, the two snapshots, the live picture again: a
+# right click on "Live") and
+# a line drawn across it.
 # The remark points are placed for the demo camera's picture (--demo).
 # "en" and "zh" choose the interface language (--lang).
 set -euo pipefail
@@ -111,6 +114,20 @@ gallery)
   sleep 1
   click 1170 ${STAGORA_SHOT_ENTRY_Y:-258}   # the second snapshot
   sleep 1
+  ;;
+split)
+  click 33 718                  # photo
+  click 61 119; click 58 511; click 147 461   # arrow, size 3, red
+  stroke 560 430 660 380 760 335
+  click 33 718                  # photo
+  click 61 323                  # erase all
+  click 153 639; click 153 639  # split screen: two, then four cells
+  click 61 639                  # gallery
+  sleep 1
+  x mousemove --window "$win" 1170 75 click 3; sleep 0.5          # "Live": right click,
+  x key Down Down Down Down Return; sleep 0.5                     # cell 4
+  click 61 51; click 58 511; click 147 427    # line, size 3, blue
+  stroke 300 340 600 345 1000 350
   ;;
 countdown)
   click 61 673                  # countdown: 3 s

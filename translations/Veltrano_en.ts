@@ -161,6 +161,22 @@
             <translation>Gallery: this session's photos; click one to see it full size and write on it</translation>
         </message>
         <message>
+            <source>分屏</source>
+            <translation>Split</translation>
+        </message>
+        <message>
+            <source>两格</source>
+            <translation>Split 2</translation>
+        </message>
+        <message>
+            <source>四格</source>
+            <translation>Split 4</translation>
+        </message>
+        <message>
+            <source>分屏：实时画面旁边显示照片，两格或四格；在图库里点照片放进格子</source>
+            <translation>Split screen: photos beside the live picture, two or four; click a photo in the gallery to put it in a cell</translation>
+        </message>
+        <message>
             <source>拍照前倒计时：关、3 秒、5 秒、10 秒</source>
             <translation>Countdown before a photo: off, 3 s, 5 s, 10 s</translation>
         </message>
@@ -193,6 +209,10 @@
         <message>
             <source>回到摄像头的实时画面 (Esc)</source>
             <translation>Back to the camera's live picture (Esc)</translation>
+        </message>
+        <message>
+            <source>放在第 %1 格</source>
+            <translation>Put in cell %1</translation>
         </message>
         <message>
             <source>加入照片文件夹里以前拍的照片</source>

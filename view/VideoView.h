@@ -7,6 +7,7 @@
 #include "view/DigitalZoom.h"
 #include "view/PicturePump.h"
 #include "view/ZoomControl.h"
+#include "view/split/SplitLayout.h"
 
 #include "ui_VideoView.h"
 
@@ -26,6 +27,7 @@ class RecordingBadge;
 class RemarkTools;
 class SnapshotCountdown;
 class SoftwareEffects;
+class SplitScreen;
 class StillPicture;
 class VideoRenderWidget;
 class VideoViewWidget;
@@ -112,8 +114,13 @@ public:
     void ShowCapture(const QImage& image);
     // The camera picture again, with its remarks (from a capture or a board).
     void ShowLive();
-    // True while a capture or a board is shown instead of the camera picture.
+    // True while a capture, a board or the split screen is shown instead of
+    // the camera picture.
     bool IsStillShown() const;
+    // The split screen: the live picture beside captures (Off: the camera
+    // picture alone again). A board or a capture shown ends it.
+    void SetSplitLayout(SplitLayout::Kind eKind);
+    SplitScreen* GetSplitScreen() const { return m_pSplit.get(); }
     // The countdown before a snapshot.
     SnapshotCountdown* GetSnapshotCountdown() const { return m_pCountdown; }
 
@@ -123,6 +130,8 @@ signals:
     // A capture or a board is now shown instead of the camera picture
     // (true), or the camera picture again (false).
     void StillShown(bool bStill);
+    // The split screen's layout changed (Off: it ended).
+    void SplitLayoutChanged(SplitLayout::Kind eKind);
     // A snapshot was written to strPath.
     void SnapshotSaved(const QString& strPath);
     // A recording started (true) or ended (false).
@@ -175,6 +184,8 @@ private:
     void ToggleRecording();
     // Setting code 2: the settings dialog and the camera switch.
     void RunSettingDialog();
+    // Ends the split screen (its remarks go with it) before another picture shows.
+    void EndSplit();
     // Releases the current camera and opens entry nIndex of the device list.
     void SwitchCamera(int nIndex);
 
@@ -190,6 +201,7 @@ private:
     std::unique_ptr<RemarkTools> m_pTools;
     std::unique_ptr<ViewRecorder> m_pRecorder;
     std::unique_ptr<StillPicture> m_pStill;
+    std::unique_ptr<SplitScreen> m_pSplit;
     SnapshotCountdown* m_pCountdown = nullptr;
     BlankPage m_eBlankPage = BlankPage::Off;
     bool m_bPresenting = false;

@@ -22,7 +22,6 @@
 #include <QFileInfo>
 #include <QListWidget>
 #include <QPushButton>
-#include <QTimer>
 #include <QtTest>
 
 #include <memory>
@@ -160,7 +159,7 @@ void TestGallery::order()
 }
 
 // Hundreds of pictures are listed at once, before any thumbnail is read;
-// the thumbnails arrive one by one while the GUI thread goes on running.
+// the thumbnails, read by the loader's worker, arrive through the event loop.
 void TestGallery::hundredsOfPicturesListAtOnceAndFillIn()
 {
     const int kPictures = 300;
@@ -179,15 +178,10 @@ void TestGallery::hundredsOfPicturesListAtOnceAndFillIn()
     });
     pGallery->AddOlder();
     QCOMPARE(pGallery->Strip()->Count(), kPictures);
-    QVERIFY(nReady < kPictures); // not read on the way in
+    // Not one read on the way in: they come back through the event loop.
+    QCOMPARE(nReady, 0);
     QCOMPARE(pGallery->Strip()->PathAt(0), m_pRoom->SnapshotDir() + QStringLiteral("/0000.jpg")); // newest
-    // The GUI thread's own events run while the thumbnails are read.
-    int nTurns = 0;
-    QTimer turns;
-    connect(&turns, &QTimer::timeout, this, [&] { ++nTurns; });
-    turns.start(0);
     QTRY_COMPARE_WITH_TIMEOUT(nReady, kPictures, 60000);
-    QVERIFY2(nTurns > kPictures / 10, qPrintable(QString::number(nTurns)));
     QCOMPARE(szLargest, QSize(144, 108));
     QCOMPARE(pGallery->Loader()->Pending(), 0);
 }

@@ -332,10 +332,7 @@ void VideoView::ShowCapture(const QImage& image)
 {
     if (image.isNull())
         return;
-    if (m_eBlankPage != BlankPage::Off) {
-        m_eBlankPage = BlankPage::Off;
-        emit BlankPageChanged(BlankPage::Off);
-    }
+    DropBoard();
     EndSplit();
     m_pStill->Show(image);
     m_pStill->ForgetSheet(SplitScreen::kSheet);
@@ -347,6 +344,14 @@ void VideoView::EndSplit()
     m_pSplit->SetLayout(SplitLayout::Kind::Off);
 }
 
+void VideoView::DropBoard()
+{
+    if (m_eBlankPage == BlankPage::Off)
+        return;
+    m_eBlankPage = BlankPage::Off;
+    emit BlankPageChanged(BlankPage::Off);
+}
+
 void VideoView::SetSplitLayout(SplitLayout::Kind eKind)
 {
     if (eKind == m_pSplit->Kind())
@@ -355,10 +360,7 @@ void VideoView::SetSplitLayout(SplitLayout::Kind eKind)
         ShowLive();
         return;
     }
-    if (m_eBlankPage != BlankPage::Off) {
-        m_eBlankPage = BlankPage::Off;
-        emit BlankPageChanged(BlankPage::Off);
-    }
+    DropBoard();
     // From a capture or a board: the live picture first, for the live cell.
     if (!m_pSplit->IsOn() && m_pStill->IsShown())
         m_pStill->ShowLive();
@@ -368,10 +370,7 @@ void VideoView::SetSplitLayout(SplitLayout::Kind eKind)
 
 void VideoView::ShowLive()
 {
-    if (m_eBlankPage != BlankPage::Off) {
-        m_eBlankPage = BlankPage::Off;
-        emit BlankPageChanged(BlankPage::Off);
-    }
+    DropBoard();
     if (!m_pStill->IsShown())
         return;
     EndSplit();
@@ -390,7 +389,6 @@ void VideoView::SetBlankPage(BlankPage ePage)
         return;
     }
     m_eBlankPage = ePage;
-    const bool bSplit = m_pSplit->IsOn();
     EndSplit();
     // The camera picture's size, so that its remarks fit again when it returns.
     QSize size = m_pStill->IsShown() ? QSize() : GetRenderWidget()->Picture().size();
@@ -401,8 +399,7 @@ void VideoView::SetBlankPage(BlankPage ePage)
     QImage board(size, QImage::Format_ARGB32);
     board.fill(ePage == BlankPage::White ? Qt::white : Qt::black);
     m_pStill->Show(board, ePage == BlankPage::White ? QStringLiteral("white board") : QStringLiteral("black board"));
-    if (bSplit)
-        m_pStill->ForgetSheet(SplitScreen::kSheet);
+    m_pStill->ForgetSheet(SplitScreen::kSheet);
     emit BlankPageChanged(ePage);
     emit StillShown(true);
 }

@@ -184,8 +184,12 @@ private:
     void ToggleRecording();
     // Setting code 2: the settings dialog and the camera switch.
     void RunSettingDialog();
-    // Ends the split screen (its remarks go with it) before another picture shows.
+    // Ends the split screen before another picture shows (the caller then
+    // drops its remarks).
     void EndSplit();
+    // The board's button shows off: a capture, the split screen or the live
+    // picture takes the board's place.
+    void DropBoard();
     // Releases the current camera and opens entry nIndex of the device list.
     void SwitchCamera(int nIndex);
 

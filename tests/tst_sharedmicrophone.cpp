@@ -148,8 +148,7 @@ void TestSharedMicrophone::settingsDialogDuringARecording()
             auto* pChooser = pDialog->findChild<MicrophoneChooser*>();
             auto* pMeter = pDialog->findChild<QProgressBar*>(QStringLiteral("micLevel"));
             if (pChooser && pMeter) {
-                QTest::qWaitFor([&] { return pChooser->IsListed() && pMeter->value() > 50; }, 10000);
-                bMeterMoved = pMeter->value() > 50;
+                bMeterMoved = QTest::qWaitFor([&] { return pChooser->IsListed() && pMeter->value() > 50; }, 10000);
             }
             QMetaObject::invokeMethod(pDialog, "reject", Qt::QueuedConnection);
         }, 10000);

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Stagora developers
 // One owner for the sound device: the settings dialog's level meter and a
 // recording use the microphone at the same time, opened and closed in any
 // order and from several threads, without one stopping the other's sound.

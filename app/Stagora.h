@@ -10,6 +10,7 @@
 
 class ControlPanel;
 class FullScreenButton;
+class Gallery;
 class IDeviceMgr;
 class PresenterStrip;
 class QSettings;
@@ -40,6 +41,7 @@ public:
     bool IsPresenting() const { return m_bPresenting; }
     PresenterStrip* GetPresenterStrip() const { return m_pStrip; }
     VideoView* GetVideoView() const { return m_pVideoView; }
+    Gallery* GetGallery() const { return m_pGallery; }
     TimelapseSession* GetTimelapse() const { return m_pTimelapse; }
     TimelapseBar* GetTimelapseBar() const { return m_pTimelapseBar; }
     // Milliseconds the mouse must rest at the left edge before the tool
@@ -62,6 +64,9 @@ private:
     void BindShortcuts();
     // Shows the tool strip while the mouse rests at the left edge in full screen.
     void WatchLeftEdge();
+    // Esc: leaves full screen, or else shows the live picture again.
+    void OnEscape();
+    void UpdateEscape();
     // The time-lapse dialog, then the run it asks for.
     void AskForTimelapse();
     void OnTimelapseFinished(bool bOk, const QString& strMessage);
@@ -72,6 +77,7 @@ private:
     VideoView* m_pVideoView = nullptr;
     ControlPanel* m_pControlPanel = nullptr;
     FullScreenButton* m_pFullScreenButton = nullptr;
+    Gallery* m_pGallery = nullptr;
     QSettings* m_pSettings = nullptr;
     TimelapseBar* m_pTimelapseBar = nullptr;
     TimelapseSession* m_pTimelapse = nullptr;

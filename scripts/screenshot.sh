@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # SPDX-FileCopyrightText: 2026 The Stagora developers
 # Takes a picture of the main window under a virtual X server.
-#   scripts/screenshot.sh OUT.png [en|zh] [tool|spotlight|remarks|fullscreen|settings|board|countdown|timelapse] [program arguments...]
+#   scripts/screenshot.sh OUT.png [en|zh] [tool|spotlight|remarks|fullscreen|settings|board|countdown|gallery|split|timelapse] [program arguments...]
 # "tool": the line tool with a red pen of size 3 chosen; "spotlight": the
 # spotlight switched on (which takes the place of the annotation tool) and a
 # rectangle drawn around the clock of the demo picture; "remarks": a few
@@ -12,7 +12,11 @@
 # settings dialog with the level meter of a microphone that plays a tone
 # (an ALSA file device on a pipe fed with a tone, so no sound card is needed).
 # "board": the white board with the remarks written on it; "countdown": the
-# countdown before a snapshot set to 3 s and the photo button pressed.
+# countdown before a snapshot set to 3 s and the photo button pressed;
+# "gallery": three snapshots (the second with remarks), the gallery strip
+# shown and the second snapshot clicked; "split": two snapshots, the split
+# screen in four cells (live, the two snapshots, the live picture again: a
+# right click on "Live") and a line drawn across it.
 # "timelapse": the time-lapse dialog (a picture every 2 s for 1 minute)
 # accepted, and the window a few pictures later.
 # The remark points are placed for the demo camera's picture (--demo).
@@ -51,6 +55,9 @@ if [ "$mode" = settings ]; then
   feeder=$!
 fi
 
+# Every picture starts without a countdown before snapshots (the countdown
+# button steps on from the stored length).
+[ -f "$build/config.ini" ] && sed -i '/^SnapshotCountdown=/d' "$build/config.ini"
 DISPLAY="$display" "$build/stagora" --lang "$lang" "$@" >/dev/null 2>&1 &
 app=$!
 win=""
@@ -95,11 +102,36 @@ remarks)
   draw_remarks
   ;;
 board)
-  click 47 604                  # white board
+  click 61 605                  # white board
   draw_remarks
   ;;
+gallery)
+  click 33 718                  # photo
+  draw_remarks
+  click 33 718                  # photo
+  click 61 323                  # erase all
+  click 33 718                  # photo
+  click 61 639                  # gallery
+  sleep 1
+  click 1170 ${STAGORA_SHOT_ENTRY_Y:-258}   # the second snapshot
+  sleep 1
+  ;;
+split)
+  click 33 718                  # photo
+  click 61 119; click 58 511; click 147 461   # arrow, size 3, red
+  stroke 560 430 660 380 760 335
+  click 33 718                  # photo
+  click 61 323                  # erase all
+  click 153 639; click 153 639  # split screen: two, then four cells
+  click 61 639                  # gallery
+  sleep 1
+  x mousemove --window "$win" 1170 75 click 3; sleep 0.5          # "Live": right click,
+  x key Down Down Down Down Return; sleep 0.5                     # cell 4
+  click 61 51; click 58 511; click 147 427    # line, size 3, blue
+  stroke 300 340 600 345 1000 350
+  ;;
 countdown)
-  click 57 672                  # countdown: 3 s
+  click 61 673                  # countdown: 3 s
   click 33 718                  # photo
   DISPLAY="$display" xdotool mousemove --window "$win" 700 300
   sleep 0.4

@@ -191,7 +191,7 @@ void TestV4l2CaptureDevice::listsNodesThatCanWork()
         ids << QByteArray::fromStdString(list.GetUsbId(unsigned(i)));
     QCOMPARE(ids, (QList<QByteArray>{"usb:046d:0825:A1B2C3", "usb:1234:5678:DOC-7", "", "", ""}));
     QCOMPARE(list.Find("Integrated Camera"), 0);
-    QTRY_COMPARE(io.OpenDescriptors(), 0); // the scan closes what it opened
+    QCOMPARE(io.OpenDescriptors(), 0); // the scan closes what it opened
 
     // The unreadable camera says why it cannot be opened.
     CameraError eError = CameraError::None;
@@ -260,9 +260,7 @@ void TestV4l2CaptureDevice::startErrors()
     QTEST(io.StreamOnCalls(), "streamOns");
     QCOMPARE(io.m_bStreaming, bool(camera));
     camera.reset();
-    // A control query under way is finished by the camera's worker, which
-    // then closes the device.
-    QTRY_COMPARE(io.OpenDescriptors(), 0);
+    QTRY_COMPARE(io.OpenDescriptors(), 0); // a control request under way ends first
 }
 
 void TestV4l2CaptureDevice::uncompressedOnlyWhereNoFormat()
@@ -329,7 +327,7 @@ void TestV4l2CaptureDevice::busyCameraOpensLater()
     UvcDeviceList list(UvcDeviceList::V4l2Backend(io));
     QCOMPARE(list.GetCount(), 1);
     QCOMPARE(list.CreateCamera(0, 0), static_cast<ICamera*>(nullptr));
-    QTRY_COMPARE(io.OpenDescriptors(), 0);
+    QCOMPARE(io.OpenDescriptors(), 0);
     io.m_bBusy = false; // the other program has let go
     CameraPtr camera(list.CreateCamera(0, 0));
     QVERIFY(camera);
@@ -360,7 +358,7 @@ void TestV4l2CaptureDevice::streamsSamplesIntoCamera()
     QVERIFY(static_cast<UvcCamera&>(*camera).DecodedSamples() <= 11);
     camera.reset();
     QVERIFY(!io.m_bStreaming);
-    QTRY_COMPARE(io.OpenDescriptors(), 0);
+    QTRY_COMPARE(io.OpenDescriptors(), 0); // a control request under way ends first
 }
 
 void TestV4l2CaptureDevice::errorFlaggedBuffersDropped()
@@ -423,7 +421,7 @@ void TestV4l2CaptureDevice::stalledStream()
     QTEST(device->IsLost(), "lost");
     device.reset();
     QCOMPARE(nLost.load(), sticky ? 1 : 0);
-    QTRY_COMPARE(io.OpenDescriptors(), 0);
+    QCOMPARE(io.OpenDescriptors(), 0);
 }
 
 void TestV4l2CaptureDevice::commandsReachVendorUnitOnly_data()
@@ -561,7 +559,7 @@ void TestV4l2CaptureDevice::unplugEndsCaptureQuietly()
     device->Stop();
     device.reset();
     QCOMPARE(nLost.load(), 1);
-    QTRY_COMPARE(io.OpenDescriptors(), 0);
+    QCOMPARE(io.OpenDescriptors(), 0);
 }
 
 void TestV4l2CaptureDevice::unplugKeepsLastPicture()
@@ -581,7 +579,7 @@ void TestV4l2CaptureDevice::unplugKeepsLastPicture()
         QTest::qWait(20);
     }
     camera.reset();
-    QTRY_COMPARE(io.OpenDescriptors(), 0);
+    QTRY_COMPARE(io.OpenDescriptors(), 0); // a control request under way ends first
 }
 
 void TestV4l2CaptureDevice::unplugAndReplugUnderNewPath()
@@ -603,7 +601,7 @@ void TestV4l2CaptureDevice::unplugAndReplugUnderNewPath()
     QCOMPARE(list.Find("Document Camera"), -1);
     camera->SetFrameNotify(nullptr);
     camera.reset();
-    QTRY_COMPARE(io.OpenDescriptors(), 0);
+    QTRY_COMPARE(io.OpenDescriptors(), 0); // a control request under way ends first
 
     // Back on another port: uvcvideo gives it the next free node.
     io.Replug("/dev/video2");

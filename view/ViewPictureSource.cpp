@@ -4,7 +4,6 @@
 
 #include "sources/ICamera.h"
 #include "view/IVideoRender.h"
-#include "view/StillPicture.h"
 #include "view/VideoView.h"
 
 #include <QImage>
@@ -16,7 +15,7 @@ ViewPictureSource::ViewPictureSource(VideoView* pView)
 
 bool ViewPictureSource::Grab(QImage* pPicture)
 {
-    const bool bStill = m_pView->GetStill()->IsShown();
+    const bool bStill = m_pView->IsStillShown();
     ICamera* pCamera = m_pView->GetCamera();
     if (!bStill && (!pCamera || pCamera->IsLost() || !m_pView->GetMessage().isEmpty()))
         return false;

@@ -24,6 +24,7 @@ class RecordingBadge;
 class VideoRenderWidget;
 class VideoViewWidget;
 class ViewRecorder;
+class VirtualCamera;
 
 // The central view: owns the current camera, pulls a frame from it every
 // 50 ms on the GUI thread and hands it to the viewport; turns the panels'
@@ -91,6 +92,11 @@ public:
     // beyond its own size) on black. The window does the rest.
     void SetPresenting(bool bOn);
     bool IsPresenting() const { return m_bPresenting; }
+
+    // Publishes every output picture, and the message over the picture,
+    // through pCamera, which the settings dialog offers too (null: none).
+    // The camera outlives the view.
+    void SetVirtualCamera(VirtualCamera* pCamera);
 
 signals:
     // A recording started (true) or ended (false).
@@ -202,4 +208,5 @@ private:
     QPointF m_ptPanStartCentre;
     std::unique_ptr<ViewRecorder> m_pRecorder;
     bool m_bPresenting = false;
+    VirtualCamera* m_pVirtualCamera = nullptr;
 };

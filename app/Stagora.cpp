@@ -10,6 +10,8 @@
 #include "panels/ToolView.h"
 #include "view/VideoRenderWidget.h"
 #include "view/VideoView.h"
+#include "view/VirtualCameraChoice.h"
+#include "virtualcamera/VirtualCamera.h"
 
 #include <QAbstractButton>
 #include <QCursor>
@@ -68,6 +70,12 @@ Stagora::Stagora(QWidget* pParent)
     connect(pRemarkView, &RemarkView::UndoRequested, m_pVideoView, &VideoView::Undo);
     connect(pRemarkView, &RemarkView::RedoRequested, m_pVideoView, &VideoView::Redo);
     connect(m_pVideoView, &VideoView::UndoStateChanged, pRemarkView, &RemarkView::OnUndoStateChanged);
+
+    m_pVirtualCamera = new VirtualCamera(this);
+    m_pVideoView->SetVirtualCamera(m_pVirtualCamera);
+    m_pSettingPanel->SetVirtualCamera(m_pVirtualCamera);
+    if (VirtualCameraChoice::Stored())
+        m_pVirtualCamera->SetOn(true);
 
     m_pStrip = new PresenterStrip(this);
     for (const char* pszName : kStripButtons)

@@ -13,6 +13,7 @@ class QTimer;
 class SettingPanel;
 class ToolView;
 class VideoView;
+class VirtualCamera;
 
 // The main window: tool box (left, top), setting panel (left, bottom), video
 // view (right, top) and control strip (right, bottom), placed by hand around two
@@ -28,6 +29,8 @@ public:
     bool IsPresenting() const { return m_bPresenting; }
     PresenterStrip* GetPresenterStrip() const { return m_pStrip; }
     VideoView* GetVideoView() const { return m_pVideoView; }
+    // The camera for video calls; switched on at start when the user left it on.
+    VirtualCamera* GetVirtualCamera() const { return m_pVirtualCamera; }
     // Milliseconds the mouse must rest at the left edge before the tool
     // strip shows in full screen.
     static constexpr int kEdgeRestMs = 300;
@@ -54,6 +57,7 @@ private:
     SettingPanel* m_pSettingPanel = nullptr;
     VideoView* m_pVideoView = nullptr;
     ControlPanel* m_pControlPanel = nullptr;
+    VirtualCamera* m_pVirtualCamera = nullptr; // created after the view, so that it outlives it
     int m_nLastRemarkType = kRemarkNoPen;
     QRect m_rcTool;
     QRect m_rcVideo;

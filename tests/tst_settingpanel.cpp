@@ -135,15 +135,15 @@ private slots:
         QCOMPARE(QColor(panel.grab().toImage().pixel(1, 1)), QColor(98, 104, 116));
     }
 
-    // The full-screen button at the right end: a picture only, and a signal
-    // of its own (no setting code).
+    // The full-screen button at the right end, above the virtual camera's:
+    // a picture only, and a signal of its own (no setting code).
     void fullScreenButton()
     {
         SettingPanel panel;
         QSignalSpy codes(&panel, &SettingPanel::OneControlHappend);
         QSignalSpy fullScreen(&panel, &SettingPanel::FullScreenRequested);
         QPushButton* pButton = Button(&panel, "fullScreenButton");
-        QCOMPARE(pButton->geometry(), QRect(200, 4, 32, 64));
+        QCOMPARE(pButton->geometry(), QRect(200, 4, 32, 30));
         QVERIFY(pButton->text().isEmpty());
         QVERIFY(ButtonPicture::Shows(pButton, QStringLiteral("FullScreen.png")));
         QTest::mouseClick(pButton, Qt::LeftButton);

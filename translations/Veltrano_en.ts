@@ -541,6 +541,14 @@
             <source>画面尺寸：</source>
             <translation>Camera picture size:</translation>
         </message>
+        <message>
+            <source>视频会议：</source>
+            <translation>Video calls:</translation>
+        </message>
+        <message>
+            <source>提供摄像头“Stagora”（PipeWire）</source>
+            <translation>Offer the camera “Stagora” (PipeWire)</translation>
+        </message>
     </context>
     <context>
         <name>PictureSizeChoice</name>

@@ -23,6 +23,7 @@ class SoftwareEffects;
 class VideoRenderWidget;
 class VideoViewWidget;
 class ViewRecorder;
+class VirtualCamera;
 
 // The central view: shows the picture of its camera session, turns the
 // panels' control and setting codes into camera commands, software effects,
@@ -89,6 +90,11 @@ public:
     void SetPresenting(bool bOn);
     bool IsPresenting() const { return m_bPresenting; }
 
+    // Publishes every output picture, and the message over the picture,
+    // through pCamera, which the settings dialog offers too (null: none).
+    // The camera outlives the view.
+    void SetVirtualCamera(VirtualCamera* pCamera);
+
 signals:
     // A recording started (true) or ended (false).
     void RecordingChanged(bool bRecording);
@@ -146,4 +152,5 @@ private:
     std::unique_ptr<RemarkTools> m_pTools;
     std::unique_ptr<ViewRecorder> m_pRecorder;
     bool m_bPresenting = false;
+    VirtualCamera* m_pVirtualCamera = nullptr;
 };

@@ -30,6 +30,7 @@ PipeWireSession::PipeWireSession()
     QDir(m_dir.path()).mkpath(QStringLiteral("config"));
     QDir(m_dir.path()).mkpath(QStringLiteral("state"));
     QFile::setPermissions(RuntimeDir(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    m_bHadRuntime = qEnvironmentVariableIsSet("XDG_RUNTIME_DIR");
     m_baOldRuntime = qgetenv("XDG_RUNTIME_DIR");
     m_baOldPipeWireRuntime = qgetenv("PIPEWIRE_RUNTIME_DIR");
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(RuntimeDir()));
@@ -47,7 +48,10 @@ PipeWireSession::~PipeWireSession()
             m_bus.waitForFinished(2000);
         }
     }
-    qputenv("XDG_RUNTIME_DIR", m_baOldRuntime);
+    if (m_bHadRuntime)
+        qputenv("XDG_RUNTIME_DIR", m_baOldRuntime);
+    else
+        qunsetenv("XDG_RUNTIME_DIR");
     if (!m_baOldPipeWireRuntime.isEmpty())
         qputenv("PIPEWIRE_RUNTIME_DIR", m_baOldPipeWireRuntime);
 }

@@ -1,0 +1,14 @@
+#pragma once
+
+class VirtualCamera;
+
+// The user's choice of the virtual camera, kept in the settings so that the
+// camera is switched on again at the next start.
+class VirtualCameraChoice
+{
+public:
+    // Whether the camera was last switched on by the user.
+    static bool Stored();
+    // Switches camera on or off and keeps the choice.
+    static void Switch(VirtualCamera& camera, bool bOn);
+};

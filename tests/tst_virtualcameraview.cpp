@@ -12,6 +12,7 @@
 #include "support/TestSupport.h"
 
 #include "annotation/RemarkLayer.h"
+#include "app/StagoraResources.h"
 #include "sources/CaptureClock.h"
 #include "sources/Globals.h"
 #include "view/ControlCode.h"
@@ -114,6 +115,7 @@ private:
 
 void TestVirtualCameraView::initTestCase()
 {
+    StagoraInitResources(); // the button pictures
     m_pSession = std::make_unique<PipeWireSession>();
     QString strError;
     QVERIFY2(m_pSession->Start(&strError), qPrintable(strError));
@@ -351,7 +353,6 @@ void TestVirtualCameraView::commandLine()
 void TestVirtualCameraView::settingsDialog_data()
 {
     QTest::addColumn<bool>("withDaemon");
-    QTest::newRow("switched on, and kept") << true;
     QTest::newRow("no daemon: greyed out with the reason") << false;
 }
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Stagora developers
 // Sustained H.264 encode rate of the recording writer (BGRA picture ->
 // bicubic scale-and-convert to YUV 4:2:0 -> x264 -> AVI), beside the ffmpeg
 // command-line tool encoding the same raw BGRA pictures with the same encoder
@@ -96,7 +98,7 @@ double WriterRate(const QString& path, const Size& s, const std::vector<QImage>&
     video.nHeight = s.h;
     video.nFrameRate = 25;
     video.nBitRate = s.kbps;
-    if (!muxer.AddAudioStream(audio, "fdk_acc") || !muxer.AddVideoStream(video, "libx264")
+    if (!muxer.AddAudioStream(audio, "aac") || !muxer.AddVideoStream(video, "libx264")
         || !muxer.WriteHeader())
         return -1;
     QElapsedTimer timer;
@@ -206,7 +208,7 @@ void PacedRun(const QString& path, const std::vector<QImage>& pictures, int seco
     llSkipped = 0;
     dWorstMs = 0;
     dMeanMs = 0;
-    if (!muxer.AddAudioStream(audio, "fdk_acc") || !muxer.AddVideoStream(video, "libx264")
+    if (!muxer.AddAudioStream(audio, "aac") || !muxer.AddVideoStream(video, "libx264")
         || !muxer.WriteHeader())
         return;
     FramePacer pacer(25);

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Stagora developers
 #include "recording/StreamMuxer.h"
 
 extern "C" {
@@ -238,8 +240,6 @@ bool StreamMuxer::AddAudioStream(const AudioStreamSettings& settings, const std:
 
     const AVCodec* codec = avcodec_find_encoder_by_name(strEncoder.c_str());
     if (!codec || codec->type != AVMEDIA_TYPE_AUDIO)
-        codec = avcodec_find_encoder(AV_CODEC_ID_AAC);
-    if (!codec)
         return false;
 
     // The capture delivers interleaved 16-bit samples; the encoder gets them in

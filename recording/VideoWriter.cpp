@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Stagora developers
 #include "recording/VideoWriter.h"
 
 #include "recording/AudioRecorder.h"
@@ -54,7 +56,7 @@ bool VideoWriter::Open(const std::string& strPath, int nWidth, int nHeight, int 
     audio.nSampleRate = nSampleRate;
     audio.nChannels = kChannels;
     audio.nBitRate = 48000;
-    if (!m_pMuxer->AddAudioStream(audio, "fdk_acc"))
+    if (!m_pMuxer->AddAudioStream(audio, "aac"))
         return fail(OpenError::NoAudioEncoder);
     m_pTimeline->SetSoundDelay(m_pMuxer->AudioEncoderDelay());
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Stagora developers
 // "cmake --install" into a temporary DESTDIR: every expected file and nothing
 // else, the menu entry and AppStream metadata pass their validators, the
 // manual page carries the --help text, and the installed program runs and
@@ -39,7 +41,8 @@ QStringList ExpectedFiles()
 {
     QStringList lst{"bin/stagora", "lib/stagora/libUsbRelay.so", "share/stagora/translations/Veltrano_en.qm",
                     "share/applications/" + kAppId + ".desktop", "share/metainfo/" + kAppId + ".metainfo.xml",
-                    "share/icons/hicolor/scalable/apps/" + kAppId + ".svg", "share/man/man1/stagora.1.gz"};
+                    "share/icons/hicolor/scalable/apps/" + kAppId + ".svg", "share/man/man1/stagora.1.gz",
+                    "share/doc/stagora/copyright"};
     for (int nSize : kIconSizes)
         lst << QStringLiteral("share/icons/hicolor/%1x%1/apps/").arg(nSize) + kAppId + ".png";
     return lst;

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Stagora developers
 #include "sources/uvc/MjpegDecoder.h"
 
 extern "C" {
@@ -22,6 +24,11 @@ tjhandle Turbo(void* h)
 }
 
 } // namespace
+
+int MjpegDecoder::TurboFlags()
+{
+    return kTurboFlags;
+}
 
 MjpegDecoder::MjpegDecoder(Engine eEngine, Buffering eBuffering)
     : m_eEngine(eEngine)

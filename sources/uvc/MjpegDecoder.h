@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Stagora developers
 #pragma once
 
 #include "sources/BgraConverter.h"
@@ -51,6 +53,9 @@ public:
         Damaged,          // cut short or corrupt: dropped
         Undecodable,      // no decoder could make a picture of it
     };
+
+    // The flags the libjpeg-turbo path passes to tjDecompress2.
+    static int TurboFlags();
 
     explicit MjpegDecoder(Engine eEngine = Engine::TurboJpegFirst, Buffering eBuffering = Buffering::KeepPrevious);
     ~MjpegDecoder();

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Stagora developers
 #include "support/LocalListener.h"
 
 #include <arpa/inet.h>
@@ -39,6 +41,16 @@ LocalListener::LocalListener(Address address, uint16_t nPort)
     getsockname(m_fd, reinterpret_cast<sockaddr*>(&storage), &nLength);
     m_nPort = ntohs(bV6 ? reinterpret_cast<sockaddr_in6*>(&storage)->sin6_port
                         : reinterpret_cast<sockaddr_in*>(&storage)->sin_port);
+}
+
+uint16_t LocalListener::FirstFreePort(uint16_t nFirst, int nCount)
+{
+    for (int i = 0; i < nCount; ++i) {
+        const auto nPort = static_cast<uint16_t>(nFirst + i);
+        if (LocalListener(AnyV4, nPort).IsListening())
+            return nPort;
+    }
+    return 0;
 }
 
 LocalListener::~LocalListener()

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Stagora developers
 #include "tools/phone-sim/SimVideoServer.h"
 
 #include "tools/phone-sim/SimLog.h"
@@ -133,6 +135,8 @@ void SimVideoServer::Stream(int nClient)
             bOpen = SimSocket::SendAll(nClient, header, sizeof header)
                     && SimSocket::SendAll(nClient, pPacket->data, static_cast<size_t>(pPacket->size))
                     && SimSocket::SendAll(nClient, trailer, sizeof trailer);
+            if (bOpen)
+                SimLog::Line("video-picture " + std::to_string(nSent));
             ++nSent;
             av_packet_unref(pPacket);
         }

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Stagora developers
 // What the virtual camera costs and how late its pictures are. The video view
 // (1280x720, on screen) shows a live 1920x1080 camera at 30 pictures a second
 // through the scripted V4L2 device and the real USB camera path (Motion-JPEG

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Stagora developers
 // The virtual camera fed by the real view: a scripted camera's pictures go
 // through the view's composition (remarks, rotation, freeze, the message of
 // an unplugged camera) into the PipeWire stream, which a consumer of the

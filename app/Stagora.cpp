@@ -2,14 +2,15 @@
 // SPDX-FileCopyrightText: 2026 The Stagora developers
 #include "app/Stagora.h"
 
-#include "panels/ButtonLook.h"
 #include "panels/ControlPanel.h"
+#include "panels/FullScreenButton.h"
 #include "panels/KeyboardShortcuts.h"
 #include "panels/OptionPanel.h"
 #include "panels/PresenterStrip.h"
 #include "panels/RemarkView.h"
 #include "panels/SettingPanel.h"
 #include "panels/ToolView.h"
+#include "panels/VirtualCameraButton.h"
 #include "view/VideoRenderWidget.h"
 #include "view/VideoView.h"
 #include "view/VirtualCameraChoice.h"
@@ -45,6 +46,7 @@ Stagora::Stagora(QWidget* pParent)
     m_pVideoView->show();
     m_pControlPanel = new ControlPanel(this);
     m_pControlPanel->show();
+    m_pFullScreenButton = new FullScreenButton(m_pVideoView->GetRenderWidget());
 
     Layout();
 
@@ -68,14 +70,14 @@ Stagora::Stagora(QWidget* pParent)
     connect(m_pVideoView, &VideoView::FullScreenRequested, this, &Stagora::TogglePresenting);
     connect(m_pVideoView, &VideoView::CameraEffectsChanged, m_pControlPanel, &ControlPanel::SetEffectsOffered);
     m_pControlPanel->SetEffectsOffered(m_pVideoView->IsNegativeOffered(), m_pVideoView->IsBlackWhiteOffered());
-    connect(m_pSettingPanel, &SettingPanel::FullScreenRequested, this, &Stagora::TogglePresenting);
+    connect(m_pFullScreenButton, &QPushButton::clicked, this, &Stagora::TogglePresenting);
     connect(pRemarkView, &RemarkView::UndoRequested, m_pVideoView, &VideoView::Undo);
     connect(pRemarkView, &RemarkView::RedoRequested, m_pVideoView, &VideoView::Redo);
     connect(m_pVideoView, &VideoView::UndoStateChanged, pRemarkView, &RemarkView::OnUndoStateChanged);
 
     m_pVirtualCamera = new VirtualCamera(this);
     m_pVideoView->SetVirtualCamera(m_pVirtualCamera);
-    m_pSettingPanel->SetVirtualCamera(m_pVirtualCamera);
+    m_pVirtualCameraButton = new VirtualCameraButton(m_pVideoView->GetRenderWidget(), m_pVirtualCamera);
     if (VirtualCameraChoice::Stored())
         m_pVirtualCamera->SetOn(true);
 
@@ -108,7 +110,7 @@ void Stagora::BindShortcuts()
         for (const QKeySequence& key : entry.keys) {
             auto* pShortcut = new QShortcut(key, this);
             pShortcut->setEnabled(false);
-            const int nKey = key[0];
+            const int nKey = KeyboardShortcuts::FirstKey(key);
             connect(pShortcut, &QShortcut::activated, m_pVideoView,
                     [this, nKey] { m_pVideoView->HandlePictureKey(nKey); });
             connect(m_pVideoView, &VideoView::DigitalZoomChanged, pShortcut, &QShortcut::setEnabled);
@@ -157,10 +159,7 @@ void Stagora::SetPresenting(bool bOn)
             setGeometry(m_rcNormal);
     }
     m_pLeaveShortcut->setEnabled(bOn);
-    // In the strip the button leaves full screen, and shows it.
-    if (auto* pButton = findChild<QPushButton*>(QStringLiteral("fullScreenButton")))
-        ButtonLook::SetIcon(pButton, ButtonLook::IconPath(bOn ? QStringLiteral("LeaveFullScreen.png")
-                                                               : QStringLiteral("FullScreen.png")));
+    m_pFullScreenButton->ShowFullScreen(bOn);
     Layout();
     // The keys keep working: the picture takes the keyboard.
     m_pVideoView->GetRenderWidget()->setFocus(Qt::OtherFocusReason);

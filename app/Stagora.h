@@ -9,6 +9,7 @@
 #include <QRect>
 
 class ControlPanel;
+class FullScreenButton;
 class PresenterStrip;
 class QShortcut;
 class QTimer;
@@ -16,10 +17,14 @@ class SettingPanel;
 class ToolView;
 class VideoView;
 class VirtualCamera;
+class VirtualCameraButton;
 
 // The main window: tool box (left, top), setting panel (left, bottom), video
 // view (right, top) and control strip (right, bottom), placed by hand around two
-// separator lines, with the panels' signals wired to their receivers.
+// separator lines, with the panels' signals wired to their receivers. Full
+// screen is a button over the picture's corner (shown on hover), F11 or a
+// double-click on the picture; the camera for video calls is switched by the
+// button beside it.
 class Stagora : public QMainWindow
 {
     Q_OBJECT
@@ -59,7 +64,9 @@ private:
     SettingPanel* m_pSettingPanel = nullptr;
     VideoView* m_pVideoView = nullptr;
     ControlPanel* m_pControlPanel = nullptr;
+    FullScreenButton* m_pFullScreenButton = nullptr;
     VirtualCamera* m_pVirtualCamera = nullptr; // created after the view, so that it outlives it
+    VirtualCameraButton* m_pVirtualCameraButton = nullptr;
     int m_nLastRemarkType = kRemarkNoPen;
     QRect m_rcTool;
     QRect m_rcVideo;

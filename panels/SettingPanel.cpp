@@ -6,9 +6,6 @@
 #include "panels/AboutDlg.h"
 #include "panels/ButtonLook.h"
 #include "view/SettingCode.h"
-#include "view/VirtualCameraChoice.h"
-#include "virtualcamera/VirtualCamera.h"
-#include "virtualcamera/VirtualCameraText.h"
 
 #include <QPainter>
 #include <QPushButton>
@@ -22,36 +19,6 @@ SettingPanel::SettingPanel(QWidget* pParent)
     connect(m_ui.recordButton, &QPushButton::clicked, this, &SettingPanel::OnClickRecordButton);
     connect(m_ui.setButton, &QPushButton::clicked, this, &SettingPanel::OnClickSetButton);
     connect(m_ui.infoButton, &QPushButton::clicked, this, &SettingPanel::OnClickInfoButton);
-    connect(m_ui.fullScreenButton, &QPushButton::clicked, this, &SettingPanel::FullScreenRequested);
-    connect(m_ui.virtualCameraButton, &QPushButton::clicked, this, &SettingPanel::OnClickVirtualCameraButton);
-    ShowVirtualCamera();
-}
-
-void SettingPanel::SetVirtualCamera(VirtualCamera* pCamera)
-{
-    if (m_pVirtualCamera)
-        disconnect(m_pVirtualCamera, nullptr, this, nullptr);
-    m_pVirtualCamera = pCamera;
-    if (pCamera)
-        connect(pCamera, &VirtualCamera::StateChanged, this, &SettingPanel::ShowVirtualCamera);
-    ShowVirtualCamera();
-}
-
-void SettingPanel::OnClickVirtualCameraButton()
-{
-    if (m_pVirtualCamera)
-        VirtualCameraChoice::Switch(*m_pVirtualCamera, !m_pVirtualCamera->IsOn());
-    ShowVirtualCamera();
-}
-
-void SettingPanel::ShowVirtualCamera()
-{
-    QPushButton* pButton = m_ui.virtualCameraButton;
-    const bool bOn = m_pVirtualCamera && m_pVirtualCamera->IsOn();
-    ButtonLook::ShowIcon(pButton, ButtonLook::IconPath(QStringLiteral("VirtualCamera.png")), bOn);
-    pButton->setEnabled(m_pVirtualCamera && (bOn || m_pVirtualCamera->CanSwitchOn()));
-    pButton->setToolTip(m_pVirtualCamera ? VirtualCameraText::Tooltip(*m_pVirtualCamera)
-                                         : VirtualCameraText::ButtonText());
 }
 
 void SettingPanel::OnRecordingChanged(bool bRecording)

@@ -6,44 +6,34 @@
 
 #include <QWidget>
 
-class VirtualCamera;
-
 // Photo, record, settings and information buttons. The first three leave the
 // panel as a SettingCode on OneControlHappend; the information button opens the
-// About dialog; of the two buttons at the right end, the upper asks for
-// full-screen presenting and the lower switches the virtual camera.
+// About dialog.
 class SettingPanel : public QWidget
 {
     Q_OBJECT
 public:
     explicit SettingPanel(QWidget* pParent = nullptr);
 
-    // The camera the virtual camera button switches; the button shows its
-    // state, greyed out with the reason in its tooltip while it cannot be
-    // switched on. Without one the button stays greyed out.
-    void SetVirtualCamera(VirtualCamera* pCamera);
-
 signals:
     void OneControlHappend(int nType);
-    void FullScreenRequested();
 
 public slots:
     // The record button's picture follows the recording, however it was
     // started or ended.
     void OnRecordingChanged(bool bRecording);
 
+public slots:
+
 private slots:
     void OnClickPhotoButton();
     void OnClickRecordButton();
     void OnClickInfoButton();
     void OnClickSetButton();
-    void OnClickVirtualCameraButton();
-    void ShowVirtualCamera();
 
 protected:
     void paintEvent(QPaintEvent* pEvent) override;
 
 private:
     Ui::SettingPanel m_ui;
-    VirtualCamera* m_pVirtualCamera = nullptr;
 };

@@ -18,7 +18,7 @@
 #include "sources/CaptureClock.h"
 #include "sources/Globals.h"
 #include "view/ControlCode.h"
-#include "panels/SettingPanel.h"
+#include "panels/VirtualCameraButton.h"
 #include "view/IVideoRender.h"
 #include "view/SettingDlg.h"
 #include "view/SettingValues.h"
@@ -396,24 +396,41 @@ void TestVirtualCameraView::settingsDialog()
 void TestVirtualCameraView::buttonShowsTheCamera()
 {
     VirtualCamera camera;
-    SettingPanel panel;
-    panel.SetVirtualCamera(&camera);
-    auto* pButton = panel.findChild<QPushButton*>(QStringLiteral("virtualCameraButton"));
-    QVERIFY(pButton);
-    QCOMPARE(pButton->geometry(), QRect(200, 38, 32, 30));
+    QWidget picture;
+    picture.resize(640, 480);
+    VirtualCameraButton button(&picture, &camera);
+    QPushButton* pButton = &button;
+    QCOMPARE(pButton->objectName(), QStringLiteral("virtualCameraButton"));
+    // Beside the full-screen button in the picture's corner.
+    QCOMPARE(pButton->geometry(), QRect(PictureButton::PlaceIn(picture.size(), 1),
+                                        QSize(PictureButton::kSize, PictureButton::kSize)));
     QTRY_VERIFY_WITH_TIMEOUT(pButton->isEnabled(), kWaitMs);
+    QVERIFY(!pButton->isChecked());
     QVERIFY(ButtonPicture::Shows(pButton, QStringLiteral("VirtualCamera.png")));
-
-    // On: the selected picture; a reader makes the tooltip say it is in use.
-    QTest::mouseClick(pButton, Qt::LeftButton);
-    QVERIFY(camera.IsOn());
-    QVERIFY(ButtonPicture::Shows(pButton, ButtonPicture::Sel(QStringLiteral("VirtualCamera.png"))));
-    QTRY_COMPARE_WITH_TIMEOUT(camera.GetState(), VirtualCamera::State::Published, kWaitMs);
     QCOMPARE(pButton->toolTip(), VirtualCameraText::Tooltip(camera));
 
-    // The daemon goes away: greyed out, saying so; back: usable again.
+    // On: checked, the selected picture, the choice kept; a reader makes
+    // the tooltip say it is in use.
+    QTest::mouseClick(pButton, Qt::LeftButton);
+    QVERIFY(camera.IsOn());
+    QVERIFY(pButton->isChecked());
+    QVERIFY(ButtonPicture::Shows(pButton, ButtonPicture::Sel(QStringLiteral("VirtualCamera.png"))));
+    QCOMPARE(SettingValues::Read("Setting", "VirtualCamera", false).toBool(), true);
+    QTRY_COMPARE_WITH_TIMEOUT(camera.GetState(), VirtualCamera::State::Published, kWaitMs);
+    QCOMPARE(pButton->toolTip(), VirtualCameraText::Tooltip(camera));
+    {
+        PipeWireReader reader;
+        QVERIFY(reader.Start());
+        QTRY_COMPARE_WITH_TIMEOUT(camera.GetState(), VirtualCamera::State::Streaming, kWaitMs);
+        QCOMPARE(pButton->toolTip(), VirtualCameraText::Tooltip(camera));
+        QVERIFY(pButton->isChecked());
+    }
+
+    // The daemon goes away: greyed out and unchecked, saying so; back:
+    // usable again.
     m_pSession->KillDaemon();
     QTRY_VERIFY_WITH_TIMEOUT(!pButton->isEnabled(), kWaitMs);
+    QVERIFY(!pButton->isChecked());
     QVERIFY(ButtonPicture::Shows(pButton, QStringLiteral("VirtualCamera.png")));
     QCOMPARE(pButton->toolTip(), VirtualCameraText::Problem(VirtualCameraProblem::DaemonGone, QString()));
     QString strError;
@@ -421,10 +438,12 @@ void TestVirtualCameraView::buttonShowsTheCamera()
     QTRY_VERIFY_WITH_TIMEOUT(pButton->isEnabled(), kWaitMs);
     QTest::mouseClick(pButton, Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(camera.GetState(), VirtualCamera::State::Published, kWaitMs);
-    // Off again.
+    // Off again, and the choice with it.
     QTest::mouseClick(pButton, Qt::LeftButton);
     QCOMPARE(camera.GetState(), VirtualCamera::State::Off);
+    QVERIFY(!pButton->isChecked());
     QVERIFY(ButtonPicture::Shows(pButton, QStringLiteral("VirtualCamera.png")));
+    QCOMPARE(SettingValues::Read("Setting", "VirtualCamera", true).toBool(), false);
 }
 
 QTEST_MAIN(TestVirtualCameraView)

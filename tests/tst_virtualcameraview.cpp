@@ -355,6 +355,7 @@ void TestVirtualCameraView::commandLine()
 void TestVirtualCameraView::settingsDialog_data()
 {
     QTest::addColumn<bool>("withDaemon");
+    QTest::newRow("switched on, and kept") << true;
     QTest::newRow("no daemon: greyed out with the reason") << false;
 }
 

@@ -8,6 +8,12 @@
 #include <QJsonObject>
 #include <QThread>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+
 namespace {
 constexpr int kStartTimeoutMs = 15000;
 
@@ -23,6 +29,22 @@ bool SessionManagerConnected(const QJsonArray& objects)
             return true;
     }
     return false;
+}
+// Whether a program listens on the Unix socket strPath.
+bool SocketAccepts(const QString& strPath)
+{
+    const QByteArray baPath = QFile::encodeName(strPath);
+    sockaddr_un address{};
+    if (baPath.size() >= int(sizeof(address.sun_path)))
+        return false;
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, baPath.constData(), size_t(baPath.size()));
+    const int nFd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (nFd < 0)
+        return false;
+    const bool bAccepts = ::connect(nFd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+    ::close(nFd);
+    return bAccepts;
 }
 } // namespace
 
@@ -106,9 +128,11 @@ bool PipeWireSession::StartDaemon(QString* pstrError)
         *pstrError = QStringLiteral("pipewire: ") + m_daemon.errorString();
         return false;
     }
-    // The session manager needs the daemon's socket.
+    // The session manager needs the daemon's socket to take connections
+    // (after a kill the old socket file and lock file are still there).
     QDeadlineTimer deadline(kStartTimeoutMs);
-    while (!QFile::exists(RuntimeDir() + QStringLiteral("/pipewire-0.lock")) && !deadline.hasExpired())
+    while (!SocketAccepts(RuntimeDir() + QStringLiteral("/pipewire-0")) && !deadline.hasExpired()
+           && m_daemon.state() == QProcess::Running)
         QThread::msleep(20);
     m_manager.setProcessEnvironment(env);
     m_manager.setStandardOutputFile(QProcess::nullDevice());

@@ -33,16 +33,17 @@ const char* const kStripButtons[] = {"lineButton", "doodleButton", "arrowButton"
                                      "clearButton", "undoButton", "redoButton", "fullScreenButton"};
 } // namespace
 
-Stagora::Stagora(QWidget* pParent)
+Stagora::Stagora(QSettings* pSettings, IDeviceMgr* pDeviceMgr, const QByteArray& baDeviceOverride,
+                 QWidget* pParent)
     : QMainWindow(pParent)
 {
     m_ui.setupUi(this);
 
-    m_pToolView = new ToolView(this);
+    m_pToolView = new ToolView(pSettings, this);
     m_pToolView->show();
     m_pSettingPanel = new SettingPanel(this);
     m_pSettingPanel->show();
-    m_pVideoView = new VideoView(this);
+    m_pVideoView = new VideoView(pSettings, pDeviceMgr, baDeviceOverride, this);
     m_pVideoView->show();
     m_pControlPanel = new ControlPanel(this);
     m_pControlPanel->show();
@@ -50,9 +51,8 @@ Stagora::Stagora(QWidget* pParent)
 
     Layout();
 
-    // Order matters: every slot runs inside the emission, in connection order.
-    // A control code reaches the tool panel before the video view, and a remark
-    // operation reaches the video view, then the pen panel, then the control strip.
+    // A remark operation reaches the video view before the pen panel: the
+    // pen the panel then reports is stored for the view's new tool.
     RemarkView* pRemarkView = m_pToolView->GetRemarkView();
     OptionPanel* pOptionPanel = m_pToolView->GetOptionPanel();
     connect(pRemarkView, &RemarkView::RemarkTypeChanged, this, &Stagora::OnRemarkTypeChanged);
@@ -69,6 +69,7 @@ Stagora::Stagora(QWidget* pParent)
     connect(m_pVideoView, &VideoView::RecordingChanged, m_pSettingPanel, &SettingPanel::OnRecordingChanged);
     connect(m_pVideoView, &VideoView::FullScreenRequested, this, &Stagora::TogglePresenting);
     connect(m_pVideoView, &VideoView::CameraEffectsChanged, m_pControlPanel, &ControlPanel::SetEffectsOffered);
+    connect(m_pVideoView, &VideoView::RotationChanged, m_pControlPanel, &ControlPanel::OnRotationChanged);
     m_pControlPanel->SetEffectsOffered(m_pVideoView->IsNegativeOffered(), m_pVideoView->IsBlackWhiteOffered());
     connect(m_pFullScreenButton, &QPushButton::clicked, this, &Stagora::TogglePresenting);
     connect(pRemarkView, &RemarkView::UndoRequested, m_pVideoView, &VideoView::Undo);
@@ -77,8 +78,8 @@ Stagora::Stagora(QWidget* pParent)
 
     m_pVirtualCamera = new VirtualCamera(this);
     m_pVideoView->SetVirtualCamera(m_pVirtualCamera);
-    m_pVirtualCameraButton = new VirtualCameraButton(m_pVideoView->GetRenderWidget(), m_pVirtualCamera);
-    if (VirtualCameraChoice::Stored())
+    m_pVirtualCameraButton = new VirtualCameraButton(m_pVideoView->GetRenderWidget(), m_pVirtualCamera, pSettings);
+    if (VirtualCameraChoice::Stored(pSettings))
         m_pVirtualCamera->SetOn(true);
 
     m_pStrip = new PresenterStrip(this);

@@ -10,7 +10,9 @@
 
 class ControlPanel;
 class FullScreenButton;
+class IDeviceMgr;
 class PresenterStrip;
+class QSettings;
 class QShortcut;
 class QTimer;
 class SettingPanel;
@@ -29,7 +31,10 @@ class Stagora : public QMainWindow
 {
     Q_OBJECT
 public:
-    explicit Stagora(QWidget* pParent = nullptr);
+    // pSettings holds what the user chose, pDeviceMgr lists the cameras
+    // (either may be null); baDeviceOverride names the camera for this run.
+    Stagora(QSettings* pSettings, IDeviceMgr* pDeviceMgr, const QByteArray& baDeviceOverride = QByteArray(),
+            QWidget* pParent = nullptr);
 
     // Full-screen presenting: the picture alone on the whole screen the
     // window is on; leaving restores the window as it was.

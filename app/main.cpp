@@ -10,7 +10,6 @@
 #include "app/UiLanguage.h"
 #include "sources/DeviceMgr.h"
 #include "sources/FfmpegLog.h"
-#include "sources/Globals.h"
 #include "view/AppLocations.h"
 #include "view/SettingValues.h"
 #include "virtualcamera/VirtualCamera.h"
@@ -54,7 +53,6 @@ int main(int argc, char* argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
         QGuiApplication app(argc, argv);
         DeviceMgr deviceMgr(cmd.m_bDemo);
-        g_pDeviceMgr = &deviceMgr;
         return DeviceCommands(deviceMgr).Run(cmd, stdout, stderr);
     }
 
@@ -87,7 +85,6 @@ int main(int argc, char* argv[])
     // 3. The settings store: next to a portable program, else in the user's
     // configuration folder.
     auto settings = SettingValues::Open(locations.ConfigFile());
-    g_pSettings = settings.get();
 
     // 4. The application-wide style sheet.
     auto styleFile = std::make_unique<QFile>(QStringLiteral(":/Stagora/Resources/Stagora.qss"));
@@ -101,18 +98,18 @@ int main(int argc, char* argv[])
 
     // 5. The device manager: USB cameras, the demo camera with --demo, the phone.
     auto deviceMgr = std::make_unique<DeviceMgr>(cmd.m_bDemo);
-    g_pDeviceMgr = deviceMgr.get();
+    QByteArray baDeviceOverride;
     if (!cmd.m_strDevice.isEmpty()) {
         QString strError;
         if (DeviceCommands(*deviceMgr).FindDevice(cmd.m_strDevice.toUtf8(), &strError) < 0) {
             std::fprintf(stderr, "stagora: %s\n", strError.toUtf8().constData());
             return 1;
         }
-        g_baDeviceOverride = cmd.m_strDevice.toUtf8();
+        baDeviceOverride = cmd.m_strDevice.toUtf8();
     }
 
     // 6. The main window.
-    auto window = std::make_unique<Stagora>();
+    auto window = std::make_unique<Stagora>(settings.get(), deviceMgr.get(), baDeviceOverride);
     window->show();
     if (cmd.m_bVirtualCamera) {
         // Whether it could be published is known shortly; the window runs

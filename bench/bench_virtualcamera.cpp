@@ -19,31 +19,20 @@
 // their processor time is not counted.
 
 #include "BenchSupport.h"
+#include "BenchUsbCamera.h"
 
-#include "sources/CaptureClock.h"
-#include "sources/Globals.h"
-#include "sources/IDeviceMgr.h"
-#include "sources/uvc/UvcCamera.h"
-#include "sources/uvc/V4l2CaptureDevice.h"
-#include "support/FakeV4l2Io.h"
 #include "support/PipeWireReader.h"
 #include "support/PipeWireSession.h"
 #include "view/VideoView.h"
 #include "virtualcamera/VirtualCamera.h"
-
-#include <linux/videodev2.h>
 
 #include <QApplication>
 #include <QEventLoop>
 #include <QTimer>
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <memory>
-#include <thread>
 #include <vector>
 
 using namespace BenchSupport;
@@ -54,32 +43,6 @@ constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 constexpr int kFps = 30;
 constexpr int kSeconds = 6;
-
-double ProcessCpuMs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-}
-
-class BenchDeviceMgr : public IDeviceMgr
-{
-public:
-    explicit BenchDeviceMgr(FakeV4l2Io& io) : m_io(io) {}
-    void Refresh() override {}
-    int GetCount() override { return 1; }
-    const char* GetName(unsigned int n) override { return n == 0 ? "Bench Camera" : nullptr; }
-    int Find(const char* psz) override { return psz && std::string(psz) == "Bench Camera" ? 0 : -1; }
-    CameraError LastOpenError() override { return CameraError::None; }
-    std::vector<CaptureFormat> GetFormats(unsigned int) override { return {}; }
-    ICamera* CreateCamera(unsigned int n, int) override
-    {
-        return n == 0 ? UvcCamera::Create(V4l2CaptureDevice::OpenNode("/dev/video0", m_io), 0) : nullptr;
-    }
-
-private:
-    FakeV4l2Io& m_io;
-};
 
 enum class Mode { Without, Unread, Read };
 
@@ -103,27 +66,13 @@ void Wait(int nMs)
 
 Run Measure(const std::vector<Sample>& samples, Mode eMode, const QString& strFormat)
 {
-    FakeV4l2Io io;
-    io.m_nBufferSize = 8 << 20;
-    io.m_vecNodes = {{"/dev/video0", "Bench Camera", V4L2_CAP_VIDEO_CAPTURE | V4L2_CAP_STREAMING, true}};
-    io.m_vecSizes = {{uint32_t(kWidth), uint32_t(kHeight), {{1, uint32_t(kFps)}}}};
-    BenchDeviceMgr mgr(io);
-    g_pDeviceMgr = &mgr;
-
-    std::atomic<bool> bRun{true};
-    std::thread feeder([&] {
-        auto next = std::chrono::steady_clock::now();
-        for (size_t i = 0; bRun.load(); ++i) {
-            io.PushSample(samples[i % samples.size()], CaptureClock::NowUs());
-            next += std::chrono::microseconds(1000000 / kFps);
-            std::this_thread::sleep_until(next);
-        }
-    });
+    BenchUsbCamera usb(kWidth, kHeight, kFps);
+    usb.Start(samples);
 
     Run run;
     {
         VirtualCamera camera;
-        VideoView view;
+        VideoView view(nullptr, &usb);
         view.resize(1280, 720);
         view.show();
         std::unique_ptr<PipeWireReader> pReader;
@@ -163,9 +112,7 @@ Run Measure(const std::vector<Sample>& samples, Mode eMode, const QString& strFo
         pReader.reset();
         view.SetVirtualCamera(nullptr);
     }
-    bRun = false;
-    feeder.join();
-    g_pDeviceMgr = nullptr;
+    usb.Stop();
     return run;
 }
 

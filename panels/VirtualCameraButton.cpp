@@ -7,9 +7,10 @@
 #include "virtualcamera/VirtualCamera.h"
 #include "virtualcamera/VirtualCameraText.h"
 
-VirtualCameraButton::VirtualCameraButton(QWidget* pHost, VirtualCamera* pCamera)
+VirtualCameraButton::VirtualCameraButton(QWidget* pHost, VirtualCamera* pCamera, QSettings* pSettings)
     : PictureButton(pHost, 1)
     , m_pCamera(pCamera)
+    , m_pSettings(pSettings)
 {
     setObjectName(QStringLiteral("virtualCameraButton"));
     setCheckable(true);
@@ -22,7 +23,7 @@ VirtualCameraButton::VirtualCameraButton(QWidget* pHost, VirtualCamera* pCamera)
 
 void VirtualCameraButton::OnClick()
 {
-    VirtualCameraChoice::Switch(*m_pCamera, !m_pCamera->IsOn());
+    VirtualCameraChoice::Switch(*m_pCamera, !m_pCamera->IsOn(), m_pSettings);
     ShowState();
 }
 

@@ -4,6 +4,7 @@
 
 #include "panels/PictureButton.h"
 
+class QSettings;
 class VirtualCamera;
 
 // Switches the camera for video calls, beside the full-screen button over the
@@ -15,11 +16,13 @@ class VirtualCameraButton : public PictureButton
 {
     Q_OBJECT
 public:
-    VirtualCameraButton(QWidget* pHost, VirtualCamera* pCamera);
+    // pSettings keeps the choice (null: not kept).
+    VirtualCameraButton(QWidget* pHost, VirtualCamera* pCamera, QSettings* pSettings);
 
 private:
     void OnClick();
     void ShowState();
 
     VirtualCamera* m_pCamera;
+    QSettings* m_pSettings;
 };

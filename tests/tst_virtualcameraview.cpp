@@ -16,7 +16,6 @@
 #include "annotation/RemarkLayer.h"
 #include "app/StagoraResources.h"
 #include "sources/CaptureClock.h"
-#include "sources/Globals.h"
 #include "view/ControlCode.h"
 #include "panels/VirtualCameraButton.h"
 #include "view/IVideoRender.h"
@@ -135,8 +134,6 @@ void TestVirtualCameraView::init()
     m_pMgr = std::make_unique<ScriptedDeviceMgr>();
     m_pMgr->SetFactory([](unsigned int) { return new ScriptedCamera(QStringLiteral("Cam")); });
     m_pMgr->AddDevice("Cam");
-    g_pDeviceMgr = m_pMgr.get();
-    g_nRotateAngle = 0;
     m_picture = Halves();
 }
 
@@ -146,8 +143,6 @@ void TestVirtualCameraView::cleanup()
     m_pReader.reset();
     m_pView.reset();
     m_pCamera.reset();
-    g_pDeviceMgr = nullptr;
-    g_nRotateAngle = 0;
     m_pMgr.reset();
     m_pSettings.reset();
 }
@@ -163,7 +158,7 @@ void TestVirtualCameraView::Deliver()
 void TestVirtualCameraView::StartAll(bool bShow)
 {
     m_pCamera = std::make_unique<VirtualCamera>();
-    m_pView = std::make_unique<VideoView>();
+    m_pView = std::make_unique<VideoView>(m_pSettings->Settings(), m_pMgr.get());
     m_pView->resize(640, 480);
     m_pView->SetVirtualCamera(m_pCamera.get());
     QVERIFY(Camera());
@@ -367,7 +362,7 @@ void TestVirtualCameraView::settingsDialog()
         pEmpty = std::make_unique<PipeWireSession>();
     VirtualCamera camera;
     QTRY_VERIFY_WITH_TIMEOUT(camera.GetState() != VirtualCamera::State::Checking, kWaitMs);
-    SettingDlg dialog;
+    SettingDlg dialog(m_pSettings->Settings(), m_pMgr.get());
     dialog.SetVirtualCamera(&camera);
     auto* pBox = dialog.findChild<QCheckBox*>(QStringLiteral("virtualCameraBox"));
     QVERIFY(pBox);
@@ -381,17 +376,17 @@ void TestVirtualCameraView::settingsDialog()
     pBox->setChecked(true);
     dialog.findChild<QPushButton*>(QStringLiteral("okButton"))->click();
     QVERIFY(camera.IsOn());
-    QCOMPARE(SettingValues::Read("Setting", "VirtualCamera", false).toBool(), true);
+    QCOMPARE(SettingValues::Read(m_pSettings->Settings(), "Setting", "VirtualCamera", false).toBool(), true);
     QTRY_COMPARE_WITH_TIMEOUT(camera.GetState(), VirtualCamera::State::Published, kWaitMs);
     // Opened again, the box shows it on; unticked, it goes off.
-    SettingDlg again;
+    SettingDlg again(m_pSettings->Settings(), m_pMgr.get());
     again.SetVirtualCamera(&camera);
     auto* pAgainBox = again.findChild<QCheckBox*>(QStringLiteral("virtualCameraBox"));
     QVERIFY(pAgainBox->isChecked());
     pAgainBox->setChecked(false);
     again.findChild<QPushButton*>(QStringLiteral("okButton"))->click();
     QCOMPARE(camera.GetState(), VirtualCamera::State::Off);
-    QCOMPARE(SettingValues::Read("Setting", "VirtualCamera", true).toBool(), false);
+    QCOMPARE(SettingValues::Read(m_pSettings->Settings(), "Setting", "VirtualCamera", true).toBool(), false);
 }
 
 void TestVirtualCameraView::buttonShowsTheCamera()
@@ -399,7 +394,7 @@ void TestVirtualCameraView::buttonShowsTheCamera()
     VirtualCamera camera;
     QWidget picture;
     picture.resize(640, 480);
-    VirtualCameraButton button(&picture, &camera);
+    VirtualCameraButton button(&picture, &camera, m_pSettings->Settings());
     QPushButton* pButton = &button;
     QCOMPARE(pButton->objectName(), QStringLiteral("virtualCameraButton"));
     // Beside the full-screen button in the picture's corner.
@@ -416,7 +411,7 @@ void TestVirtualCameraView::buttonShowsTheCamera()
     QVERIFY(camera.IsOn());
     QVERIFY(pButton->isChecked());
     QVERIFY(ButtonPicture::Shows(pButton, ButtonPicture::Sel(QStringLiteral("VirtualCamera.png"))));
-    QCOMPARE(SettingValues::Read("Setting", "VirtualCamera", false).toBool(), true);
+    QCOMPARE(SettingValues::Read(m_pSettings->Settings(), "Setting", "VirtualCamera", false).toBool(), true);
     QTRY_COMPARE_WITH_TIMEOUT(camera.GetState(), VirtualCamera::State::Published, kWaitMs);
     QCOMPARE(pButton->toolTip(), VirtualCameraText::Tooltip(camera));
     {
@@ -444,7 +439,7 @@ void TestVirtualCameraView::buttonShowsTheCamera()
     QCOMPARE(camera.GetState(), VirtualCamera::State::Off);
     QVERIFY(!pButton->isChecked());
     QVERIFY(ButtonPicture::Shows(pButton, QStringLiteral("VirtualCamera.png")));
-    QCOMPARE(SettingValues::Read("Setting", "VirtualCamera", true).toBool(), false);
+    QCOMPARE(SettingValues::Read(m_pSettings->Settings(), "Setting", "VirtualCamera", true).toBool(), false);
 }
 
 QTEST_MAIN(TestVirtualCameraView)

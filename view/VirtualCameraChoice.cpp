@@ -2,27 +2,27 @@
 // SPDX-FileCopyrightText: 2026 The Stagora developers
 #include "view/VirtualCameraChoice.h"
 
-#include "sources/Globals.h"
 #include "view/SettingValues.h"
 #include "virtualcamera/VirtualCamera.h"
 
 #include <QSettings>
 
 namespace {
+const char* const kGroup = "Setting";
 const char* const kKey = "VirtualCamera";
-}
+} // namespace
 
-bool VirtualCameraChoice::Stored()
+bool VirtualCameraChoice::Stored(QSettings* pSettings)
 {
-    return SettingValues::Read("Setting", kKey, false).toBool();
+    return SettingValues::Read(pSettings, kGroup, kKey, false).toBool();
 }
 
-void VirtualCameraChoice::Switch(VirtualCamera& camera, bool bOn)
+void VirtualCameraChoice::Switch(VirtualCamera& camera, bool bOn, QSettings* pSettings)
 {
     camera.SetOn(bOn);
-    if (!g_pSettings)
+    if (!pSettings)
         return;
-    g_pSettings->beginGroup(QStringLiteral("Setting"));
-    g_pSettings->setValue(QLatin1String(kKey), bOn);
-    g_pSettings->endGroup();
+    pSettings->beginGroup(QLatin1String(kGroup));
+    pSettings->setValue(QLatin1String(kKey), bOn);
+    pSettings->endGroup();
 }

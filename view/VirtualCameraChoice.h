@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Stagora developers
 #pragma once
 
+class QSettings;
 class VirtualCamera;
 
 // The user's choice of the virtual camera, kept in the settings so that the
@@ -9,8 +10,10 @@ class VirtualCamera;
 class VirtualCameraChoice
 {
 public:
-    // Whether the camera was last switched on by the user.
-    static bool Stored();
-    // Switches camera on or off and keeps the choice.
-    static void Switch(VirtualCamera& camera, bool bOn);
+    // Whether the camera was last switched on by the user (false without a
+    // settings store).
+    static bool Stored(QSettings* pSettings);
+    // Switches camera on or off and keeps the choice in pSettings (when
+    // there is one).
+    static void Switch(VirtualCamera& camera, bool bOn, QSettings* pSettings);
 };

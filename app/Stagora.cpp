@@ -78,7 +78,7 @@ Stagora::Stagora(QSettings* pSettings, IDeviceMgr* pDeviceMgr, const QByteArray&
 
     m_pVirtualCamera = new VirtualCamera(this);
     m_pVideoView->SetVirtualCamera(m_pVirtualCamera);
-    m_pVirtualCameraButton = new VirtualCameraButton(m_pVideoView->GetRenderWidget(), m_pVirtualCamera, pSettings);
+    new VirtualCameraButton(m_pVideoView->GetRenderWidget(), m_pVirtualCamera, pSettings);
     if (VirtualCameraChoice::Stored(pSettings))
         m_pVirtualCamera->SetOn(true);
 

@@ -19,7 +19,6 @@ class SettingPanel;
 class ToolView;
 class VideoView;
 class VirtualCamera;
-class VirtualCameraButton;
 
 // The main window: tool box (left, top), setting panel (left, bottom), video
 // view (right, top) and control strip (right, bottom), placed by hand around two
@@ -71,7 +70,6 @@ private:
     ControlPanel* m_pControlPanel = nullptr;
     FullScreenButton* m_pFullScreenButton = nullptr;
     VirtualCamera* m_pVirtualCamera = nullptr; // created after the view, so that it outlives it
-    VirtualCameraButton* m_pVirtualCameraButton = nullptr;
     int m_nLastRemarkType = kRemarkNoPen;
     QRect m_rcTool;
     QRect m_rcVideo;

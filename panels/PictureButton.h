@@ -23,7 +23,7 @@ public:
 
 protected:
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
-    // The look of the row's buttons, with sExtra added (a checked state).
+    // The look of the row's buttons, with strExtra added (a checked state).
     static QString StyleSheet(const QString& strExtra = QString());
 
 private:

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Stagora developers
 #include "app/Stagora.h"
 
+#include "panels/ClassroomPanel.h"
 #include "panels/ControlPanel.h"
 #include "panels/FullScreenButton.h"
 #include "panels/KeyboardShortcuts.h"
@@ -11,6 +12,7 @@
 #include "panels/SettingPanel.h"
 #include "panels/ToolView.h"
 #include "panels/VirtualCameraButton.h"
+#include "view/SnapshotCountdown.h"
 #include "view/VideoRenderWidget.h"
 #include "view/VideoView.h"
 #include "view/VirtualCameraChoice.h"
@@ -81,6 +83,12 @@ Stagora::Stagora(QSettings* pSettings, IDeviceMgr* pDeviceMgr, const QByteArray&
     new VirtualCameraButton(m_pVideoView->GetRenderWidget(), m_pVirtualCamera, pSettings);
     if (VirtualCameraChoice::Stored(pSettings))
         m_pVirtualCamera->SetOn(true);
+    ClassroomPanel* pClassroom = m_pToolView->GetClassroomPanel();
+    connect(pClassroom, &ClassroomPanel::BlankPageChosen, m_pVideoView, &VideoView::SetBlankPage);
+    connect(m_pVideoView, &VideoView::BlankPageChanged, pClassroom, &ClassroomPanel::OnBlankPageChanged);
+    SnapshotCountdown* pCountdown = m_pVideoView->GetSnapshotCountdown();
+    connect(pClassroom, &ClassroomPanel::CountdownChosen, pCountdown, &SnapshotCountdown::SetSeconds);
+    pClassroom->ShowCountdown(pCountdown->Seconds());
 
     m_pStrip = new PresenterStrip(this);
     for (const char* pszName : kStripButtons)

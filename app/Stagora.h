@@ -10,6 +10,7 @@
 
 class ControlPanel;
 class FullScreenButton;
+class Gallery;
 class IDeviceMgr;
 class PresenterStrip;
 class QSettings;
@@ -40,6 +41,7 @@ public:
     bool IsPresenting() const { return m_bPresenting; }
     PresenterStrip* GetPresenterStrip() const { return m_pStrip; }
     VideoView* GetVideoView() const { return m_pVideoView; }
+    Gallery* GetGallery() const { return m_pGallery; }
     // The camera for video calls; switched on at start when the user left it on.
     VirtualCamera* GetVirtualCamera() const { return m_pVirtualCamera; }
     // Milliseconds the mouse must rest at the left edge before the tool
@@ -62,6 +64,9 @@ private:
     void BindShortcuts();
     // Shows the tool strip while the mouse rests at the left edge in full screen.
     void WatchLeftEdge();
+    // Esc: leaves full screen, or else shows the live picture again.
+    void OnEscape();
+    void UpdateEscape();
 
     Ui::StagoraClass m_ui;
     ToolView* m_pToolView = nullptr;
@@ -69,6 +74,7 @@ private:
     VideoView* m_pVideoView = nullptr;
     ControlPanel* m_pControlPanel = nullptr;
     FullScreenButton* m_pFullScreenButton = nullptr;
+    Gallery* m_pGallery = nullptr;
     VirtualCamera* m_pVirtualCamera = nullptr; // created after the view, so that it outlives it
     int m_nLastRemarkType = kRemarkNoPen;
     QRect m_rcTool;

@@ -38,6 +38,8 @@ bool CommandLine::Parse(const QStringList& args)
             m_bListDevices = true;
         } else if (a == QLatin1String("--demo")) {
             m_bDemo = true;
+        } else if (a == QLatin1String("--virtual-camera")) {
+            m_bVirtualCamera = true;
         } else if (a == QLatin1String("--device")) {
             if (!takeValue(m_strDevice))
                 return false;
@@ -129,6 +131,9 @@ QString CommandLine::HelpText()
         "                      FPS pictures per second (10); --device names or\n"
         "                      numbers the camera (else the first); Ctrl+C ends it\n"
         "                      early and still writes the video\n"
+        "  --virtual-camera    offer the picture, with its remarks, to video-call\n"
+        "                      programs as the PipeWire camera \"Stagora\"; says why\n"
+        "                      on standard error when it cannot\n"
         "\n"
         "Environment:\n"
         "  STAGORA_LANG        zh or en: the interface language when --lang is not\n"

@@ -260,7 +260,7 @@ void TestV4l2CaptureDevice::startErrors()
     QTEST(io.StreamOnCalls(), "streamOns");
     QCOMPARE(io.m_bStreaming, bool(camera));
     camera.reset();
-    QTRY_COMPARE(io.OpenDescriptors(), 0); // a control request under way ends first
+    QCOMPARE(io.OpenDescriptors(), 0);
 }
 
 void TestV4l2CaptureDevice::uncompressedOnlyWhereNoFormat()
@@ -358,7 +358,7 @@ void TestV4l2CaptureDevice::streamsSamplesIntoCamera()
     QVERIFY(static_cast<UvcCamera&>(*camera).DecodedSamples() <= 11);
     camera.reset();
     QVERIFY(!io.m_bStreaming);
-    QTRY_COMPARE(io.OpenDescriptors(), 0); // a control request under way ends first
+    QCOMPARE(io.OpenDescriptors(), 0);
 }
 
 void TestV4l2CaptureDevice::errorFlaggedBuffersDropped()
@@ -579,7 +579,7 @@ void TestV4l2CaptureDevice::unplugKeepsLastPicture()
         QTest::qWait(20);
     }
     camera.reset();
-    QTRY_COMPARE(io.OpenDescriptors(), 0); // a control request under way ends first
+    QCOMPARE(io.OpenDescriptors(), 0);
 }
 
 void TestV4l2CaptureDevice::unplugAndReplugUnderNewPath()
@@ -601,7 +601,7 @@ void TestV4l2CaptureDevice::unplugAndReplugUnderNewPath()
     QCOMPARE(list.Find("Document Camera"), -1);
     camera->SetFrameNotify(nullptr);
     camera.reset();
-    QTRY_COMPARE(io.OpenDescriptors(), 0); // a control request under way ends first
+    QCOMPARE(io.OpenDescriptors(), 0);
 
     // Back on another port: uvcvideo gives it the next free node.
     io.Replug("/dev/video2");

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QTimer>
 
+#include <cmath>
 #include <iterator>
 
 VideoView::VideoView(QSettings* pSettings, IDeviceMgr* pDeviceMgr, const QByteArray& baDeviceOverride,
@@ -62,6 +63,7 @@ VideoView::VideoView(QSettings* pSettings, IDeviceMgr* pDeviceMgr, const QByteAr
     connect(m_pEffects.get(), &SoftwareEffects::RotationChanged, this, &VideoView::RotationChanged);
     connect(m_pEffects.get(), &SoftwareEffects::FrozenChanged, this, &VideoView::FrozenChanged);
     connect(m_pZoom.get(), &ZoomControl::ZoomedChanged, this, &VideoView::DigitalZoomChanged);
+    connect(m_pZoom.get(), &ZoomControl::ZoomedChanged, this, &VideoView::RefitFrozenPicture);
     connect(m_pTools.get(), &RemarkTools::UndoStateChanged, this, &VideoView::UndoStateChanged);
     connect(m_pRecorder.get(), &ViewRecorder::RecordingChanged, this, &VideoView::RecordingChanged);
 
@@ -178,6 +180,7 @@ const DigitalZoom& VideoView::GetDigitalZoom() const
 void VideoView::SetDigitalZoom(double dZoom)
 {
     m_pZoom->SetZoom(dZoom);
+    RefitFrozenPicture();
 }
 
 void VideoView::OpenStartupCamera(const QByteArray& baDeviceOverride)
@@ -227,9 +230,62 @@ void VideoView::OnReadFrame()
 {
     m_pSession->DropIfLost();
     ICamera* pCamera = m_pSession->Camera();
-    if (!pCamera || m_pEffects->IsFrozen())
+    if (!pCamera)
         return;
+    // A frozen picture costs nothing: the camera decodes no sample meanwhile.
+    pCamera->SetPicturesWanted(!m_pEffects->IsFrozen());
+    if (m_pEffects->IsFrozen())
+        return;
+    const QSize szNeeded = NeededPictureSize();
+    m_pPump->SetNeededSize(szNeeded);
     m_pPump->Pump(pCamera);
+    // Decoded for a smaller view than now (the window grew, the zoom went
+    // up): the full picture at once rather than a blurred one until the next.
+    const QSize szShown = m_pPump->ShownSize();
+    if (!szNeeded.isEmpty() && (szShown.width() < szNeeded.width() || szShown.height() < szNeeded.height()))
+        m_pPump->ShowFullPicture();
+}
+
+QSize VideoView::NeededPictureSize() const
+{
+    if (m_bFullSizeWanted || m_pRecorder->IsRecording())
+        return QSize();
+    QSize szShown = GetRenderWidget()->size();
+    if (szShown.isEmpty())
+        return QSize();
+    if (GetRotateAngle() % 180 != 0)
+        szShown.transpose();
+    // Zoomed, a part of the picture fills the display.
+    const double dZoom = GetDigitalZoom().Zoom();
+    return QSize(int(std::ceil(szShown.width() * dZoom)), int(std::ceil(szShown.height() * dZoom)));
+}
+
+QSize VideoView::GetShownPictureSize() const
+{
+    return m_pPump->ShownSize();
+}
+
+void VideoView::SetFullSizeWanted(bool bOn)
+{
+    m_bFullSizeWanted = bOn;
+    if (bOn)
+        ShowFullPicture();
+}
+
+void VideoView::ShowFullPicture()
+{
+    if (m_pPump->ShownSize() != QSize(GetFrameWidth(), GetFrameHeight()) && m_pPump->ShowFullPicture())
+        GetRenderWidget()->RenderOutput();
+}
+
+void VideoView::RefitFrozenPicture()
+{
+    if (!m_pEffects->IsFrozen())
+        return; // the next picture comes at the size needed
+    const QSize szNeeded = NeededPictureSize();
+    const QSize szShown = m_pPump->ShownSize();
+    if (szNeeded.isEmpty() || szNeeded.width() > szShown.width() || szNeeded.height() > szShown.height())
+        m_pPump->ShowFullPicture();
 }
 
 void VideoView::OnRemarkOperationChanged(int nOperation)
@@ -258,6 +314,7 @@ void VideoView::OnOneControlHappend(int nType)
         break;
     case ControlDispatch::Fallback::Rotate:
         m_pEffects->Rotate();
+        RefitFrozenPicture();
         break;
     case ControlDispatch::Fallback::Mirror:
         m_pEffects->Mirror();
@@ -302,6 +359,7 @@ bool VideoView::HandlePictureKey(int nKey)
 
 void VideoView::TakeSnapshot()
 {
+    ShowFullPicture();
     SnapshotTaker::Take(this, GetRenderWidget(), m_pSettings);
 }
 
@@ -317,10 +375,13 @@ const RecordingBadge* VideoView::GetRecordingBadge() const
 
 void VideoView::ToggleRecording()
 {
-    if (m_pRecorder->IsRecording())
+    if (m_pRecorder->IsRecording()) {
         m_pRecorder->Stop();
-    else
+    } else {
+        // The recording is sized by the picture and takes every one in full.
+        ShowFullPicture();
         m_pRecorder->Start();
+    }
 }
 
 void VideoView::RunSettingDialog()
@@ -360,6 +421,7 @@ void VideoView::resizeEvent(QResizeEvent*)
     m_pViewWidget->setFixedSize(size());
     PlaceMessage();
     m_pRecorder->PlaceBadge();
+    RefitFrozenPicture();
 }
 
 void VideoView::Undo()
@@ -384,4 +446,5 @@ void VideoView::SetPresenting(bool bOn)
     m_pViewWidget->setPalette(palette);
     m_pViewWidget->setAutoFillBackground(bOn);
     m_pRecorder->PlaceBadge();
+    RefitFrozenPicture();
 }

@@ -98,6 +98,17 @@ public:
     void SetPresenting(bool bOn);
     bool IsPresenting() const { return m_bPresenting; }
 
+    // Asks for every picture at the camera's full size (an output that
+    // streams each picture, like a virtual camera), not only the size the
+    // screen needs. A recording asks for it by itself while it runs.
+    void SetFullSizeWanted(bool bOn);
+    // The smallest picture the screen needs now, in camera picture pixels
+    // (the shown size, turned back and enlarged by the digital zoom); 0 x 0
+    // while the full picture is wanted.
+    QSize NeededPictureSize() const;
+    // Size of the picture on screen as the camera handed it.
+    QSize GetShownPictureSize() const;
+
 signals:
     // A recording started (true) or ended (false).
     void RecordingChanged(bool bRecording);
@@ -149,6 +160,13 @@ private:
     void RunSettingDialog();
     // Releases the current camera and opens entry nIndex of the device list.
     void SwitchCamera(int nIndex);
+    // The picture on screen at full size (from its kept sample) and
+    // composed, for a snapshot or a recording to take.
+    void ShowFullPicture();
+    // The screen needs more than the picture on screen holds (a larger
+    // view, full screen, the digital zoom) while no new one comes (frozen):
+    // the full one from its kept sample.
+    void RefitFrozenPicture();
 
     Ui::VideoView m_ui;
     QSettings* m_pSettings;
@@ -162,4 +180,5 @@ private:
     std::unique_ptr<RemarkTools> m_pTools;
     std::unique_ptr<ViewRecorder> m_pRecorder;
     bool m_bPresenting = false;
+    bool m_bFullSizeWanted = false;
 };

@@ -18,8 +18,11 @@ class VideoViewWidget : public QWidget
 public:
     explicit VideoViewWidget(QWidget* parent = nullptr);
 
-    // A new frame; its pixels are used only during the call. False for a null image.
-    bool SetImage(QImage& image, int64_t llCaptureUs = -1);
+    // A new frame; its pixels are used only during the call. szPicture is
+    // the camera picture's full size when the frame was decoded smaller
+    // (empty: the frame's own); the area is laid out by it. False for a null
+    // image.
+    bool SetImage(QImage& image, int64_t llCaptureUs = -1, const QSize& szPicture = QSize());
     void SetRotation(int nAngle);
     void SetPen(const QPen& pen);
     // Lets the picture grow beyond its own size to fill the area (full

@@ -110,9 +110,12 @@ int MjpegDecoder::ScaleFor(int nWidth, int nHeight, int nMinWidth, int nMinHeigh
         return 1;
     int nDenominator = 1;
     for (const int d : {2, 4, 8}) {
-        if (ScaledSide(nWidth, d) < nMinWidth || ScaledSide(nHeight, d) < nMinHeight)
+        const int w = ScaledSide(nWidth, d);
+        const int h = ScaledSide(nHeight, d);
+        if (w < nMinWidth || h < nMinHeight)
             break;
-        nDenominator = d;
+        if ((w == nMinWidth && h == nMinHeight) || (w >= kMinShrink * nMinWidth && h >= kMinShrink * nMinHeight))
+            nDenominator = d;
     }
     return nDenominator;
 }

@@ -74,15 +74,22 @@ public:
     // Decodes one sample in full. On success the picture is in Buffer(),
     // Width() x Height().
     bool Decode(const uint8_t* pData, size_t nLength);
-    // Decodes one sample at the smallest of libjpeg-turbo's scales (1/8, 1/4,
-    // 1/2, 1) that is still at least nMinWidth x nMinHeight (ScaleFor); 0 x 0
-    // decodes in full. FullWidth() x FullHeight() is then the sample's own size.
+    // Decodes one sample at the scale ScaleFor picks for a picture that is
+    // shown at nMinWidth x nMinHeight; 0 x 0 decodes in full. FullWidth() x
+    // FullHeight() is then the sample's own size.
     bool DecodeAtLeast(const uint8_t* pData, size_t nLength, int nMinWidth, int nMinHeight);
-    // The denominator d (1, 2, 4 or 8) of the smallest scale 1/d at which a
-    // picture of nWidth x nHeight keeps at least nMinWidth x nMinHeight pixels
-    // (sides rounded up, as libjpeg-turbo does); 1 when a wanted side is 0 or
-    // less, or not smaller than the picture's.
+    // The denominator d (1, 2, 4 or 8) of the smallest of libjpeg-turbo's
+    // fast scales 1/d at which a picture of nWidth x nHeight (sides rounded
+    // up, as libjpeg-turbo does) is either exactly nMinWidth x nMinHeight or
+    // at least kMinShrink times that on both sides; 1 when a wanted side is
+    // 0 or less.
     static int ScaleFor(int nWidth, int nHeight, int nMinWidth, int nMinHeight);
+    // How much larger than the shown size a scaled decode must be. The area
+    // average that shrinks it the rest of the way is then as sharp as the
+    // one from the full picture: the printed-page benchmark's SSIM drops by
+    // 0.001 at a shrink of 1.55 but by 0.006 at 1.39 and 0.030 at 1.03
+    // (the reduced DCT and a box of about one pixel blur twice).
+    static constexpr double kMinShrink = 1.5;
     // A side of nSide pixels at scale 1/nDenominator, rounded up.
     static int ScaledSide(int nSide, int nDenominator) { return (nSide + nDenominator - 1) / nDenominator; }
     Outcome LastOutcome() const { return m_eOutcome; }

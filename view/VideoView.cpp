@@ -240,9 +240,10 @@ void VideoView::OnReadFrame()
     m_pPump->SetNeededSize(szNeeded);
     m_pPump->Pump(pCamera);
     // Decoded for a smaller view than now (the window grew, the zoom went
-    // up): the full picture at once rather than a blurred one until the next.
+    // up, a recording began): the full picture at once rather than a
+    // smaller one until the next.
     const QSize szShown = m_pPump->ShownSize();
-    if (!szNeeded.isEmpty() && (szShown.width() < szNeeded.width() || szShown.height() < szNeeded.height()))
+    if (szNeeded.isEmpty() || szShown.width() < szNeeded.width() || szShown.height() < szNeeded.height())
         m_pPump->ShowFullPicture();
 }
 
@@ -321,8 +322,9 @@ void VideoView::OnOneControlHappend(int nType)
         break;
     case ControlDispatch::Fallback::Freeze:
         m_pEffects->Freeze();
-        if (!m_pEffects->IsFrozen())
-            OnReadFrame(); // the newest picture at once, not at the next one
+        // Frozen: the camera stops decoding; live: the newest picture at
+        // once, not at the next one.
+        OnReadFrame();
         break;
     case ControlDispatch::Fallback::Mosaic:
         m_pEffects->Mosaic();

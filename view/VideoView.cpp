@@ -10,8 +10,10 @@
 #include "view/SettingCode.h"
 #include "view/SettingDlg.h"
 #include "view/SettingValues.h"
+#include "view/SnapshotCountdown.h"
 #include "view/SnapshotTaker.h"
 #include "view/SoftwareEffects.h"
+#include "view/StillPicture.h"
 #include "view/VideoRenderWidget.h"
 #include "view/VideoViewWidget.h"
 #include "view/ViewRecorder.h"
@@ -53,6 +55,8 @@ VideoView::VideoView(QSettings* pSettings, IDeviceMgr* pDeviceMgr, const QByteAr
     m_pZoom = std::make_unique<ZoomControl>(m_pViewWidget);
     m_pTools = std::make_unique<RemarkTools>(m_pViewWidget, m_pSettings);
     m_pRecorder = std::make_unique<ViewRecorder>(this, GetRenderWidget(), GetRender(), m_pSettings);
+    m_pStill = std::make_unique<StillPicture>(m_pViewWidget);
+    m_pCountdown = new SnapshotCountdown(this, m_pSettings, this);
 
     connect(m_pSession.get(), &CameraSession::MessageChanged, this, &VideoView::ShowMessage);
     connect(m_pSession.get(), &CameraSession::CameraNotified, this, &VideoView::OnReadFrame);
@@ -66,6 +70,7 @@ VideoView::VideoView(QSettings* pSettings, IDeviceMgr* pDeviceMgr, const QByteAr
     connect(m_pZoom.get(), &ZoomControl::ZoomedChanged, this, &VideoView::RefitFrozenPicture);
     connect(m_pTools.get(), &RemarkTools::UndoStateChanged, this, &VideoView::UndoStateChanged);
     connect(m_pRecorder.get(), &ViewRecorder::RecordingChanged, this, &VideoView::RecordingChanged);
+    connect(m_pCountdown, &SnapshotCountdown::Finished, this, &VideoView::SaveSnapshot);
 
     connect(GetRenderWidget(), &VideoRenderWidget::DoubleClicked, this, &VideoView::FullScreenRequested);
     connect(GetRenderWidget(), &VideoRenderWidget::PanStarted, m_pZoom.get(), &ZoomControl::OnPanStarted);
@@ -232,9 +237,11 @@ void VideoView::OnReadFrame()
     ICamera* pCamera = m_pSession->Camera();
     if (!pCamera)
         return;
-    // A frozen picture costs nothing: the camera decodes no sample meanwhile.
-    pCamera->SetPicturesWanted(!m_pEffects->IsFrozen());
-    if (m_pEffects->IsFrozen())
+    // A frozen picture, or a still in place of the camera's, costs nothing:
+    // the camera decodes no sample meanwhile.
+    const bool bHeld = m_pEffects->IsFrozen() || m_pStill->IsShown();
+    pCamera->SetPicturesWanted(!bHeld);
+    if (bHeld)
         return;
     const QSize szNeeded = NeededPictureSize();
     m_pPump->SetNeededSize(szNeeded);
@@ -275,13 +282,15 @@ void VideoView::SetFullSizeWanted(bool bOn)
 
 void VideoView::ShowFullPicture()
 {
+    if (m_pStill->IsShown())
+        return; // a still is shown at its own size
     if (m_pPump->ShownSize() != QSize(GetFrameWidth(), GetFrameHeight()) && m_pPump->ShowFullPicture())
         GetRenderWidget()->RenderOutput();
 }
 
 void VideoView::RefitFrozenPicture()
 {
-    if (!m_pEffects->IsFrozen())
+    if (!m_pEffects->IsFrozen() || m_pStill->IsShown())
         return; // the next picture comes at the size needed
     const QSize szNeeded = NeededPictureSize();
     const QSize szShown = m_pPump->ShownSize();
@@ -361,8 +370,37 @@ bool VideoView::HandlePictureKey(int nKey)
 
 void VideoView::TakeSnapshot()
 {
+    if (m_pCountdown->IsRunning())
+        m_pCountdown->Cancel();
+    else
+        m_pCountdown->Start();
+}
+
+void VideoView::SaveSnapshot()
+{
     ShowFullPicture();
     SnapshotTaker::Take(this, GetRenderWidget(), m_pSettings);
+}
+
+void VideoView::SetBlankPage(BlankPage ePage)
+{
+    if (ePage == m_eBlankPage)
+        return;
+    m_eBlankPage = ePage;
+    if (ePage == BlankPage::Off) {
+        m_pStill->ShowLive();
+        OnReadFrame(); // the camera's newest picture at once
+    } else {
+        QSize size = m_pStill->IsShown() ? QSize() : GetRenderWidget()->PictureSize();
+        if (size.isEmpty())
+            size = QSize(GetFrameWidth(), GetFrameHeight());
+        if (size.isEmpty())
+            size = QSize(1920, 1080);
+        QImage board(size, QImage::Format_ARGB32);
+        board.fill(ePage == BlankPage::White ? Qt::white : Qt::black);
+        m_pStill->Show(board, ePage == BlankPage::White ? QStringLiteral("white board") : QStringLiteral("black board"));
+    }
+    emit BlankPageChanged(ePage);
 }
 
 bool VideoView::IsRecording() const
@@ -423,6 +461,7 @@ void VideoView::resizeEvent(QResizeEvent*)
     m_pViewWidget->setFixedSize(size());
     PlaceMessage();
     m_pRecorder->PlaceBadge();
+    m_pCountdown->Place();
     RefitFrozenPicture();
 }
 

@@ -86,6 +86,7 @@ struct Rig
     std::shared_ptr<ScriptedCaptureDevice::State> pState = std::make_shared<ScriptedCaptureDevice::State>();
     ScriptedCaptureDevice* pDevice = nullptr; // owned by the camera
     std::unique_ptr<DeviceMgr> pMgr;
+    ScopedSettings settings;
 
     explicit Rig(const QSize& camera)
     {
@@ -98,6 +99,14 @@ struct Rig
             return std::unique_ptr<ICaptureDevice>(std::move(device));
         };
         pMgr = std::make_unique<DeviceMgr>(backend, false);
+    }
+    // The window's view of the camera, shown at this size.
+    std::unique_ptr<VideoView> NewView(const QSize& size)
+    {
+        auto view = std::make_unique<VideoView>(settings.Settings(), pMgr.get());
+        view->resize(size);
+        view->show();
+        return view;
     }
     // Samples as the camera sends them, each shown by the view, until the
     // view has told the camera its size and got a picture decoded for it.
@@ -164,10 +173,8 @@ void TestScaledView::decodeScale()
     QFETCH(QSize, shown);
 
     Rig rig(camera);
-    ScopedSettings settings;
-    VideoView videoView(settings.Settings(), rig.pMgr.get());
-    videoView.resize(view);
-    videoView.show();
+    const auto pView = rig.NewView(view);
+    VideoView& videoView = *pView;
     QVERIFY(videoView.GetCamera());
     videoView.SetDigitalZoom(zoom);
     rig.Show(videoView, Sample(Page(camera)));
@@ -184,10 +191,8 @@ void TestScaledView::screenAsSharpAsFromTheFullPicture()
 {
     const QSize camera(3264, 2448);
     Rig rig(camera);
-    ScopedSettings settings;
-    VideoView view(settings.Settings(), rig.pMgr.get());
-    view.resize(929, 697);
-    view.show();
+    const auto pView = rig.NewView(QSize(929, 697));
+    VideoView& view = *pView;
     QVERIFY(view.GetCamera());
     const QImage page = Page(camera);
     const Bytes sample = Sample(page);
@@ -212,19 +217,17 @@ void TestScaledView::snapshotAndRecordingGetTheFullPicture()
 {
     const QSize camera(2592, 1944);
     Rig rig(camera);
-    ScopedSettings settings;
     QTemporaryDir saveDir;
     QVERIFY(saveDir.isValid());
-    QSettings* pStore = settings.Settings();
+    QSettings* pStore = rig.settings.Settings();
     pStore->setValue(QStringLiteral("Setting/SavePath"), saveDir.path());
     pStore->setValue(QStringLiteral("Setting/SaveResolution"), 2);   // up to 2592x1944
     pStore->setValue(QStringLiteral("Setting/RecordResolution"), 2); // the camera's own size, up to 1080 rows
     FileMicrophone mic;
     QVERIFY(mic.IsValid());
 
-    VideoView view(settings.Settings(), rig.pMgr.get());
-    view.resize(600, 450);
-    view.show();
+    const auto pView = rig.NewView(QSize(600, 450));
+    VideoView& view = *pView;
     QVERIFY(view.GetCamera());
     const Bytes sample = Sample(Page(camera));
     rig.Show(view, sample);
@@ -284,10 +287,8 @@ void TestScaledView::frozenPictureCostsNoDecoding()
 {
     const QSize camera(1920, 1080);
     Rig rig(camera);
-    ScopedSettings settings;
-    VideoView view(settings.Settings(), rig.pMgr.get());
-    view.resize(600, 338);
-    view.show();
+    const auto pView = rig.NewView(QSize(600, 338));
+    VideoView& view = *pView;
     QVERIFY(view.GetCamera());
     const Bytes sample = Sample(Page(camera));
     rig.Show(view, sample);

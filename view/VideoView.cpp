@@ -249,6 +249,11 @@ void VideoView::OnReadFrame()
     // Decoded for a smaller view than now (the window grew, the zoom went
     // up, a recording began): the full picture at once rather than a
     // smaller one until the next.
+    ShowFullIfShort(szNeeded);
+}
+
+void VideoView::ShowFullIfShort(const QSize& szNeeded)
+{
     const QSize szShown = m_pPump->ShownSize();
     if (szNeeded.isEmpty() || szShown.width() < szNeeded.width() || szShown.height() < szNeeded.height())
         m_pPump->ShowFullPicture();
@@ -292,10 +297,7 @@ void VideoView::RefitFrozenPicture()
 {
     if (!m_pEffects->IsFrozen() || m_pStill->IsShown())
         return; // the next picture comes at the size needed
-    const QSize szNeeded = NeededPictureSize();
-    const QSize szShown = m_pPump->ShownSize();
-    if (szNeeded.isEmpty() || szNeeded.width() > szShown.width() || szNeeded.height() > szShown.height())
-        m_pPump->ShowFullPicture();
+    ShowFullIfShort(NeededPictureSize());
 }
 
 void VideoView::OnRemarkOperationChanged(int nOperation)

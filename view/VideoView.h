@@ -180,6 +180,9 @@ private:
     // The picture on screen at full size (from its kept sample) and
     // composed, for a snapshot or a recording to take.
     void ShowFullPicture();
+    // The full picture from its kept sample when the picture on screen is
+    // smaller than szNeeded (0 x 0: the full picture is wanted).
+    void ShowFullIfShort(const QSize& szNeeded);
     // The screen needs more than the picture on screen holds (a larger
     // view, full screen, the digital zoom) while no new one comes (frozen):
     // the full one from its kept sample.

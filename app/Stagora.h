@@ -10,6 +10,7 @@
 
 class ControlPanel;
 class FullScreenButton;
+class Gallery;
 class IDeviceMgr;
 class PresenterStrip;
 class QSettings;
@@ -38,6 +39,7 @@ public:
     bool IsPresenting() const { return m_bPresenting; }
     PresenterStrip* GetPresenterStrip() const { return m_pStrip; }
     VideoView* GetVideoView() const { return m_pVideoView; }
+    Gallery* GetGallery() const { return m_pGallery; }
     // Milliseconds the mouse must rest at the left edge before the tool
     // strip shows in full screen.
     static constexpr int kEdgeRestMs = 300;
@@ -58,6 +60,9 @@ private:
     void BindShortcuts();
     // Shows the tool strip while the mouse rests at the left edge in full screen.
     void WatchLeftEdge();
+    // Esc: leaves full screen, or else shows the live picture again.
+    void OnEscape();
+    void UpdateEscape();
 
     Ui::StagoraClass m_ui;
     ToolView* m_pToolView = nullptr;
@@ -65,6 +70,7 @@ private:
     VideoView* m_pVideoView = nullptr;
     ControlPanel* m_pControlPanel = nullptr;
     FullScreenButton* m_pFullScreenButton = nullptr;
+    Gallery* m_pGallery = nullptr;
     int m_nLastRemarkType = kRemarkNoPen;
     QRect m_rcTool;
     QRect m_rcVideo;

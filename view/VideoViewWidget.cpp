@@ -61,6 +61,17 @@ bool VideoViewWidget::SetImage(QImage& image, int64_t llCaptureUs, const QSize& 
 {
     if (image.isNull())
         return false;
+    if (m_fnDivert) {
+        m_fnDivert(image, llCaptureUs);
+        return true;
+    }
+    return SetPicture(image, llCaptureUs, szPicture);
+}
+
+bool VideoViewWidget::SetPicture(QImage& image, int64_t llCaptureUs, const QSize& szPicture)
+{
+    if (image.isNull())
+        return false;
     const QSize szFull = szPicture.isEmpty() ? image.size() : szPicture;
     if (szFull.width() != m_nImageWidth || szFull.height() != m_nImageHeight) {
         m_nImageWidth = szFull.width();

@@ -38,6 +38,8 @@ bool CommandLine::Parse(const QStringList& args)
             m_bListDevices = true;
         } else if (a == QLatin1String("--demo")) {
             m_bDemo = true;
+        } else if (a == QLatin1String("--virtual-camera")) {
+            m_bVirtualCamera = true;
         } else if (a == QLatin1String("--device")) {
             if (!takeValue(m_strDevice))
                 return false;
@@ -90,6 +92,9 @@ QString CommandLine::HelpText()
         "  --grab FILE         open the camera, write its first picture to FILE\n"
         "                      (PNG or JPEG by the file's ending) and exit\n"
         "  --lang zh|en        show the interface in Chinese or English\n"
+        "  --virtual-camera    offer the picture, with its remarks, to video-call\n"
+        "                      programs as the PipeWire camera \"Stagora\"; says why\n"
+        "                      on standard error when it cannot\n"
         "\n"
         "Environment:\n"
         "  STAGORA_LANG        zh or en: the interface language when --lang is not\n"

@@ -19,12 +19,14 @@ class QTimer;
 class SettingPanel;
 class ToolView;
 class VideoView;
+class VirtualCamera;
 
 // The main window: tool box (left, top), setting panel (left, bottom), video
 // view (right, top) and control strip (right, bottom), placed by hand around two
 // separator lines, with the panels' signals wired to their receivers. Full
 // screen is a button over the picture's corner (shown on hover), F11 or a
-// double-click on the picture.
+// double-click on the picture; the camera for video calls is switched by the
+// button beside it.
 class Stagora : public QMainWindow
 {
     Q_OBJECT
@@ -40,6 +42,8 @@ public:
     PresenterStrip* GetPresenterStrip() const { return m_pStrip; }
     VideoView* GetVideoView() const { return m_pVideoView; }
     Gallery* GetGallery() const { return m_pGallery; }
+    // The camera for video calls; switched on at start when the user left it on.
+    VirtualCamera* GetVirtualCamera() const { return m_pVirtualCamera; }
     // Milliseconds the mouse must rest at the left edge before the tool
     // strip shows in full screen.
     static constexpr int kEdgeRestMs = 300;
@@ -71,6 +75,7 @@ private:
     ControlPanel* m_pControlPanel = nullptr;
     FullScreenButton* m_pFullScreenButton = nullptr;
     Gallery* m_pGallery = nullptr;
+    VirtualCamera* m_pVirtualCamera = nullptr; // created after the view, so that it outlives it
     int m_nLastRemarkType = kRemarkNoPen;
     QRect m_rcTool;
     QRect m_rcVideo;

@@ -18,6 +18,7 @@
 #include "view/VideoViewWidget.h"
 #include "view/ViewRecorder.h"
 #include "view/split/SplitScreen.h"
+#include "virtualcamera/VirtualCamera.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -91,6 +92,7 @@ VideoView::~VideoView()
     // Stops a recording without calling back into the window, which is
     // itself being torn down.
     m_pRecorder.reset();
+    SetVirtualCamera(nullptr);
     m_pTools.reset();
     m_pSession->Release();
 }
@@ -216,6 +218,8 @@ void VideoView::ShowMessage(const QString& strText)
     m_pMessage->setText(strText);
     m_pMessage->setVisible(!strText.isEmpty());
     PlaceMessage();
+    if (m_pVirtualCamera)
+        m_pVirtualCamera->SetMessage(strText);
 }
 
 void VideoView::PlaceMessage()
@@ -265,7 +269,9 @@ void VideoView::ShowFullIfShort(const QSize& szNeeded)
 
 QSize VideoView::NeededPictureSize() const
 {
-    if (m_bFullSizeWanted || m_pRecorder->IsRecording())
+    // A recording and a streaming virtual camera take every picture in full.
+    if (m_bFullSizeWanted || m_pRecorder->IsRecording()
+        || (m_pVirtualCamera && m_pVirtualCamera->GetState() == VirtualCamera::State::Streaming))
         return QSize();
     QSize szShown = GetRenderWidget()->size();
     if (szShown.isEmpty())
@@ -496,6 +502,7 @@ void VideoView::ToggleRecording()
 void VideoView::RunSettingDialog()
 {
     SettingDlg dlg(m_pSettings, m_pDeviceMgr);
+    dlg.SetVirtualCamera(m_pVirtualCamera);
     dlg.exec();
     m_pTools->ApplySpotDarkness();
     // Another camera or another picture size opens the camera again at once;
@@ -557,4 +564,24 @@ void VideoView::SetPresenting(bool bOn)
     m_pViewWidget->setAutoFillBackground(bOn);
     m_pRecorder->PlaceBadge();
     RefitFrozenPicture();
+}
+
+void VideoView::SetVirtualCamera(VirtualCamera* pCamera)
+{
+    if (m_pVirtualCamera)
+        m_pVirtualCamera->SetPictureSource(nullptr);
+    m_pVirtualCamera = pCamera;
+    if (!pCamera) {
+        GetRender()->SetOutputSink(nullptr, nullptr);
+        return;
+    }
+    GetRender()->SetOutputSink(
+        [pCamera](const QImage& output, int64_t llCaptureUs) { pCamera->OfferPicture(output, llCaptureUs); },
+        [pCamera] { return pCamera->GetState() == VirtualCamera::State::Streaming; });
+    pCamera->SetPictureSource([this](int64_t* pllCaptureUs) {
+        const QImage* pOutput = GetRender()->GetOutputPixmap();
+        *pllCaptureUs = GetRender()->GetOutputTime();
+        return pOutput ? *pOutput : QImage();
+    });
+    pCamera->SetMessage(GetMessage());
 }

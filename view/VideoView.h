@@ -32,6 +32,7 @@ class StillPicture;
 class VideoRenderWidget;
 class VideoViewWidget;
 class ViewRecorder;
+class VirtualCamera;
 
 // The central view: shows the picture of its camera session, turns the
 // panels' control and setting codes into camera commands, software effects,
@@ -113,6 +114,10 @@ public:
     QSize NeededPictureSize() const;
     // Size of the picture on screen as the camera handed it.
     QSize GetShownPictureSize() const;
+    // Publishes every output picture, and the message over the picture,
+    // through pCamera, which the settings dialog offers too (null: none).
+    // The camera outlives the view.
+    void SetVirtualCamera(VirtualCamera* pCamera);
     // A white or black board in place of the camera picture (Off: the
     // camera again). The board has the camera picture's size (1920x1080
     // without one); its remarks are kept for the next time it is shown, and
@@ -230,4 +235,5 @@ private:
     BlankPage m_eBlankPage = BlankPage::Off;
     bool m_bPresenting = false;
     bool m_bFullSizeWanted = false;
+    VirtualCamera* m_pVirtualCamera = nullptr;
 };

@@ -138,18 +138,6 @@ int FakeV4l2Io::Open(const std::string& strPath, int)
     return Fail(ENOENT);
 }
 
-FakeV4l2Io::~FakeV4l2Io()
-{
-    for (int n = 0; n < 500; ++n) {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            if (m_openFds.empty())
-                return;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-}
-
 int FakeV4l2Io::Close(int fd)
 {
     std::lock_guard<std::mutex> lock(m_mutex);

@@ -25,10 +25,6 @@
 class FakeV4l2Io : public V4l2Io
 {
 public:
-    // Waits (a few seconds at most) for a camera released on its worker to
-    // close its device: the worker must not outlive what it talks to.
-    ~FakeV4l2Io() override;
-
     struct Node
     {
         std::string strPath;

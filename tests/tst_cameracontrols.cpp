@@ -20,6 +20,7 @@
 #include "support/JpegSamples.h"
 #include "support/ModalAnswer.h"
 #include "support/ScopedSettings.h"
+#include "view/CameraSession.h"
 #include "view/ControlCode.h"
 #include "view/SettingCode.h"
 #include "view/VideoView.h"
@@ -345,31 +346,33 @@ void TestCameraControls::sizeChangeWhileRequestStalls()
         QTRY_COMPARE(io.StalledRequests(), 1);
 
         // Another picture size: the camera is released and opened again at
-        // once, from the dialog's OK on.
-        GuiThreadHold hold;
+        // once. The released camera still holds the device: the window says
+        // why it waits rather than open it twice.
         bool bAnswered = false;
         ModalAnswer::Schedule([&](QWidget* pDialog) {
             bAnswered = true;
             pDialog->findChild<QComboBox*>("sizeCB")->setCurrentIndex(1);
-            hold.Start();
             pDialog->findChild<QPushButton*>("okButton")->click();
         });
         view.OnSetControlHappend(kSettingDialog);
         QVERIFY(bAnswered);
-        QTest::qWait(50);
-        hold.Stop();
-        QVERIFY(hold.KnowsWaiting());
-        QVERIFY2(hold.LongestMs() < 100, qPrintable(QStringLiteral("the window stood still for %1 ms").arg(hold.LongestMs())));
-        // The released camera still holds the device: the view says why it
-        // waits rather than open it twice.
         QVERIFY(!view.GetCamera());
         QCOMPARE(view.GetMessage(), CameraErrorText::Window(CameraError::Closing));
         QCOMPARE(io.OpenDescriptors(), 1);
 
+        // The window goes on while it waits and when it opens the camera.
+        GuiThreadHold hold;
+        hold.Start();
+        QVERIFY(hold.KnowsWaiting());
+        QTest::qWait(2 * CameraSession::kReopenIntervalMs);
+        QVERIFY(!view.GetCamera());
         // The camera answers: the released one ends its request and closes
         // the device, and the view opens the camera at the new size.
         io.AnswerControls();
         QTRY_VERIFY(view.GetCamera());
+        QTest::qWait(50);
+        hold.Stop();
+        QVERIFY2(hold.LongestMs() < 100, qPrintable(QStringLiteral("the window stood still for %1 ms").arg(hold.LongestMs())));
         QVERIFY(view.GetMessage().isEmpty());
         QCOMPARE(io.m_nSetWidth, 320u);
         QCOMPARE(io.OpenDescriptors(), 1);

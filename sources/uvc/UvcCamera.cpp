@@ -105,11 +105,12 @@ CameraError UvcCamera::Open(unsigned int nFormatIndex)
 
 void UvcCamera::Stop()
 {
-    m_bStopping = true; // a job under way ends after its current write
-    m_commands.Stop();  // waits for that write, drops the jobs not yet run
+    m_bStopping = true; // a job under way ends after its current request
     m_bRunning = false;
+    // The stream first: it does not wait for a stalled control request.
     if (m_pDevice)
         m_pDevice->Stop(); // joins the capture thread: no OnSample after this
+    m_commands.Stop();     // waits for that request, drops the jobs not yet run
     std::lock_guard<std::mutex> lock(m_notifyMutex);
     m_fnNotify = nullptr;
 }

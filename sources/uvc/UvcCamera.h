@@ -86,9 +86,10 @@ public:
     bool LockFrame(unsigned char** ppBuffer, int* pnSize, int* pnWidth, int* pnHeight) override;
     void UnlockFrame() override;
     bool IsOpen() override;
-    // Returns at once when no control request is under way, or when the
-    // retirer takes over the end: the capture stops there, and the device
-    // closes once the request has ended. No notification follows.
+    // Ends the camera on the caller's thread when no control job is under
+    // way. Otherwise the retirer, when there is one, takes over and this
+    // returns at once: the stream is stopped on its thread, and the device
+    // closed once the request has ended. No notification follows either way.
     void Release() override;
     bool AutoFocus() override;
     bool LampOn() override;

@@ -85,6 +85,7 @@ private:
 
     Backend m_backend;
     std::vector<Node> m_vecEntries;
-    // Shared only with the cameras' weak references: ends with the list.
+    // Shared only with weak references (the cameras', the open jobs'): ends
+    // with the list.
     std::shared_ptr<RetiredCameras> m_pRetired;
 };

@@ -149,8 +149,8 @@ void UvcCamera::OnSample(const CaptureSample& sample)
     ++m_nDecodes;
     const uint64_t nViewSize = m_nViewSize.load();
     const bool bDecoded = bRaw ? picture.raw.Convert(sample.pData, sample.nLength, m_ePixels, m_nWidth, m_nHeight)
-                               : picture.decoder.DecodeAtLeast(sample.pData, sample.nLength, int(nViewSize >> 32),
-                                                               int(nViewSize & 0xFFFFFFFFu));
+                               : picture.decoder.DecodeToSize(sample.pData, sample.nLength, int(nViewSize >> 32),
+                                                              int(nViewSize & 0xFFFFFFFFu));
     picture.bScaled = bDecoded && !bRaw && picture.decoder.Width() < picture.decoder.FullWidth();
     if (picture.bScaled)
         picture.vecSample.assign(sample.pData, sample.pData + sample.nLength);

@@ -259,12 +259,12 @@ MjpegDecoder::TurboResult MjpegDecoder::DecodePlanes(const uint8_t* pData, unsig
     const uint8_t* const apDecoded[3] = {apPlanes[0], apPlanes[1], apPlanes[2]};
     if (!m_planeScaler.Scale(apDecoded, anStrides, nSubsamp, sw, sh, nWidth, nHeight))
         return TurboResult::Refused;
-    // The shrunk planes have chroma at full resolution: converted without
-    // upsampling.
+    // Only the small picture is converted (its chroma upsampled as a full
+    // decode does).
     const unsigned char* apSmall[3] = {m_planeScaler.Planes()[0], m_planeScaler.Planes()[1],
                                        m_planeScaler.Planes()[2]};
-    if (tjDecodeYUVPlanes(h, apSmall, m_planeScaler.Strides(), bGrey ? TJSAMP_GRAY : TJSAMP_444, pTarget, nWidth,
-                          nWidth * 4, nHeight, TJPF_BGRA, kTurboFlags)
+    if (tjDecodeYUVPlanes(h, apSmall, m_planeScaler.Strides(), nSubsamp, pTarget, nWidth, nWidth * 4, nHeight,
+                          TJPF_BGRA, kTurboFlags)
         != 0)
         return TurboResult::Refused;
     return TurboResult::Decoded;

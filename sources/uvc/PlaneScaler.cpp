@@ -56,24 +56,27 @@ bool PlaneScaler::Scale(const uint8_t* const apPlanes[3], const int anStrides[3]
     if (eSource == AV_PIX_FMT_NONE || nTargetWidth <= 0 || nTargetHeight <= 0 || nTargetWidth > nWidth
         || nTargetHeight > nHeight)
         return false;
-    const bool bGrey = nSubsamp == TJSAMP_GRAY;
     const int anKey[5] = {nWidth, nHeight, nTargetWidth, nTargetHeight, nSubsamp};
     if (!m_pSws || !std::equal(anKey, anKey + 5, m_anKey)) {
         Free();
-        m_pSws = sws_getContext(nWidth, nHeight, eSource, nTargetWidth, nTargetHeight,
-                                bGrey ? AV_PIX_FMT_GRAY8 : AV_PIX_FMT_YUV444P, SWS_AREA | SWS_ACCURATE_RND, nullptr,
+        m_pSws = sws_getContext(nWidth, nHeight, eSource, nTargetWidth, nTargetHeight, eSource, SWS_AREA, nullptr,
                                 nullptr, nullptr);
-        const int nStride = (nTargetWidth + kAlign - 1) / kAlign * kAlign;
-        const size_t nPlane = size_t(nStride) * size_t(nTargetHeight);
-        m_pBuffer = m_pSws ? static_cast<uint8_t*>(av_malloc(nPlane * 3 + kSlack)) : nullptr;
+        // Rows padded to whole vector blocks, planes as tall as
+        // libjpeg-turbo reads them.
+        size_t anOffset[4] = {0, 0, 0, 0};
+        for (int i = 0; i < 3; ++i) {
+            const int nPlaneWidth = i > 0 && nSubsamp == TJSAMP_GRAY ? 0 : tjPlaneWidth(i, nTargetWidth, nSubsamp);
+            const int nRows = nPlaneWidth > 0 ? tjPlaneHeight(i, nTargetHeight, nSubsamp) : 0;
+            m_anStrides[i] = (nPlaneWidth + kAlign - 1) / kAlign * kAlign;
+            anOffset[i + 1] = anOffset[i] + size_t(m_anStrides[i]) * size_t(std::max(nRows, 0));
+        }
+        m_pBuffer = m_pSws ? static_cast<uint8_t*>(av_mallocz(anOffset[3] + kSlack)) : nullptr;
         if (!m_pBuffer) {
             Free();
             return false;
         }
-        for (int i = 0; i < 3; ++i) {
-            m_apPlanes[i] = m_pBuffer + nPlane * size_t(i);
-            m_anStrides[i] = nStride;
-        }
+        for (int i = 0; i < 3; ++i)
+            m_apPlanes[i] = m_pBuffer + anOffset[i];
         std::copy(anKey, anKey + 5, m_anKey);
     }
     uint8_t* apTarget[3] = {const_cast<uint8_t*>(m_apPlanes[0]), const_cast<uint8_t*>(m_apPlanes[1]),

@@ -8,11 +8,12 @@ struct SwsContext;
 
 // Shrinks the luma and chroma planes of a decoded JPEG (libjpeg-turbo's
 // planar layout, any of its chroma subsamplings) by area averaging
-// (libswscale's area filter), straight to a smaller size with chroma at full
-// resolution (4:4:4), or the luma plane alone for a grey picture. The planes
-// are shrunk before any colour conversion: a byte a sample instead of the
-// four of a BGRA picture. The context and the planes are kept while the sizes
-// stay the same.
+// (libswscale's area filter), straight to a smaller size with the same
+// subsampling, in libjpeg-turbo's layout for that size (tjPlaneWidth,
+// tjPlaneHeight), ready for its colour conversion. The planes are shrunk
+// before any colour conversion and chroma upsampling: a byte a sample, half
+// of them or fewer chroma, instead of the four bytes of a BGRA pixel. The
+// context and the planes are kept while the sizes stay the same.
 class PlaneScaler
 {
 public:
@@ -27,8 +28,8 @@ public:
     // for an unknown subsampling or a target larger than the picture.
     bool Scale(const uint8_t* const apPlanes[3], const int anStrides[3], int nSubsamp, int nWidth, int nHeight,
                int nTargetWidth, int nTargetHeight);
-    // The shrunk planes (Y, Cb, Cr at the full target size, or Y alone for
-    // grey), rows Strides() bytes apart, valid until the next Scale.
+    // The shrunk planes (Y, Cb, Cr, or Y alone for grey), rows Strides()
+    // bytes apart, valid until the next Scale.
     const uint8_t* const* Planes() const { return m_apPlanes; }
     const int* Strides() const { return m_anStrides; }
 

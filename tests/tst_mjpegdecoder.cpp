@@ -228,6 +228,7 @@ void TestMjpegDecoder::decodesEachSubsampling_data()
         // subsampling (4:2:0 chroma is enlarged to it), and to a quarter.
         QTest::addRow("%s to 130x77", kind.pszName) << kind.nSubsampling << QSize(130, 77);
         QTest::addRow("%s to 50x30", kind.pszName) << kind.nSubsampling << QSize(50, 30);
+        QTest::addRow("%s to 200x77, shorter only", kind.pszName) << kind.nSubsampling << QSize(200, 77);
     }
 }
 

@@ -10,9 +10,12 @@
 // The view is 929 pixels wide, the size the picture gets in a 1366 x 768
 // window; the widget keeps the picture's aspect ratio. Measured: the whole
 // path without remarks, with a few remarks drawn, and its parts; each with
-// the sample decoded in full (as before) and decoded for the view (the
-// scale the camera now picks for the view's size, MjpegDecoder::ScaleFor;
-// the remarks stay at the full size and are shrunk onto the picture).
+// the sample decoded in full (as at first), decoded at the scale the camera
+// picked for the view's size before it decoded to the view's size
+// (MjpegDecoder::DecodeAtLeast, the view shrinking the rest in BGRA), and
+// decoded to the view's size as the camera does now (DecodeToSize: planes
+// shrunk before the colour conversion, the view drawing 1:1). The remarks
+// stay at the full size and are shrunk onto the picture.
 
 #include "BenchSupport.h"
 
@@ -50,20 +53,27 @@ struct Parts
     double Total() const { return dDecode + dHandOver + dPaint; }
 };
 
+// How a sample is decoded for the view.
+enum class Way {
+    Full,     // in full
+    AtLeast,  // at the scale picked for the view's size, shrunk in the paint
+    ViewSize, // to the view's size by way of the planes
+};
+constexpr int kWays = 3;
+
 // kRounds passes over the samples through decoder, viewport and paint;
-// processor ms per picture of each part. With bForView the decoder decodes
-// at the scale the view picks for its size (as the camera does for the
-// view), otherwise in full.
-Parts ShowAll(MjpegDecoder& decoder, VideoViewWidget& view, const std::vector<Sample>& samples, bool bForView,
-              bool* pbOk)
+// processor ms per picture of each part.
+Parts ShowAll(MjpegDecoder& decoder, VideoViewWidget& view, const std::vector<Sample>& samples, Way eWay, bool* pbOk)
 {
     Parts parts;
     VideoRenderWidget* pWidget = view.GetRenderWidget();
     for (int r = 0; r < kRounds; ++r) {
         for (const Sample& s : samples) {
             const double t0 = ThreadCpuMs();
-            const QSize szNeeded = bForView ? pWidget->size() : QSize();
-            const bool bDecoded = decoder.DecodeAtLeast(s.data(), s.size(), szNeeded.width(), szNeeded.height());
+            const QSize szNeeded = eWay == Way::Full ? QSize() : pWidget->size();
+            const bool bDecoded = eWay == Way::ViewSize
+                ? decoder.DecodeToSize(s.data(), s.size(), szNeeded.width(), szNeeded.height())
+                : decoder.DecodeAtLeast(s.data(), s.size(), szNeeded.width(), szNeeded.height());
             const double t1 = ThreadCpuMs();
             QImage image = CameraFrame::Wrap(decoder.Buffer(), decoder.Capacity(), decoder.Width(), decoder.Height());
             *pbOk = bDecoded && !image.isNull()
@@ -127,58 +137,55 @@ int main(int argc, char* argv[])
         MjpegDecoder decoder;
         const QStringList lTool{"-vf", QString("scale=%1:%2:flags=area").arg(kViewWidth).arg(nViewHeight),
                                 "-pix_fmt", "bgra"};
-        std::vector<double> vecTool, vecDecode, vecHandOver, vecPaint, vecTotal, vecRemarks;
-        std::vector<double> vecViewDecode, vecViewHandOver, vecViewPaint, vecViewTotal, vecViewRemarks;
-        QSize szDecoded;
+        std::vector<double> vecTool;
+        std::vector<double> vecDecode[kWays], vecHandOver[kWays], vecPaint[kWays], vecTotal[kWays], vecRemarks[kWays];
+        QSize szDecoded[kWays];
         for (int i = 0; i < kRepeats && bOk; ++i) {
             const double dTool = ToolMsPerSample(strStream, kFrames, kToolLoops, lTool);
             if (dTool > 0)
                 vecTool.push_back(dTool);
+            for (int k = 0; k < kWays; ++k) {
+                const Way eWay = Way(k);
+                view.GetRenderWidget()->ClearRemarks();
+                const Parts parts = ShowAll(decoder, view, samples, eWay, &bOk);
+                szDecoded[k] = QSize(decoder.Width(), decoder.Height());
+                vecDecode[k].push_back(parts.dDecode);
+                vecHandOver[k].push_back(parts.dHandOver);
+                vecPaint[k].push_back(parts.dPaint);
+                vecTotal[k].push_back(parts.Total());
+                // The same with remarks: a red line and a box over part of the page.
+                view.GetRenderWidget()->GetRender()->SetRemarkType(1);
+                view.GetRenderWidget()->SetPen(QPen(Qt::red, 5));
+                DrawLine(view.GetRenderWidget(), QPoint(100, 100), QPoint(400, 300));
+                view.GetRenderWidget()->GetRender()->SetRemarkType(5);
+                DrawLine(view.GetRenderWidget(), QPoint(500, 50), QPoint(800, 250));
+                vecRemarks[k].push_back(ShowAll(decoder, view, samples, eWay, &bOk).Total());
+            }
             view.GetRenderWidget()->ClearRemarks();
-            const Parts plain = ShowAll(decoder, view, samples, false, &bOk);
-            vecDecode.push_back(plain.dDecode);
-            vecHandOver.push_back(plain.dHandOver);
-            vecPaint.push_back(plain.dPaint);
-            vecTotal.push_back(plain.Total());
-            // The same with remarks: a red line and a box over part of the page.
-            view.GetRenderWidget()->GetRender()->SetRemarkType(1);
-            view.GetRenderWidget()->SetPen(QPen(Qt::red, 5));
-            DrawLine(view.GetRenderWidget(), QPoint(100, 100), QPoint(400, 300));
-            view.GetRenderWidget()->GetRender()->SetRemarkType(5);
-            DrawLine(view.GetRenderWidget(), QPoint(500, 50), QPoint(800, 250));
-            vecRemarks.push_back(ShowAll(decoder, view, samples, false, &bOk).Total());
-            view.GetRenderWidget()->ClearRemarks();
-            const Parts forView = ShowAll(decoder, view, samples, true, &bOk);
-            szDecoded = QSize(decoder.Width(), decoder.Height());
-            vecViewDecode.push_back(forView.dDecode);
-            vecViewHandOver.push_back(forView.dHandOver);
-            vecViewPaint.push_back(forView.dPaint);
-            vecViewTotal.push_back(forView.Total());
-            view.GetRenderWidget()->GetRender()->SetRemarkType(1);
-            DrawLine(view.GetRenderWidget(), QPoint(100, 100), QPoint(400, 300));
-            vecViewRemarks.push_back(ShowAll(decoder, view, samples, true, &bOk).Total());
         }
         bAllOk = bAllOk && bOk;
         const double dTool = vecTool.size() == size_t(kRepeats) ? Median(vecTool) : -1;
-        const double dTotal = Median(vecTotal);
-        const double dViewTotal = Median(vecViewTotal);
-        auto ratio = [dTool](double d) { return dTool > 0 ? d / dTool : -1.0; };
         std::printf("%dx%d -> %dx%d (%.0f KB a sample)\n", w, h, kViewWidth, nViewHeight, MeanBytes(samples) / 1024);
-        std::printf("  %-36s %10s %12s\n", "", "full decode", QString("for the view").toUtf8().constData());
-        std::printf("  %-36s %10s %12s\n", "decoded at", QString("%1x%2").arg(w).arg(h).toUtf8().constData(),
-                    QString("%1x%2").arg(szDecoded.width()).arg(szDecoded.height()).toUtf8().constData());
-        std::printf("  %-36s %10.2f %12.2f\n", "decode (libjpeg-turbo)", Median(vecDecode), Median(vecViewDecode));
-        std::printf("  %-36s %10.2f %12.2f\n", "hand-over to the view (one copy)", Median(vecHandOver),
-                    Median(vecViewHandOver));
-        std::printf("  %-36s %10.2f %12.2f\n", "paint: compose, shrink, draw", Median(vecPaint), Median(vecViewPaint));
-        std::printf("  %-36s %10.2f %12.2f\n", "whole path", dTotal, dViewTotal);
-        std::printf("  %-36s %10.2f %12.2f\n", "whole path with remarks drawn", Median(vecRemarks),
-                    Median(vecViewRemarks));
-        if (dTool > 0)
-            std::printf("  %-36s %10.2f   (whole path / tool: %.2f full, %.2f for the view)\n\n",
-                        "ffmpeg -threads 1, area scale", dTool, ratio(dTotal), ratio(dViewTotal));
-        else
+        std::printf("  %-36s %12s %12s %12s\n", "", "full decode", "at least", "view size");
+        auto row = [](const char* pszName, std::vector<double>* pvec) {
+            std::printf("  %-36s %12.2f %12.2f %12.2f\n", pszName, Median(pvec[0]), Median(pvec[1]), Median(pvec[2]));
+        };
+        std::printf("  %-36s", "decoded at");
+        for (const QSize& sz : szDecoded)
+            std::printf(" %12s", QString("%1x%2").arg(sz.width()).arg(sz.height()).toUtf8().constData());
+        std::printf("\n");
+        row("decode (libjpeg-turbo)", vecDecode);
+        row("hand-over to the view (one copy)", vecHandOver);
+        row("paint: compose, shrink, draw", vecPaint);
+        row("whole path", vecTotal);
+        row("whole path with remarks drawn", vecRemarks);
+        if (dTool > 0) {
+            std::printf("  %-36s %12.2f\n", "ffmpeg -threads 1, area scale", dTool);
+            std::printf("  %-36s %12.2f %12.2f %12.2f\n\n", "whole path / tool", Median(vecTotal[0]) / dTool,
+                        Median(vecTotal[1]) / dTool, Median(vecTotal[2]) / dTool);
+        } else {
             std::printf("  ffmpeg tool                       n/a\n\n");
+        }
     }
     if (!bAllOk)
         std::printf("WARNING: some samples failed to decode or show\n");

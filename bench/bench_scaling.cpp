@@ -281,9 +281,12 @@ int main(int argc, char* argv[])
         std::printf("  %-44s %d of %d channels (%.3f %%) differ from the exact 8-bit ones, by at most %d\n", "",
                     nDiffer, 3 * w * h, 100.0 * nDiffer / (3.0 * w * h), nMost);
         // The page as a camera sends it (Motion-JPEG, 4:2:2, quantiser 4):
-        // decoded in full and shrunk, as the view did, and decoded by
+        // decoded in full and shrunk, as the view did; decoded by
         // libjpeg-turbo at the smallest of its scales that is still at least
-        // the shown size, then shrunk the rest of the way, as the view does.
+        // the shown size, then shrunk the rest of the way; and decoded to its
+        // planes at that scale, the planes shrunk to the shown size before
+        // the colour conversion, as the camera now does for the view (the
+        // copy of that picture stands for the view's 1:1 draw).
         std::vector<uint8_t> vecJpeg;
         MjpegEncoder encoder(4, MjpegEncoder::Chroma::Yuv422);
         const QImage bgra = page.convertToFormat(QImage::Format_RGB32);
@@ -293,17 +296,24 @@ int main(int argc, char* argv[])
             // shrink after it (asked for as exactly half the size).
             const int w2 = MjpegDecoder::ScaledSide(src.width(), 2);
             const int h2 = MjpegDecoder::ScaledSide(src.height(), 2);
-            const struct { const char* pszName; int nMinWidth, nMinHeight; } ways[] = {
-                {"JPEG: full decode + AreaScaler (before)", 0, 0},
-                {"JPEG: view's decode scale + AreaScaler (now)", w, h},
-                {"JPEG: 1/2 decode + AreaScaler", w2, h2}};
+            const struct { const char* pszName; int nMinWidth, nMinHeight; bool bExact; } ways[] = {
+                {"JPEG: full decode + AreaScaler (before)", 0, 0, false},
+                {"JPEG: decode scale for the view + AreaScaler", w, h, false},
+                {"JPEG: 1/2 decode + AreaScaler", w2, h2, false},
+                {"JPEG: planes shrunk to the view's size (now)", w, h, true}};
             double dBefore = 0;
             for (const auto& way : ways) {
                 dMs = TimeMs([&] {
-                    if (decoder.DecodeAtLeast(vecJpeg.data(), vecJpeg.size(), way.nMinWidth, way.nMinHeight))
-                        scaler.Scale(CameraFrame::Wrap(decoder.Buffer(), decoder.Capacity(), decoder.Width(),
-                                                       decoder.Height()),
-                                     w, h, out);
+                    const bool bDecoded = way.bExact
+                        ? decoder.DecodeToSize(vecJpeg.data(), vecJpeg.size(), way.nMinWidth, way.nMinHeight)
+                        : decoder.DecodeAtLeast(vecJpeg.data(), vecJpeg.size(), way.nMinWidth, way.nMinHeight);
+                    // A picture already at the shown size is shown as it is.
+                    const QImage decoded = CameraFrame::Wrap(decoder.Buffer(), decoder.Capacity(), decoder.Width(),
+                                                             decoder.Height());
+                    if (bDecoded && decoded.size() == QSize(w, h))
+                        out = decoded.copy();
+                    else if (bDecoded)
+                        scaler.Scale(decoded, w, h, out);
                 });
                 const double dSsim = Ssim(Luma(out), reference);
                 if (way.nMinWidth == 0)

@@ -219,30 +219,44 @@ void TestMjpegDecoder::sizeChangesAndBufferOnlyGrows()
 void TestMjpegDecoder::decodesEachSubsampling_data()
 {
     QTest::addColumn<int>("subsampling");
-    QTest::newRow("4:4:4") << int(TJSAMP_444);
-    QTest::newRow("4:2:2") << int(TJSAMP_422);
-    QTest::newRow("4:2:0") << int(TJSAMP_420);
-    QTest::newRow("grey") << int(TJSAMP_GRAY);
+    QTest::addColumn<QSize>("size"); // asked of DecodeToSize; empty: Decode in full
+    const struct { const char* pszName; int nSubsampling; } kinds[] = {
+        {"4:4:4", TJSAMP_444}, {"4:2:2", TJSAMP_422}, {"4:2:0", TJSAMP_420}, {"grey", TJSAMP_GRAY}};
+    for (const auto& kind : kinds) {
+        QTest::addRow("%s", kind.pszName) << kind.nSubsampling << QSize();
+        // Shrunk by way of the planes: by less than the chroma's own
+        // subsampling (4:2:0 chroma is enlarged to it), and to a quarter.
+        QTest::addRow("%s to 130x77", kind.pszName) << kind.nSubsampling << QSize(130, 77);
+        QTest::addRow("%s to 50x30", kind.pszName) << kind.nSubsampling << QSize(50, 30);
+        QTest::addRow("%s to 200x77, shorter only", kind.pszName) << kind.nSubsampling << QSize(200, 77);
+    }
 }
 
 void TestMjpegDecoder::decodesEachSubsampling()
 {
     QFETCH(int, subsampling);
+    QFETCH(QSize, size);
     const int w = 200, h = 120; // not a multiple of the 16-pixel blocks
     const QImage source = Quadrants(w, h);
     const Bytes jpeg = JpegSamples::Turbo(source, subsampling);
     QVERIFY(!jpeg.empty());
     MjpegDecoder decoder;
-    QVERIFY(decoder.Decode(jpeg.data(), jpeg.size()));
+    QVERIFY(size.isEmpty() ? decoder.Decode(jpeg.data(), jpeg.size())
+                           : decoder.DecodeToSize(jpeg.data(), jpeg.size(), size.width(), size.height()));
     QCOMPARE(decoder.LastOutcome(), MjpegDecoder::Outcome::DecodedTurboJpeg);
-    QCOMPARE(QSize(decoder.Width(), decoder.Height()), QSize(w, h));
-    for (const QPoint& pt : QuadrantCentres(w, h)) {
-        QColor want = source.pixelColor(pt);
+    const QSize shown = size.isEmpty() ? QSize(w, h) : size;
+    QCOMPARE(QSize(decoder.Width(), decoder.Height()), shown);
+    QCOMPARE(QSize(decoder.FullWidth(), decoder.FullHeight()), QSize(w, h));
+    const QVector<QPoint> wanted = QuadrantCentres(w, h);
+    const QVector<QPoint> got = QuadrantCentres(shown.width(), shown.height());
+    for (int i = 0; i < wanted.size(); ++i) {
+        QColor want = source.pixelColor(wanted[i]);
         if (subsampling == TJSAMP_GRAY)
             want = Grey(want);
-        const QColor got = PixelAt(decoder, pt.x(), pt.y());
-        QVERIFY2(Near(got, want, 6), qPrintable(QString("%1 for %2 at %3,%4").arg(got.name(), want.name()).arg(pt.x()).arg(pt.y())));
-        QCOMPARE(got.alpha(), 255);
+        const QColor colour = PixelAt(decoder, got[i].x(), got[i].y());
+        QVERIFY2(Near(colour, want, 6),
+                 qPrintable(QString("%1 for %2 at %3,%4").arg(colour.name(), want.name()).arg(got[i].x()).arg(got[i].y())));
+        QCOMPARE(colour.alpha(), 255);
     }
 }
 
@@ -285,6 +299,7 @@ void TestMjpegDecoder::dropsDamagedSamples_data()
     QTest::addColumn<Bytes>("sample");
     QTest::addColumn<MjpegDecoder::Engine>("engine");
     QTest::addColumn<MjpegDecoder::Buffering>("buffering");
+    QTest::addColumn<QSize>("size"); // the damaged sample asked for at this size; empty: in full
     const Bytes good = JpegSamples::Halves(320, 240, Qt::yellow, Qt::cyan);
     const Bytes half(good.begin(), good.begin() + good.size() / 2);
     Bytes padded = half;
@@ -304,11 +319,15 @@ void TestMjpegDecoder::dropsDamagedSamples_data()
         {"ffmpeg", MjpegDecoder::Engine::FFmpegOnly, MjpegDecoder::Buffering::KeepPrevious},
     };
     for (const auto& d : decoders) {
-        QTest::addRow("%s cut at half", d.pszName) << half << d.eEngine << d.eBuffering;
-        QTest::addRow("%s cut and zero padded", d.pszName) << padded << d.eEngine << d.eBuffering;
-        QTest::addRow("%s end marker after lost data", d.pszName) << hole << d.eEngine << d.eBuffering;
+        QTest::addRow("%s cut at half", d.pszName) << half << d.eEngine << d.eBuffering << QSize();
+        QTest::addRow("%s cut and zero padded", d.pszName) << padded << d.eEngine << d.eBuffering << QSize();
+        QTest::addRow("%s end marker after lost data", d.pszName) << hole << d.eEngine << d.eBuffering << QSize();
         QTest::addRow("%s end marker missing", d.pszName) << Bytes(good.begin(), good.end() - 2) << d.eEngine
-                                                        << d.eBuffering;
+                                                        << d.eBuffering << QSize();
+        // Decoded to its planes and shrunk: damage is found the same way.
+        QTest::addRow("%s cut at half, shown smaller", d.pszName) << half << d.eEngine << d.eBuffering << QSize(150, 110);
+        QTest::addRow("%s end marker after lost data, shown smaller", d.pszName)
+            << hole << d.eEngine << d.eBuffering << QSize(150, 110);
     }
 }
 
@@ -319,13 +338,15 @@ void TestMjpegDecoder::dropsDamagedSamples()
     QFETCH(Bytes, sample);
     QFETCH(MjpegDecoder::Engine, engine);
     QFETCH(MjpegDecoder::Buffering, buffering);
+    QFETCH(QSize, size);
     MjpegDecoder decoder(engine, buffering);
     const Bytes before = JpegSamples::Halves(320, 240, Qt::red, Qt::blue);
     QVERIFY(decoder.Decode(before.data(), before.size()));
     const uint8_t* pBuffer = decoder.Buffer();
     const QByteArray pixels(reinterpret_cast<const char*>(pBuffer), 320 * 240 * 4);
 
-    QVERIFY(!decoder.Decode(sample.data(), sample.size()));
+    QVERIFY(size.isEmpty() ? !decoder.Decode(sample.data(), sample.size())
+                           : !decoder.DecodeToSize(sample.data(), sample.size(), size.width(), size.height()));
     QCOMPARE(decoder.LastOutcome(), MjpegDecoder::Outcome::Damaged);
     if (buffering == MjpegDecoder::Buffering::KeepPrevious) {
         // The picture before stays as it was, buffer and size.

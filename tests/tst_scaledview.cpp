@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Stagora developers
-// The view over a USB camera that decodes its Motion-JPEG samples no larger
-// than the view needs: which size reaches the screen for which view, that the
+// The view over a USB camera that decodes its Motion-JPEG samples to the size
+// the view needs: which size reaches the screen for which view, that the
 // screen stays as sharp as from the full picture, and that snapshots and
 // recordings still get the full picture.
 #include "sources/CameraFrame.h"
@@ -129,6 +129,7 @@ private slots:
 
     void decodeScale_data();
     void decodeScale();
+    void screenAsSharpAsFromTheFullPicture_data();
     void screenAsSharpAsFromTheFullPicture();
     void snapshotAndRecordingGetTheFullPicture();
     void frozenPictureCostsNoDecoding();
@@ -145,24 +146,41 @@ void TestScaledView::decodeScale_data()
     QTest::addColumn<QSize>("camera");
     QTest::addColumn<QSize>("view");
     QTest::addColumn<double>("zoom");
+    QTest::addColumn<int>("turns"); // quarter turns of the view's rotate button
     QTest::addColumn<QSize>("shown"); // the picture the camera hands to the screen
 
-    QTest::newRow("8 MP in a 929 px view: 1/2") << QSize(3264, 2448) << QSize(929, 697) << 1.0 << QSize(1632, 1224);
-    QTest::newRow("8 MP in a 400 px view: 1/4") << QSize(3264, 2448) << QSize(400, 300) << 1.0 << QSize(816, 612);
-    QTest::newRow("1080p in a 600 px view: 1/2") << QSize(1920, 1080) << QSize(600, 338) << 1.0 << QSize(960, 540);
+    // The camera hands the picture at the size of the view's picture (the
+    // view keeps the camera's shape: 929 x 697 shows 929 x 696 of a 4:3
+    // camera), decoded at 1/2, 1/4 or 1/8 where that is still at least 1.5
+    // times the size, its planes shrunk the rest of the way.
+    QTest::newRow("8 MP in a 929 px view: 1/2, planes shrunk")
+        << QSize(3264, 2448) << QSize(929, 697) << 1.0 << 0 << QSize(929, 696);
+    QTest::newRow("8 MP in a 400 px view: 1/4, planes shrunk")
+        << QSize(3264, 2448) << QSize(400, 300) << 1.0 << 0 << QSize(400, 300);
+    QTest::newRow("1080p in a 600 px view: 1/2, planes shrunk")
+        << QSize(1920, 1080) << QSize(600, 338) << 1.0 << 0 << QSize(600, 337);
     QTest::newRow("1080p in a 480 px view: 1/4, exactly its size")
-        << QSize(1920, 1080) << QSize(480, 270) << 1.0 << QSize(480, 270);
-    // Half the size would be shrunk by less than 1.5 the rest of the way:
-    // blurred twice, so the full picture is decoded.
-    QTest::newRow("1080p in a 929 px view: full") << QSize(1920, 1080) << QSize(929, 523) << 1.0 << QSize(1920, 1080);
-    QTest::newRow("5 MP in a 929 px view: full") << QSize(2592, 1944) << QSize(929, 697) << 1.0 << QSize(2592, 1944);
-    QTest::newRow("5 MP in a 600 px view: 1/2") << QSize(2592, 1944) << QSize(600, 450) << 1.0 << QSize(1296, 972);
+        << QSize(1920, 1080) << QSize(480, 270) << 1.0 << 0 << QSize(480, 270);
+    // Half the size would be shrunk by less than 1.5 the rest of the way
+    // (blurred twice): the full planes are shrunk.
+    QTest::newRow("1080p in a 929 px view: full planes shrunk")
+        << QSize(1920, 1080) << QSize(929, 523) << 1.0 << 0 << QSize(929, 522);
+    QTest::newRow("5 MP in a 929 px view: full planes shrunk")
+        << QSize(2592, 1944) << QSize(929, 697) << 1.0 << 0 << QSize(929, 696);
+    QTest::newRow("5 MP in a 600 px view: 1/2, planes shrunk")
+        << QSize(2592, 1944) << QSize(600, 450) << 1.0 << 0 << QSize(600, 450);
+    // Turned, the view is 522 x 697 and the picture is turned after it comes.
+    QTest::newRow("5 MP turned a quarter in a 929 px view")
+        << QSize(2592, 1944) << QSize(929, 697) << 1.0 << 1 << QSize(697, 522);
     // The digital zoom enlarges a part of the picture: more pixels needed.
-    QTest::newRow("8 MP zoomed 2x: full") << QSize(3264, 2448) << QSize(929, 697) << 2.0 << QSize(3264, 2448);
-    QTest::newRow("8 MP in a 400 px view zoomed 2x: 1/2")
-        << QSize(3264, 2448) << QSize(400, 300) << 2.0 << QSize(1632, 1224);
+    QTest::newRow("8 MP zoomed 2x: full planes shrunk")
+        << QSize(3264, 2448) << QSize(929, 697) << 2.0 << 0 << QSize(1858, 1392);
+    QTest::newRow("8 MP in a 400 px view zoomed 2x: 1/2, planes shrunk")
+        << QSize(3264, 2448) << QSize(400, 300) << 2.0 << 0 << QSize(800, 600);
+    QTest::newRow("1080p zoomed 3x: more than the camera has, full")
+        << QSize(1920, 1080) << QSize(929, 523) << 3.0 << 0 << QSize(1920, 1080);
     // Never shown larger than itself: a small camera is always decoded in full.
-    QTest::newRow("VGA in a larger view: full") << QSize(640, 480) << QSize(929, 697) << 1.0 << QSize(640, 480);
+    QTest::newRow("VGA in a larger view: full") << QSize(640, 480) << QSize(929, 697) << 1.0 << 0 << QSize(640, 480);
 }
 
 void TestScaledView::decodeScale()
@@ -170,6 +188,7 @@ void TestScaledView::decodeScale()
     QFETCH(QSize, camera);
     QFETCH(QSize, view);
     QFETCH(double, zoom);
+    QFETCH(int, turns);
     QFETCH(QSize, shown);
 
     Rig rig(camera);
@@ -177,19 +196,35 @@ void TestScaledView::decodeScale()
     VideoView& videoView = *pView;
     QVERIFY(videoView.GetCamera());
     videoView.SetDigitalZoom(zoom);
-    rig.Show(videoView, Sample(Page(camera)));
+    const Bytes sample = Sample(Page(camera));
+    rig.Show(videoView, sample);
+    for (int i = 0; i < turns; ++i)
+        videoView.OnOneControlHappend(kControlRotate);
+    rig.Show(videoView, sample);
     QCOMPARE(videoView.GetShownPictureSize(), shown);
     // Whatever reaches the screen, the view lays out and maps the mouse by
     // the camera's own size.
     QCOMPARE(QSize(videoView.GetFrameWidth(), videoView.GetFrameHeight()), camera);
 }
 
-// What the screen shows from the picture decoded at half its size is as
-// close to the page shrunk perfectly (the exact area average of the page
-// itself) as what the full picture gives, within 0.005 SSIM.
+// What the screen shows from the picture the camera decoded for the view is
+// as close to the page shrunk perfectly (the exact area average of the page
+// itself) as the full picture shrunk the same way, within 0.005 SSIM.
+void TestScaledView::screenAsSharpAsFromTheFullPicture_data()
+{
+    QTest::addColumn<QSize>("camera");
+    QTest::addColumn<QSize>("shown"); // the view's picture, in a 929 x 697 view
+
+    QTest::newRow("1080p: full planes shrunk") << QSize(1920, 1080) << QSize(929, 522);
+    QTest::newRow("5 MP: full planes shrunk") << QSize(2592, 1944) << QSize(929, 696);
+    QTest::newRow("8 MP: 1/2, planes shrunk") << QSize(3264, 2448) << QSize(929, 696);
+}
+
 void TestScaledView::screenAsSharpAsFromTheFullPicture()
 {
-    const QSize camera(3264, 2448);
+    QFETCH(QSize, camera);
+    QFETCH(QSize, shown);
+
     Rig rig(camera);
     const auto pView = rig.NewView(QSize(929, 697));
     VideoView& view = *pView;
@@ -197,22 +232,22 @@ void TestScaledView::screenAsSharpAsFromTheFullPicture()
     const QImage page = Page(camera);
     const Bytes sample = Sample(page);
     rig.Show(view, sample);
-    QCOMPARE(view.GetShownPictureSize(), QSize(1632, 1224));
+    QCOMPARE(view.GetShownPictureSize(), shown);
 
     const QImage screen = view.GetRenderWidget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const QSize size = screen.size();
-    QCOMPARE(size, view.GetRenderWidget()->size());
-    const QImage ideal = AreaShrunk(page, size);
-    const QImage fromFull = AreaShrunk(Decoded(sample), size);
+    QCOMPARE(screen.size(), shown);
+    const QImage ideal = AreaShrunk(page, shown);
+    const QImage fromFull = AreaShrunk(Decoded(sample), shown);
     const double dScreen = PictureSsim::Ssim(screen, ideal);
     const double dFull = PictureSsim::Ssim(fromFull, ideal);
     QVERIFY2(dScreen >= dFull - 0.005, qPrintable(QStringLiteral("SSIM %1 on screen, %2 from the full picture")
                                                        .arg(dScreen, 0, 'f', 5).arg(dFull, 0, 'f', 5)));
 }
 
-// The view shows a 5 MP camera decoded at half its size; the photo button
-// and a recording still take the full picture, as sharp as the camera sent
-// it: closer to the full decode than the half picture enlarged could be.
+// The view shows a 5 MP camera at its own 929 x 696 picture; the photo
+// button and a recording still take the full picture, as sharp as the camera
+// sent it: closer to the full decode than even the picture decoded at half
+// its size, enlarged, could be.
 void TestScaledView::snapshotAndRecordingGetTheFullPicture()
 {
     const QSize camera(2592, 1944);
@@ -226,12 +261,12 @@ void TestScaledView::snapshotAndRecordingGetTheFullPicture()
     FileMicrophone mic;
     QVERIFY(mic.IsValid());
 
-    const auto pView = rig.NewView(QSize(600, 450));
+    const auto pView = rig.NewView(QSize(929, 697));
     VideoView& view = *pView;
     QVERIFY(view.GetCamera());
     const Bytes sample = Sample(Page(camera));
     rig.Show(view, sample);
-    QCOMPARE(view.GetShownPictureSize(), QSize(1296, 972));
+    QCOMPARE(view.GetShownPictureSize(), QSize(929, 696));
     const QImage full = Decoded(sample);
     const QImage half = Decoded(sample, 2);
     QCOMPARE(half.size(), QSize(1296, 972));
@@ -278,7 +313,7 @@ void TestScaledView::snapshotAndRecordingGetTheFullPicture()
                                                        .arg(dRecorded, 0, 'f', 5).arg(dHalfRecorded, 0, 'f', 5)));
     // Back to the size the screen needs once the recording is over.
     rig.Show(view, sample);
-    QCOMPARE(view.GetShownPictureSize(), QSize(1296, 972));
+    QCOMPARE(view.GetShownPictureSize(), QSize(929, 696));
 }
 
 // While the picture is frozen the camera decodes nothing; live again, the

@@ -21,6 +21,10 @@ namespace {
 // hostile progressive sample can cause.
 constexpr int kTurboFlags = TJFLAG_ACCURATEDCT | TJFLAG_STOPONWARNING | TJFLAG_LIMITSCANS;
 
+// libswscale reads the decoded planes in whole vector blocks: slack after
+// each plane keeps that inside its buffer.
+constexpr size_t kPlaneSlack = 256;
+
 tjhandle Turbo(void* h)
 {
     return static_cast<tjhandle>(h);
@@ -127,6 +131,16 @@ bool MjpegDecoder::Decode(const uint8_t* pData, size_t nLength)
 
 bool MjpegDecoder::DecodeAtLeast(const uint8_t* pData, size_t nLength, int nMinWidth, int nMinHeight)
 {
+    return DecodeSample(pData, nLength, nMinWidth, nMinHeight, false);
+}
+
+bool MjpegDecoder::DecodeToSize(const uint8_t* pData, size_t nLength, int nWidth, int nHeight)
+{
+    return DecodeSample(pData, nLength, nWidth, nHeight, true);
+}
+
+bool MjpegDecoder::DecodeSample(const uint8_t* pData, size_t nLength, int nMinWidth, int nMinHeight, bool bExact)
+{
     m_eOutcome = Outcome::Undecodable;
     if (!m_bOpened || !pData || nLength == 0 || nLength > static_cast<size_t>(INT32_MAX))
         return false;
@@ -137,7 +151,7 @@ bool MjpegDecoder::DecodeAtLeast(const uint8_t* pData, size_t nLength, int nMinW
         return false;
     }
     if (m_hTurbo) {
-        const TurboResult eResult = DecodeTurbo(pData, nLength, nMinWidth, nMinHeight);
+        const TurboResult eResult = DecodeTurbo(pData, nLength, nMinWidth, nMinHeight, bExact);
         if (eResult != TurboResult::Decoded) {
             // libjpeg-turbo can be left mid-way in a picture after an error,
             // and then refuses every later one: start afresh.
@@ -175,7 +189,7 @@ bool MjpegDecoder::EnsureCapacity(int nIndex, int64_t llBytes)
 }
 
 MjpegDecoder::TurboResult MjpegDecoder::DecodeTurbo(const uint8_t* pData, size_t nLength, int nMinWidth,
-                                                    int nMinHeight)
+                                                    int nMinHeight, bool bExact)
 {
     tjhandle h = Turbo(m_hTurbo);
     const unsigned long ulLength = static_cast<unsigned long>(nLength);
@@ -195,19 +209,64 @@ MjpegDecoder::TurboResult MjpegDecoder::DecodeTurbo(const uint8_t* pData, size_t
     // Unless the caller keeps its own last picture, never the buffer handed
     // out: a damaged sample must not spoil it.
     const int nTarget = m_eBuffering == Buffering::Single || m_pBuffer != m_pTurboBuffer[0] ? 0 : 1;
-    if (!EnsureCapacity(nTarget, int64_t(sw) * sh * 4))
+    // Shrunk the rest of the way on the planes, when asked for a size that
+    // is smaller on both sides.
+    const bool bPlanes = bExact && nMinWidth > 0 && nMinHeight > 0 && nMinWidth <= sw && nMinHeight <= sh
+        && (nMinWidth < sw || nMinHeight < sh);
+    const int nOutWidth = bPlanes ? nMinWidth : sw;
+    const int nOutHeight = bPlanes ? nMinHeight : sh;
+    if (!EnsureCapacity(nTarget, int64_t(nOutWidth) * nOutHeight * 4))
         return TurboResult::Refused;
-    if (tjDecompress2(h, pData, ulLength, m_pTurboBuffer[nTarget], sw, sw * 4, sh, TJPF_BGRA, kTurboFlags) != 0) {
+    if (bPlanes) {
+        const TurboResult eResult =
+            DecodePlanes(pData, ulLength, nSubsamp, sw, sh, nOutWidth, nOutHeight, m_pTurboBuffer[nTarget]);
+        if (eResult != TurboResult::Decoded)
+            return eResult;
+    } else if (tjDecompress2(h, pData, ulLength, m_pTurboBuffer[nTarget], sw, sw * 4, sh, TJPF_BGRA, kTurboFlags)
+               != 0) {
         // A warning (corrupt data, premature end) means a damaged sample; a
         // fatal error may be a flavour libjpeg-turbo does not decode.
         return tjGetErrorCode(h) == TJERR_WARNING ? TurboResult::Damaged : TurboResult::Refused;
     }
     m_pBuffer = m_pTurboBuffer[nTarget];
     m_nCapacity = m_nTurboCapacity[nTarget];
-    m_nWidth = sw;
-    m_nHeight = sh;
+    m_nWidth = nOutWidth;
+    m_nHeight = nOutHeight;
     m_nFullWidth = w;
     m_nFullHeight = hgt;
+    return TurboResult::Decoded;
+}
+
+MjpegDecoder::TurboResult MjpegDecoder::DecodePlanes(const uint8_t* pData, unsigned long ulLength, int nSubsamp,
+                                                     int sw, int sh, int nWidth, int nHeight, uint8_t* pTarget)
+{
+    tjhandle h = Turbo(m_hTurbo);
+    if (nSubsamp < 0 || nSubsamp >= TJ_NUMSAMP)
+        return TurboResult::Refused;
+    const bool bGrey = nSubsamp == TJSAMP_GRAY;
+    unsigned char* apPlanes[3] = {nullptr, nullptr, nullptr};
+    int anStrides[3] = {0, 0, 0};
+    for (int i = 0; i < (bGrey ? 1 : 3); ++i) {
+        anStrides[i] = tjPlaneWidth(i, sw, nSubsamp);
+        const unsigned long ulSize = tjPlaneSizeYUV(i, sw, 0, sh, nSubsamp);
+        if (anStrides[i] <= 0 || ulSize == static_cast<unsigned long>(-1))
+            return TurboResult::Refused;
+        m_vecPlanes[i].resize(ulSize + kPlaneSlack);
+        apPlanes[i] = m_vecPlanes[i].data();
+    }
+    if (tjDecompressToYUVPlanes(h, pData, ulLength, apPlanes, sw, anStrides, sh, kTurboFlags) != 0)
+        return tjGetErrorCode(h) == TJERR_WARNING ? TurboResult::Damaged : TurboResult::Refused;
+    const uint8_t* const apDecoded[3] = {apPlanes[0], apPlanes[1], apPlanes[2]};
+    if (!m_planeScaler.Scale(apDecoded, anStrides, nSubsamp, sw, sh, nWidth, nHeight))
+        return TurboResult::Refused;
+    // Only the small picture is converted (its chroma upsampled as a full
+    // decode does).
+    const unsigned char* apSmall[3] = {m_planeScaler.Planes()[0], m_planeScaler.Planes()[1],
+                                       m_planeScaler.Planes()[2]};
+    if (tjDecodeYUVPlanes(h, apSmall, m_planeScaler.Strides(), nSubsamp, pTarget, nWidth, nWidth * 4, nHeight,
+                          TJPF_BGRA, kTurboFlags)
+        != 0)
+        return TurboResult::Refused;
     return TurboResult::Decoded;
 }
 

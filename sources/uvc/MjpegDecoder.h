@@ -3,9 +3,11 @@
 #pragma once
 
 #include "sources/BgraConverter.h"
+#include "sources/uvc/PlaneScaler.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 struct AVCodecContext;
 struct AVPacket;
@@ -34,6 +36,14 @@ struct AVFrame;
 // then computes the picture at 1/2, 1/4 or 1/8 of the size straight from the
 // DCT coefficients, which takes a fraction of the time of a full decode. FFmpeg
 // always decodes in full.
+//
+// A sample may also be decoded to exactly the size it is shown at
+// (DecodeToSize): libjpeg-turbo decodes it to its luma and chroma planes (at
+// the scale DecodeAtLeast would pick), without colour conversion or chroma
+// upsampling; the planes are area-averaged straight to the shown size, a
+// byte a sample (PlaneScaler), and only the small picture is converted to
+// BGRA. The view then draws it as it is, with no shrink of a BGRA picture
+// four times the bytes.
 //
 // Decoders, buffers and the BGRA converter are kept from one picture to the
 // next; the buffer only grows.
@@ -78,6 +88,11 @@ public:
     // shown at nMinWidth x nMinHeight; 0 x 0 decodes in full. FullWidth() x
     // FullHeight() is then the sample's own size.
     bool DecodeAtLeast(const uint8_t* pData, size_t nLength, int nMinWidth, int nMinHeight);
+    // Decodes one sample to exactly nWidth x nHeight when that is smaller
+    // than the sample on both sides (by way of its planes, as said above);
+    // a sample that is not larger, or not a libjpeg-turbo one, is decoded as
+    // DecodeAtLeast does. 0 x 0 decodes in full.
+    bool DecodeToSize(const uint8_t* pData, size_t nLength, int nWidth, int nHeight);
     // The denominator d (1, 2, 4 or 8) of the smallest of libjpeg-turbo's
     // fast scales 1/d at which a picture of nWidth x nHeight (sides rounded
     // up, as libjpeg-turbo does) is either exactly nMinWidth x nMinHeight or
@@ -108,7 +123,12 @@ public:
 
 private:
     enum class TurboResult { Decoded, Damaged, Refused };
-    TurboResult DecodeTurbo(const uint8_t* pData, size_t nLength, int nMinWidth, int nMinHeight);
+    bool DecodeSample(const uint8_t* pData, size_t nLength, int nWidth, int nHeight, bool bExact);
+    TurboResult DecodeTurbo(const uint8_t* pData, size_t nLength, int nWidth, int nHeight, bool bExact);
+    // The sample's planes at sw x sh, shrunk to nWidth x nHeight into
+    // pTarget (BGRA).
+    TurboResult DecodePlanes(const uint8_t* pData, unsigned long ulLength, int nSubsamp, int sw, int sh, int nWidth,
+                             int nHeight, uint8_t* pTarget);
     Outcome DecodeFFmpeg(const uint8_t* pData, size_t nLength);
     bool OpenFFmpeg();
     // Makes turbo buffer nIndex hold at least llBytes.
@@ -134,4 +154,7 @@ private:
     // the first with Buffering::Single).
     uint8_t* m_pTurboBuffer[2] = {nullptr, nullptr};
     int m_nTurboCapacity[2] = {0, 0};
+    // DecodeToSize: the planes as decoded, and their shrinker.
+    std::vector<uint8_t> m_vecPlanes[3];
+    PlaneScaler m_planeScaler;
 };

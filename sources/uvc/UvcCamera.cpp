@@ -152,9 +152,14 @@ void UvcCamera::OnSample(const CaptureSample& sample)
     ++m_nDecodes;
     const uint64_t nViewSize = m_nViewSize.load();
     const bool bDecoded = bRaw ? picture.raw.Convert(sample.pData, sample.nLength, m_ePixels, m_nWidth, m_nHeight)
-                               : picture.decoder.DecodeAtLeast(sample.pData, sample.nLength, int(nViewSize >> 32),
-                                                               int(nViewSize & 0xFFFFFFFFu));
-    picture.bScaled = bDecoded && !bRaw && picture.decoder.Width() < picture.decoder.FullWidth();
+                               : picture.decoder.DecodeToSize(sample.pData, sample.nLength, int(nViewSize >> 32),
+                                                              int(nViewSize & 0xFFFFFFFFu));
+    // Shrunk on either side (a picture decoded to the view's size may be
+    // narrower only, or shorter only, when the view's shape is not quite
+    // the camera's): the sample is kept for the full picture.
+    picture.bScaled = bDecoded && !bRaw
+        && (picture.decoder.Width() < picture.decoder.FullWidth()
+            || picture.decoder.Height() < picture.decoder.FullHeight());
     if (picture.bScaled)
         picture.vecSample.assign(sample.pData, sample.pData + sample.nLength);
     if (!bDecoded)

@@ -23,9 +23,10 @@
 // A USB document camera: each MJPEG sample the capture device delivers is
 // decoded once, on the device's thread, into one of two BGRA pictures; the
 // reader locks the newest finished one while the next is decoded into the
-// other, so decoding and painting overlap. A sample is decoded no larger than
-// the viewer needs (SetViewSize); such a picture keeps its sample, so that the
-// full picture can be decoded when it is wanted (GetLockedSample).
+// other, so decoding and painting overlap. A sample is decoded to the size the
+// viewer needs when that is smaller (SetViewSize, MjpegDecoder::DecodeToSize);
+// such a picture keeps its sample, so that the full picture can be decoded
+// when it is wanted (GetLockedSample).
 //
 // A camera with the vendor extension unit takes every operation as a vendor
 // command; any other camera is driven through the standard V4L2 controls it

@@ -1,0 +1,8 @@
+#pragma once
+
+// How a straightened page is prepared for the PDF.
+enum class PageLook {
+    Photo,         // as the camera saw it
+    Document,      // even white paper, dark print, colours kept
+    DocumentGray,  // even white paper, black print, no colour
+};

@@ -5,6 +5,7 @@
 bool CommandLine::Parse(const QStringList& args)
 {
     m_strError.clear();
+    bool bLangGiven = false;
     for (int i = 1; i < args.size(); ++i) {
         const QString& a = args.at(i);
         // A value that is given must not be empty, and an option that names
@@ -48,18 +49,25 @@ bool CommandLine::Parse(const QStringList& args)
         } else if (a.startsWith(QLatin1String("--grab="))) {
             if (!setValue(QStringLiteral("--grab"), a.mid(7), m_strGrabFile))
                 return false;
-        } else if (a == QLatin1String("--lang") || a.startsWith(QLatin1String("--lang="))) {
-            if (a == QLatin1String("--lang")) {
-                if (!takeValue(m_strLang))
-                    return false;
-            } else {
-                m_strLang = a.mid(7);
-            }
-            UiLanguage::Language eLanguage;
-            if (!UiLanguage::Parse(m_strLang, &eLanguage)) {
-                m_strError = QStringLiteral("option --lang takes zh or en, not '%1'").arg(m_strLang);
+        } else if (a == QLatin1String("--scan")) {
+            if (!takeValue(m_strScanFile))
                 return false;
-            }
+        } else if (a.startsWith(QLatin1String("--scan="))) {
+            if (!setValue(QStringLiteral("--scan"), a.mid(7), m_strScanFile))
+                return false;
+        } else if (a == QLatin1String("--from")) {
+            if (!takeValue(m_strScanFrom))
+                return false;
+        } else if (a.startsWith(QLatin1String("--from="))) {
+            if (!setValue(QStringLiteral("--from"), a.mid(7), m_strScanFrom))
+                return false;
+        } else if (a == QLatin1String("--lang")) {
+            if (!takeValue(m_strLang))
+                return false;
+            bLangGiven = true;
+        } else if (a.startsWith(QLatin1String("--lang="))) {
+            m_strLang = a.mid(7);
+            bLangGiven = true;
         } else if (a.startsWith(QLatin1String("-platform")) || a.startsWith(QLatin1String("-style"))
                    || a.startsWith(QLatin1String("-display"))) {
             // Qt's own options: QApplication takes them, together with their value.
@@ -69,6 +77,21 @@ bool CommandLine::Parse(const QStringList& args)
             m_strError = QStringLiteral("unknown option: %1").arg(a);
             return false;
         }
+    }
+    // --lang names the interface language, or with --scan the text languages
+    // (checked against the installed language data when the scan runs).
+    if (!m_strScanFrom.isEmpty() && m_strScanFile.isEmpty()) {
+        m_strError = QStringLiteral("option --from needs --scan FILE.pdf");
+        return false;
+    }
+    if (!m_strScanFile.isEmpty() && (!m_strGrabFile.isEmpty() || m_bListDevices)) {
+        m_strError = QStringLiteral("option --scan cannot be combined with --grab or --list-devices");
+        return false;
+    }
+    UiLanguage::Language eLanguage;
+    if (m_strScanFile.isEmpty() && bLangGiven && !UiLanguage::Parse(m_strLang, &eLanguage)) {
+        m_strError = QStringLiteral("option --lang takes zh or en, not '%1'").arg(m_strLang);
+        return false;
     }
     return true;
 }
@@ -83,11 +106,19 @@ QString CommandLine::HelpText()
         "  --help              show this help and exit\n"
         "  --version           show the version and exit\n"
         "  --list-devices      list the cameras (index and name, one a line) and exit\n"
-        "  --device NAME       open this camera for this run instead of the stored one\n"
+        "  --device NAME|N     open this camera (its name, or its number in\n"
+        "                      --list-devices) for this run instead of the stored one\n"
         "  --demo              add the synthetic \"Demo Camera\" to the device list\n"
         "  --grab FILE         open the camera, write its first picture to FILE\n"
         "                      (PNG or JPEG by the file's ending) and exit\n"
         "  --lang zh|en        show the interface in Chinese or English\n"
+        "  --scan FILE.pdf     take one picture from the camera, find the page in it,\n"
+        "                      straighten it, read its text and write it to FILE.pdf\n"
+        "                      as a searchable PDF; prints the page's corners\n"
+        "  --from PICTURE      with --scan: scan this picture file (a photo of a page)\n"
+        "                      instead of the camera's picture\n"
+        "  --lang LANGS        with --scan: the text languages, Tesseract's names\n"
+        "                      joined by + (default chi_sim+eng)\n"
         "\n"
         "Environment:\n"
         "  STAGORA_LANG        zh or en: the interface language when --lang is not\n"

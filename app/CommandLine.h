@@ -18,7 +18,10 @@ public:
     bool m_bDemo = false;
     QString m_strDevice;   // --device NAME: open this camera for this run
     QString m_strGrabFile; // --grab FILE: write the first picture and exit
-    QString m_strLang;     // --lang zh|en: the interface language for this run
+    QString m_strLang;     // --lang zh|en: the interface language for this run;
+                           // with --scan, the text languages (chi_sim+eng)
+    QString m_strScanFile; // --scan FILE.pdf: scan one page into a searchable PDF
+    QString m_strScanFrom; // --from PICTURE: the page's picture instead of the camera's
 
     QString ErrorText() const { return m_strError; }
     static QString HelpText();

@@ -20,7 +20,7 @@ DeviceCommands::DeviceCommands(IDeviceMgr& mgr)
 
 bool DeviceCommands::IsWindowless(const CommandLine& cmd)
 {
-    return cmd.m_bListDevices || !cmd.m_strGrabFile.isEmpty();
+    return cmd.m_bListDevices || !cmd.m_strGrabFile.isEmpty() || !cmd.m_strScanFile.isEmpty();
 }
 
 int DeviceCommands::Run(const CommandLine& cmd, std::FILE* pOut, std::FILE* pErr)
@@ -58,7 +58,12 @@ QString DeviceCommands::ListText()
 
 int DeviceCommands::FindDevice(const QByteArray& baName, QString* pstrError)
 {
-    const int nIndex = m_mgr.Find(baName.constData());
+    int nIndex = m_mgr.Find(baName.constData());
+    // No camera of that name: a number is the camera's place in the list.
+    bool bNumber = false;
+    const int nNumber = baName.toInt(&bNumber);
+    if (nIndex < 0 && bNumber && nNumber >= 0 && nNumber < m_mgr.GetCount())
+        nIndex = nNumber;
     if (nIndex < 0 && pstrError) {
         *pstrError = m_mgr.GetCount() == 0
             ? QStringLiteral("no camera named \"%1\": no camera was found (try --demo)").arg(QString::fromUtf8(baName))
@@ -84,6 +89,23 @@ bool DeviceCommands::Grab(const QByteArray& baName, const QString& strFile, int 
         *pstrError = QStringLiteral("cannot write %1: the file name must end in .png, .jpg or .jpeg").arg(strFile);
         return false;
     }
+    QImage picture;
+    if (!GrabPicture(baName, nTimeoutMs, &picture, pstrError))
+        return false;
+    QImageWriter writer(strFile, baFormat);
+    if (baFormat == "jpg") {
+        writer.setQuality(92);
+        picture = picture.convertToFormat(QImage::Format_RGB32);
+    }
+    if (!writer.write(picture)) {
+        *pstrError = QStringLiteral("cannot write %1: %2").arg(strFile, writer.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool DeviceCommands::GrabPicture(const QByteArray& baName, int nTimeoutMs, QImage* pPicture, QString* pstrError)
+{
     if (m_mgr.GetCount() == 0) {
         *pstrError = QStringLiteral("no camera found (connect a USB camera, or add --demo for the demo camera)");
         return false;
@@ -130,14 +152,6 @@ bool DeviceCommands::Grab(const QByteArray& baName, const QString& strFile, int 
         *pstrError = QStringLiteral("no picture from camera \"%1\" within %2 s").arg(strCamera).arg(nTimeoutMs / 1000);
         return false;
     }
-    QImageWriter writer(strFile, baFormat);
-    if (baFormat == "jpg") {
-        writer.setQuality(92);
-        picture = picture.convertToFormat(QImage::Format_RGB32);
-    }
-    if (!writer.write(picture)) {
-        *pstrError = QStringLiteral("cannot write %1: %2").arg(strFile, writer.errorString());
-        return false;
-    }
+    *pPicture = picture;
     return true;
 }

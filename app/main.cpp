@@ -2,6 +2,7 @@
 #include "app/DeviceCommands.h"
 #include "app/DisplayCheck.h"
 #include "app/QuitSignals.h"
+#include "app/ScanCommand.h"
 #include "app/Stagora.h"
 #include "app/StagoraResources.h"
 #include "app/ToolTipStyle.h"
@@ -49,8 +50,13 @@ int main(int argc, char* argv[])
     if (DeviceCommands::IsWindowless(cmd)) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         QGuiApplication app(argc, argv);
+        // A photo to scan needs no camera.
+        if (ScanCommand::IsFromFile(cmd))
+            return ScanCommand(nullptr).Run(cmd, stdout, stderr);
         DeviceMgr deviceMgr(cmd.m_bDemo);
         g_pDeviceMgr = &deviceMgr;
+        if (!cmd.m_strScanFile.isEmpty())
+            return ScanCommand(&deviceMgr).Run(cmd, stdout, stderr);
         return DeviceCommands(deviceMgr).Run(cmd, stdout, stderr);
     }
 
@@ -100,11 +106,12 @@ int main(int argc, char* argv[])
     g_pDeviceMgr = deviceMgr.get();
     if (!cmd.m_strDevice.isEmpty()) {
         QString strError;
-        if (DeviceCommands(*deviceMgr).FindDevice(cmd.m_strDevice.toUtf8(), &strError) < 0) {
+        const int nIndex = DeviceCommands(*deviceMgr).FindDevice(cmd.m_strDevice.toUtf8(), &strError);
+        if (nIndex < 0) {
             std::fprintf(stderr, "stagora: %s\n", strError.toUtf8().constData());
             return 1;
         }
-        g_baDeviceOverride = cmd.m_strDevice.toUtf8();
+        g_baDeviceOverride = deviceMgr->GetName(static_cast<unsigned int>(nIndex));
     }
 
     // 6. The main window.

@@ -6,8 +6,11 @@
 #include "panels/OptionPanel.h"
 #include "panels/PresenterStrip.h"
 #include "panels/RemarkView.h"
+#include "panels/ScanPanel.h"
 #include "panels/SettingPanel.h"
 #include "panels/ToolView.h"
+#include "sources/Globals.h"
+#include "view/SettingCode.h"
 #include "view/VideoRenderWidget.h"
 #include "view/VideoView.h"
 
@@ -65,6 +68,7 @@ Stagora::Stagora(QWidget* pParent)
     connect(m_pVideoView, &VideoView::CameraEffectsChanged, m_pControlPanel, &ControlPanel::SetEffectsOffered);
     m_pControlPanel->SetEffectsOffered(m_pVideoView->IsNegativeOffered(), m_pVideoView->IsBlackWhiteOffered());
     connect(m_pSettingPanel, &SettingPanel::FullScreenRequested, this, &Stagora::TogglePresenting);
+    connect(m_pSettingPanel, &SettingPanel::ScanRequested, this, [this] { SetScanning(!m_bScanning); });
     connect(pRemarkView, &RemarkView::UndoRequested, m_pVideoView, &VideoView::Undo);
     connect(pRemarkView, &RemarkView::RedoRequested, m_pVideoView, &VideoView::Redo);
     connect(m_pVideoView, &VideoView::UndoStateChanged, pRemarkView, &RemarkView::OnUndoStateChanged);
@@ -110,6 +114,38 @@ void Stagora::BindShortcuts()
     connect(m_pLeaveShortcut, &QShortcut::activated, this, [this] { SetPresenting(false); });
 }
 
+void Stagora::OnSettingCode(int nType)
+{
+    if (m_bScanning && nType == kSettingSnapshot)
+        m_pScanPanel->AddPage();
+    else
+        m_pVideoView->OnSetControlHappend(nType);
+}
+
+void Stagora::SetScanning(bool bOn)
+{
+    if (bOn == m_bScanning)
+        return;
+    if (bOn && !m_pScanPanel) {
+        m_pScanPanel = new ScanPanel(m_pVideoView, g_pSettings, this);
+        connect(m_pScanPanel, &ScanPanel::CloseRequested, this, [this] { SetScanning(false); });
+    }
+    m_bScanning = bOn;
+    // In scan mode the setting codes pass through the window, which turns
+    // the photo button's into a page.
+    if (bOn) {
+        disconnect(m_pSettingPanel, &SettingPanel::OneControlHappend, m_pVideoView, &VideoView::OnSetControlHappend);
+        connect(m_pSettingPanel, &SettingPanel::OneControlHappend, this, &Stagora::OnSettingCode);
+    } else {
+        disconnect(m_pSettingPanel, &SettingPanel::OneControlHappend, this, &Stagora::OnSettingCode);
+        connect(m_pSettingPanel, &SettingPanel::OneControlHappend, m_pVideoView, &VideoView::OnSetControlHappend);
+    }
+    m_pScanPanel->setVisible(bOn && !m_bPresenting);
+    m_pScanPanel->SetActive(bOn);
+    m_pSettingPanel->OnScanningChanged(bOn);
+    Layout();
+}
+
 void Stagora::TogglePresenting()
 {
     SetPresenting(!m_bPresenting);
@@ -127,6 +163,8 @@ void Stagora::SetPresenting(bool bOn)
         m_eNormalState = windowState();
         for (QWidget* pWidget : panels)
             pWidget->hide();
+        if (m_pScanPanel)
+            m_pScanPanel->hide();
         m_pVideoView->SetPresenting(true);
         // Full screen on the screen the window is on now. The geometry is
         // given as well for window systems that leave full screen to the
@@ -142,6 +180,8 @@ void Stagora::SetPresenting(bool bOn)
         m_pVideoView->SetPresenting(false);
         for (QWidget* pWidget : panels)
             pWidget->show();
+        if (m_pScanPanel)
+            m_pScanPanel->setVisible(m_bScanning);
         setWindowState(m_eNormalState & ~Qt::WindowFullScreen);
         if (!(m_eNormalState & Qt::WindowMaximized))
             setGeometry(m_rcNormal);
@@ -224,8 +264,14 @@ void Stagora::Layout()
 
     m_pToolView->move(0, 0);
     m_pToolView->setFixedSize(sw, H - sh - 2);
+    // In scan mode the scan panel stands at the right of the picture.
+    const int nScanWidth = m_bScanning ? ScanPanel::kWidth : 0;
     m_pVideoView->move(sw + 1, 0);
-    m_pVideoView->setFixedSize(W - sw - 1, H - sh - 3);
+    m_pVideoView->setFixedSize(W - sw - 1 - nScanWidth, H - sh - 3);
+    if (m_pScanPanel && m_bScanning) {
+        m_pScanPanel->move(W - nScanWidth, 0);
+        m_pScanPanel->setFixedSize(nScanWidth, H - sh - 3);
+    }
     m_pSettingPanel->move(0, H - sh);
     m_pControlPanel->move(sw + 1, H - sh);
     m_pControlPanel->setFixedSize(W - sw - 1, sh);

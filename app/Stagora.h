@@ -9,6 +9,7 @@
 class ControlPanel;
 class PresenterStrip;
 class QShortcut;
+class ScanPanel;
 class QTimer;
 class SettingPanel;
 class ToolView;
@@ -28,6 +29,10 @@ public:
     bool IsPresenting() const { return m_bPresenting; }
     PresenterStrip* GetPresenterStrip() const { return m_pStrip; }
     VideoView* GetVideoView() const { return m_pVideoView; }
+    // Scan mode: the scan panel beside the picture (made when first opened;
+    // null before), the photo button adding pages instead of snapshots.
+    bool IsScanning() const { return m_bScanning; }
+    ScanPanel* GetScanPanel() const { return m_pScanPanel; }
     // Milliseconds the mouse must rest at the left edge before the tool
     // strip shows in full screen.
     static constexpr int kEdgeRestMs = 300;
@@ -36,6 +41,7 @@ public slots:
     void OnRemarkTypeChanged(int nType);
     void SetPresenting(bool bOn);
     void TogglePresenting();
+    void SetScanning(bool bOn);
     // The title shows "● REC" while a recording runs.
     void OnRecordingChanged(bool bRecording);
 
@@ -48,6 +54,8 @@ private:
     void BindShortcuts();
     // Shows the tool strip while the mouse rests at the left edge in full screen.
     void WatchLeftEdge();
+    // The setting panel's codes while scanning: the photo button adds a page.
+    void OnSettingCode(int nType);
 
     Ui::StagoraClass m_ui;
     ToolView* m_pToolView = nullptr;
@@ -66,4 +74,6 @@ private:
     QTimer* m_pEdgeTimer = nullptr;
     int m_nEdgeRestMs = 0;
     QShortcut* m_pLeaveShortcut = nullptr;
+    ScanPanel* m_pScanPanel = nullptr;
+    bool m_bScanning = false;
 };

@@ -17,13 +17,14 @@ public:
 signals:
     void OneControlHappend(int nType);
     void FullScreenRequested();
+    void ScanRequested();
 
 public slots:
     // The record button's picture follows the recording, however it was
     // started or ended.
     void OnRecordingChanged(bool bRecording);
-
-public slots:
+    // The scan button shows whether scan mode is on.
+    void OnScanningChanged(bool bScanning);
 
 private slots:
     void OnClickPhotoButton();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMetaType>
 #include <QPointF>
 #include <QPolygonF>
 #include <QSize>
@@ -38,3 +39,5 @@ private:
     std::array<QPointF, 4> m_corners {};
     bool m_bFound = false;
 };
+
+Q_DECLARE_METATYPE(PageQuad)

@@ -90,10 +90,26 @@ SearchablePdfWriter::SearchablePdfWriter(const QString& strLanguages)
 {
 }
 
+namespace {
+constexpr double kA4LongInches = 297.0 / 25.4;
+}
+
 int SearchablePdfWriter::PageResolution(const QSize& size)
 {
-    constexpr double kA4LongInches = 297.0 / 25.4;
-    return std::max(36, static_cast<int>(std::lround(std::max(size.width(), size.height()) / kA4LongInches)));
+    return std::max(kMinResolution,
+                    static_cast<int>(std::lround(std::max(size.width(), size.height()) / kA4LongInches)));
+}
+
+QImage SearchablePdfWriter::PrintReady(const QImage& page, int* pnResolution)
+{
+    *pnResolution = PageResolution(page.size());
+    const double dLong = std::max(page.width(), page.height());
+    const double dFactor = std::round(*pnResolution * kA4LongInches) / dLong;
+    if (std::fabs(dFactor - 1.0) * dLong < 0.5)
+        return page;
+    return page.scaled(static_cast<int>(std::lround(page.width() * dFactor)),
+                       static_cast<int>(std::lround(page.height() * dFactor)), Qt::IgnoreAspectRatio,
+                       Qt::SmoothTransformation);
 }
 
 void SearchablePdfWriter::ReportProgress(int nPagePercent)
@@ -110,7 +126,6 @@ void SearchablePdfWriter::ReportProgress(int nPagePercent)
 SearchablePdfWriter::Result SearchablePdfWriter::Write(const QVector<QImage>& pages, const QString& strFile,
                                                        bool bReplace, QString* pstrError)
 {
-    m_bCancel = false;
     if (pages.isEmpty()) {
         *pstrError = QStringLiteral("no pages to write");
         return Result::Failed;
@@ -170,8 +185,8 @@ SearchablePdfWriter::Result SearchablePdfWriter::Write(const QVector<QImage>& pa
         m_nPageCount = pages.size();
         m_nLastPercent = -1;
         for (m_nPage = 0; m_nPage < pages.size(); ++m_nPage) {
-            const QImage& page = pages.at(m_nPage);
-            const int nResolution = PageResolution(page.size());
+            int nResolution = 0;
+            const QImage page = PrintReady(pages.at(m_nPage), &nResolution);
             PixPtr pix = ToPix(page, nResolution);
             api.SetImage(pix.get());
             api.SetSourceResolution(nResolution);

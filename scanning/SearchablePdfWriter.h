@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QMetaType>
 #include <QString>
 #include <QVector>
 
@@ -13,7 +14,8 @@
 // The file appears only when it is complete: the PDF is written to a hidden
 // file beside it and renamed at the end; a cancelled or failed write removes
 // it. Write() blocks (seconds a page): call it on a worker thread; Cancel()
-// may be called from any thread.
+// may be called from any thread, also before Write() starts. One writer
+// writes one document.
 class SearchablePdfWriter
 {
 public:
@@ -35,9 +37,16 @@ public:
     // Stops a running Write() at the next word it reads; it then returns Cancelled.
     void Cancel() { m_bCancel = true; }
 
-    // Resolution the page is said to have in the PDF: its longer side is the
-    // longer side of A4 (297 mm).
+    // Pages of fewer dots per inch are enlarged before they are read:
+    // Tesseract reads small print far better when its letters are larger.
+    static constexpr int kMinResolution = 150;
+
+    // Resolution the page is given in the PDF (whole dots per inch): its
+    // longer side is the longer side of A4 (297 mm), at least kMinResolution.
     static int PageResolution(const QSize& size);
+    // The page scaled so that its longer side is exactly A4's at that
+    // resolution (a straightened A4 sheet is an A4 page in the PDF).
+    static QImage PrintReady(const QImage& page, int* pnResolution);
 
 private:
     void ReportProgress(int nPagePercent);
@@ -52,3 +61,5 @@ private:
 
     friend struct SearchablePdfMonitor;
 };
+
+Q_DECLARE_METATYPE(SearchablePdfWriter::Result)

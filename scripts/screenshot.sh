@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Takes a picture of the main window under a virtual X server.
-#   scripts/screenshot.sh OUT.png [en|zh] [tool|spotlight|remarks|fullscreen|settings] [program arguments...]
+#   scripts/screenshot.sh OUT.png [en|zh] [tool|spotlight|remarks|fullscreen|settings|scan] [program arguments...]
 # "tool": the line tool with a red pen of size 3 chosen; "spotlight": the
 # spotlight switched on (which takes the place of the annotation tool) and a
 # rectangle drawn around the clock of the demo picture; "remarks": a few
@@ -9,6 +9,8 @@
 # shown at the left edge (a picture of the whole screen); "settings": the
 # settings dialog with the level meter of a microphone that plays a tone
 # (an ALSA file device on a pipe fed with a tone, so no sound card is needed).
+# "scan": scan mode opened, two pages added with Space, the second turned, and
+# (with STAGORA_SHOT_SAVE=1) saved as PDF.
 # The remark points are placed for the demo camera's picture (--demo).
 # "en" and "zh" choose the interface language (--lang).
 set -euo pipefail
@@ -90,13 +92,23 @@ remarks)
   ;;
 fullscreen)
   draw_remarks
-  click 216 736                 # full screen
+  click 216 719                 # full screen
   sleep 1
   x mousemove 0 430; sleep 0.2; x mousemove 1 430   # rest at the left edge: the tool strip
   sleep 1.5
   DISPLAY="$display" import -window root "$out"
   echo "screenshot: $out"
   exit 0
+  ;;
+scan)
+  click 216 753                 # scan button, below the full-screen button
+  sleep 1.5
+  x key --window "$win" space; sleep 2
+  x key --window "$win" space; sleep 2
+  click 1121 438                # turn the second page (the one selected)
+  if [ "${STAGORA_SHOT_SAVE:-0}" = 1 ]; then
+    click 1176 616; sleep "${STAGORA_SHOT_SAVE_WAIT:-3}"   # save PDF
+  fi
   ;;
 settings)
   click 49 753                  # settings

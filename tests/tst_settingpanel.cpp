@@ -143,12 +143,31 @@ private slots:
         QSignalSpy codes(&panel, &SettingPanel::OneControlHappend);
         QSignalSpy fullScreen(&panel, &SettingPanel::FullScreenRequested);
         QPushButton* pButton = Button(&panel, "fullScreenButton");
-        QCOMPARE(pButton->geometry(), QRect(200, 4, 32, 64));
+        QCOMPARE(pButton->geometry(), QRect(200, 4, 32, 30));
         QVERIFY(pButton->text().isEmpty());
         QVERIFY(ButtonPicture::Shows(pButton, QStringLiteral("FullScreen.png")));
         QTest::mouseClick(pButton, Qt::LeftButton);
         QCOMPARE(fullScreen.count(), 1);
         QVERIFY(codes.isEmpty());
+    }
+
+    // The scan button below it: a signal of its own, and its picture shows
+    // whether scan mode is on.
+    void scanButton()
+    {
+        SettingPanel panel;
+        QSignalSpy codes(&panel, &SettingPanel::OneControlHappend);
+        QSignalSpy scan(&panel, &SettingPanel::ScanRequested);
+        QPushButton* pButton = Button(&panel, "scanButton");
+        QCOMPARE(pButton->geometry(), QRect(200, 38, 32, 30));
+        QVERIFY(ButtonPicture::Shows(pButton, QStringLiteral("Scan.png")));
+        QTest::mouseClick(pButton, Qt::LeftButton);
+        QCOMPARE(scan.count(), 1);
+        QVERIFY(codes.isEmpty());
+        panel.OnScanningChanged(true);
+        QVERIFY(ButtonPicture::Shows(pButton, QStringLiteral("ScanSel.png")));
+        panel.OnScanningChanged(false);
+        QVERIFY(ButtonPicture::Shows(pButton, QStringLiteral("Scan.png")));
     }
 };
 

@@ -1,0 +1,27 @@
+#include "scanning/ScanPages.h"
+
+#include <QTransform>
+
+bool ScanPages::Remove(int nIndex)
+{
+    if (!Valid(nIndex))
+        return false;
+    m_pages.remove(nIndex);
+    return true;
+}
+
+bool ScanPages::Move(int nFrom, int nTo)
+{
+    if (!Valid(nFrom) || !Valid(nTo))
+        return false;
+    m_pages.move(nFrom, nTo);
+    return true;
+}
+
+bool ScanPages::Turn(int nIndex)
+{
+    if (!Valid(nIndex))
+        return false;
+    m_pages[nIndex] = m_pages[nIndex].transformed(QTransform().rotate(90));
+    return true;
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QImage>
+#include <QVector>
+
+// The pages of a scan in the order they will stand in the PDF.
+class ScanPages
+{
+public:
+    int Count() const { return m_pages.size(); }
+    const QImage& At(int nIndex) const { return m_pages.at(nIndex); }
+    const QVector<QImage>& All() const { return m_pages; }
+
+    void Add(const QImage& page) { m_pages.append(page); }
+    // False for an index out of range.
+    bool Remove(int nIndex);
+    // Moves page nFrom to place nTo; false for an index out of range.
+    bool Move(int nFrom, int nTo);
+    // Turns the page a quarter clockwise; false for an index out of range.
+    bool Turn(int nIndex);
+    void Clear() { m_pages.clear(); }
+
+private:
+    bool Valid(int nIndex) const { return nIndex >= 0 && nIndex < m_pages.size(); }
+
+    QVector<QImage> m_pages;
+};

@@ -8,6 +8,7 @@ PACKAGES=(
   qtbase5-dev qtbase5-dev-tools qttools5-dev qttools5-dev-tools libqt5svg5-dev
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libswresample-dev
   libturbojpeg0-dev
+  libpipewire-0.3-dev pipewire pipewire-bin wireplumber dbus dbus-bin
   portaudio19-dev libasound2-dev alsa-utils pulseaudio libasound2-plugins
   ffmpeg
   fonts-wqy-microhei

@@ -668,4 +668,47 @@
             <translation>Saving failed: %1</translation>
         </message>
     </context>
+    <context>
+        <name>VirtualCameraText</name>
+        <message>
+            <source>虚拟摄像头不可用：没有正在运行的 PipeWire 服务</source>
+            <translation>Virtual camera unavailable: PipeWire is not running</translation>
+        </message>
+        <message>
+            <source>虚拟摄像头不可用：PipeWire 库 %1 版本过旧，需要 %2 或更新版本</source>
+            <translation>Virtual camera unavailable: the PipeWire library %1 is too old; %2 or later is needed</translation>
+        </message>
+        <message>
+            <source>虚拟摄像头不可用：PipeWire 拒绝了视频流</source>
+            <translation>Virtual camera unavailable: PipeWire refused the video stream</translation>
+        </message>
+        <message>
+            <source>虚拟摄像头不可用：PipeWire 拒绝了视频流（%1）</source>
+            <translation>Virtual camera unavailable: PipeWire refused the video stream (%1)</translation>
+        </message>
+        <message>
+            <source>PipeWire 服务已停止，虚拟摄像头已关闭；服务恢复后可再次开启</source>
+            <translation>PipeWire stopped, so the virtual camera was switched off; it can be switched on again once PipeWire is back</translation>
+        </message>
+        <message>
+            <source>正在查找 PipeWire…</source>
+            <translation>Looking for PipeWire…</translation>
+        </message>
+        <message>
+            <source>把画面（含批注）作为摄像头“Stagora”提供给视频会议程序</source>
+            <translation>Offer the picture, with its remarks, to video-call programs as the camera “Stagora”</translation>
+        </message>
+        <message>
+            <source>摄像头“Stagora”已开启，尚无程序使用；点击关闭</source>
+            <translation>The camera “Stagora” is on; no program uses it yet. Click to switch it off</translation>
+        </message>
+        <message>
+            <source>摄像头“Stagora”正在被使用；点击关闭</source>
+            <translation>The camera “Stagora” is in use. Click to switch it off</translation>
+        </message>
+        <message>
+            <source>虚拟摄像头</source>
+            <translation>Virtual camera</translation>
+        </message>
+    </context>
 </TS>

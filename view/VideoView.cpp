@@ -1,57 +1,25 @@
 #include "view/VideoView.h"
 
-#include "annotation/RemarkLayer.h"
-#include "sources/CameraErrorText.h"
-#include "sources/CameraFrame.h"
-#include "sources/DeviceWatcher.h"
 #include "sources/Globals.h"
 #include "sources/ICamera.h"
-#include "sources/IDeviceMgr.h"
-#include "view/AppLocations.h"
-#include "view/CaptureRules.h"
 #include "view/ControlCode.h"
+#include "view/ControlDispatch.h"
 #include "view/IVideoRender.h"
-#include "view/PenSettings.h"
-#include "view/PictureSizeChoice.h"
+#include "view/RemarkTools.h"
 #include "view/SettingCode.h"
 #include "view/SettingDlg.h"
 #include "view/SettingValues.h"
+#include "view/SnapshotTaker.h"
+#include "view/SoftwareEffects.h"
 #include "view/VideoRenderWidget.h"
 #include "view/VideoViewWidget.h"
 #include "view/ViewRecorder.h"
 
-#include <QDateTime>
-#include <QDir>
-#include <QImage>
-#include <QLabel>
 #include <QKeyEvent>
-#include <QMessageBox>
-#include <QPen>
-#include <QSettings>
-#include <QTextEdit>
+#include <QLabel>
 #include <QTimer>
 
-#include <algorithm>
-#include <cerrno>
-#include <climits>
 #include <iterator>
-
-namespace {
-
-constexpr int kPenWidths[] = {1, 3, 5, 7};
-constexpr int kTextSizes[] = {18, 26, 34, 45};
-
-// One arrow key press pans the digital zoom by this share of the shown picture.
-constexpr int kArrowPanParts = 10;
-
-// A size index from the tool box or from a hand-edited config.ini, kept
-// inside the four-entry tables.
-int ClampSizeIndex(int nSizeIndex)
-{
-    return std::clamp(nSizeIndex, 0, 3);
-}
-
-} // namespace
 
 VideoView::VideoView(QWidget* parent)
     : QWidget(parent)
@@ -74,34 +42,32 @@ VideoView::VideoView(QWidget* parent)
         " font-size: 20px; padding: 16px; border-radius: 6px; }"));
     m_pMessage->hide();
 
-    m_pDeviceWatcher = new DeviceWatcher(QStringLiteral("/dev"), this);
-    connect(m_pDeviceWatcher, &DeviceWatcher::DevicesChanged, this, &VideoView::OnDevicesChanged);
-    m_pReopenTimer = new QTimer(this);
-    m_pReopenTimer->setInterval(kReopenIntervalMs);
-    connect(m_pReopenTimer, &QTimer::timeout, this, &VideoView::TryReopen);
-
+    m_pSession = std::make_unique<CameraSession>(g_pDeviceMgr);
+    m_pPump = std::make_unique<PicturePump>(m_pViewWidget);
+    m_pEffects = std::make_unique<SoftwareEffects>(m_pViewWidget);
+    m_pZoom = std::make_unique<ZoomControl>(m_pViewWidget);
+    m_pTools = std::make_unique<RemarkTools>(m_pViewWidget);
     m_pRecorder = std::make_unique<ViewRecorder>(this, GetRenderWidget(), GetRender());
+
+    connect(m_pSession.get(), &CameraSession::MessageChanged, this, &VideoView::ShowMessage);
+    connect(m_pSession.get(), &CameraSession::CameraNotified, this, &VideoView::OnReadFrame);
+    connect(m_pSession.get(), &CameraSession::Reopened, this, &VideoView::OnCameraReopened);
+    connect(m_pSession.get(), &CameraSession::Released, m_pPump.get(), &PicturePump::Forget);
+    connect(m_pSession.get(), &CameraSession::EffectsChanged, this, &VideoView::CameraEffectsChanged);
+    connect(m_pPump.get(), &PicturePump::PictureWanted, this, &VideoView::OnReadFrame);
+    connect(m_pZoom.get(), &ZoomControl::ZoomedChanged, this, &VideoView::DigitalZoomChanged);
+    connect(m_pTools.get(), &RemarkTools::UndoStateChanged, this, &VideoView::UndoStateChanged);
     connect(m_pRecorder.get(), &ViewRecorder::RecordingChanged, this, &VideoView::RecordingChanged);
 
-    RemarkLayer& remarks = GetRenderWidget()->Remarks();
-    remarks.SetHistoryListener([this] {
-        const RemarkLayer& layer = GetRenderWidget()->Remarks();
-        emit UndoStateChanged(layer.CanUndo(), layer.CanRedo());
-    });
-    ApplySpotDarkness();
     connect(GetRenderWidget(), &VideoRenderWidget::DoubleClicked, this, &VideoView::FullScreenRequested);
+    connect(GetRenderWidget(), &VideoRenderWidget::PanStarted, m_pZoom.get(), &ZoomControl::OnPanStarted);
+    connect(GetRenderWidget(), &VideoRenderWidget::PanDragged, this, [this](const QPoint& ptPictureDelta) {
+        m_pZoom->OnPanDragged(ptPictureDelta, QSize(GetFrameWidth(), GetFrameHeight()));
+    });
+    connect(m_pViewWidget, &VideoViewWidget::ZoomMarkDoubleClicked, m_pZoom.get(), &ZoomControl::Reset);
 
     OpenStartupCamera();
-
-    m_pTimer = new QTimer(this);
-    m_pTimer->start(kFrameIntervalMs);
-    connect(m_pTimer, &QTimer::timeout, this, &VideoView::OnReadFrame);
-
-    m_pZoomTimer = new QTimer(this);
-    connect(m_pZoomTimer, &QTimer::timeout, this, &VideoView::OnZoomTick);
-    connect(GetRenderWidget(), &VideoRenderWidget::PanStarted, this, &VideoView::OnPanStarted);
-    connect(GetRenderWidget(), &VideoRenderWidget::PanDragged, this, &VideoView::OnPanDragged);
-    connect(m_pViewWidget, &VideoViewWidget::ZoomMarkDoubleClicked, this, &VideoView::ResetDigitalZoom);
+    m_pPump->Timer()->start(kFrameIntervalMs);
 }
 
 VideoView::~VideoView()
@@ -109,18 +75,23 @@ VideoView::~VideoView()
     // Stops a recording without calling back into the window, which is
     // itself being torn down.
     m_pRecorder.reset();
-    GetRenderWidget()->Remarks().SetHistoryListener(nullptr);
-    ReleaseCamera();
+    m_pTools.reset();
+    m_pSession->Release();
 }
 
 int VideoView::PenWidth(int nSizeIndex)
 {
-    return kPenWidths[ClampSizeIndex(nSizeIndex)];
+    return RemarkTools::PenWidth(nSizeIndex);
 }
 
 int VideoView::TextSize(int nSizeIndex)
 {
-    return kTextSizes[ClampSizeIndex(nSizeIndex)];
+    return RemarkTools::TextSize(nSizeIndex);
+}
+
+ICamera* VideoView::GetCamera() const
+{
+    return m_pSession->Camera();
 }
 
 VideoRenderWidget* VideoView::GetRenderWidget() const
@@ -133,135 +104,94 @@ IVideoRender* VideoView::GetRender() const
     return GetRenderWidget()->GetRender();
 }
 
+const QTimer* VideoView::GetFrameTimer() const
+{
+    return m_pPump->Timer();
+}
+
+int VideoView::ShownPictures() const
+{
+    return m_pPump->ShownPictures();
+}
+
+int VideoView::GetRemarkOperation() const
+{
+    return m_pTools->Operation();
+}
+
+bool VideoView::IsFrozen() const
+{
+    return m_pEffects->IsFrozen();
+}
+
+int VideoView::GetRotateAngle() const
+{
+    return m_pEffects->RotateAngle();
+}
+
+bool VideoView::IsMosaic() const
+{
+    return m_pEffects->IsMosaic();
+}
+
+bool VideoView::IsMirror() const
+{
+    return m_pEffects->IsMirror();
+}
+
+int VideoView::GetFrameWidth() const
+{
+    return m_pPump->FrameWidth();
+}
+
+int VideoView::GetFrameHeight() const
+{
+    return m_pPump->FrameHeight();
+}
+
+const QByteArray& VideoView::GetCameraName() const
+{
+    return m_pSession->CameraName();
+}
+
+bool VideoView::IsNegativeOffered() const
+{
+    return m_pSession->IsNegativeOffered();
+}
+
+bool VideoView::IsBlackWhiteOffered() const
+{
+    return m_pSession->IsBlackWhiteOffered();
+}
+
+const DigitalZoom& VideoView::GetDigitalZoom() const
+{
+    return m_pZoom->Zoom();
+}
+
+void VideoView::SetDigitalZoom(double dZoom)
+{
+    m_pZoom->SetZoom(dZoom);
+}
+
 void VideoView::OpenStartupCamera()
 {
-    if (!g_pDeviceMgr)
-        return;
-    const int nCount = g_pDeviceMgr->GetCount();
     // --device names the camera for this run; otherwise the stored one.
     const QByteArray baName = !g_baDeviceOverride.isEmpty()
         ? g_baDeviceOverride
         : SettingValues::Read("Setting", "Device", 0).toString().toUtf8();
-    const int nIndex = g_pDeviceMgr->Find(baName.constData());
-    if (nIndex != -1) {
-        OpenCamera(nIndex);
-        return;
-    }
-    // No stored camera here: the first one that opens (on a laptop the first
-    // node may be one that no program can stream from). When none does, the
-    // first one's reason is shown and the view waits for it.
-    const CameraError eFirstError = OpenFirstCamera();
-    if (!m_pCamera && nCount != 0) {
-        m_baCameraName = g_pDeviceMgr->GetName(0);
-        ShowMessage(CameraErrorText::Window(eFirstError));
-    } else if (nCount == 0) {
-        // Nothing to show yet: say so, and take the first camera that comes.
-        ShowMessage(CameraErrorText::NoCamera());
-        m_pReopenTimer->start();
-    }
-}
-
-CameraError VideoView::OpenFirstCamera()
-{
-    CameraError eFirstError = CameraError::None;
-    for (int i = 0; i < g_pDeviceMgr->GetCount() && !m_pCamera; ++i) {
-        if (!OpenCamera(i) && i == 0)
-            eFirstError = g_pDeviceMgr->LastOpenError();
-    }
-    return eFirstError;
-}
-
-bool VideoView::OpenCamera(int nIndex)
-{
-    ReleaseCamera();
-    if (!g_pDeviceMgr)
-        return false;
-    const char* pszName = g_pDeviceMgr->GetName(unsigned(nIndex));
-    m_baCameraName = pszName ? QByteArray(pszName) : QByteArray();
-    m_pCamera = CreateCamera(unsigned(nIndex));
-    if (!m_pCamera) {
-        ShowMessage(CameraErrorText::Window(g_pDeviceMgr->LastOpenError()));
-        m_pReopenTimer->start(); // e.g. busy now: it may be free later
-        return false;
-    }
-    m_pReopenTimer->stop();
-    ShowMessage(QString());
-    // Called on the camera's thread: only post an event, at most one at a time.
-    m_pCamera->SetFrameNotify([this] {
-        if (!m_bNotifyPending.exchange(true))
-            QMetaObject::invokeMethod(this, &VideoView::OnCameraNotify, Qt::QueuedConnection);
-    });
-    UpdateCameraEffects(); // known already, or notified when known
-    return true;
-}
-
-void VideoView::ReleaseCamera()
-{
-    if (!m_pCamera)
-        return;
-    m_pCamera->SetFrameNotify(nullptr); // no call into this view after this
-    m_pCamera->Release();
-    m_pCamera = nullptr;
-    m_nShownGeneration = 0;
-    UpdateCameraEffects();
-}
-
-void VideoView::UpdateCameraEffects()
-{
-    const bool bNegative = m_pCamera && m_pCamera->OffersEffect(CameraEffect::Negative);
-    const bool bBlackWhite = m_pCamera && m_pCamera->OffersEffect(CameraEffect::BlackWhite);
-    if (bNegative == m_bNegativeOffered && bBlackWhite == m_bBlackWhiteOffered)
-        return;
-    m_bNegativeOffered = bNegative;
-    m_bBlackWhiteOffered = bBlackWhite;
-    emit CameraEffectsChanged(bNegative, bBlackWhite);
-}
-
-void VideoView::OnCameraNotify()
-{
-    m_bNotifyPending = false;
-    UpdateCameraEffects();
-    // A new picture is shown as soon as it is ready, at the camera's own
-    // rate; the frame timer only catches a notification that never came.
-    OnReadFrame();
-}
-
-void VideoView::DropLostCamera()
-{
-    // The last picture stays under the message, so the user sees what was there.
-    ReleaseCamera();
-    ShowMessage(CameraErrorText::Disconnected());
-    m_pReopenTimer->start();
+    m_pSession->OpenStartup(baName);
 }
 
 void VideoView::OnDevicesChanged()
 {
-    if (!g_pDeviceMgr)
-        return;
-    g_pDeviceMgr->Refresh();
-    if (m_pCamera)
-        return;
-    TryReopen();
+    m_pSession->OnDevicesChanged();
 }
 
-void VideoView::TryReopen()
+void VideoView::OnCameraReopened()
 {
-    if (m_pCamera || !g_pDeviceMgr)
-        return;
-    // Without inotify the list is scanned here, still no more than once a second.
-    if (!m_pDeviceWatcher->IsWatching())
-        g_pDeviceMgr->Refresh();
-    if (m_baCameraName.isEmpty()) {
-        // No camera was ever chosen (none at start-up): the first that opens;
-        // the phone, which inotify does not see, is found by this look too.
-        OpenFirstCamera();
-        return;
-    }
-    const int nIndex = g_pDeviceMgr->Find(m_baCameraName.constData());
-    if (nIndex < 0)
-        return; // not back yet; the phone list and inotify keep this current
-    if (OpenCamera(nIndex) && !m_pTimer->isActive())
-        m_pTimer->start(); // stopped by a camera switch that failed
+    if (!m_pPump->Timer()->isActive())
+        m_pPump->Timer()->start(); // stopped by a camera switch that failed
 }
 
 void VideoView::ShowMessage(const QString& strText)
@@ -287,126 +217,58 @@ QString VideoView::GetMessage() const
     return m_pMessage->isHidden() ? QString() : m_pMessage->text();
 }
 
-ICamera* VideoView::CreateCamera(unsigned int nIndex)
-{
-    // The picture size chosen for this camera in the settings dialog.
-    const char* pszName = g_pDeviceMgr->GetName(nIndex);
-    const int nFormat = pszName ? PictureSizeChoice::IndexFor(g_pSettings, QString::fromUtf8(pszName),
-                                                              g_pDeviceMgr->GetFormats(nIndex))
-                                : 0;
-    return g_pDeviceMgr->CreateCamera(nIndex, nFormat);
-}
-
 void VideoView::OnReadFrame()
 {
-    if (m_pCamera && m_pCamera->IsLost())
-        DropLostCamera();
-    if (!m_pCamera || m_bFrozen)
+    m_pSession->DropIfLost();
+    ICamera* pCamera = m_pSession->Camera();
+    if (!pCamera || m_pEffects->IsFrozen())
         return;
-    // Each camera picture is shown once: nothing to copy or paint while none
-    // came (a still scene, a stalled camera). Asked before locking, so that a
-    // picture finished during the lock is shown next time rather than missed.
-    const uint64_t nGeneration = m_pCamera->FrameGeneration();
-    if (nGeneration != 0 && nGeneration == m_nShownGeneration)
-        return;
-    unsigned char* pBuffer = nullptr;
-    int nSize = 0;
-    if (!m_pCamera->LockFrame(&pBuffer, &nSize, &m_nFrameWidth, &m_nFrameHeight))
-        return;
-    m_nShownGeneration = nGeneration;
-    // The camera's buffer, wrapped without a copy; the viewport has copied
-    // what it needs when SetImage returns.
-    QImage image = CameraFrame::Wrap(pBuffer, nSize, m_nFrameWidth, m_nFrameHeight);
-    if (!image.isNull()) {
-        m_pViewWidget->SetImage(image, m_pCamera->GetFrameTime());
-        ++m_nShownPictures;
-    }
-    m_pCamera->UnlockFrame();
+    m_pPump->Pump(pCamera);
 }
 
 void VideoView::OnRemarkOperationChanged(int nOperation)
 {
-    if (nOperation == m_nRemarkOperation)
-        return;
-    if (nOperation == RemarkLayer::OpClearAll) {
-        GetRenderWidget()->ClearRemarks();
-        return;
-    }
-    m_nRemarkOperation = nOperation;
-    GetRender()->SetRemarkType(nOperation);
-    // A stored colour comes back opaque: the alpha byte is ignored.
-    if (PenSettings::IsShapeTool(nOperation)) {
-        const PenSettings::Pen pen = PenSettings::Read(nOperation, {});
-        m_pViewWidget->SetPen(QPen(QBrush(QColor(pen.uColor)), PenWidth(pen.nSizeIndex)));
-    } else if (nOperation == RemarkLayer::OpText) {
-        const PenSettings::Pen pen = PenSettings::Read(nOperation, {});
-        ApplyTextSettings(pen.nSizeIndex, QColor(pen.uColor));
-    }
+    m_pTools->SetOperation(nOperation);
 }
 
 void VideoView::OptionSettingChanged(int nSizeIndex, QColor& crColor)
 {
-    PenSettings::Write(m_nRemarkOperation, nSizeIndex, crColor);
-    if (PenSettings::IsShapeTool(m_nRemarkOperation))
-        m_pViewWidget->SetPen(QPen(QBrush(crColor), PenWidth(nSizeIndex)));
-    else
-        ApplyTextSettings(nSizeIndex, crColor);
-}
-
-void VideoView::ApplyTextSettings(int nSizeIndex, const QColor& crColor)
-{
-    const int nPointSize = TextSize(nSizeIndex);
-    GetRender()->SetFontSize(nPointSize);
-    QTextEdit* pTextEdit = GetRenderWidget()->GetTextEdit();
-    QFont font = pTextEdit->font();
-    font.setPointSize(nPointSize);
-    pTextEdit->setFont(font);
-    GetRenderWidget()->SetTextColor(crColor);
+    m_pTools->SetOption(nSizeIndex, crColor);
 }
 
 void VideoView::OnOneControlHappend(int nType)
 {
-    // Control code -> camera command, and what the view does itself when the
-    // camera answers false. Emphasize and shade concern the tool box only.
-    struct Control
-    {
-        bool (ICamera::*pCommand)();
-        void (VideoView::*pFallback)();
-    };
-    static const Control kControls[] = {
-        {nullptr, nullptr},                                      // kControlSpotOff
-        {&ICamera::AutoFocus, nullptr},                          // kControlAutoFocus
-        {&ICamera::LampOn, nullptr},                             // kControlLampOn
-        {&ICamera::LampOff, nullptr},                            // kControlLampOff
-        {&ICamera::ZoomIn, &VideoView::DigitalZoomIn},          // kControlZoomIn
-        {&ICamera::ZoomOut, &VideoView::DigitalZoomOut},        // kControlZoomOut
-        {&ICamera::Brighten, nullptr},                           // kControlBrighten
-        {&ICamera::Darken, nullptr},                             // kControlDarken
-        {&ICamera::FocusFar, nullptr},                           // kControlFocusFar
-        {&ICamera::FocusNear, nullptr},                          // kControlFocusNear
-        {&ICamera::Rotate, &VideoView::RotateInSoftware},        // kControlRotate
-        {&ICamera::Mirror, &VideoView::MirrorInSoftware},        // kControlMirror
-        {&ICamera::Negative, nullptr},                           // kControlNegative
-        {&ICamera::BlackWhite, nullptr},                         // kControlBlackWhite
-        {&ICamera::SpareCommand, nullptr},                       // kControlSpare
-        {nullptr, nullptr},                                      // kControlShadeOn
-        {nullptr, nullptr},                                      // kControlEmphasizeOn
-        {&ICamera::Freeze, &VideoView::FreezeInSoftware},        // kControlFreeze
-        {&ICamera::Mosaic, &VideoView::MosaicInSoftware},        // kControlMosaic
-        {&ICamera::StopMotion, nullptr},                         // kControlStopMotion
-    };
-    static_assert(std::size(kControls) == kControlCodeCount, "one entry per control code");
-    if (!m_pCamera || nType < 0 || nType >= kControlCodeCount)
+    ICamera* pCamera = m_pSession->Camera();
+    if (!pCamera)
         return;
-    const Control& control = kControls[nType];
-    if (!control.pCommand)
-        return;
-    const bool bDone = (m_pCamera->*control.pCommand)();
-    if (!bDone && control.pFallback)
-        (this->*control.pFallback)();
+    switch (ControlDispatch::Run(*pCamera, nType)) {
+    case ControlDispatch::Fallback::None:
+        break;
+    case ControlDispatch::Fallback::DigitalZoomIn:
+        m_pZoom->Start(1);
+        break;
+    case ControlDispatch::Fallback::DigitalZoomOut:
+        m_pZoom->Start(-1);
+        break;
+    case ControlDispatch::Fallback::Rotate:
+        m_pEffects->Rotate();
+        g_nRotateAngle = m_pEffects->RotateAngle();
+        break;
+    case ControlDispatch::Fallback::Mirror:
+        m_pEffects->Mirror();
+        break;
+    case ControlDispatch::Fallback::Freeze:
+        m_pEffects->Freeze();
+        if (!m_pEffects->IsFrozen())
+            OnReadFrame(); // the newest picture at once, not at the next one
+        break;
+    case ControlDispatch::Fallback::Mosaic:
+        m_pEffects->Mosaic();
+        break;
+    }
     // A digital zoom stops with the button, whatever else the camera stops.
     if (nType == kControlStopMotion)
-        StopDigitalZoom();
+        m_pZoom->Stop();
 }
 
 void VideoView::OnSetControlHappend(int nType)
@@ -422,106 +284,6 @@ void VideoView::OnSetControlHappend(int nType)
     (this->*kSettings[nType])();
 }
 
-void VideoView::RotateInSoftware()
-{
-    m_nRotateAngle += 90;
-    if (m_nRotateAngle == 360)
-        m_nRotateAngle = 0;
-    g_nRotateAngle = m_nRotateAngle;
-    m_pViewWidget->SetRotation(m_nRotateAngle);
-}
-
-void VideoView::MirrorInSoftware()
-{
-    m_bMirror = !m_bMirror;
-    GetRenderWidget()->SetMirrorFlag(m_bMirror);
-    GetRender()->SetMirror(m_bMirror);
-}
-
-void VideoView::MosaicInSoftware()
-{
-    m_bMosaic = !m_bMosaic;
-    GetRender()->SetMosaic(m_bMosaic);
-}
-
-void VideoView::FreezeInSoftware()
-{
-    m_bFrozen = !m_bFrozen;
-    if (!m_bFrozen)
-        OnReadFrame(); // the newest picture at once, not at the next one
-}
-
-void VideoView::DigitalZoomIn()
-{
-    StartDigitalZoom(1);
-}
-
-void VideoView::DigitalZoomOut()
-{
-    StartDigitalZoom(-1);
-}
-
-void VideoView::StartDigitalZoom(int nDirection)
-{
-    m_nZoomDirection = nDirection;
-    m_zoomClock.start();
-    m_pZoomTimer->start(kZoomTickMs);
-}
-
-void VideoView::StopDigitalZoom()
-{
-    if (!m_pZoomTimer->isActive())
-        return;
-    OnZoomTick(); // the time since the last tick still counts
-    m_pZoomTimer->stop();
-    m_nZoomDirection = 0;
-}
-
-void VideoView::SetDigitalZoom(double dZoom)
-{
-    m_zoom.SetZoom(dZoom);
-    ApplyDigitalZoom();
-}
-
-void VideoView::ResetDigitalZoom()
-{
-    m_pZoomTimer->stop();
-    m_nZoomDirection = 0;
-    m_zoom.Reset();
-    ApplyDigitalZoom();
-}
-
-void VideoView::OnZoomTick()
-{
-    m_zoom.Advance(m_nZoomDirection, int(m_zoomClock.restart()));
-    ApplyDigitalZoom();
-}
-
-void VideoView::OnPanStarted()
-{
-    m_ptPanStartCentre = m_zoom.Centre();
-}
-
-void VideoView::OnPanDragged(const QPoint& ptPictureDelta)
-{
-    if (!m_zoom.IsZoomed())
-        return;
-    // The picture follows the mouse: the crop moves the other way.
-    m_zoom.SetCentre(m_ptPanStartCentre);
-    m_zoom.PanBy(-QPointF(ptPictureDelta), QSize(m_nFrameWidth, m_nFrameHeight));
-    ApplyDigitalZoom();
-}
-
-void VideoView::ApplyDigitalZoom()
-{
-    GetRender()->SetCrop(m_zoom.CropFraction());
-    m_pViewWidget->SetZoomMark(m_zoom.Zoom());
-    if (m_zoom.IsZoomed() != m_bZoomedShown) {
-        m_bZoomedShown = m_zoom.IsZoomed();
-        emit DigitalZoomChanged(m_bZoomedShown);
-    }
-}
-
 void VideoView::keyPressEvent(QKeyEvent* pEvent)
 {
     if (!HandlePictureKey(pEvent->key()))
@@ -530,53 +292,12 @@ void VideoView::keyPressEvent(QKeyEvent* pEvent)
 
 bool VideoView::HandlePictureKey(int nKey)
 {
-    if (!m_zoom.IsZoomed())
-        return false;
-    const QSize szShown = GetRenderWidget()->size();
-    QPoint ptStep;
-    switch (nKey) {
-    case Qt::Key_0:
-        ResetDigitalZoom();
-        return true;
-    case Qt::Key_Left: ptStep = QPoint(-szShown.width() / kArrowPanParts, 0); break;
-    case Qt::Key_Right: ptStep = QPoint(szShown.width() / kArrowPanParts, 0); break;
-    case Qt::Key_Up: ptStep = QPoint(0, -szShown.height() / kArrowPanParts); break;
-    case Qt::Key_Down: ptStep = QPoint(0, szShown.height() / kArrowPanParts); break;
-    default:
-        return false;
-    }
-    // The arrow says where to look on the screen, whatever the turn and mirror.
-    m_zoom.PanBy(QPointF(GetRenderWidget()->MapDeltaToImage(ptStep)), QSize(m_nFrameWidth, m_nFrameHeight));
-    ApplyDigitalZoom();
-    return true;
+    return m_pZoom->HandleKey(nKey, QSize(GetFrameWidth(), GetFrameHeight()));
 }
 
 void VideoView::TakeSnapshot()
 {
-    const QString strSavePath = SettingValues::Read("Setting", "SavePath", QString()).toString();
-    const int nResolution = int(SettingValues::ReadNumber("Setting", "SaveResolution", 1, 0, 2));
-    const QString strFolder = AppLocations::Running().SnapshotFolder(strSavePath);
-    const QSize size = CaptureRules::SnapshotSize(nResolution);
-    const QImage* pOutput = GetRender()->GetOutputPixmap();
-    if (!pOutput || pOutput->isNull()) {
-        QMessageBox::warning(this, tr("提示"), tr("没有画面，无法拍照"), QMessageBox::Ok);
-        return;
-    }
-    errno = 0;
-    if (!QDir().mkpath(strFolder)) {
-        const int nErrno = errno != 0 ? errno : EACCES;
-        QMessageBox::warning(this, tr("提示"),
-                             CaptureRules::SnapshotErrorText(strFolder, RecordingFile::Classify(nErrno), nErrno),
-                             QMessageBox::Ok);
-        return;
-    }
-    const QString strFile =
-        CaptureRules::FreeFileName(strFolder, QDateTime::currentDateTime(), QStringLiteral(".jpg"));
-    int nErrno = 0;
-    if (!GetRenderWidget()->SaveSnapshot(strFile, size.width(), size.height(), &nErrno) && nErrno != 0)
-        QMessageBox::warning(this, tr("提示"),
-                             CaptureRules::SnapshotErrorText(strFile, RecordingFile::Classify(nErrno), nErrno),
-                             QMessageBox::Ok);
+    SnapshotTaker::Take(this, GetRenderWidget());
 }
 
 bool VideoView::IsRecording() const
@@ -594,33 +315,31 @@ void VideoView::ToggleRecording()
     if (m_pRecorder->IsRecording())
         m_pRecorder->Stop();
     else
-        m_pRecorder->Start(m_nFrameWidth, m_nFrameHeight);
+        m_pRecorder->Start(GetFrameWidth(), GetFrameHeight());
 }
 
 void VideoView::RunSettingDialog()
 {
     SettingDlg dlg;
     dlg.exec();
-    ApplySpotDarkness();
+    m_pTools->ApplySpotDarkness();
     // Another camera or another picture size opens the camera again at once;
     // so does the same camera chosen again when none runs (it could not be
     // opened before, or it went away and came back).
     if (dlg.IsDeviceChanged() || dlg.IsFormatChanged() ||
-        (!m_pCamera && dlg.GetDeviceIndex() >= 0))
+        (!GetCamera() && dlg.GetDeviceIndex() >= 0))
         SwitchCamera(dlg.GetDeviceIndex());
 }
 
 void VideoView::SwitchCamera(int nIndex)
 {
-    ResetDigitalZoom();
-    if (m_pCamera) {
-        m_pTimer->stop();
-        ReleaseCamera();
+    m_pZoom->Reset();
+    if (GetCamera()) {
+        m_pPump->Timer()->stop();
+        m_pSession->Release();
     }
-    if (!g_pDeviceMgr)
-        return;
-    if (OpenCamera(nIndex))
-        m_pTimer->start(kSwitchedFrameIntervalMs);
+    if (m_pSession->Open(nIndex))
+        m_pPump->Timer()->start(kSwitchedFrameIntervalMs);
 }
 
 void VideoView::showEvent(QShowEvent*)
@@ -640,18 +359,12 @@ void VideoView::resizeEvent(QResizeEvent*)
 
 void VideoView::Undo()
 {
-    GetRenderWidget()->Remarks().Undo();
+    m_pTools->Undo();
 }
 
 void VideoView::Redo()
 {
-    GetRenderWidget()->Remarks().Redo();
-}
-
-void VideoView::ApplySpotDarkness()
-{
-    GetRenderWidget()->Remarks().SetSpotDarkness(
-        int(SettingValues::ReadNumber("Setting", "SpotDarkness", 100, INT_MIN, INT_MAX)));
+    m_pTools->Redo();
 }
 
 void VideoView::SetPresenting(bool bOn)

@@ -1,0 +1,164 @@
+#include "view/CameraSession.h"
+
+#include "sources/CameraErrorText.h"
+#include "sources/DeviceWatcher.h"
+#include "sources/Globals.h"
+#include "sources/ICamera.h"
+#include "sources/IDeviceMgr.h"
+#include "view/PictureSizeChoice.h"
+
+#include <QTimer>
+
+CameraSession::CameraSession(IDeviceMgr* pDeviceMgr, QObject* parent)
+    : QObject(parent)
+    , m_pDeviceMgr(pDeviceMgr)
+    , m_pDeviceWatcher(new DeviceWatcher(QStringLiteral("/dev"), this))
+    , m_pReopenTimer(new QTimer(this))
+{
+    connect(m_pDeviceWatcher, &DeviceWatcher::DevicesChanged, this, &CameraSession::OnDevicesChanged);
+    m_pReopenTimer->setInterval(kReopenIntervalMs);
+    connect(m_pReopenTimer, &QTimer::timeout, this, &CameraSession::TryReopen);
+}
+
+CameraSession::~CameraSession()
+{
+    Release();
+}
+
+void CameraSession::OpenStartup(const QByteArray& baName)
+{
+    if (!m_pDeviceMgr)
+        return;
+    const int nCount = m_pDeviceMgr->GetCount();
+    const int nIndex = m_pDeviceMgr->Find(baName.constData());
+    if (nIndex != -1) {
+        Open(nIndex);
+        return;
+    }
+    // Not here: the first one that opens (on a laptop the first node may be
+    // one that no program can stream from). When none does, the first one's
+    // reason is shown and the session waits for it.
+    const CameraError eFirstError = OpenFirst();
+    if (!m_pCamera && nCount != 0) {
+        m_baCameraName = m_pDeviceMgr->GetName(0);
+        emit MessageChanged(CameraErrorText::Window(eFirstError));
+    } else if (nCount == 0) {
+        // Nothing to show yet: say so, and take the first camera that comes.
+        emit MessageChanged(CameraErrorText::NoCamera());
+        m_pReopenTimer->start();
+    }
+}
+
+CameraError CameraSession::OpenFirst()
+{
+    CameraError eFirstError = CameraError::None;
+    for (int i = 0; i < m_pDeviceMgr->GetCount() && !m_pCamera; ++i) {
+        if (!Open(i) && i == 0)
+            eFirstError = m_pDeviceMgr->LastOpenError();
+    }
+    return eFirstError;
+}
+
+bool CameraSession::Open(int nIndex)
+{
+    Release();
+    if (!m_pDeviceMgr)
+        return false;
+    const char* pszName = m_pDeviceMgr->GetName(unsigned(nIndex));
+    m_baCameraName = pszName ? QByteArray(pszName) : QByteArray();
+    m_pCamera = Create(unsigned(nIndex));
+    if (!m_pCamera) {
+        emit MessageChanged(CameraErrorText::Window(m_pDeviceMgr->LastOpenError()));
+        m_pReopenTimer->start(); // e.g. busy now: it may be free later
+        return false;
+    }
+    m_pReopenTimer->stop();
+    emit MessageChanged(QString());
+    // Called on the camera's thread: only post an event, at most one at a time.
+    m_pCamera->SetFrameNotify([this] {
+        if (!m_bNotifyPending.exchange(true))
+            QMetaObject::invokeMethod(this, &CameraSession::OnNotify, Qt::QueuedConnection);
+    });
+    UpdateEffects(); // known already, or notified when known
+    return true;
+}
+
+ICamera* CameraSession::Create(unsigned int nIndex)
+{
+    // The picture size chosen for this camera in the settings dialog.
+    const char* pszName = m_pDeviceMgr->GetName(nIndex);
+    const int nFormat = pszName ? PictureSizeChoice::IndexFor(g_pSettings, QString::fromUtf8(pszName),
+                                                              m_pDeviceMgr->GetFormats(nIndex))
+                                : 0;
+    return m_pDeviceMgr->CreateCamera(nIndex, nFormat);
+}
+
+void CameraSession::Release()
+{
+    if (!m_pCamera)
+        return;
+    m_pCamera->SetFrameNotify(nullptr); // no call into this session after this
+    m_pCamera->Release();
+    m_pCamera = nullptr;
+    emit Released();
+    UpdateEffects();
+}
+
+void CameraSession::UpdateEffects()
+{
+    const bool bNegative = m_pCamera && m_pCamera->OffersEffect(CameraEffect::Negative);
+    const bool bBlackWhite = m_pCamera && m_pCamera->OffersEffect(CameraEffect::BlackWhite);
+    if (bNegative == m_bNegativeOffered && bBlackWhite == m_bBlackWhiteOffered)
+        return;
+    m_bNegativeOffered = bNegative;
+    m_bBlackWhiteOffered = bBlackWhite;
+    emit EffectsChanged(bNegative, bBlackWhite);
+}
+
+void CameraSession::OnNotify()
+{
+    m_bNotifyPending = false;
+    UpdateEffects();
+    emit CameraNotified();
+}
+
+bool CameraSession::DropIfLost()
+{
+    if (!m_pCamera || !m_pCamera->IsLost())
+        return false;
+    // The last picture stays under the message, so the user sees what was there.
+    Release();
+    emit MessageChanged(CameraErrorText::Disconnected());
+    m_pReopenTimer->start();
+    return true;
+}
+
+void CameraSession::OnDevicesChanged()
+{
+    if (!m_pDeviceMgr)
+        return;
+    m_pDeviceMgr->Refresh();
+    if (m_pCamera)
+        return;
+    TryReopen();
+}
+
+void CameraSession::TryReopen()
+{
+    if (m_pCamera || !m_pDeviceMgr)
+        return;
+    // Without inotify the list is scanned here, still no more than once a second.
+    if (!m_pDeviceWatcher->IsWatching())
+        m_pDeviceMgr->Refresh();
+    if (m_baCameraName.isEmpty()) {
+        // No camera was ever chosen (none at start-up): the first that opens;
+        // the phone, which inotify does not see, is found by this look too.
+        OpenFirst();
+        return;
+    }
+    const int nIndex = m_pDeviceMgr->Find(m_baCameraName.constData());
+    if (nIndex < 0)
+        return; // not back yet; the phone list and inotify keep this current
+    if (Open(nIndex))
+        emit Reopened();
+}

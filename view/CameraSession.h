@@ -1,0 +1,88 @@
+#pragma once
+
+#include "sources/CameraError.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+
+class DeviceWatcher;
+class ICamera;
+class IDeviceMgr;
+class QTimer;
+
+// The view's camera: opens the camera the user chose (or the first one that
+// opens), tells when the camera has something new, notices its loss and
+// opens it again when it is back. Says in a message why there is no picture.
+// GUI thread only; the camera's own thread only posts to it.
+class CameraSession : public QObject
+{
+    Q_OBJECT
+public:
+    // How often the session looks for its lost camera in the device list.
+    static constexpr int kReopenIntervalMs = 1000;
+
+    // pDeviceMgr lists and opens the cameras; null: there are none.
+    explicit CameraSession(IDeviceMgr* pDeviceMgr, QObject* parent = nullptr);
+    ~CameraSession() override;
+
+    ICamera* Camera() const { return m_pCamera; }
+    // Name of the camera shown or waited for (empty: none chosen).
+    const QByteArray& CameraName() const { return m_baCameraName; }
+    IDeviceMgr* DeviceMgr() const { return m_pDeviceMgr; }
+    // What the open camera offers for the negative and black-and-white buttons.
+    bool IsNegativeOffered() const { return m_bNegativeOffered; }
+    bool IsBlackWhiteOffered() const { return m_bBlackWhiteOffered; }
+
+    // The camera for the start: baName when it is listed, otherwise the
+    // first one that opens; when none does, the first one's reason is shown
+    // and the session waits for a camera.
+    void OpenStartup(const QByteArray& baName);
+    // Opens entry nIndex as the camera; on failure says why and waits for it.
+    // True when it opened.
+    bool Open(int nIndex);
+    // Ends the camera: no more notifications, then Release.
+    void Release();
+    // The camera is gone: release it, say so, wait for it to come back.
+    // False when there is no lost camera.
+    bool DropIfLost();
+    // Cameras came or went: scans the devices again and reopens the camera
+    // the session waits for when it is back.
+    void OnDevicesChanged();
+
+signals:
+    // The message to show over the picture area (empty: none).
+    void MessageChanged(const QString& strText);
+    // The camera has a new picture (or something else to tell).
+    void CameraNotified();
+    // The camera waited for was opened again.
+    void Reopened();
+    // The camera was ended; the next one starts its pictures afresh.
+    void Released();
+    // What the open camera offers for the negative and black-and-white
+    // buttons changed (both false while no camera is open).
+    void EffectsChanged(bool bNegative, bool bBlackWhite);
+
+private:
+    // Opens the first listed camera that opens; when entry 0 does not, why
+    // (None when it opened or nothing is listed).
+    CameraError OpenFirst();
+    // Opens entry nIndex with the picture size stored for it.
+    ICamera* Create(unsigned int nIndex);
+    // Without a camera: open the one waited for if it is listed.
+    void TryReopen();
+    // Asks the camera what it offers and says so when that changed.
+    void UpdateEffects();
+    void OnNotify();
+
+    IDeviceMgr* m_pDeviceMgr;
+    ICamera* m_pCamera = nullptr;
+    QByteArray m_baCameraName;
+    DeviceWatcher* m_pDeviceWatcher;
+    QTimer* m_pReopenTimer;
+    std::atomic<bool> m_bNotifyPending{false};
+    bool m_bNegativeOffered = false;
+    bool m_bBlackWhiteOffered = false;
+};

@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QLoggingCategory>
+
+// Diagnostics of the virtual camera ("stagora.virtualcamera"), quiet unless
+// enabled with QT_LOGGING_RULES.
+Q_DECLARE_LOGGING_CATEGORY(lcVirtualCamera)

@@ -11,13 +11,14 @@
 //                 searchable PDF (edit distance / characters, white space
 //                 left out), beside the floor: the same Tesseract, through
 //                 the same PDF writer, on the ideal page (the printed page
-//                 itself, unwarped, scaled to the straightened page's size)
+//                 itself, unwarped, scaled to this photo's straightened
+//                 page's size, so that it has as many pixels)
 //   ms/page       our whole scan of one photo (find, straighten, clean up,
 //                 read, write the PDF, language data loaded) beside the
 //                 tesseract command making a PDF of the same straightened
 //                 page (its start-up and language data load included)
 // English pages are read with "eng", Chinese pages with "chi_sim+eng" (the default).
-// Usage: bench_scanning [--quick]
+// Usage: bench_scanning [--quick] [--text en|zh]   (--quick: 12 pt only)
 #include "support/PagePhoto.h"
 #include "scanning/PageCleaner.h"
 #include "scanning/PageFinder.h"
@@ -121,6 +122,8 @@ int main(int argc, char* argv[])
 {
     QGuiApplication app(argc, argv);
     const bool bQuick = app.arguments().contains(QStringLiteral("--quick"));
+    const int nText = app.arguments().indexOf(QStringLiteral("--text"));
+    const QString strOnly = nText > 0 && nText + 1 < app.arguments().size() ? app.arguments().at(nText + 1) : QString();
     QTemporaryDir dir;
 
     const Pose poses[] = {
@@ -135,6 +138,8 @@ int main(int argc, char* argv[])
                 "shape%", "raw%", "CER%", "floor%", "ms/page", "tool ms");
     std::vector<double> corners, shapes, raws, cers, floors, ours, tools;
     for (const bool bChinese : { false, true }) {
+        if (!strOnly.isEmpty() && strOnly != QLatin1String(bChinese ? "zh" : "en"))
+            continue;
         const QStringList lines = bChinese ? PagePhoto::ChineseLines(14, 5) : PagePhoto::EnglishLines(14, 5);
         const QString strLanguages = bChinese ? QStringLiteral("chi_sim+eng") : QStringLiteral("eng");
         for (const QSize& picture : sizes) {
@@ -144,7 +149,6 @@ int main(int argc, char* argv[])
                 const QImage printed = PagePhoto::PrintPage(lines, nPoint);
                 // 14 lines fit on the page at every size.
                 const QString strTruth = lines.join(QString());
-                double dFloor = -1;
                 bool bToolDone = false;
                 for (const Pose& pose : poses) {
                     PagePhoto::Shot shot;
@@ -171,13 +175,11 @@ int main(int argc, char* argv[])
                     const double dShape = 100.0 * std::fabs(static_cast<double>(straight.height()) / straight.width() / std::sqrt(2.0) - 1.0);
                     const double dRaw = 100.0 * std::fabs(1.0 / PageStraightener::AspectRatio(quad, picture) / std::sqrt(2.0) - 1.0);
                     const double dCer = CharacterErrorRate(strRead, strTruth);
-                    if (dFloor < 0) {
-                        // The floor at this picture size: the printed page at the size
-                        // of the straightened page of the square-on photo.
-                        const QImage ideal = printed.scaled(straight.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-                        dFloor = CharacterErrorRate(ReadThroughPdf(ideal, strLanguages, dir.filePath(QStringLiteral("floor.pdf")), nullptr), strTruth);
-                        floors.push_back(dFloor);
-                    }
+                    // The floor: the printed page at the straightened page's size.
+                    const QImage ideal = printed.scaled(straight.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+                    const double dFloor = CharacterErrorRate(
+                        ReadThroughPdf(ideal, strLanguages, dir.filePath(QStringLiteral("floor.pdf")), nullptr), strTruth);
+                    floors.push_back(dFloor);
                     double dTool = -1;
                     if (!bToolDone) {
                         const QString strImage = dir.filePath(QStringLiteral("page.png"));

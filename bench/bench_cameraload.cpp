@@ -1,10 +1,11 @@
-// The GUI thread's load while the video view shows a live camera through the
-// scripted V4L2 device: the camera as it is (each sample decoded once, on the
-// capture thread, into a double-buffered picture) against the earlier path,
-// run in the same process as the reference (the newest sample decoded again on
-// every 50 ms tick, on the GUI thread, and shown on every tick). It also
-// counts the pictures shown per second: each camera picture once, at the
-// camera's own rate, against the 50 ms tick.
+// The load of showing a live camera: the video view shows the real USB
+// camera over the scripted V4L2 device for a while, and the benchmark reports
+// the GUI thread's processor time per second, that of the whole process (the
+// capture thread's decoding included), the samples decoded and the pictures
+// shown per second. The reference, measured in the same run, is the floor:
+// the camera's own decoder (libjpeg-turbo into one buffer, as the camera
+// uses it) decoding the same samples on one thread at the camera's rate, with
+// nothing else (no capture, no hand-over, no paint).
 //
 // Samples: the demo camera's printed page with sensor-like noise, encoded as
 // 4:2:2 Motion-JPEG at quantiser 4 (the size a document camera sends).
@@ -30,7 +31,6 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
-#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -45,84 +45,12 @@ double ProcessCpuMs()
     return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
 }
 
-// The earlier camera path, kept here as the reference: the capture thread
-// only keeps the newest sample; LockFrame decodes it on the caller's (GUI)
-// thread on every tick, new or not.
-class DecodeOnTickCamera final : public ICamera
-{
-public:
-    explicit DecodeOnTickCamera(std::unique_ptr<V4l2CaptureDevice> pDevice)
-        : m_pDevice(std::move(pDevice))
-    {
-        CaptureSinks sinks;
-        sinks.sample = [this](const CaptureSample& sample) {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_newest.assign(sample.pData, sample.pData + sample.nLength);
-        };
-        m_pDevice->Start(m_pDevice->Formats().front(), sinks);
-    }
-    int Decodes() const { return m_nDecodes; }
-
-    bool LockFrame(unsigned char** ppBuffer, int* pnSize, int* pnWidth, int* pnHeight) override
-    {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            if (!m_newest.empty())
-                m_shown.swap(m_newest), m_newest.clear();
-        }
-        if (m_shown.empty())
-            return false;
-        ++m_nDecodes;
-        if (!m_decoder.Decode(m_shown.data(), m_shown.size()))
-            return false;
-        *ppBuffer = m_decoder.Buffer();
-        *pnSize = m_decoder.Capacity();
-        *pnWidth = m_decoder.Width();
-        *pnHeight = m_decoder.Height();
-        return true;
-    }
-    void UnlockFrame() override {}
-    bool IsOpen() override { return true; }
-    void Release() override { delete this; }
-    bool AutoFocus() override { return true; }
-    bool LampOn() override { return true; }
-    bool LampOff() override { return true; }
-    bool ZoomIn() override { return true; }
-    bool ZoomOut() override { return true; }
-    bool Brighten() override { return true; }
-    bool Darken() override { return true; }
-    bool FocusFar() override { return true; }
-    bool FocusNear() override { return true; }
-    bool Rotate() override { return false; }
-    bool Mirror() override { return false; }
-    bool Negative() override { return true; }
-    bool BlackWhite() override { return true; }
-    bool SpareCommand() override { return true; }
-    bool Freeze() override { return false; }
-    bool Mosaic() override { return false; }
-    bool StopMotion() override { return true; }
-    int64_t GetFrameTime() override { return -1; }
-    bool IsLost() override { return false; }
-    uint64_t FrameGeneration() override { return 0; }
-    void SetFrameNotify(std::function<void()>) override {}
-
-private:
-    ~DecodeOnTickCamera() { m_pDevice->Stop(); }
-
-    std::unique_ptr<V4l2CaptureDevice> m_pDevice;
-    std::mutex m_mutex;
-    std::vector<uint8_t> m_newest;
-    std::vector<uint8_t> m_shown;
-    MjpegDecoder m_decoder;
-    int m_nDecodes = 0;
-};
-
-// One camera, made either way, over the scripted kernel.
+// The USB camera over the scripted kernel.
 class BenchDeviceMgr : public IDeviceMgr
 {
 public:
-    BenchDeviceMgr(FakeV4l2Io& io, bool bReference) : m_io(io), m_bReference(bReference) {}
-    ICamera* m_pMade = nullptr;
+    explicit BenchDeviceMgr(FakeV4l2Io& io) : m_io(io) {}
+    UvcCamera* m_pMade = nullptr;
 
     void Refresh() override {}
     int GetCount() override { return 1; }
@@ -134,17 +62,13 @@ public:
     {
         if (n != 0)
             return nullptr;
-        auto pDevice = V4l2CaptureDevice::OpenNode("/dev/video0", m_io);
-        if (m_bReference)
-            m_pMade = new DecodeOnTickCamera(std::move(pDevice));
-        else
-            m_pMade = UvcCamera::Create(std::move(pDevice), 0);
-        return m_pMade;
+        ICamera* pCamera = UvcCamera::Create(V4l2CaptureDevice::OpenNode("/dev/video0", m_io), 0);
+        m_pMade = static_cast<UvcCamera*>(pCamera);
+        return pCamera;
     }
 
 private:
     FakeV4l2Io& m_io;
-    bool m_bReference;
 };
 
 struct GuiLoad
@@ -155,13 +79,13 @@ struct GuiLoad
     double dShownPerSec = 0;     // pictures handed to the display
 };
 
-GuiLoad MeasureGuiLoad(const std::vector<Sample>& samples, int w, int h, int nFps, int nSeconds, bool bReference)
+GuiLoad MeasureGuiLoad(const std::vector<Sample>& samples, int w, int h, int nFps, int nSeconds)
 {
     FakeV4l2Io io;
     io.m_nBufferSize = 8 << 20;
     io.m_vecNodes = {{"/dev/video0", "Bench Camera", V4L2_CAP_VIDEO_CAPTURE | V4L2_CAP_STREAMING, true}};
     io.m_vecSizes = {{uint32_t(w), uint32_t(h), {{1, uint32_t(nFps)}}}};
-    BenchDeviceMgr mgr(io, bReference);
+    BenchDeviceMgr mgr(io);
     g_pDeviceMgr = &mgr;
 
     // The camera: nFps samples a second, on a thread of its own.
@@ -183,10 +107,7 @@ GuiLoad MeasureGuiLoad(const std::vector<Sample>& samples, int w, int h, int nFp
         QEventLoop loop;
         QTimer::singleShot(1000, &loop, &QEventLoop::quit); // settle
         loop.exec();
-        auto decodes = [&] {
-            return bReference ? static_cast<DecodeOnTickCamera*>(mgr.m_pMade)->Decodes()
-                              : static_cast<UvcCamera*>(mgr.m_pMade)->DecodedSamples();
-        };
+        auto decodes = [&] { return mgr.m_pMade ? mgr.m_pMade->DecodedSamples() : 0; };
         const int nDecodes0 = decodes();
         const int nShown0 = view.ShownPictures();
         const double dGui0 = ThreadCpuMs();
@@ -204,6 +125,20 @@ GuiLoad MeasureGuiLoad(const std::vector<Sample>& samples, int w, int h, int nFp
     return load;
 }
 
+// The floor: processor ms per second for decoding nFps of the samples a
+// second with the camera's own decoder, on this thread and nothing else.
+double DecodeFloorMsPerSec(const std::vector<Sample>& samples, int nFps, bool* pbOk)
+{
+    MjpegDecoder decoder(MjpegDecoder::Engine::TurboJpegFirst, MjpegDecoder::Buffering::Single);
+    constexpr int kRounds = 3;
+    const double dCpu0 = ThreadCpuMs();
+    for (int r = 0; r < kRounds; ++r) {
+        for (const Sample& s : samples)
+            *pbOk = decoder.Decode(s.data(), s.size()) && *pbOk;
+    }
+    return (ThreadCpuMs() - dCpu0) / (double(samples.size()) * kRounds) * nFps;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -212,26 +147,30 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv); // the test picture draws text; the view is a widget
 
     constexpr int kSeconds = 10;
-    std::printf("GUI thread load while the view (1280x720) shows a live camera, %d s each\n", kSeconds);
-    std::printf("ms/s = processor time per second of wall time; decodes/s = samples decoded per second;\n"
-                "shown/s = pictures handed to the display per second\n");
-    std::printf("%-10s %4s | %-45s | %-45s\n", "size", "fps", "before: decode on every 50 ms tick, on the GUI",
-                "now: decode once, capture thread, shown on notify");
-    std::printf("%-10s %4s | %8s %12s %10s %9s | %8s %12s %10s %9s\n", "", "", "GUI ms/s", "process ms/s",
-                "decodes/s", "shown/s", "GUI ms/s", "process ms/s", "decodes/s", "shown/s");
+    std::printf("Showing a live USB camera in the view (1280x720), %d s per camera\n", kSeconds);
+    std::printf("ms/s = processor time per second of wall time\n"
+                "  GUI:           the GUI thread (hand-over of each picture, paint)\n"
+                "  process:       all threads (capture and decoding included)\n"
+                "  decode alone:  reference in the same run: the camera's decoder on the same samples at the\n"
+                "                 camera's rate, on one thread, nothing else (no capture, hand-over or paint)\n"
+                "decodes/s = samples decoded per second; shown/s = pictures handed to the display per second\n");
+    std::printf("%-10s %4s | %8s %12s %10s %9s | %17s\n", "size", "fps", "GUI ms/s", "process ms/s", "decodes/s",
+                "shown/s", "decode alone ms/s");
     const struct { int w, h, fps; } cases[] = {{1920, 1080, 30}, {3264, 2448, 15}};
+    bool bOk = true;
     for (const auto& c : cases) {
         const std::vector<Sample> samples = CameraSamples(c.w, c.h, 8, MjpegEncoder::Chroma::Yuv422);
         if (samples.empty()) {
             std::printf("could not make samples at %dx%d\n", c.w, c.h);
             return 1;
         }
-        const GuiLoad before = MeasureGuiLoad(samples, c.w, c.h, c.fps, kSeconds, true);
-        const GuiLoad now = MeasureGuiLoad(samples, c.w, c.h, c.fps, kSeconds, false);
-        std::printf("%4dx%-5d %4d | %8.0f %12.0f %10.1f %9.1f | %8.0f %12.0f %10.1f %9.1f\n", c.w, c.h, c.fps,
-                    before.dGuiMsPerSec, before.dProcessMsPerSec, before.dDecodesPerSec, before.dShownPerSec,
-                    now.dGuiMsPerSec, now.dProcessMsPerSec, now.dDecodesPerSec, now.dShownPerSec);
+        const GuiLoad now = MeasureGuiLoad(samples, c.w, c.h, c.fps, kSeconds);
+        const double dFloor = DecodeFloorMsPerSec(samples, c.fps, &bOk);
+        std::printf("%4dx%-5d %4d | %8.0f %12.0f %10.1f %9.1f | %17.0f\n", c.w, c.h, c.fps, now.dGuiMsPerSec,
+                    now.dProcessMsPerSec, now.dDecodesPerSec, now.dShownPerSec, dFloor);
         std::fflush(stdout);
     }
-    return 0;
+    if (!bOk)
+        std::printf("WARNING: some samples failed to decode\n");
+    return bOk ? 0 : 1;
 }

@@ -96,7 +96,7 @@ double WriterRate(const QString& path, const Size& s, const std::vector<QImage>&
     video.nHeight = s.h;
     video.nFrameRate = 25;
     video.nBitRate = s.kbps;
-    if (!muxer.AddAudioStream(audio, "fdk_acc") || !muxer.AddVideoStream(video, "libx264")
+    if (!muxer.AddAudioStream(audio, "aac") || !muxer.AddVideoStream(video, "libx264")
         || !muxer.WriteHeader())
         return -1;
     QElapsedTimer timer;
@@ -206,7 +206,7 @@ void PacedRun(const QString& path, const std::vector<QImage>& pictures, int seco
     llSkipped = 0;
     dWorstMs = 0;
     dMeanMs = 0;
-    if (!muxer.AddAudioStream(audio, "fdk_acc") || !muxer.AddVideoStream(video, "libx264")
+    if (!muxer.AddAudioStream(audio, "aac") || !muxer.AddVideoStream(video, "libx264")
         || !muxer.WriteHeader())
         return;
     FramePacer pacer(25);

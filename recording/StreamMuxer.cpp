@@ -238,8 +238,6 @@ bool StreamMuxer::AddAudioStream(const AudioStreamSettings& settings, const std:
 
     const AVCodec* codec = avcodec_find_encoder_by_name(strEncoder.c_str());
     if (!codec || codec->type != AVMEDIA_TYPE_AUDIO)
-        codec = avcodec_find_encoder(AV_CODEC_ID_AAC);
-    if (!codec)
         return false;
 
     // The capture delivers interleaved 16-bit samples; the encoder gets them in

@@ -44,8 +44,9 @@ public:
     bool IsOpen() const;
     const std::string& Format() const { return m_strFormat; }
 
-    // Adds stream 0, AAC. The capture's interleaved 16-bit samples are
-    // converted to the encoder's own sample format.
+    // Adds stream 0 with FFmpeg's audio encoder named strEncoder ("aac");
+    // false when there is no such audio encoder. The capture's interleaved
+    // 16-bit samples are converted to the encoder's own sample format.
     bool AddAudioStream(const AudioStreamSettings& settings, const std::string& strEncoder);
     // Adds stream 1, H.264. Hardware encoders are never chosen: a name that
     // denotes one, or an unknown name, falls back to a software H.264 encoder.

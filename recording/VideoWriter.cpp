@@ -54,7 +54,7 @@ bool VideoWriter::Open(const std::string& strPath, int nWidth, int nHeight, int 
     audio.nSampleRate = nSampleRate;
     audio.nChannels = kChannels;
     audio.nBitRate = 48000;
-    if (!m_pMuxer->AddAudioStream(audio, "fdk_acc"))
+    if (!m_pMuxer->AddAudioStream(audio, "aac"))
         return fail(OpenError::NoAudioEncoder);
     m_pTimeline->SetSoundDelay(m_pMuxer->AudioEncoderDelay());
 

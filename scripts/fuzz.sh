@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets of the phone link (clang, AddressSanitizer and
 # UndefinedBehaviorSanitizer) into build-fuzz/ and runs each of them for the
-# given number of seconds, side by side at low priority.
+# given number of seconds on its seed corpus, side by side at low priority.
+# CI (.ci/run) runs it for 20 s; a crash fails the run and its input is
+# printed into the log.
 #   scripts/fuzz.sh SECONDS [TARGET...]   targets: command_stream video_framing sps decoder
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -16,7 +18,7 @@ declare -A sources=(
   [command_stream]="$phone/CommandStreamSplitter.cpp $phone/PhoneStateMachine.cpp $phone/PhonePackets.cpp $phone/PacketReader.cpp $phone/PacketWriter.cpp"
   [video_framing]="$phone/VideoPacketAssembler.cpp $phone/ParseSpsSize.cpp"
   [sps]="$phone/ParseSpsSize.cpp"
-  [decoder]="$phone/VideoPacketAssembler.cpp $phone/ParseSpsSize.cpp $phone/H264Decoder.cpp $root/sources/BgraConverter.cpp"
+  [decoder]="$phone/VideoPacketAssembler.cpp $phone/ParseSpsSize.cpp $phone/PhoneVideoDecoder.cpp $phone/H264Decoder.cpp $root/sources/BgraConverter.cpp"
 )
 # Targets that decode link FFmpeg.
 declare -A libraries=(
@@ -85,18 +87,40 @@ PY
 
 pids=()
 for t in "${targets[@]}"; do
-  ( cd "$out/crashes/$t" && nice -n 19 "$out/fuzz_$t" -max_total_time="$seconds" -print_final_stats=1 \
-      -rss_limit_mb=1024 "$out/corpus/$t" >"$out/fuzz_$t.log" 2>&1; echo "exit $?" >>"$out/fuzz_$t.log" ) &
+  rm -rf "$out/crashes/$t" && mkdir -p "$out/crashes/$t"
+  ( cd "$out/crashes/$t" || exit 1
+    rc=0
+    nice -n 19 "$out/fuzz_$t" -max_total_time="$seconds" -print_final_stats=1 \
+      -rss_limit_mb=1024 "$out/corpus/$t" >"$out/fuzz_$t.log" 2>&1 || rc=$?
+    echo "exit $rc" >>"$out/fuzz_$t.log" ) &
   pids+=($!)
 done
 for p in "${pids[@]}"; do wait "$p" || true; done
 
+# A target fails when it found a crash, a leak, a time-out or memory running
+# out (libFuzzer leaves the input in crashes/TARGET/), or when it ended with
+# an error of its own. The input goes into the log (base64, and the first
+# bytes in hex) with the end of the target's report, so that a CI log alone
+# is enough to reproduce it.
 status=0
 for t in "${targets[@]}"; do
   log="$out/fuzz_$t.log"
   runs="$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' | tail -n 1)"
-  crashes="$(ls "$out/crashes/$t" | grep -c -E '^(crash|leak|timeout|oom)-' || true)"
-  echo "fuzz $t: $runs executions in ${seconds}s, $crashes crash files ($(tail -n 1 "$log"))"
-  [ "$crashes" = 0 ] || status=1
+  exit_line="$(tail -n 1 "$log")"
+  mapfile -t found < <(cd "$out/crashes/$t" && ls | grep -E '^(crash|leak|timeout|oom|slow-unit)-' || true)
+  echo "fuzz $t: ${runs:-0} executions in ${seconds}s, ${#found[@]} crash files ($exit_line)"
+  if [ ${#found[@]} -gt 0 ] || [ "$exit_line" != "exit 0" ]; then
+    status=1
+    echo "---- fuzz $t: end of the report ($log)"
+    grep -v -E '^#[0-9]+' "$log" | tail -n 60
+    for f in "${found[@]}"; do
+      input="$out/crashes/$t/$f"
+      echo "---- fuzz $t: input $f ($(stat -c %s "$input") bytes); reproduce: $out/fuzz_$t FILE"
+      echo "first bytes:"
+      head -c 256 "$input" | od -A x -t x1z -v
+      echo "base64 (decode with base64 -d > FILE):"
+      base64 -w 76 "$input"
+    done
+  fi
 done
 exit $status

@@ -18,6 +18,7 @@ PACKAGES=(
   librsvg2-bin
   qttranslations5-l10n
   help2man desktop-file-utils appstream dpkg-dev file
+  python3
 )
 
 missing=()

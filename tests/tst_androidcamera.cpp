@@ -10,7 +10,6 @@
 
 #include <QtTest>
 
-#include <ctime>
 #include <memory>
 
 namespace {
@@ -88,14 +87,13 @@ private:
 
 void TestAndroidCamera::clientIdentifierIs32HexCharacters()
 {
-    std::time_t nBefore = std::time(nullptr);
+    // Made in the same instant, two cameras still greet as different clients.
     CameraHolder first;
     CameraHolder second;
-    const std::time_t nAfter = std::time(nullptr);
-    const QString strId = QString::fromStdString(first->GetClientId());
-    QVERIFY(QRegularExpression("^[0-9a-f]{32}$").match(strId).hasMatch());
-    if (nBefore == nAfter)   // seeded with the same second
-        QCOMPARE(first->GetClientId(), second->GetClientId());
+    const QRegularExpression hex32("^[0-9a-f]{32}$");
+    QVERIFY(hex32.match(QString::fromStdString(first->GetClientId())).hasMatch());
+    QVERIFY(hex32.match(QString::fromStdString(second->GetClientId())).hasMatch());
+    QVERIFY(first->GetClientId() != second->GetClientId());
 }
 
 void TestAndroidCamera::openFailsWithoutAPhone()
@@ -107,7 +105,7 @@ void TestAndroidCamera::openFailsWithoutAPhone()
     QVERIFY(!camera->IsOpen());
     Frame frame;
     QVERIFY(!camera->LockFrame(&frame.pData, &frame.nSize, &frame.nWidth, &frame.nHeight));
-    QVERIFY(camera->ZoomIn());   // the result of the send is not looked at
+    QVERIFY(!camera->ZoomIn());   // nothing to send it to
 }
 
 void TestAndroidCamera::firstPictureArrivesAfterTheHandshake()
@@ -215,12 +213,11 @@ void TestAndroidCamera::lockedFrameHoldsBackTheNextCopy()
     QVERIFY(camera->LockFrame(&frame.pData, &frame.nSize, &frame.nWidth, &frame.nHeight));
     const QByteArray held(reinterpret_cast<const char*>(frame.pData), frame.nWidth * frame.nHeight * 4);
     // The test picture moves with every picture; while the frame is locked
-    // several pictures are sent, and none may be copied in.
-    const int nSent = sim.LinesStartingWith("video").size();
-    QTest::qWait(400);
+    // the phone sends three more, and none may be copied in.
+    const int nSent = sim.LinesStartingWith("video-picture ").size();
+    QVERIFY(sim.WaitForLines("video-picture ", nSent + 3));
     QCOMPARE(QByteArray(reinterpret_cast<const char*>(frame.pData), frame.nWidth * frame.nHeight * 4), held);
     camera->UnlockFrame();
-    Q_UNUSED(nSent);
     // Once unlocked a newer picture comes in.
     QTRY_VERIFY_WITH_TIMEOUT(GrabFrame(camera.pCamera) != held, 10000);
 }
@@ -276,7 +273,9 @@ void TestAndroidCamera::lastPictureStaysWhenThePhoneGoesAway()
     QTest::qWait(100);
     QCOMPARE(GrabFrame(camera.pCamera), last);
     QVERIFY(camera->IsOpen());
-    QVERIFY(camera->ZoomIn());   // nobody listens; still true
+    // The phone closed the link: a command has nowhere to go, and says so.
+    QTRY_VERIFY(camera->IsLost());
+    QVERIFY(!camera->ZoomIn());
 }
 
 void TestAndroidCamera::hostileVideoBeforeAndAfterSpsIsSurvived()
@@ -344,8 +343,7 @@ void TestAndroidCamera::pictureSizeChangeKeepsTheLargerBuffer()
 void TestAndroidCamera::simulatorStreamsAVideoFile()
 {
     const QString strFfmpeg = QStandardPaths::findExecutable("ffmpeg");
-    if (strFfmpeg.isEmpty())
-        QSKIP("the ffmpeg program is needed to make the input file");
+    QVERIFY2(!strFfmpeg.isEmpty(), "the ffmpeg program (Debian package ffmpeg) makes the input file");
     QTemporaryDir dir;
     const QString strFile = dir.filePath("clip.mkv");
     QProcess make;

@@ -39,7 +39,8 @@ QStringList ExpectedFiles()
 {
     QStringList lst{"bin/stagora", "lib/stagora/libUsbRelay.so", "share/stagora/translations/Veltrano_en.qm",
                     "share/applications/" + kAppId + ".desktop", "share/metainfo/" + kAppId + ".metainfo.xml",
-                    "share/icons/hicolor/scalable/apps/" + kAppId + ".svg", "share/man/man1/stagora.1.gz"};
+                    "share/icons/hicolor/scalable/apps/" + kAppId + ".svg", "share/man/man1/stagora.1.gz",
+                    "share/doc/stagora/copyright"};
     for (int nSize : kIconSizes)
         lst << QStringLiteral("share/icons/hicolor/%1x%1/apps/").arg(nSize) + kAppId + ".png";
     return lst;

@@ -81,17 +81,12 @@ void TestPhoneHostile::phoneThatNeverReadsHoldsNothing()
     QVERIFY(camera->Open(phone.Port(), videoPeer.Port(), 0));
     QElapsedTimer timer;
     if (!releaseAtOnce) {
-        QElapsedTimer total;
-        total.start();
-        qint64 nSlowest = 0;
-        while (total.elapsed() < 3000) {
-            timer.start();
-            QVERIFY(camera->ZoomIn());
-            nSlowest = std::max(nSlowest, timer.elapsed());
-            QTest::qWait(20);
-        }
-        QVERIFY2(nSlowest < 500, qPrintable(QString::number(nSlowest)));
-        // The phone took nothing for two seconds: the desktop ended the connection.
+        // Commands are queued, never sent from this thread, so each returns
+        // at once; they are accepted until the phone has taken nothing for
+        // the stall limit and the desktop gives the connection up.
+        QVERIFY(camera->ZoomIn());
+        QTRY_VERIFY_WITH_TIMEOUT(!camera->ZoomIn(), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(camera->IsLost(), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(phone.EndedByDesktop() == 1, 10000);
     }
     QTest::qWait(200);

@@ -469,8 +469,7 @@ void TestSnapshotRecording::recordsWhatIsShownWithSound()
     QFETCH(double, rate);
     QFETCH(bool, stopByClosing);
     PulseMicrophone mic;
-    if (!mic.IsValid())
-        QSKIP(qPrintable(mic.Reason()));
+    QVERIFY2(mic.IsValid(), qPrintable(mic.Reason()));
     SetSetting("FPS", fps);
     SetSetting("RecordResolution", 0);
 
@@ -549,8 +548,7 @@ void TestSnapshotRecording::recordingsInOneSecondKeepEveryFile()
 void TestSnapshotRecording::soundStaysInStepWithThePictures()
 {
     PulseMicrophone mic;
-    if (!mic.IsValid())
-        QSKIP(qPrintable(mic.Reason()));
+    QVERIFY2(mic.IsValid(), qPrintable(mic.Reason()));
     SetSetting("FPS", 2);              // 20 pictures a second
     SetSetting("RecordResolution", 2); // the camera's own 320x240
     auto view = NewView();
@@ -628,8 +626,7 @@ void TestSnapshotRecording::recordingThatCannotWriteStopsAndSaysWhy()
     QFETCH(QString, reason);
     QFETCH(bool, fileKept);
     PulseMicrophone mic;
-    if (!mic.IsValid())
-        QSKIP(qPrintable(mic.Reason()));
+    QVERIFY2(mic.IsValid(), qPrintable(mic.Reason()));
     std::unique_ptr<TinyTmpfs> disk;
     QString folder = SaveDir();
     if (failure != QLatin1String("removed")) {
@@ -753,8 +750,7 @@ void TestSnapshotRecording::killedProgramKeepsItsRecording()
 {
     QFETCH(int, signal);
     PulseMicrophone mic;
-    if (!mic.IsValid())
-        QSKIP(qPrintable(mic.Reason()));
+    QVERIFY2(mic.IsValid(), qPrintable(mic.Reason()));
     SetSetting("RecordResolution", 2);
     auto view = NewView();
     view->show();

@@ -127,9 +127,9 @@ void TestUiLanguage::installedTexts()
         lstFolders << TestSupport::BinaryPath(QString());
     QCOMPARE(UiLanguage::Install(QCoreApplication::instance(), language, lstFolders), result);
     QCOMPARE(Settings(), settings);
-    if (language == UiLanguage::Language::Chinese
-        && !QFile::exists(QLibraryInfo::location(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_zh_CN.qm")))
-        QSKIP("Qt's Chinese translation is not installed (Debian package qttranslations5-l10n)");
+    if (language == UiLanguage::Language::Chinese)
+        QVERIFY2(QFile::exists(QLibraryInfo::location(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_zh_CN.qm")),
+                 "Qt's Chinese translation is not installed (Debian package qttranslations5-l10n or qt6-translations-l10n)");
     QCOMPARE(Ok(), ok);
 }
 

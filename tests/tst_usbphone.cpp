@@ -23,8 +23,8 @@
 
 Q_DECLARE_METATYPE(std::set<int32_t>)
 
-// A phone end to end: the phone simulator listens on the relay's first local
-// ports, the loopback relay reports it attached, and the phone list, the
+// A phone end to end: the phone simulator listens on the relay's first free
+// local ports, the loopback relay reports it attached, and the phone list, the
 // device manager, the viewer and the program's --grab all reach its pictures.
 class TestUsbPhone : public QObject
 {
@@ -65,28 +65,39 @@ private:
 
     bool StartSimulator()
     {
-        return m_sim.Start({ "--command-port", "15000", "--video-port", "25544" }) && m_sim.CommandPort() == 15000
-               && m_sim.VideoPort() == 25544;
+        return m_sim.Start({ "--command-port", QString::number(m_nCommandPort), "--video-port",
+                             QString::number(m_nVideoPort) })
+               && m_sim.CommandPort() == m_nCommandPort && m_sim.VideoPort() == m_nVideoPort;
     }
-    // Plugs the loopback phone in (the file exists) or out.
+    // Plugs the loopback phone in (the file exists and names the simulator's
+    // ports, the only ones the relay forwards) or out.
     void SetPlugged(bool bPlugged)
     {
-        if (bPlugged)
-            QFile(m_phoneDir.filePath("phone")).open(QIODevice::WriteOnly);
-        else
+        if (bPlugged) {
+            QFile file(m_phoneDir.filePath("phone"));
+            if (file.open(QIODevice::WriteOnly))
+                file.write(QByteArray::number(m_nCommandPort) + ' ' + QByteArray::number(m_nVideoPort) + '\n');
+        } else {
             QFile::remove(m_phoneDir.filePath("phone"));
+        }
     }
 
     QTemporaryDir m_phoneDir;
     PhoneSimProcess m_sim;
+    // The first free ports of the relay's two ranges; the phone list tries
+    // the taken ones first and is refused them.
+    uint16_t m_nCommandPort = 0;
+    uint16_t m_nVideoPort = 0;
 };
 
 void TestUsbPhone::initTestCase()
 {
-    // The loopback relay takes the first listening port of each range.
-    if (!LocalListener(LocalListener::AnyV4, 15000).IsListening()
-        || !LocalListener(LocalListener::AnyV4, 25544).IsListening())
-        QSKIP("ports 15000 or 25544 are in use on this machine");
+    // Ports that other programs on this machine hold are passed over.
+    m_nCommandPort = LocalListener::FirstFreePort(AndroidUsbDevices::kRelayedPorts[0].nFirstLocalPort,
+                                                  AndroidUsbDevices::kLocalPortsPerPhonePort);
+    m_nVideoPort = LocalListener::FirstFreePort(AndroidUsbDevices::kRelayedPorts[1].nFirstLocalPort,
+                                                AndroidUsbDevices::kLocalPortsPerPhonePort);
+    QVERIFY2(m_nCommandPort && m_nVideoPort, "every local port the phone list tries is taken");
     // The loopback relay counts the phone as plugged in while this file
     // exists; it reads the variable once, when it is first used.
     QVERIFY(m_phoneDir.isValid());
@@ -140,15 +151,26 @@ void TestUsbPhone::cameraNeedsRelayedPorts_data()
     QTest::addColumn<std::set<int32_t>>("refused");
     QTest::addColumn<bool>("opens");
 
-    std::set<int32_t> allCommand, allVideo;
-    for (int32_t i = 0; i < 10; ++i) {
-        allCommand.insert(15000 + i);
-        allVideo.insert(25544 + i);
-    }
-    QTest::newRow("both relayed") << std::set<int32_t>{} << true;
-    QTest::newRow("no command port") << allCommand << false;
+    // Every port of a range but the simulator's is refused; "all" refuses
+    // the simulator's too.
+    auto refused = [](int nRange, uint16_t nSimulator, bool bAll) {
+        std::set<int32_t> ports;
+        const uint16_t nFirst = AndroidUsbDevices::kRelayedPorts[nRange].nFirstLocalPort;
+        for (int32_t i = 0; i < AndroidUsbDevices::kLocalPortsPerPhonePort; ++i)
+            if (bAll || nFirst + i != nSimulator)
+                ports.insert(nFirst + i);
+        return ports;
+    };
+    auto both = [&](bool bNoCommand, bool bNoVideo) {
+        std::set<int32_t> ports = refused(0, m_nCommandPort, bNoCommand);
+        const std::set<int32_t> video = refused(1, m_nVideoPort, bNoVideo);
+        ports.insert(video.begin(), video.end());
+        return ports;
+    };
+    QTest::newRow("both relayed") << both(false, false) << true;
+    QTest::newRow("no command port") << both(true, false) << false;
     // The command link still opens; pictures need the video port.
-    QTest::newRow("no video port") << allVideo << true;
+    QTest::newRow("no video port") << both(false, true) << true;
 }
 
 void TestUsbPhone::cameraNeedsRelayedPorts()
@@ -286,9 +308,16 @@ void TestUsbPhone::pictureReturnsAfterUnplugAndReplug()
 // port: the reason given is that the phone did not answer.
 void TestUsbPhone::phoneThatDoesNotAnswerIsSaidSo()
 {
-    DeviceMgr mgr(NoUsbCameras(), false, [] {
-        return std::make_unique<AndroidUsbDevices>(
-            std::make_unique<ScriptedUsbRelay>(USB_RELAY_STATUS_READY, std::set<int32_t>{ 15000 }));
+    // The relay forwards only a command port where nothing listens.
+    const uint16_t nFirst = AndroidUsbDevices::kRelayedPorts[0].nFirstLocalPort;
+    const uint16_t nSilent = LocalListener::FirstFreePort(nFirst, AndroidUsbDevices::kLocalPortsPerPhonePort);
+    QVERIFY2(nSilent, "every local port the phone list tries is taken");
+    std::set<int32_t> refused;
+    for (int i = 0; i < AndroidUsbDevices::kLocalPortsPerPhonePort; ++i)
+        if (nFirst + i != nSilent)
+            refused.insert(nFirst + i);
+    DeviceMgr mgr(NoUsbCameras(), false, [refused] {
+        return std::make_unique<AndroidUsbDevices>(std::make_unique<ScriptedUsbRelay>(USB_RELAY_STATUS_READY, refused));
     });
     QCOMPARE(mgr.GetCount(), 1);
     QCOMPARE(mgr.CreateCamera(0, 0), nullptr);

@@ -8,7 +8,8 @@
 #include "support/TestSupport.h"
 
 // The loopback relay plug-in: a port "forwards" exactly when something
-// listens on it, and a file stands for the phone's cable.
+// listens on it (and the phone file, which stands for the phone's cable,
+// names it when it names ports).
 class TestUsbRelayLoopback : public QObject
 {
     Q_OBJECT
@@ -27,6 +28,7 @@ private:
 
     QTemporaryDir m_dir;
     QString m_strPhoneFile;
+    QByteArray m_baPhonePorts; // written into the phone file: the only ports relayed
     std::unique_ptr<UsbRelayLibrary> m_relay;
 };
 
@@ -42,6 +44,7 @@ void TestUsbRelayLoopback::initTestCase()
 
 void TestUsbRelayLoopback::init()
 {
+    m_baPhonePorts.clear();
     Plug(true);
 }
 
@@ -50,6 +53,7 @@ void TestUsbRelayLoopback::Plug(bool bAttached)
     if (bAttached) {
         QFile file(m_strPhoneFile);
         QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(m_baPhonePorts);
     } else {
         QFile::remove(m_strPhoneFile);
     }
@@ -112,12 +116,23 @@ void TestUsbRelayLoopback::briefUnplugIsReported()
 // and plugged again; the state callback drives every change.
 void TestUsbRelayLoopback::watcherFollowsPlugAndUnplug()
 {
-    if (!LocalListener(LocalListener::AnyV4, 15000).IsListening())
-        QSKIP("port 15000 is in use on this machine");
-    LocalListener command(LocalListener::LoopbackV4, 15001);
-    LocalListener video(LocalListener::LoopbackV4, 25544);
-    if (!command.IsListening() || !video.IsListening())
-        QSKIP("ports 15001 or 25544 are in use on this machine");
+    // Free ports, the command one past the first of its range; the phone file
+    // names them, so the relay refuses every other port of the ranges.
+    const uint16_t nFirstCommand = AndroidUsbDevices::kRelayedPorts[0].nFirstLocalPort;
+    const int nPorts = AndroidUsbDevices::kLocalPortsPerPhonePort;
+    const uint16_t nCommandPort = LocalListener::FirstFreePort(nFirstCommand + 1, nPorts - 1);
+    const uint16_t nVideoPort = LocalListener::FirstFreePort(AndroidUsbDevices::kRelayedPorts[1].nFirstLocalPort, nPorts);
+    QVERIFY2(nCommandPort && nVideoPort, "every local port the phone list tries is taken");
+    LocalListener command(LocalListener::LoopbackV4, nCommandPort);
+    LocalListener video(LocalListener::LoopbackV4, nVideoPort);
+    QVERIFY(command.IsListening() && video.IsListening());
+    m_baPhonePorts = QByteArray::number(nCommandPort) + ' ' + QByteArray::number(nVideoPort);
+    // Another program's listener is not the phone's.
+    Plug(true);
+    LocalListener other(LocalListener::LoopbackV4, 0);
+    QVERIFY(other.IsListening());
+    QCOMPARE(m_relay->RedirectTcpPort(other.Port(), 5000), 0);
+    QVERIFY(m_relay->RedirectTcpPort(nCommandPort, 5000) != 0);
 
     Plug(false);
     QTRY_COMPARE(m_relay->AppInitialize(&AndroidUsbDevices::OnRelayState, 0, 0), USB_RELAY_STATUS_NO_PHONE);
@@ -133,8 +148,8 @@ void TestUsbRelayLoopback::watcherFollowsPlugAndUnplug()
         QCOMPARE(QByteArray(devices.GetName(0)), QByteArray("[USB Device]"));
         uint16_t nCommand = 0, nVideo = 0;
         QVERIFY(devices.GetCameraPorts(0, &nCommand, &nVideo));
-        QCOMPARE(nCommand, uint16_t(15001));
-        QCOMPARE(nVideo, uint16_t(25544));
+        QCOMPARE(nCommand, nCommandPort);
+        QCOMPARE(nVideo, nVideoPort);
 
         Plug(false);
         QTRY_COMPARE_WITH_TIMEOUT(devices.GetCount(), 0, 10000);

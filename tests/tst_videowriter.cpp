@@ -78,6 +78,8 @@ private slots:
     void recordsTheMicrophone();
     void picturesKeepTheirPlaceInTime();
     void takesOnlyWholeAudioFrames();
+    void audioEncoderIsTheOneNamed_data();
+    void audioEncoderIsTheOneNamed();
     void neverChoosesAHardwareEncoder_data();
     void neverChoosesAHardwareEncoder();
     void failedOpenLeavesNothingAndIgnoresLaterCalls_data();
@@ -227,7 +229,7 @@ void TestVideoWriter::takesOnlyWholeAudioFrames()
     StreamMuxer muxer(QFile::encodeName(path).toStdString(), "avi", "9.0");
     QVERIFY(muxer.IsOpen());
     AudioStreamSettings settings;
-    QVERIFY(muxer.AddAudioStream(settings, "fdk_acc")); // no such encoder: the default AAC one
+    QVERIFY(muxer.AddAudioStream(settings, "aac"));
     QCOMPARE(QString::fromStdString(muxer.AudioEncoderName()), QStringLiteral("aac"));
     QCOMPARE(muxer.AudioFrameBytes(), 4096);
     QVERIFY(muxer.WriteHeader());
@@ -332,6 +334,27 @@ void TestVideoWriter::failedOpenLeavesNothingAndIgnoresLaterCalls()
     QCOMPARE(writer.VideoFramesWritten(), 0LL);
     QCOMPARE(writer.AudioSamplesWritten(), 0LL);
     QVERIFY(!QFile::exists(path));
+}
+
+// The sound is encoded by the encoder asked for; a name that is not an
+// audio encoder is refused, not silently replaced by another.
+void TestVideoWriter::audioEncoderIsTheOneNamed_data()
+{
+    QTest::addColumn<QString>("encoder");
+    QTest::addColumn<bool>("added");
+    QTest::newRow("FFmpeg's AAC") << "aac" << true;
+    QTest::newRow("misspelt") << "fdk_acc" << false;
+    QTest::newRow("a video encoder") << "libx264" << false;
+}
+
+void TestVideoWriter::audioEncoderIsTheOneNamed()
+{
+    QFETCH(QString, encoder);
+    QFETCH(bool, added);
+    StreamMuxer muxer(QFile::encodeName(m_dir.filePath(QStringLiteral("named.avi"))).toStdString(), "avi", "9.0");
+    QVERIFY(muxer.IsOpen());
+    QCOMPARE(muxer.AddAudioStream(AudioStreamSettings(), encoder.toStdString()), added);
+    QCOMPARE(QString::fromStdString(muxer.AudioEncoderName()), added ? encoder : QString());
 }
 
 // Without the named container the file becomes an MPEG transport stream,

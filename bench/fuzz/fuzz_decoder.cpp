@@ -1,10 +1,9 @@
 // libFuzzer target: what the phone camera does with its video connection, end
-// to end: the packet framing, the wait for the first SPS, the picture size
-// limit and H.264 decoding to BGRA with FFmpeg, with the input cut into reads
-// of varying size. The first byte seeds the read sizes; its top bit makes the
+// to end: the packet framing and the camera's own decoder (the wait for the
+// first SPS, the picture size limit and H.264 decoding to BGRA with FFmpeg),
+// with the input cut into reads of varying size. The first byte seeds the read sizes; its top bit makes the
 // stream start over (as after a refused stream) halfway through.
-#include "sources/phone/H264Decoder.h"
-#include "sources/phone/ParseSpsSize.h"
+#include "sources/phone/PhoneVideoDecoder.h"
 #include "sources/phone/VideoPacketAssembler.h"
 
 extern "C" {
@@ -25,42 +24,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     ++pData;
     --nSize;
 
-    H264Decoder decoder;
+    PhoneVideoDecoder decoder;
     if (!decoder.Open())
         std::abort();
-    bool bSpsSeen = false;
     bool bRefused = false;
-    int nWidth = 0, nHeight = 0;
     std::vector<uint8_t> frame;
     VideoPacketAssembler assembler;
     auto fnPayload = [&](const uint8_t* pPayload, uint32_t nLength) {
-        const int n = static_cast<int>(nLength);
         if (bRefused)
             return;
-        if (!bSpsSeen) {
-            if (n <= 4 || !ParseSpsSize(pPayload + 4, n - 4, &nWidth, &nHeight))
-                return;
-            if (!H264Decoder::IsPictureSizeAllowed(nWidth, nHeight)) {
-                bRefused = true;
-                return;
-            }
-            bSpsSeen = true;
-            if (decoder.Decode(pPayload, n, &nWidth, &nHeight) == H264Decoder::kRefused)
-                bRefused = true;
-            return;
-        }
-        const int nPictures = decoder.Decode(pPayload, n, &nWidth, &nHeight);
-        if (nPictures == H264Decoder::kRefused) {
+        const PhoneVideoDecoder::Result result = decoder.Feed(pPayload, nLength);
+        if (result == PhoneVideoDecoder::Result::Refused)
             bRefused = true;
+        if (result != PhoneVideoDecoder::Result::Picture)
             return;
-        }
-        if (nPictures < 1 || decoder.GetBgraSize() <= 0)
-            return;
-        if (decoder.GetBgraSize() != nWidth * nHeight * 4 || !H264Decoder::IsPictureSizeAllowed(nWidth, nHeight))
+        const int nBytes = decoder.PictureBytes();
+        if (nBytes != decoder.Width() * decoder.Height() * 4
+            || !H264Decoder::IsPictureSizeAllowed(decoder.Width(), decoder.Height()))
             std::abort();
-        if (frame.size() < static_cast<size_t>(decoder.GetBgraSize()))
-            frame.resize(static_cast<size_t>(decoder.GetBgraSize()));
-        std::memcpy(frame.data(), decoder.GetBgraBuffer(), static_cast<size_t>(decoder.GetBgraSize()));
+        // What the camera does with each picture: a copy into its frame.
+        if (frame.size() < static_cast<size_t>(nBytes))
+            frame.resize(static_cast<size_t>(nBytes));
+        std::memcpy(frame.data(), decoder.PictureBuffer(), static_cast<size_t>(nBytes));
     };
     size_t nPos = 0;
     bool bRestarted = false;
@@ -70,7 +55,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
             // and decoding from the next SPS on.
             bRestarted = true;
             bRefused = false;
-            bSpsSeen = false;
             decoder.Reset();
             assembler.Reset();
         }

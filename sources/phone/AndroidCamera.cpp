@@ -2,12 +2,10 @@
 
 #include "sources/CaptureClock.h"
 #include "sources/phone/PhoneLog.h"
-#include "sources/phone/ParseSpsSize.h"
 #include "sources/phone/PhoneControlCode.h"
 
-#include <cstdlib>
 #include <cstring>
-#include <ctime>
+#include <random>
 
 namespace {
 constexpr const char* kLoopbackHost = "127.0.0.1";
@@ -15,10 +13,13 @@ constexpr const char* kLoopbackHost = "127.0.0.1";
 
 AndroidCamera::AndroidCamera()
 {
-    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    // 32 random hexadecimal digits from the system's random source, so that
+    // cameras made at the same moment (or in other processes) differ.
+    std::random_device random;
+    std::uniform_int_distribution<int> digit(0, 15);
     m_strClientId.reserve(32);
     for (int i = 0; i < 32; ++i) {
-        const int r = std::rand() % 16;
+        const int r = digit(random);
         m_strClientId += static_cast<char>(r < 10 ? '0' + r : 'a' + (r - 10));
     }
 }
@@ -87,8 +88,8 @@ void AndroidCamera::Release()
 
 bool AndroidCamera::Control(int32_t nCode)
 {
-    m_commandChannel.SendControl(nCode, 0);
-    return true;
+    // False with no phone connected, or when the link is broken.
+    return m_commandChannel.SendControl(nCode, 0);
 }
 
 bool AndroidCamera::AutoFocus() { return Control(kPhoneAutoFocus); }
@@ -126,42 +127,17 @@ void AndroidCamera::RefuseStream()
                        << H264Decoder::kMaxPictureSide << "or" << H264Decoder::kMaxPictureArea << "pixels";
     m_videoChannel.Drop();
     m_decoder.Reset();
-    m_bSpsSeen = false;
 }
 
 void AndroidCamera::OnVideoData(const uint8_t* pData, uint32_t nLength)
 {
-    if (!pData || nLength > 0x7FFFFFFFu)
-        return;
     const int64_t llArrivalUs = CaptureClock::NowUs();
-    const int nSize = static_cast<int>(nLength);
-    if (!m_bSpsSeen) {
-        // The payload starts with a 4-byte start code; decoding starts at the
-        // first sequence parameter set.
-        int nWidth = 0, nHeight = 0;
-        if (nSize <= 4 || !ParseSpsSize(pData + 4, nSize - 4, &nWidth, &nHeight))
-            return;
-        if (!H264Decoder::IsPictureSizeAllowed(nWidth, nHeight)) {
-            RefuseStream();
-            return;
-        }
-        m_nDecodedWidth = nWidth;
-        m_nDecodedHeight = nHeight;
-        m_bSpsSeen = true;
-        if (m_decoder.Decode(pData, nSize, &m_nDecodedWidth, &m_nDecodedHeight) == H264Decoder::kRefused)
-            RefuseStream();
-        return;
-    }
-    const int nPictures = m_decoder.Decode(pData, nSize, &m_nDecodedWidth, &m_nDecodedHeight);
-    if (nPictures == H264Decoder::kRefused) {
+    const PhoneVideoDecoder::Result result = m_decoder.Feed(pData, nLength);
+    if (result == PhoneVideoDecoder::Result::Refused)
         RefuseStream();
+    if (result != PhoneVideoDecoder::Result::Picture)
         return;
-    }
-    if (nPictures < 1)
-        return;
-    const int nBgraSize = m_decoder.GetBgraSize();
-    if (nBgraSize <= 0 || !m_decoder.GetBgraBuffer())
-        return;
+    const int nBgraSize = m_decoder.PictureBytes();
     {
         std::lock_guard<std::mutex> lock(m_frameLock);
         if (m_nFrameCapacity < nBgraSize) {
@@ -170,9 +146,9 @@ void AndroidCamera::OnVideoData(const uint8_t* pData, uint32_t nLength)
             m_pFrame.reset(new uint8_t[static_cast<size_t>(nBgraSize)]);
             m_nFrameCapacity = nBgraSize;
         }
-        std::memcpy(m_pFrame.get(), m_decoder.GetBgraBuffer(), static_cast<size_t>(nBgraSize));
-        m_nFrameWidth = m_nDecodedWidth;
-        m_nFrameHeight = m_nDecodedHeight;
+        std::memcpy(m_pFrame.get(), m_decoder.PictureBuffer(), static_cast<size_t>(nBgraSize));
+        m_nFrameWidth = m_decoder.Width();
+        m_nFrameHeight = m_decoder.Height();
         m_llFrameTime = llArrivalUs;
         ++m_nGeneration;
     }

@@ -3,7 +3,7 @@
 #include "sources/ICamera.h"
 #include "sources/phone/AndroidCommandChannel.h"
 #include "sources/phone/AndroidVideoChannel.h"
-#include "sources/phone/H264Decoder.h"
+#include "sources/phone/PhoneVideoDecoder.h"
 
 #include <atomic>
 #include <cstdint>
@@ -69,10 +69,7 @@ private:
     std::atomic<bool> m_bReleasing{false};
     AndroidCommandChannel m_commandChannel;
     AndroidVideoChannel m_videoChannel;
-    H264Decoder m_decoder;           // video thread only
-    bool m_bSpsSeen = false;         // video thread only
-    int m_nDecodedWidth = 0;         // video thread only
-    int m_nDecodedHeight = 0;        // video thread only
+    PhoneVideoDecoder m_decoder;     // video thread only
     std::mutex m_frameLock;
     std::unique_ptr<uint8_t[]> m_pFrame;
     int m_nFrameCapacity = 0;

@@ -23,6 +23,11 @@ tjhandle Turbo(void* h)
 
 } // namespace
 
+int MjpegDecoder::TurboFlags()
+{
+    return kTurboFlags;
+}
+
 MjpegDecoder::MjpegDecoder(Engine eEngine, Buffering eBuffering)
     : m_eEngine(eEngine)
     , m_eBuffering(eBuffering)

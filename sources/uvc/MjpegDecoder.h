@@ -52,6 +52,9 @@ public:
         Undecodable,      // no decoder could make a picture of it
     };
 
+    // The flags the libjpeg-turbo path passes to tjDecompress2.
+    static int TurboFlags();
+
     explicit MjpegDecoder(Engine eEngine = Engine::TurboJpegFirst, Buffering eBuffering = Buffering::KeepPrevious);
     ~MjpegDecoder();
     MjpegDecoder(const MjpegDecoder&) = delete;

@@ -93,6 +93,9 @@ void FloodingPhone::Run()
             entries.push_back({ fd, POLLOUT, 0 });
         if (::poll(entries.data(), entries.size(), 20) <= 0)
             continue;
+        // Only the connections that were polled: one accepted below has no
+        // entry yet (it is polled from the next round on).
+        const size_t nPolled = entries.size() - 1;
         if (entries[0].revents & POLLIN) {
             const int fd = ::accept4(m_nListener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
             if (fd >= 0) {
@@ -101,7 +104,7 @@ void FloodingPhone::Run()
                 ++m_nConnections;
             }
         }
-        for (size_t i = 0; i < connections.size(); ++i) {
+        for (size_t i = 0; i < nPolled; ++i) {
             if (connections[i] < 0 || !(entries[i + 1].revents & (POLLOUT | POLLERR | POLLHUP)) || nSize == 0)
                 continue;
             const ssize_t n = ::send(connections[i], m_repeated.constData() + offsets[i], nSize - offsets[i],

@@ -41,6 +41,16 @@ LocalListener::LocalListener(Address address, uint16_t nPort)
                         : reinterpret_cast<sockaddr_in*>(&storage)->sin_port);
 }
 
+uint16_t LocalListener::FirstFreePort(uint16_t nFirst, int nCount)
+{
+    for (int i = 0; i < nCount; ++i) {
+        const auto nPort = static_cast<uint16_t>(nFirst + i);
+        if (LocalListener(AnyV4, nPort).IsListening())
+            return nPort;
+    }
+    return 0;
+}
+
 LocalListener::~LocalListener()
 {
     Close();

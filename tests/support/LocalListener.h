@@ -16,6 +16,10 @@ public:
     LocalListener(const LocalListener&) = delete;
     LocalListener& operator=(const LocalListener&) = delete;
 
+    // The first port of nFirst, nFirst + 1, ... (nCount ports) that nobody
+    // listens on, on any IPv4 address; 0 when all are taken.
+    static uint16_t FirstFreePort(uint16_t nFirst, int nCount);
+
     bool IsListening() const { return m_fd >= 0; }
     uint16_t Port() const { return m_nPort; }
     void Close();

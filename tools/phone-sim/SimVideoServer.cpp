@@ -133,6 +133,8 @@ void SimVideoServer::Stream(int nClient)
             bOpen = SimSocket::SendAll(nClient, header, sizeof header)
                     && SimSocket::SendAll(nClient, pPacket->data, static_cast<size_t>(pPacket->size))
                     && SimSocket::SendAll(nClient, trailer, sizeof trailer);
+            if (bOpen)
+                SimLog::Line("video-picture " + std::to_string(nSent));
             ++nSent;
             av_packet_unref(pPacket);
         }

@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -90,6 +91,24 @@ bool LoopbackRelay::IsAttached() const
     return stat(m_strPhoneFile.c_str(), &st) == 0;
 }
 
+std::vector<int32_t> LoopbackRelay::PhonePorts() const
+{
+    std::vector<int32_t> ports;
+    if (m_strPhoneFile.empty())
+        return ports;
+    std::ifstream file(m_strPhoneFile);
+    int32_t nPort = 0;
+    while (file >> nPort)
+        ports.push_back(nPort);
+    return ports;
+}
+
+bool LoopbackRelay::IsPhonePort(int32_t nLocalPort) const
+{
+    const std::vector<int32_t> ports = PhonePorts();
+    return ports.empty() || std::find(ports.begin(), ports.end(), nLocalPort) != ports.end();
+}
+
 int32_t LoopbackRelay::Status() const
 {
     return IsAttached() ? USB_RELAY_STATUS_READY : USB_RELAY_STATUS_NO_PHONE;
@@ -102,14 +121,14 @@ int32_t LoopbackRelay::AppInitialize(UsbRelayStateCallback pfnState)
 
 int32_t LoopbackRelay::RedirectTcpPort(int32_t nLocalPort, int32_t nPhonePort)
 {
-    if (!IsPort(nLocalPort) || !IsPort(nPhonePort) || !IsAttached())
+    if (!IsPort(nLocalPort) || !IsPort(nPhonePort) || !IsAttached() || !IsPhonePort(nLocalPort))
         return 0;
     return IsBound(nLocalPort, false) ? 1 : 0;
 }
 
 int32_t LoopbackRelay::RedirectUdpPort(int32_t nLocalPort, int32_t nPhonePort)
 {
-    if (!IsPort(nLocalPort) || !IsPort(nPhonePort) || !IsAttached())
+    if (!IsPort(nLocalPort) || !IsPort(nPhonePort) || !IsAttached() || !IsPhonePort(nLocalPort))
         return 0;
     return IsBound(nLocalPort, true) ? 1 : 0;
 }

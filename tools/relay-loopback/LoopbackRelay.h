@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // The loopback relay: no forwarding at all. A program listening on
 // 127.0.0.1 (for example the phone simulator) plays the phone, so a local port
@@ -12,7 +13,10 @@
 //
 // The phone counts as attached unless STAGORA_LOOPBACK_PHONE_FILE names a
 // file; then the phone is attached while that file exists, so a test or a
-// demo can unplug (delete the file) and plug (create it) the phone.
+// demo can unplug (delete the file) and plug (create it) the phone. When the
+// file lists port numbers (separated by white space), only those local ports
+// are the phone's: a redirect to any other port is refused, as adb refuses a
+// port another program holds, so a test can run its simulator on free ports.
 class LoopbackRelay : public RelayPlugin
 {
 public:
@@ -35,6 +39,9 @@ public:
 
 private:
     bool IsAttached() const;
+    // The local ports the phone file lists (empty: any bound port).
+    std::vector<int32_t> PhonePorts() const;
+    bool IsPhonePort(int32_t nLocalPort) const;
     int32_t Status() const;
 
     std::string m_strPhoneFile;

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Stagora developers
 // The load of showing a live camera: the video view shows the real USB
 // camera over the scripted V4L2 device for a while, and the benchmark reports
 // the GUI thread's processor time per second, that of the whole process (the

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Stagora developers
 // Processor time per picture shown, from the camera's sample to the pixels of
 // the view: decode (libjpeg-turbo), hand-over to the viewport (the one copy),
 // composition, the area-average shrink to the view's size and the paint into

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Stagora developers
 // MJPEG decode to BGRA, in the same run on the same samples:
 // - ours, libjpeg-turbo: Stagora's decoder on its normal path (header check,
 //   tjDecompress2 into the one picture buffer the camera uses);

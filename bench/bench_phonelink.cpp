@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Stagora developers
 // Throughput of the phone link's receive side: the command stream splitter
 // with the state handshake, the video framing, and H.264 decoding to BGRA of a
 // 1920x1080 stream made with FFmpeg's encoder.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Stagora developers
 // Time of composing the remark layer and its overlays over one 1920 x 1080
 // frame, as the renderer does on every paint; and the undo history's memory
 // for 50 strokes on such a layer with the time of one undo, beside a history

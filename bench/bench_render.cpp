@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Stagora developers
 // Times the renderer's work per camera frame: SetImage plus one composition
 // into the output slot, with no effect, 90 degree rotation, mirror, mosaic and
 // the digital zoom at 2x and 4x, for two camera sizes. Beside them: one plain memcpy of the frame's bytes

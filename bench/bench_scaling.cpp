@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Stagora developers
 // Scaling quality of the view: a printed page (text from 9 to 36 px, 1-px
 // lines) shown smaller than its size, compared by structural similarity
 // (SSIM, on luma, 11-px Gaussian window) against a Lanczos-3 downscale of

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Stagora developers
 // Sustained H.264 encode rate of the recording writer (BGRA picture ->
 // bicubic scale-and-convert to YUV 4:2:0 -> x264 -> AVI), beside the ffmpeg
 // command-line tool encoding the same raw BGRA pictures with the same encoder

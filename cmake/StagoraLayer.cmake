@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Stagora developers
 # stagora_layer(NAME [PUBLIC deps...] [PRIVATE deps...] [EXCLUDE files...])
 #
 # Builds the static library stagora_NAME from every source, header and form in

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Stagora developers
 # Builds the Debian package stagora_<version>_<arch>.deb with CPack from the
 # build in build/ (or $STAGORA_BUILD_DIR) and prints its path. Its
 # dependencies are computed by dpkg-shlibdeps from the libraries the program

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Stagora developers
 # Builds the libFuzzer targets of the phone link (clang, AddressSanitizer and
 # UndefinedBehaviorSanitizer) into build-fuzz/ and runs each of them for the
 # given number of seconds on its seed corpus, side by side at low priority.

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Stagora developers
 # Renders the button pictures from their SVG sources in Resources/IconSrc/ into
 # Resources/Icon/*.png and rewrites Resources/Stagora.qrc to list them.
 #

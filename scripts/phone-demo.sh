@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Stagora developers
 # The phone demo: the phone simulator plays an attached phone and the viewer
 # opens it as "[USB Device]" through the loopback relay plug-in.
 #

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Stagora developers
 # Sets up, builds and starts the viewer; arguments go to the program.
 # When the program finds no camera (no V4L2 node that captures, which also covers
 # machines whose only /dev/video* are metadata or output nodes), the demo camera

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Stagora developers
 # Takes a picture of the main window under a virtual X server.
 #   scripts/screenshot.sh OUT.png [en|zh] [tool|spotlight|remarks|fullscreen|settings|scan] [program arguments...]
 # "tool": the line tool with a red pen of size 3 chosen; "spotlight": the

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Stagora developers
 # Installs every Debian package Stagora needs to build, run, test and benchmark.
 # Quick when everything is already there: only missing packages are fetched.
 set -euo pipefail

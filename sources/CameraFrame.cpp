@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Stagora developers
 #include "sources/CameraFrame.h"
 
 QImage CameraFrame::Wrap(unsigned char* pBuffer, int nSize, int nWidth, int nHeight)

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Stagora developers
 #pragma once
 
 #include <cstdint>
@@ -18,8 +20,9 @@ enum class CameraEffect { Negative, BlackWhite };
 // the V4L2 buffer time of a USB camera, the arrival time of a phone or demo
 // picture.
 //
-// Every command returns true when the camera carried it out itself and false
-// when this kind of camera does not support it.
+// Every command returns true when the camera carried it out itself (a phone:
+// the command went out to it) and false when this kind of camera does not
+// support it or could not carry it out (a phone with no working connection).
 //
 // A camera whose device went away (unplugged, or no longer answering) says
 // so through IsLost(); its owner then releases it and may create a new camera

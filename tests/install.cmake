@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Stagora developers
 # The install test installs the build into a temporary DESTDIR with cmake.
 add_dependencies(tst_install stagora relay_adb stagora_translations)
 if(TARGET stagora_man)

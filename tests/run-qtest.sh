@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Stagora developers
 # Runs one Qt Test program for CTest: run-qtest.sh PROGRAM [ARGUMENTS...]
 #
 # CTest reports a test whose output has a QtTest "SKIP" line as skipped (the

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Stagora developers
 // The phone camera end to end against the phone simulator: handshake, first
 // picture, control packets, the frame lock, release while the phone keeps
 // reporting ready.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Stagora developers
 // Where settings, snapshots, recordings and the translation are looked for:
 // a build folder, an installed program and a program folder that cannot be
 // written, each with and without a config.ini next to the program, under a

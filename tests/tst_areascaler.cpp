@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Stagora developers
 // The view's area-average scaler: its weights, and its pictures against an
 // exact area average computed in floating point, on both of its paths.
 #include "support/TestImages.h"

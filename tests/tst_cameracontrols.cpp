@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Stagora developers
 // The control strip's camera buttons on every kind of USB camera, through the
 // scripted V4L2 device: vendor commands for the camera with the vendor unit,
 // standard control writes for the others, the digital zoom for a camera that

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Stagora developers
 // The digital zoom of a camera that cannot zoom itself: the crop for a zoom
 // and pan, the held zoom buttons, panning with the arrow keys and the middle
 // mouse button under every turn and mirror, the zoom mark, remarks and

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Stagora developers
 // The recording thread's clock: pictures keep pace with real time, late
 // pictures leave their times empty instead of shifting everything after them.
 #include "view/FramePacer.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Stagora developers
 // "cmake --install" into a temporary DESTDIR: every expected file and nothing
 // else, the menu entry and AppStream metadata pass their validators, the
 // manual page carries the --help text, and the installed program runs and

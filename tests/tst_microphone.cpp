@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Stagora developers
 // Choosing the microphone and seeing that it hears: the level and silence
 // rule, the device list, the settings dialog's box and meter, and
 // recording from the chosen device.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Stagora developers
 // The orientation of the shown picture: its shown size, the mapping of a point
 // of the shown picture back to the picture, and the screen cursor of each edge
 // zone of a rectangle in the picture.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Stagora developers
 // The socket layer and the two phone channels against a stand-in phone on a
 // loopback port.
 #include "support/LoopbackPeer.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Stagora developers
 // The phone path against phones that misbehave: a phone that never reads, a
 // port that never accepts, a flood of ready reports and pictures above the
 // size limit. Nothing may hold the calling thread for long, and Release

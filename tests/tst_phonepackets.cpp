@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Stagora developers
 // Packet format of the phone's command connection, the stream splitter and the
 // state handshake, including hostile input from the phone.
 #include "support/TestPackets.h"

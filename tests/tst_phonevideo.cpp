@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Stagora developers
 // The phone's video stream: packet framing, the SPS size reader and H.264
 // decoding to BGRA, on streams made by the real encoder.
 #include "support/H264TestStream.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Stagora developers
 // The camera picture size: the list in the settings dialog, the choice kept
 // in config.ini per camera name, and the format the camera is opened with.
 #include "sources/Globals.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Stagora developers
 // In front of a class: full-screen presenting, the keyboard shortcuts, the
 // dimmed spotlight in snapshots, and the recording clock with "● REC".
 #include "sources/Globals.h"

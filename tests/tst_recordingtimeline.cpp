@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Stagora developers
 // Placing pictures and sound of a recording by their capture times, on a
 // scripted clock: slots of pictures, where a sound marker lands, what is
 // filled with silence or cut, and that both streams end together.

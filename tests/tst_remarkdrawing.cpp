@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Stagora developers
 // Remarks drawn into the layer: shapes with their live preview, doodles,
 // the eraser, clear-all, text and the life of the layer itself.
 #include "annotation/RemarkLayer.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Stagora developers
 // Remarks on their way through the renderer and the video view: they turn,
 // mirror and pixelate with the picture in the output picture, land under the
 // mouse on a turned or mirrored display, and take their pens and text

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Stagora developers
 // Emphasize and shade: the rectangle drawn over the picture, its edge zones,
 // the zones reported for the cursor and resizing within the limits of the
 // rectangle as first drawn.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Stagora developers
 // Undo and redo of remark operations, checked against the layer's pixels.
 #include "annotation/RemarkLayer.h"
 #include "support/PixelProbe.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Stagora developers
 // Every remark tool in the main window: chosen with its button, drawn with the
 // mouse on the display widget, seen in the output picture in the pen chosen
 // in the tool box.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Stagora developers
 // Snapshots and recordings from the video view: files, names, sizes, folders,
 // the warnings, and an end-to-end recording of a scripted camera with the
 // file-backed microphone that FFmpeg then decodes.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Stagora developers
 // The interface language: --lang, STAGORA_LANG and the locale, where the
 // English translation is found, and Qt's own texts following the choice.
 #include "app/UiLanguage.h"

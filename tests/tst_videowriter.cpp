@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Stagora developers
 // The recording writer: pictures and microphone sound into an AVI file that
 // FFmpeg reads back with the expected streams, sizes, durations and sound.
 #include "recording/StreamMuxer.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Stagora developers
 // The virtual camera against a PipeWire session of the test's own: pictures
 // offered to it are read back by a PipeWire consumer of the test's own, in
 // every format offered, with the shape kept, again while still, and through

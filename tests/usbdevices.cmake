@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Stagora developers
 # Phone watcher and relay plug-in tests: they load the plug-ins from their
 # build folders, plus a plug-in that lacks an entry point.
 add_library(relay_incomplete SHARED ${CMAKE_CURRENT_SOURCE_DIR}/relay-incomplete/IncompleteRelay.cpp)

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Stagora developers
 #pragma once
 
 // The control strip's actions, as carried by ControlPanel::OneControlHappend to

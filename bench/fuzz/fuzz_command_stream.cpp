@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Stagora developers
 // libFuzzer target: the command connection's stream splitter feeding the state
 // packet handler, with the input cut into reads of varying size.
 #include "sources/phone/CommandStreamSplitter.h"

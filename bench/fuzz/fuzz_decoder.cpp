@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Stagora developers
 // libFuzzer target: what the phone camera does with its video connection, end
 // to end: the packet framing and the camera's own decoder (the wait for the
 // first SPS, the picture size limit and H.264 decoding to BGRA with FFmpeg),

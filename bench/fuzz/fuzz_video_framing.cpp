@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Stagora developers
 // libFuzzer target: the video connection's packet framing, with the input cut
 // into reads of varying size, and the SPS check the phone camera runs on each
 // payload.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Stagora developers
 // A relay plug-in that lacks GetDeviceName: the phone watcher must refuse it.
 #include <stdint.h>
 

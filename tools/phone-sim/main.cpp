@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Stagora developers
 // phone-sim: plays the phone's side of the phone link for tests and demos.
 //   phone-sim --command-port N --video-port M [--input VIDEO_FILE] [--start-group G]
 //             [--size WxH] [--fps F]

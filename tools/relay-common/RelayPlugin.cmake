@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Stagora developers
 # add_relay_plugin(target sources...): a relay plug-in built as
 # libUsbRelay.so in the calling folder's build folder, exporting only the six
 # C entry points.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Stagora developers
 // Page scanning, measured on synthetic photographs of pages printed from
 // known text (English and Chinese, 10 to 16 pt, A4) lying on a desk, taken at
 // 1920x1080 and 2592x1944, turned, keystoned, lit unevenly and JPEG-compressed

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Stagora developers
 // Finding and straightening the page in synthetic photographs whose true
 // corners are known: desks light and dark, the page turned, the camera at a
 // slant, lamp light falling off, a hand on the page, JPEG as a camera sends it.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Stagora developers
 // stagora --scan, run the way a user runs it (no display): the demo camera's
 // picture or a photo of a page to a searchable PDF, the corners printed, and
 // the reasons it stops with exit code 1.

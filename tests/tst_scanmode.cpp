@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Stagora developers
 // Scan mode in the main window, with a scripted camera that shows a page
 // photographed on a desk: the outline over the live picture, pages added with
 // the photo button and Space, moved, turned and removed, saved as one

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Stagora developers
 // Photographed pages to a searchable PDF: found, straightened, read by
 // Tesseract and written by its PDF renderer; pdftotext and pdfinfo (poppler)
 // read the result back.

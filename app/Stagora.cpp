@@ -2,12 +2,13 @@
 // SPDX-FileCopyrightText: 2026 The Stagora developers
 #include "app/Stagora.h"
 
-#include "panels/ButtonLook.h"
 #include "panels/ControlPanel.h"
+#include "panels/FullScreenButton.h"
 #include "panels/KeyboardShortcuts.h"
 #include "panels/OptionPanel.h"
 #include "panels/PresenterStrip.h"
 #include "panels/RemarkView.h"
+#include "panels/ScanButton.h"
 #include "panels/ScanPanel.h"
 #include "panels/SettingPanel.h"
 #include "panels/ToolView.h"
@@ -46,6 +47,8 @@ Stagora::Stagora(QWidget* pParent)
     m_pVideoView->show();
     m_pControlPanel = new ControlPanel(this);
     m_pControlPanel->show();
+    m_pFullScreenButton = new FullScreenButton(m_pVideoView->GetRenderWidget());
+    m_pScanButton = new ScanButton(m_pVideoView->GetRenderWidget());
 
     Layout();
 
@@ -59,8 +62,9 @@ Stagora::Stagora(QWidget* pParent)
     connect(pOptionPanel, &OptionPanel::OptionSettingChanged, m_pVideoView, &VideoView::OptionSettingChanged);
     connect(m_pControlPanel, &ControlPanel::OneControlHappend, pRemarkView, &RemarkView::OnOneControlHappend);
     connect(m_pControlPanel, &ControlPanel::OneControlHappend, m_pVideoView, &VideoView::OnOneControlHappend);
-    connect(m_pSettingPanel, &SettingPanel::OneControlHappend, m_pVideoView, &VideoView::OnSetControlHappend);
-    connect(m_pSettingPanel, &SettingPanel::ScanRequested, this, [this] { SetScanning(!m_bScanning); });
+    // The setting codes pass through the window, which turns the photo
+    // button's into a page while scanning.
+    connect(m_pSettingPanel, &SettingPanel::OneControlHappend, this, &Stagora::OnSettingCode);
     connect(pRemarkView, &RemarkView::RemarkOperationChanged, pOptionPanel, &OptionPanel::OnPenTypeChanged);
     connect(pRemarkView, &RemarkView::RemarkOperationChanged, m_pControlPanel, &ControlPanel::OnOptionChanged);
 
@@ -70,7 +74,8 @@ Stagora::Stagora(QWidget* pParent)
     connect(m_pVideoView, &VideoView::FullScreenRequested, this, &Stagora::TogglePresenting);
     connect(m_pVideoView, &VideoView::CameraEffectsChanged, m_pControlPanel, &ControlPanel::SetEffectsOffered);
     m_pControlPanel->SetEffectsOffered(m_pVideoView->IsNegativeOffered(), m_pVideoView->IsBlackWhiteOffered());
-    connect(m_pSettingPanel, &SettingPanel::FullScreenRequested, this, &Stagora::TogglePresenting);
+    connect(m_pFullScreenButton, &QPushButton::clicked, this, &Stagora::TogglePresenting);
+    connect(m_pScanButton, &QPushButton::clicked, this, [this] { SetScanning(!m_bScanning); });
     connect(pRemarkView, &RemarkView::UndoRequested, m_pVideoView, &VideoView::Undo);
     connect(pRemarkView, &RemarkView::RedoRequested, m_pVideoView, &VideoView::Redo);
     connect(m_pVideoView, &VideoView::UndoStateChanged, pRemarkView, &RemarkView::OnUndoStateChanged);
@@ -104,7 +109,7 @@ void Stagora::BindShortcuts()
         for (const QKeySequence& key : entry.keys) {
             auto* pShortcut = new QShortcut(key, this);
             pShortcut->setEnabled(false);
-            const int nKey = key[0];
+            const int nKey = KeyboardShortcuts::FirstKey(key);
             connect(pShortcut, &QShortcut::activated, m_pVideoView,
                     [this, nKey] { m_pVideoView->HandlePictureKey(nKey); });
             connect(m_pVideoView, &VideoView::DigitalZoomChanged, pShortcut, &QShortcut::setEnabled);
@@ -133,18 +138,9 @@ void Stagora::SetScanning(bool bOn)
         connect(m_pScanPanel, &ScanPanel::CloseRequested, this, [this] { SetScanning(false); });
     }
     m_bScanning = bOn;
-    // In scan mode the setting codes pass through the window, which turns
-    // the photo button's into a page.
-    if (bOn) {
-        disconnect(m_pSettingPanel, &SettingPanel::OneControlHappend, m_pVideoView, &VideoView::OnSetControlHappend);
-        connect(m_pSettingPanel, &SettingPanel::OneControlHappend, this, &Stagora::OnSettingCode);
-    } else {
-        disconnect(m_pSettingPanel, &SettingPanel::OneControlHappend, this, &Stagora::OnSettingCode);
-        connect(m_pSettingPanel, &SettingPanel::OneControlHappend, m_pVideoView, &VideoView::OnSetControlHappend);
-    }
     m_pScanPanel->setVisible(bOn && !m_bPresenting);
     m_pScanPanel->SetActive(bOn);
-    m_pSettingPanel->OnScanningChanged(bOn);
+    m_pScanButton->ShowScanning(bOn);
     Layout();
 }
 
@@ -189,10 +185,9 @@ void Stagora::SetPresenting(bool bOn)
             setGeometry(m_rcNormal);
     }
     m_pLeaveShortcut->setEnabled(bOn);
-    // In the strip the button leaves full screen, and shows it.
-    if (auto* pButton = findChild<QPushButton*>(QStringLiteral("fullScreenButton")))
-        ButtonLook::SetIcon(pButton, ButtonLook::IconPath(bOn ? QStringLiteral("LeaveFullScreen.png")
-                                                               : QStringLiteral("FullScreen.png")));
+    m_pFullScreenButton->ShowFullScreen(bOn);
+    // Scan mode's panel has no place in full screen.
+    m_pScanButton->SetOffered(!bOn);
     Layout();
     // The keys keep working: the picture takes the keyboard.
     m_pVideoView->GetRenderWidget()->setFocus(Qt::OtherFocusReason);

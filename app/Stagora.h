@@ -9,17 +9,22 @@
 #include <QRect>
 
 class ControlPanel;
+class FullScreenButton;
 class PresenterStrip;
 class QShortcut;
-class ScanPanel;
 class QTimer;
+class ScanButton;
+class ScanPanel;
 class SettingPanel;
 class ToolView;
 class VideoView;
 
 // The main window: tool box (left, top), setting panel (left, bottom), video
 // view (right, top) and control strip (right, bottom), placed by hand around two
-// separator lines, with the panels' signals wired to their receivers.
+// separator lines, with the panels' signals wired to their receivers. Full
+// screen is a button over the picture's corner (shown on hover), F11 or a
+// double-click on the picture; scan mode is the button beside it, and its
+// panel stands at the right of the picture.
 class Stagora : public QMainWindow
 {
     Q_OBJECT
@@ -56,7 +61,7 @@ private:
     void BindShortcuts();
     // Shows the tool strip while the mouse rests at the left edge in full screen.
     void WatchLeftEdge();
-    // The setting panel's codes while scanning: the photo button adds a page.
+    // The setting panel's codes; while scanning the photo button adds a page.
     void OnSettingCode(int nType);
 
     Ui::StagoraClass m_ui;
@@ -64,6 +69,8 @@ private:
     SettingPanel* m_pSettingPanel = nullptr;
     VideoView* m_pVideoView = nullptr;
     ControlPanel* m_pControlPanel = nullptr;
+    FullScreenButton* m_pFullScreenButton = nullptr;
+    ScanButton* m_pScanButton = nullptr;
     int m_nLastRemarkType = kRemarkNoPen;
     QRect m_rcTool;
     QRect m_rcVideo;

@@ -41,6 +41,15 @@ QString UiLanguage::FindTranslation(const QStringList& lstFolders)
     return QString();
 }
 
+QString UiLanguage::QtTranslationsFolder()
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    return QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+#else
+    return QLibraryInfo::location(QLibraryInfo::TranslationsPath);
+#endif
+}
+
 bool UiLanguage::Install(QCoreApplication* pApp, Language eLanguage, const QStringList& lstFolders)
 {
     auto* pTranslator = new QTranslator(pApp);
@@ -52,7 +61,7 @@ bool UiLanguage::Install(QCoreApplication* pApp, Language eLanguage, const QStri
         // Qt's own texts are English unless translated; a missing Qt
         // translation leaves them so.
         bLoaded = pTranslator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
-                                    QStringLiteral("_"), QLibraryInfo::location(QLibraryInfo::TranslationsPath));
+                                    QStringLiteral("_"), QtTranslationsFolder());
     }
     if (!bLoaded) {
         delete pTranslator;

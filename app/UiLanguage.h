@@ -31,6 +31,9 @@ public:
     static Language Choose(const QString& strOption, const QString& strEnvironment, const QLocale& locale);
     // The translation file in the first of lstFolders that holds it, or empty.
     static QString FindTranslation(const QStringList& lstFolders);
+    // The folder of Qt's own translations (qtbase_zh_CN.qm) for the Qt the
+    // program runs on.
+    static QString QtTranslationsFolder();
 
     // Installs on pApp (and parents to it) the translators for eLanguage: for
     // English the program's translation from the first folder that holds it,

@@ -28,7 +28,7 @@ const QVector<Entry>& Table()
         {"rectButton", {Key("5")}, QT_TRANSLATE_NOOP("KeyboardShortcuts", "矩形")},
         {"roundButton", {Key("6")}, QT_TRANSLATE_NOOP("KeyboardShortcuts", "圆形")},
         {"textButton", {Key("7")}, QT_TRANSLATE_NOOP("KeyboardShortcuts", "文字")},
-        {"eraserButton", {Key("8"), Key("E")}, QT_TRANSLATE_NOOP("KeyboardShortcuts", "橡皮檫")},
+        {"eraserButton", {Key("8"), Key("E")}, QT_TRANSLATE_NOOP("KeyboardShortcuts", "橡皮擦")},
         {"undoButton", {QKeySequence::Undo}, QT_TRANSLATE_NOOP("KeyboardShortcuts", "撤销")},
         {"redoButton", {Key("Ctrl+Y"), Key("Ctrl+Shift+Z")}, QT_TRANSLATE_NOOP("KeyboardShortcuts", "重做")},
         {"sizeWidth1", {Key("Ctrl+1")}, QT_TRANSLATE_NOOP("KeyboardShortcuts", "笔宽 1")},
@@ -84,6 +84,17 @@ QString Listing()
             lines << KeysText(entry) + QLatin1Char('\t') + ActionText(entry);
     }
     return lines.join(QLatin1Char('\n'));
+}
+
+int FirstKey(const QKeySequence& key)
+{
+    if (key.isEmpty())
+        return 0;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    return key[0].toCombined();
+#else
+    return key[0];
+#endif
 }
 
 QString TooltipWithKeys(const QString& strTooltip, const Entry& entry)

@@ -37,5 +37,8 @@ QString ActionText(const Entry& entry);
 QString Listing();
 // The tooltip of a button with its keys added, e.g. "旋转 (O)".
 QString TooltipWithKeys(const QString& strTooltip, const Entry& entry);
+// The first key of a sequence as one number: the key code or-ed with its
+// modifiers (Qt::Key_Z | Qt::ControlModifier).
+int FirstKey(const QKeySequence& key);
 
 } // namespace KeyboardShortcuts

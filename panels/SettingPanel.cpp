@@ -19,13 +19,6 @@ SettingPanel::SettingPanel(QWidget* pParent)
     connect(m_ui.recordButton, &QPushButton::clicked, this, &SettingPanel::OnClickRecordButton);
     connect(m_ui.setButton, &QPushButton::clicked, this, &SettingPanel::OnClickSetButton);
     connect(m_ui.infoButton, &QPushButton::clicked, this, &SettingPanel::OnClickInfoButton);
-    connect(m_ui.fullScreenButton, &QPushButton::clicked, this, &SettingPanel::FullScreenRequested);
-    connect(m_ui.scanButton, &QPushButton::clicked, this, &SettingPanel::ScanRequested);
-}
-
-void SettingPanel::OnScanningChanged(bool bScanning)
-{
-    ButtonLook::ShowIcon(m_ui.scanButton, ButtonLook::IconPath(QStringLiteral("Scan.png")), bScanning);
 }
 
 void SettingPanel::OnRecordingChanged(bool bRecording)

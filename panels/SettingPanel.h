@@ -8,8 +8,7 @@
 
 // Photo, record, settings and information buttons. The first three leave the
 // panel as a SettingCode on OneControlHappend; the information button opens the
-// About dialog; the full-screen button at the right end asks for full-screen
-// presenting.
+// About dialog.
 class SettingPanel : public QWidget
 {
     Q_OBJECT
@@ -18,15 +17,13 @@ public:
 
 signals:
     void OneControlHappend(int nType);
-    void FullScreenRequested();
-    void ScanRequested();
 
 public slots:
     // The record button's picture follows the recording, however it was
     // started or ended.
     void OnRecordingChanged(bool bRecording);
-    // The scan button shows whether scan mode is on.
-    void OnScanningChanged(bool bScanning);
+
+public slots:
 
 private slots:
     void OnClickPhotoButton();

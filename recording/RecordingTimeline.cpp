@@ -23,7 +23,7 @@ RecordingTimeline::RecordingTimeline(int nFrameRate, int nSampleRate, int nChann
 
 int64_t RecordingTimeline::SlotOf(int64_t llTimeUs) const
 {
-    return std::llround(static_cast<double>(llTimeUs - m_llStartUs) * m_nFrameRate / kSecondUs);
+    return std::llround(static_cast<double>(llTimeUs - m_llStartUs - kPictureLeadUs) * m_nFrameRate / kSecondUs);
 }
 
 int64_t RecordingTimeline::IndexOf(int64_t llTimeUs) const
@@ -65,9 +65,14 @@ int64_t RecordingTimeline::PlacePicture(int64_t llCaptureUs, int64_t llNowUs)
     } else if (llCaptureUs >= 0) {
         // Never beyond the present: a bogus time must not open a long gap.
         const int64_t llCaptured = std::min(SlotOf(llCaptureUs), SlotOf(llNowUs) + 1);
-        llSlot = std::max(llSlot, llCaptured);
         m_llLastCaptureUs = llCaptureUs;
         m_llFirstSeenUs = llNowUs;
+        // Its slot already shows an earlier picture (a camera faster than the
+        // frame rate): left out. Put into a later slot it would stand there
+        // late, and every picture after it too.
+        if (llCaptured <= m_llLastSlot)
+            return -1;
+        llSlot = llCaptured;
     }
     m_llLastSlot = llSlot;
     return llSlot;
@@ -116,6 +121,8 @@ void RecordingTimeline::AddSound(const int16_t* pSamples, int nFrames, int64_t l
         int64_t llSkip = 0;
         if (llDeviation > llResync)
             Append(nullptr, std::min(llDeviation, kMaxGapSeconds * m_nSampleRate)); // sound was lost
+        else if (llDeviation < 0 && m_llTaken == 0)
+            m_llAnchorUs -= -llDeviation * kSecondUs / m_nSampleRate; // the sound so far began earlier
         else if (llDeviation < -llResync)
             llSkip = std::min<int64_t>(-llDeviation, nFrames); // more sound than time
         Append(pSamples + llSkip * m_nChannels, nFrames - llSkip);
@@ -123,6 +130,14 @@ void RecordingTimeline::AddSound(const int16_t* pSamples, int nFrames, int64_t l
     if (m_bStarted)
         DropBefore(FileBegin() + m_llTaken);
     DropBefore(m_llNext - kMaxPendingSeconds * m_nSampleRate);
+}
+
+bool RecordingTimeline::HasSoundToTheEnd() const
+{
+    if (!m_bStarted || !m_bAnchored)
+        return false;
+    const int64_t llLimit = VideoSlots() * m_nSampleRate / m_nFrameRate - m_llSoundDelay;
+    return m_llNext >= FileBegin() + llLimit;
 }
 
 bool RecordingTimeline::TakeSound(int nFrames, bool bFinal, std::vector<int16_t>& vecOut)

@@ -10,12 +10,15 @@
 // they were captured (CaptureClock microseconds).
 //
 // The first picture starts the recording: it is picture slot 0 and its capture
-// time is time 0. Picture k belongs to slot round(time * fps); a slot no
-// picture was placed in shows the previous picture in the file. Sound is
+// time is time 0. A picture belongs to slot round(time * fps) (see
+// PlacePicture); a slot no picture was placed in shows the previous picture
+// in the file. Sound is
 // kept from time 0 on (what was captured earlier is dropped), as one gapless
 // run of samples: a microphone that starts late or loses sound is filled with
 // silence, one that delivers more than its time is cut, whenever it strays
-// more than kResyncUs from its capture times. Sound is handed out only up to
+// more than kResyncUs from its capture times. Until sound is handed out, a
+// buffer dated earlier than the run before it moves the whole run earlier
+// (the microphone's first buffers come at once, the first one dated late). Sound is handed out only up to
 // the end of the last placed picture, so both streams end together.
 //
 // Plain logic, no locking: the owner serialises the calls.
@@ -23,6 +26,11 @@ class RecordingTimeline
 {
 public:
     static constexpr int64_t kResyncUs = 40000;
+    // Pictures are placed this much early: their slots' rounding (half a
+    // picture time either way) then keeps them within the -40/+60 ms that
+    // sound may run ahead of or behind its picture (EBU R37) down to 10
+    // pictures a second, and centres the sound's own error in that window.
+    static constexpr int64_t kPictureLeadUs = 10000;
 
     RecordingTimeline(int nFrameRate, int nSampleRate, int nChannels);
     // The sound encoder puts this many frames of its own before the sound
@@ -31,11 +39,14 @@ public:
     void SetSoundDelay(int nFrames) { m_llSoundDelay = nFrames > 0 ? nFrames : 0; }
 
     // The slot for a picture captured at llCaptureUs, seen at llNowUs; -1 when
-    // it adds nothing (the same camera picture again within its slot). A
-    // picture without a capture time (-1) takes the next slot. A new camera
-    // picture always gets a slot after the previous one; the same camera
-    // picture seen again (a frozen view with new remarks) moves on with the
-    // clock, one slot behind it, so it never takes the slot of the next one.
+    // it adds nothing (the same camera picture again within its slot, or a
+    // new one whose slot an earlier picture already took). A picture without
+    // a capture time (-1) takes the next slot. A new camera picture goes to
+    // its own slot (SlotOf), never a later one, so it stands in the file
+    // within half a picture time of its time less kPictureLeadUs; the same
+    // camera picture seen again
+    // (a frozen view with new remarks) moves on with the clock, one slot
+    // behind it, so it never takes the slot of the next one.
     int64_t PlacePicture(int64_t llCaptureUs, int64_t llNowUs);
     bool HasStarted() const { return m_bStarted; }
     // Slots up to and including the last placed picture.
@@ -49,10 +60,14 @@ public:
     // then silence stands in). bFinal: the recording ends, whatever is missing
     // up to the end of the pictures is silence. False when nothing is due.
     bool TakeSound(int nFrames, bool bFinal, std::vector<int16_t>& vecOut);
+    // The sound up to the end of the last placed picture has arrived.
+    bool HasSoundToTheEnd() const;
     // Frames of sound handed out so far.
     int64_t SoundTaken() const { return m_llTaken; }
 
 private:
+    // The slot a picture captured at a time goes to: the nearest one to that
+    // time less kPictureLeadUs.
     int64_t SlotOf(int64_t llTimeUs) const;
     // Sound index (frames since the first sound) of a capture time.
     int64_t IndexOf(int64_t llTimeUs) const;

@@ -22,8 +22,9 @@ struct SwsContext;
 
 // One output file: the container context and one OutputStream (an AAC or an
 // H.264 encoder with its frame, packet, converter and timestamp) per stream.
-// Audio is encoded on the audio thread, video on the recording thread; only
-// the writes into the shared container are serialised.
+// Both streams are encoded on the one thread that writes the recording (the
+// recording thread: the writer hands over the captured sound after each
+// picture); the writes into the container are serialised all the same.
 //
 // The video timestamp counts pictures and the audio timestamp counts samples,
 // so every picture lasts exactly 1 / frame rate in the file whatever the real

@@ -8,6 +8,7 @@
 #include "sources/CaptureClock.h"
 
 #include <cstdio>
+#include <thread>
 
 namespace {
 
@@ -15,6 +16,8 @@ constexpr int kChannels = 2;
 constexpr int kBytesPerFrame = kChannels * 2;
 // What was written reaches the disk at least this often.
 constexpr auto kSyncInterval = std::chrono::seconds(1);
+// Longest wait at the end for the sound of the last pictures.
+constexpr auto kTailWait = std::chrono::milliseconds(250);
 
 } // namespace
 
@@ -138,8 +141,20 @@ bool VideoWriter::Close()
     if (!m_pMuxer || m_bClosed)
         return !HasFailed();
     m_bClosed = true;
-    if (m_pAudioRecorder)
+    if (m_pAudioRecorder) {
+        // The sound of the last pictures is still on its way from the
+        // microphone: it is waited for a moment rather than cut off.
+        const auto giveUp = std::chrono::steady_clock::now() + kTailWait;
+        while (std::chrono::steady_clock::now() < giveUp) {
+            {
+                std::lock_guard<std::mutex> lock(m_timelineMutex);
+                if (m_pTimeline->HasSoundToTheEnd())
+                    break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
         m_pAudioRecorder->Stop();
+    }
     if (!m_pMuxer->HasFailed())
         WriteDueSound(true);
     const bool bFinished = m_pMuxer->Finish();

@@ -11,8 +11,8 @@
 # shown at the left edge (a picture of the whole screen); "settings": the
 # settings dialog with the level meter of a microphone that plays a tone
 # (an ALSA file device on a pipe fed with a tone, so no sound card is needed).
-# "scan": scan mode opened, two pages added with Space, the second turned, and
-# (with STAGORA_SHOT_SAVE=1) saved as PDF.
+# "scan": scan mode opened with the button over the picture, two pages added
+# with Space, the second turned, and (with STAGORA_SHOT_SAVE=1) saved as PDF.
 # The remark points are placed for the demo camera's picture (--demo).
 # "en" and "zh" choose the interface language (--lang).
 set -euo pipefail
@@ -60,7 +60,7 @@ done
 [ -n "$win" ] || { echo "screenshot: the window did not appear" >&2; exit 1; }
 sleep 1
 
-# Window-relative points of the buttons in the 1292 x 772 start-up layout.
+# Window-relative points of the buttons in the 1256 x 772 start-up layout.
 x() { DISPLAY="$display" xdotool "$@"; }
 click() { x mousemove --window "$win" "$1" "$2" click 1; sleep 0.3; }
 # Press at the first point, move through the others, release at the last.
@@ -71,30 +71,31 @@ stroke() {
 }
 draw_remarks() {
   click 61 119; click 58 511; click 147 461   # arrow, size 3, red
-  stroke 596 430 696 380 796 335
+  stroke 560 430 660 380 760 335
   click 61 221                                # ellipse (keeps its own pen)
   click 58 511; click 147 461
-  stroke 998 207 1116 320 1234 442
+  stroke 962 207 1080 320 1198 442
   click 61 187; click 58 511; click 147 427   # rectangle, size 3, blue
-  stroke 374 452 456 520 530 604
+  stroke 338 452 420 520 494 604
   click 61 85; click 58 470; click 147 461    # doodle, size 2, red
   # shellcheck disable=SC2046
-  stroke $(awk 'BEGIN { for (i = 0; i <= 60; i++) printf "%d %d ", 396 + i * 12.4, 222 + 6 * sin(i / 2.2) }')
+  stroke $(awk 'BEGIN { for (i = 0; i <= 60; i++) printf "%d %d ", 360 + i * 12.4, 222 + 6 * sin(i / 2.2) }')
   click 61 255; click 58 470; click 147 461   # text, size 2, red
-  click 556 470; x type --delay 40 "${STAGORA_SHOT_TEXT:-Check focus}"; sleep 0.3
-  click 1036 620                              # ends the typing
+  click 520 470; x type --delay 40 "${STAGORA_SHOT_TEXT:-Check focus}"; sleep 0.3
+  click 1000 620                              # ends the typing
 }
 case "$mode" in
 spotlight)
-  click 1127 734                # spotlight
-  stroke 996 205 1116 320 1236 445
+  click 1091 734                # spotlight
+  stroke 960 205 1080 320 1200 445
   ;;
 remarks)
   draw_remarks
   ;;
 fullscreen)
   draw_remarks
-  click 216 719                 # full screen
+  x mousemove --window "$win" 700 300; sleep 0.3   # over the picture: the full-screen button shows
+  click 1226 615                # full screen, at the picture's bottom right corner
   sleep 1
   x mousemove 0 430; sleep 0.2; x mousemove 1 430   # rest at the left edge: the tool strip
   sleep 1.5
@@ -103,13 +104,14 @@ fullscreen)
   exit 0
   ;;
 scan)
-  click 216 753                 # scan button, below the full-screen button
+  x mousemove --window "$win" 700 300; sleep 0.3   # over the picture: the scan button shows
+  click 1178 615                # scan, beside the full-screen button
   sleep 1.5
   x key --window "$win" space; sleep 2
   x key --window "$win" space; sleep 2
-  click 1121 438                # turn the second page (the one selected)
+  click 1085 463                # turn the second page (the one selected)
   if [ "${STAGORA_SHOT_SAVE:-0}" = 1 ]; then
-    click 1176 616; sleep "${STAGORA_SHOT_SAVE_WAIT:-3}"   # save PDF
+    click 1140 609; sleep "${STAGORA_SHOT_SAVE_WAIT:-3}"   # save PDF
   fi
   ;;
 settings)

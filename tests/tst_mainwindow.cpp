@@ -65,16 +65,16 @@ private slots:
     {
         QTest::addColumn<QSize>("windowSize");
         QTest::addColumn<QSize>("laidOut");
-        QTest::newRow("initial 1251 x 772") << QSize(1251, 772) << QSize(1292, 772);
+        QTest::newRow("initial 1251 x 772") << QSize(1251, 772) << QSize(1256, 772);
         QTest::newRow("larger 1600 x 900") << QSize(1600, 900) << QSize(1600, 900);
-        QTest::newRow("below minimum") << QSize(800, 500) << QSize(1292, 660);
+        QTest::newRow("below minimum") << QSize(800, 500) << QSize(1256, 660);
     }
     void layoutFollowsWindowSize()
     {
         QFETCH(QSize, windowSize);
         QFETCH(QSize, laidOut);
         Stagora window;
-        QCOMPARE(window.minimumSize(), QSize(1292, 660));
+        QCOMPARE(window.minimumSize(), QSize(1256, 660));
         QCOMPARE(window.windowTitle(), QStringLiteral("Veltrano"));
         window.resize(windowSize);
         window.show();
@@ -92,12 +92,12 @@ private slots:
         for (QWidget* pPanel : { (QWidget*)pTool, (QWidget*)pVideo, (QWidget*)pSetting, (QWidget*)pControl })
             QVERIFY(pPanel->parent() == &window);
 
-        QCOMPARE(pTool->geometry(), QRect(0, 0, 236, H - 74));
-        QCOMPARE(pVideo->geometry(), QRect(237, 0, W - 237, H - 75));
-        QCOMPARE(pSetting->geometry(), QRect(0, H - 72, 236, 72));
-        QCOMPARE(pControl->geometry(), QRect(237, H - 72, W - 237, 72));
+        QCOMPARE(pTool->geometry(), QRect(0, 0, 200, H - 74));
+        QCOMPARE(pVideo->geometry(), QRect(201, 0, W - 201, H - 75));
+        QCOMPARE(pSetting->geometry(), QRect(0, H - 72, 200, 72));
+        QCOMPARE(pControl->geometry(), QRect(201, H - 72, W - 201, 72));
         QCOMPARE(pHor->geometry(), QRect(0, H - 73, W, 2));
-        QCOMPARE(pVer->geometry(), QRect(236, 0, 2, H - 74));
+        QCOMPARE(pVer->geometry(), QRect(200, 0, 2, H - 74));
     }
 
     void initialLayoutNumbers()
@@ -106,12 +106,12 @@ private slots:
         Stagora window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QCOMPARE(window.findChild<ToolView*>()->geometry(), QRect(0, 0, 236, 698));
-        QCOMPARE(window.findChild<VideoView*>()->geometry(), QRect(237, 0, 1055, 697));
+        QCOMPARE(window.findChild<ToolView*>()->geometry(), QRect(0, 0, 200, 698));
+        QCOMPARE(window.findChild<VideoView*>()->geometry(), QRect(201, 0, 1055, 697));
         QCOMPARE(window.findChild<SettingPanel*>()->pos(), QPoint(0, 700));
-        QCOMPARE(window.findChild<ControlPanel*>()->geometry(), QRect(237, 700, 1055, 72));
-        QCOMPARE(window.findChild<QFrame*>("horSplitLine")->geometry(), QRect(0, 699, 1292, 2));
-        QCOMPARE(window.findChild<QFrame*>("verSplitLine")->geometry(), QRect(236, 0, 2, 698));
+        QCOMPARE(window.findChild<ControlPanel*>()->geometry(), QRect(201, 700, 1055, 72));
+        QCOMPARE(window.findChild<QFrame*>("horSplitLine")->geometry(), QRect(0, 699, 1256, 2));
+        QCOMPARE(window.findChild<QFrame*>("verSplitLine")->geometry(), QRect(200, 0, 2, 698));
     }
 
     // Every panel signal reaches exactly its receivers, and nothing else.

@@ -9,9 +9,11 @@
 #include "panels/KeyboardShortcuts.h"
 #include "panels/PresenterStrip.h"
 #include "panels/ControlPanel.h"
+#include "panels/FullScreenButton.h"
 #include "panels/RemarkView.h"
 #include "panels/SettingPanel.h"
 #include "panels/ToolView.h"
+#include "support/ButtonPicture.h"
 #include "support/FileMicrophone.h"
 #include "support/ScopedSettings.h"
 #include "support/ScriptedCamera.h"
@@ -73,6 +75,7 @@ private slots:
     void fullScreenRestoresTheWindow_data();
     void fullScreenRestoresTheWindow();
     void remarksLandUnderTheMouseInFullScreen();
+    void fullScreenButtonOverThePicture();
     void doubleClickOnlyWithoutDrawingTool_data();
     void doubleClickOnlyWithoutDrawingTool();
     void toolStripAtTheLeftEdge();
@@ -242,6 +245,52 @@ void TestPresenting::remarksLandUnderTheMouseInFullScreen()
     QCOMPARE(qAlpha(layer.pixel(mid)), 0);
 }
 
+// The full-screen button sits over the picture's bottom right corner and
+// shows only while the mouse is over the picture, so the panels keep their
+// places; a click on it enters full screen, where it offers to leave.
+void TestPresenting::fullScreenButtonOverThePicture()
+{
+    NewWindow();
+    auto* pButton = m_pWindow->findChild<FullScreenButton*>(QStringLiteral("fullScreenButton"));
+    QVERIFY(pButton);
+    QCOMPARE(pButton->parentWidget(), static_cast<QWidget*>(Picture()));
+    QList<QRect> panelsBefore;
+    for (const QWidget* pPanel : Panels())
+        panelsBefore << pPanel->geometry();
+    const QRect viewBefore = View()->geometry();
+    auto corner = [this] {
+        const int nFar = FullScreenButton::kSize + FullScreenButton::kMargin;
+        return QRect(Picture()->width() - nFar, Picture()->height() - nFar, FullScreenButton::kSize,
+                     FullScreenButton::kSize);
+    };
+
+    QTest::mouseMove(m_pWindow->findChild<ToolView*>(), QPoint(50, 50));
+    QVERIFY(!pButton->isVisible());
+    QTest::mouseMove(Picture(), Picture()->rect().center());
+    QTRY_VERIFY(pButton->isVisible());
+    QCOMPARE(pButton->geometry(), corner());
+    QVERIFY(ButtonPicture::Shows(pButton, QStringLiteral("FullScreen.png")));
+    for (int i = 0; i < Panels().size(); ++i)
+        QCOMPARE(Panels().at(i)->geometry(), panelsBefore.at(i));
+    QCOMPARE(View()->geometry(), viewBefore);
+    QTest::mouseMove(m_pWindow->findChild<ToolView*>(), QPoint(50, 50));
+    QTRY_VERIFY(!pButton->isVisible());
+
+    QTest::mouseMove(Picture(), Picture()->rect().center());
+    QTRY_VERIFY(pButton->isVisible());
+    QTest::mouseClick(pButton, Qt::LeftButton);
+    QVERIFY(m_pWindow->IsPresenting());
+    QTRY_COMPARE(m_pWindow->geometry(), m_pWindow->screen()->geometry());
+    QVERIFY(ButtonPicture::Shows(pButton, QStringLiteral("LeaveFullScreen.png")));
+    QTest::mouseMove(Picture(), Picture()->rect().center());
+    QTRY_VERIFY(pButton->isVisible());
+    QCOMPARE(pButton->geometry(), corner()); // of the picture scaled to the screen
+    QTest::mouseClick(pButton, Qt::LeftButton);
+    QVERIFY(!m_pWindow->IsPresenting());
+    QVERIFY(ButtonPicture::Shows(pButton, QStringLiteral("FullScreen.png")));
+    QTRY_COMPARE(View()->geometry(), viewBefore);
+}
+
 void TestPresenting::doubleClickOnlyWithoutDrawingTool_data()
 {
     QTest::addColumn<QString>("tool"); // button clicked first; empty: none
@@ -344,7 +393,7 @@ void TestPresenting::shortcutsPressTheirButtons()
                 pDialog->close();
         });
     }
-    const int nKey = key[0];
+    const int nKey = KeyboardShortcuts::FirstKey(key);
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : m_pWindow.get(),
                     Qt::Key(nKey & ~Qt::KeyboardModifierMask), Qt::KeyboardModifiers(nKey & Qt::KeyboardModifierMask));
     QCOMPARE(clicked.count(), 1);
@@ -386,7 +435,7 @@ void TestPresenting::pictureKeysDoWhatTheListSays()
     View()->SetDigitalZoom(2.0);
     auto press = [this](const QKeySequence& key) {
         QWidget* pTarget = QApplication::focusWidget() ? QApplication::focusWidget() : m_pWindow.get();
-        QTest::keyClick(pTarget, Qt::Key(key[0]));
+        QTest::keyClick(pTarget, Qt::Key(KeyboardShortcuts::FirstKey(key)));
     };
     // Every arrow moves the zoomed crop its own way (the picture is neither
     // turned nor mirrored here).
@@ -396,7 +445,7 @@ void TestPresenting::pictureKeysDoWhatTheListSays()
         const QPointF before = View()->GetDigitalZoom().Centre();
         press(key);
         const QPointF moved = View()->GetDigitalZoom().Centre() - before;
-        const QPointF expected = directions.value(key[0]);
+        const QPointF expected = directions.value(KeyboardShortcuts::FirstKey(key));
         QVERIFY2(moved.x() * expected.x() > 0 || moved.y() * expected.y() > 0, qPrintable(key.toString()));
         QVERIFY2(moved.x() * expected.y() == 0 && moved.y() * expected.x() == 0, qPrintable(key.toString()));
     }

@@ -53,8 +53,17 @@ void TestRecordingTimeline::picturesGoToTheirSlots_data()
     QTest::newRow("frozen picture moves on with the clock, a slot behind it")
         << 20 << QVector<Sighting>{{0, 100}, {0, 150}, {0, 200}, {0, 250}, {0, 300}}
         << QVector<qint64>{0, -1, 1, 2, 3};
-    QTest::newRow("faster camera: a new picture never shares a slot")
-        << 20 << QVector<Sighting>{{0, 100}, {10, 150}, {20, 200}, {100, 250}} << QVector<qint64>{0, 1, 2, 3};
+    QTest::newRow("faster camera: a picture whose slot is taken is left out rather than placed late")
+        << 20 << QVector<Sighting>{{0, 100}, {5, 150}, {20, 200}, {30, 230}, {100, 250}}
+        << QVector<qint64>{0, -1, -1, -1, 2};
+    QTest::newRow("30 fps camera sampled at 20 fps: every slot, no picture late")
+        << 20 << QVector<Sighting>{{0, 10}, {33, 60}, {67, 110}, {133, 160}, {167, 210}, {233, 260}}
+        << QVector<qint64>{0, -1, 1, 2, 3, 4};
+    QTest::newRow("a picture left out and then frozen moves on with the clock")
+        << 20 << QVector<Sighting>{{0, 10}, {5, 60}, {5, 110}, {5, 160}, {5, 210}}
+        << QVector<qint64>{0, -1, -1, 1, 2};
+    QTest::newRow("10 fps: placed a little early, never more than 40 ms late")
+        << 10 << QVector<Sighting>{{0, 10}, {140, 160}, {145, 180}, {345, 360}} << QVector<qint64>{0, 1, -1, 3};
     QTest::newRow("a gap keeps the later pictures in their place")
         << 25 << QVector<Sighting>{{1000, 1100}, {1040, 1140}, {1600, 1700}} << QVector<qint64>{0, 1, 15};
     QTest::newRow("no capture times: one after the other")

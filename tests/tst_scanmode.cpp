@@ -7,14 +7,20 @@
 // the settings, and the English texts.
 #include "app/Stagora.h"
 #include "app/StagoraResources.h"
+#include "panels/FullScreenButton.h"
 #include "panels/PageOutlineOverlay.h"
+#include "panels/ScanButton.h"
 #include "panels/ScanPanel.h"
+#include "panels/SettingPanel.h"
+#include "panels/ToolView.h"
 #include "sources/Globals.h"
+#include "support/ButtonPicture.h"
 #include "support/PagePhoto.h"
 #include "support/ScopedSettings.h"
 #include "support/ScriptedCamera.h"
 #include "support/ScriptedDeviceMgr.h"
 #include "support/TestSupport.h"
+#include "view/VideoRenderWidget.h"
 #include "view/VideoView.h"
 
 #include <QComboBox>
@@ -59,6 +65,7 @@ private slots:
     void init();
     void cleanup();
 
+    void scanButtonOverThePicture();
     void outlineFollowsThePage();
     void pagesAddedEditedAndSaved();
     void cancelledSaveLeavesNoFile();
@@ -131,16 +138,85 @@ void TestScanMode::Click(QWidget* pTop, const char* pszButton)
 std::unique_ptr<Stagora> TestScanMode::OpenScanMode()
 {
     auto window = std::make_unique<Stagora>();
-    window->resize(1292, 772);
+    window->resize(1256, 772);
     window->show();
     if (!QTest::qWaitForWindowExposed(window.get()))
         return nullptr;
-    Click(window.get(), "scanButton");
+    // The scan button shows while the mouse is over the picture.
+    VideoRenderWidget* pPicture = window->GetVideoView()->GetRenderWidget();
+    QTest::mouseMove(pPicture, pPicture->rect().center());
+    auto* pButton = window->findChild<ScanButton*>(QStringLiteral("scanButton"));
+    if (!pButton || !QTest::qWaitFor([&] { return pButton->isVisible(); }, 5000))
+        return nullptr;
+    QTest::mouseClick(pButton, Qt::LeftButton);
     // The camera's picture is on the screen once the page is seen in it.
     ScanPanel* pPanel = window->GetScanPanel();
     if (!pPanel || !QTest::qWaitFor([&] { return pPanel->Overlay()->Outline().IsFound(); }, 10000))
         return nullptr;
     return window;
+}
+
+// The scan button stands over the picture beside the full-screen button and
+// shows only while the mouse is over the picture; scan mode's panel takes its
+// room from the picture, never from the left column.
+void TestScanMode::scanButtonOverThePicture()
+{
+    auto window = std::make_unique<Stagora>();
+    window->resize(1256, 772);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    VideoRenderWidget* pPicture = window->GetVideoView()->GetRenderWidget();
+    auto* pButton = window->findChild<ScanButton*>(QStringLiteral("scanButton"));
+    auto* pFullScreen = window->findChild<FullScreenButton*>(QStringLiteral("fullScreenButton"));
+    QVERIFY(pButton && pFullScreen);
+    QCOMPARE(pButton->parentWidget(), static_cast<QWidget*>(pPicture));
+    const QList<QWidget*> leftColumn{window->findChild<ToolView*>(), window->findChild<SettingPanel*>()};
+    QList<QRect> leftBefore;
+    for (const QWidget* pPanel : leftColumn)
+        leftBefore << pPanel->geometry();
+    QCOMPARE(leftBefore.at(1).width(), 200);
+
+    QTest::mouseMove(leftColumn.first(), QPoint(50, 50));
+    QVERIFY(!pButton->isVisible());
+    QTest::mouseMove(pPicture, pPicture->rect().center());
+    QTRY_VERIFY(pButton->isVisible());
+    QVERIFY(pFullScreen->isVisible());
+    QCOMPARE(pButton->geometry(), PictureButton::PlaceIn(pPicture->size(), 1));
+    QCOMPARE(pButton->geometry().right() + PictureButton::kGap + 1, pFullScreen->geometry().left());
+    QCOMPARE(pButton->geometry().top(), pFullScreen->geometry().top());
+    QVERIFY(ButtonPicture::Shows(pButton, QStringLiteral("Scan.png")));
+
+    QTest::mouseClick(pButton, Qt::LeftButton);
+    QVERIFY(window->IsScanning());
+    QVERIFY(ButtonPicture::Shows(pButton, QStringLiteral("ScanSel.png")));
+    QCOMPARE(window->size(), QSize(1256, 772));
+    for (int i = 0; i < leftColumn.size(); ++i)
+        QCOMPARE(leftColumn.at(i)->geometry(), leftBefore.at(i));
+    const QRect panel = window->GetScanPanel()->geometry();
+    QCOMPARE(panel.left(), window->GetVideoView()->geometry().right() + 1);
+    QCOMPARE(panel.right(), window->width() - 1);
+    // The buttons follow the narrower picture.
+    QCOMPARE(pButton->geometry(), PictureButton::PlaceIn(pPicture->size(), 1));
+
+    // In full screen there is no scan panel, and no button to open it.
+    window->SetPresenting(true);
+    QVERIFY(!window->GetScanPanel()->isVisible());
+    QVERIFY(!pButton->isVisible());
+    // The mouse comes over the picture again.
+    QEvent enter(QEvent::Enter);
+    QCoreApplication::sendEvent(pPicture, &enter);
+    QVERIFY(pFullScreen->isVisible());
+    QVERIFY(!pButton->isVisible());
+    window->SetPresenting(false);
+    QVERIFY(window->GetScanPanel()->isVisible());
+
+    QCoreApplication::sendEvent(pPicture, &enter);
+    QVERIFY(pButton->isVisible());
+    QTest::mouseClick(pButton, Qt::LeftButton);
+    QVERIFY(!window->IsScanning());
+    QVERIFY(ButtonPicture::Shows(pButton, QStringLiteral("Scan.png")));
+    QVERIFY(!window->GetScanPanel()->isVisible());
+    QCOMPARE(window->GetVideoView()->geometry().right(), window->width() - 1);
 }
 
 void TestScanMode::outlineFollowsThePage()

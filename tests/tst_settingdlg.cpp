@@ -214,12 +214,14 @@ void TestSettingDlg::handEditedConfigFile_data()
         << "/a" << "20" << "2M" << "1080P";
     QTest::newRow("negative") << QByteArray("[Setting]\nSavePath=/a\nFPS=-1\nSaveResolution=-1\nRecordResolution=-1\n")
                               << "/a" << "20" << "2M" << "1080P";
-    QTest::newRow("beyond the lists") << QByteArray("[Setting]\nSavePath=/a\nFPS=9\nSaveResolution=3\nRecordResolution=2\n")
+    QTest::newRow("beyond the lists") << QByteArray("[Setting]\nSavePath=/a\nFPS=9\nSaveResolution=3\nRecordResolution=3\n")
                                       << "/a" << "20" << "2M" << "1080P";
     QTest::newRow("not numbers") << QByteArray("[Setting]\nSavePath=/a\nFPS=junk\nSaveResolution=1.5\nRecordResolution=\n")
                                  << "/a" << "20" << "2M" << "1080P";
     QTest::newRow("valid values") << QByteArray("[Setting]\nSavePath=/a\nFPS=0\nSaveResolution=2\nRecordResolution=0\n")
                                   << "/a" << "10" << "5M" << "720P";
+    QTest::newRow("camera size") << QByteArray("[Setting]\nSavePath=/a\nFPS=3\nSaveResolution=0\nRecordResolution=2\n")
+                                 << "/a" << "25" << "1080P" << QString::fromUtf8("摄像头尺寸");
 }
 
 // What the user wrote in config.ini is shown as written (a value the boxes

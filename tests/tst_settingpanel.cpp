@@ -123,8 +123,8 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, icon);
         SettingPanel panel;
-        QCOMPARE(panel.minimumSize(), QSize(236, 72));
-        QCOMPARE(panel.maximumSize(), QSize(236, 72));
+        QCOMPARE(panel.minimumSize(), QSize(200, 72));
+        QCOMPARE(panel.maximumSize(), QSize(200, 72));
         QPushButton* pButton = Button(&panel, qPrintable(button));
         QCOMPARE(pButton->geometry(), geometry);
         QCOMPARE(pButton->text(), text);
@@ -133,43 +133,8 @@ private slots:
         QVERIFY(pButton->isFlat());
         QVERIFY(ButtonPicture::Shows(pButton, icon));
         panel.resize(400, 300); // stays fixed
-        QCOMPARE(panel.size(), QSize(236, 72));
+        QCOMPARE(panel.size(), QSize(200, 72));
         QCOMPARE(QColor(panel.grab().toImage().pixel(1, 1)), QColor(98, 104, 116));
-    }
-
-    // The full-screen button at the right end: a picture only, and a signal
-    // of its own (no setting code).
-    void fullScreenButton()
-    {
-        SettingPanel panel;
-        QSignalSpy codes(&panel, &SettingPanel::OneControlHappend);
-        QSignalSpy fullScreen(&panel, &SettingPanel::FullScreenRequested);
-        QPushButton* pButton = Button(&panel, "fullScreenButton");
-        QCOMPARE(pButton->geometry(), QRect(200, 4, 32, 30));
-        QVERIFY(pButton->text().isEmpty());
-        QVERIFY(ButtonPicture::Shows(pButton, QStringLiteral("FullScreen.png")));
-        QTest::mouseClick(pButton, Qt::LeftButton);
-        QCOMPARE(fullScreen.count(), 1);
-        QVERIFY(codes.isEmpty());
-    }
-
-    // The scan button below it: a signal of its own, and its picture shows
-    // whether scan mode is on.
-    void scanButton()
-    {
-        SettingPanel panel;
-        QSignalSpy codes(&panel, &SettingPanel::OneControlHappend);
-        QSignalSpy scan(&panel, &SettingPanel::ScanRequested);
-        QPushButton* pButton = Button(&panel, "scanButton");
-        QCOMPARE(pButton->geometry(), QRect(200, 38, 32, 30));
-        QVERIFY(ButtonPicture::Shows(pButton, QStringLiteral("Scan.png")));
-        QTest::mouseClick(pButton, Qt::LeftButton);
-        QCOMPARE(scan.count(), 1);
-        QVERIFY(codes.isEmpty());
-        panel.OnScanningChanged(true);
-        QVERIFY(ButtonPicture::Shows(pButton, QStringLiteral("ScanSel.png")));
-        panel.OnScanningChanged(false);
-        QVERIFY(ButtonPicture::Shows(pButton, QStringLiteral("Scan.png")));
     }
 };
 

@@ -118,6 +118,9 @@ private slots:
     void snapshotSizes_data();
     void snapshotSizes();
     void snapshotsInOneSecondKeepEveryFile();
+    void recordingsKeepThePictureShape_data();
+    void recordingsKeepThePictureShape();
+    void pictureTurnedDuringARecordingKeepsItsShape();
     void snapshotFolders_data();
     void snapshotFolders();
     void snapshotOnAFullOrReadOnlyDisk_data();
@@ -199,27 +202,37 @@ void TestSnapshotRecording::SetSetting(const char* pszKey, const QVariant& value
 void TestSnapshotRecording::snapshotSizes_data()
 {
     QTest::addColumn<QVariant>("resolution");
+    QTest::addColumn<QSize>("camera");
     QTest::addColumn<bool>("rotated");
     QTest::addColumn<QSize>("size");
-    QTest::newRow("not configured") << QVariant() << false << QSize(1600, 1200);
-    QTest::newRow("0") << QVariant(0) << false << QSize(1920, 1080);
-    QTest::newRow("1") << QVariant(1) << false << QSize(1600, 1200);
-    QTest::newRow("2") << QVariant(2) << false << QSize(2592, 1544);
-    QTest::newRow("rotated, still landscape") << QVariant(0) << true << QSize(1920, 1080);
-    // Hand-edited values the program does not know: the default size.
-    QTest::newRow("5: the default") << QVariant(5) << false << QSize(1600, 1200);
-    QTest::newRow("-1: the default") << QVariant(-1) << false << QSize(1600, 1200);
-    QTest::newRow("99999999999: the default") << QVariant(QStringLiteral("99999999999")) << false << QSize(1600, 1200);
+    const QSize fourThree(320, 240), wide(640, 360);
+    QTest::newRow("not configured, 4:3") << QVariant() << fourThree << false << QSize(1600, 1200);
+    QTest::newRow("1080P, 4:3") << QVariant(0) << fourThree << false << QSize(1440, 1080);
+    QTest::newRow("1080P, 16:9") << QVariant(0) << wide << false << QSize(1920, 1080);
+    QTest::newRow("2M, 4:3") << QVariant(1) << fourThree << false << QSize(1600, 1200);
+    QTest::newRow("2M, 16:9") << QVariant(1) << wide << false << QSize(1600, 900);
+    QTest::newRow("5M, 4:3") << QVariant(2) << fourThree << false << QSize(2592, 1944);
+    QTest::newRow("5M, 16:9") << QVariant(2) << wide << false << QSize(2592, 1458);
+    QTest::newRow("1080P, 4:3 turned") << QVariant(0) << fourThree << true << QSize(810, 1080);
+    QTest::newRow("2M, 16:9 turned") << QVariant(1) << wide << true << QSize(675, 1200);
+    // Hand-edited values the program does not know: the default box.
+    QTest::newRow("5: the default") << QVariant(5) << fourThree << false << QSize(1600, 1200);
+    QTest::newRow("-1: the default") << QVariant(-1) << wide << false << QSize(1600, 900);
+    QTest::newRow("99999999999: the default") << QVariant(QStringLiteral("99999999999")) << fourThree << false
+                                              << QSize(1600, 1200);
 }
 
-// The JPEG holds the output picture stretched to the configured size.
+// The JPEG holds the output picture fitted into the configured box with its
+// shape kept, turned as shown.
 void TestSnapshotRecording::snapshotSizes()
 {
     QFETCH(QVariant, resolution);
+    QFETCH(QSize, camera);
     QFETCH(bool, rotated);
     QFETCH(QSize, size);
     SetSetting("SaveResolution", resolution);
     auto view = NewView();
+    m_pMgr->LastCamera()->SetFrame(QuadrantPicture(camera.width(), camera.height()));
     view->OnReadFrame();
     if (rotated)
         view->OnOneControlHappend(10); // the scripted camera cannot rotate: software rotation
@@ -230,10 +243,6 @@ void TestSnapshotRecording::snapshotSizes()
     QCOMPARE(warnings.Count(), 0);
     const QString folder = SaveDir() + QStringLiteral("/Screenshot");
     const QStringList files = FilesIn(folder);
-    if (!size.isValid()) {
-        QVERIFY(files.isEmpty());
-        return;
-    }
     QCOMPARE(files.size(), 1);
     QVERIFY2(NamesAreStampsWithSuffixes(files, QStringLiteral("jpg")), qPrintable(files.join(' ')));
     QImageReader reader(folder + QLatin1Char('/') + files.first());
@@ -244,6 +253,102 @@ void TestSnapshotRecording::snapshotSizes()
         CheckQuadrants(image);
     else // turned clockwise: the bottom-left quadrant is now at the top left
         QVERIFY(Near(image.pixel(10, 10), kBottomLeft));
+}
+
+void TestSnapshotRecording::recordingsKeepThePictureShape_data()
+{
+    QTest::addColumn<QVariant>("resolution");
+    QTest::addColumn<QSize>("camera");
+    QTest::addColumn<bool>("rotated");
+    QTest::addColumn<QSize>("size");
+    const QSize fourThree(320, 240), wide(640, 360);
+    QTest::newRow("720P, 4:3") << QVariant(0) << fourThree << false << QSize(960, 720);
+    QTest::newRow("720P, 16:9") << QVariant(0) << wide << false << QSize(1280, 720);
+    QTest::newRow("720P, 4:3 turned") << QVariant(0) << fourThree << true << QSize(540, 720);
+    QTest::newRow("1080P (not configured), 4:3") << QVariant() << fourThree << false << QSize(1440, 1080);
+    QTest::newRow("1080P, 16:9 turned") << QVariant(1) << wide << true << QSize(608, 1080);
+    QTest::newRow("camera size, 4:3") << QVariant(2) << fourThree << false << QSize(320, 240);
+    QTest::newRow("camera size, 16:9 turned") << QVariant(2) << wide << true << QSize(360, 640);
+}
+
+// The recording's pictures have the shape of the picture on screen, fitted
+// into the configured box (sides even), turned as shown; the picture fills
+// the frame, undistorted.
+void TestSnapshotRecording::recordingsKeepThePictureShape()
+{
+    QFETCH(QVariant, resolution);
+    QFETCH(QSize, camera);
+    QFETCH(bool, rotated);
+    QFETCH(QSize, size);
+    FileMicrophone mic;
+    QVERIFY(mic.IsValid());
+    SetSetting("RecordResolution", resolution);
+    auto view = NewView();
+    m_pMgr->LastCamera()->SetFrame(QuadrantPicture(camera.width(), camera.height()));
+    view->OnReadFrame();
+    if (rotated)
+        view->OnOneControlHappend(10);
+    view->GetRenderWidget()->grab();
+    MessageBoxCatcher warnings;
+    view->OnSetControlHappend(1);
+    QVERIFY2(g_bRecording, qPrintable(warnings.Texts().join(' ')));
+    QTest::qWait(300);
+    view->OnSetControlHappend(1);
+    QVERIFY(!g_bRecording);
+
+    const QStringList files = FilesIn(SaveDir() + QStringLiteral("/Record"));
+    QCOMPARE(files.size(), 1);
+    MediaProbe probe(SaveDir() + QStringLiteral("/Record/") + files.first());
+    QVERIFY(probe.IsOpen());
+    QCOMPARE(probe.Streams().size(), 2);
+    const MediaProbe::Stream& video = probe.Streams()[1];
+    QCOMPARE(video.nDecodeErrors, 0);
+    QCOMPARE(QSize(video.nWidth, video.nHeight), size);
+    const QImage first = probe.FirstPicture();
+    QCOMPARE(first.size(), size);
+    if (!rotated)
+        CheckQuadrants(first);
+    else
+        QVERIFY(Near(first.pixel(10, 10), kBottomLeft));
+}
+
+// Turned while recording, the picture is fitted into the recording's frame
+// with its shape kept: black bars beside it, not stretched.
+void TestSnapshotRecording::pictureTurnedDuringARecordingKeepsItsShape()
+{
+    FileMicrophone mic;
+    QVERIFY(mic.IsValid());
+    SetSetting("RecordResolution", 0); // 4:3 in the 720P box: 960x720
+    auto view = NewView();
+    view->OnReadFrame();
+    view->GetRenderWidget()->grab();
+    MessageBoxCatcher warnings;
+    view->OnSetControlHappend(1);
+    QVERIFY2(g_bRecording, qPrintable(warnings.Texts().join(' ')));
+    QTest::qWait(300);
+    view->OnOneControlHappend(10); // turned: 240x320
+    view->OnReadFrame();
+    view->GetRenderWidget()->grab();
+    QTest::qWait(400);
+    view->OnSetControlHappend(1);
+    QVERIFY(!g_bRecording);
+
+    const QStringList files = FilesIn(SaveDir() + QStringLiteral("/Record"));
+    QCOMPARE(files.size(), 1);
+    QImage last;
+    MediaProbe probe(SaveDir() + QStringLiteral("/Record/") + files.first(),
+                     [&](double, const QImage& picture) { last = picture; });
+    QVERIFY(probe.IsOpen());
+    QCOMPARE(QSize(probe.Streams()[1].nWidth, probe.Streams()[1].nHeight), QSize(960, 720));
+    CheckQuadrants(probe.FirstPicture());
+    QCOMPARE(last.size(), QSize(960, 720));
+    // 240x320 fitted into 960x720 is 540x720, centred: bars 210 wide.
+    const QRgb black = qRgb(0, 0, 0);
+    QVERIFY(Near(last.pixel(100, 360), black));
+    QVERIFY(Near(last.pixel(860, 360), black));
+    // Turned clockwise: the bottom-left quadrant at the top left of the picture.
+    QVERIFY(Near(last.pixel(210 + 20, 20), kBottomLeft));
+    QVERIFY(Near(last.pixel(210 + 540 - 20, 720 - 20), kTopRight));
 }
 
 void TestSnapshotRecording::snapshotsInOneSecondKeepEveryFile()
@@ -365,7 +470,7 @@ void TestSnapshotRecording::snapshotOnAFullOrReadOnlyDisk()
     if (!disk.IsValid())
         QSKIP(qPrintable(disk.Reason()));
     SetSetting("SavePath", disk.Path());
-    SetSetting("SaveResolution", 2); // 2592x1544: well over the space left
+    SetSetting("SaveResolution", 2); // 2592x1944: well over the space left
     auto view = NewView();
     // Noise does not compress: a large JPEG.
     QImage noise(320, 240, QImage::Format_ARGB32);
@@ -383,7 +488,7 @@ void TestSnapshotRecording::snapshotOnAFullOrReadOnlyDisk()
     const QStringList earlier = FilesIn(folder);
     QCOMPARE(earlier.size(), 1);
     QImage earlierImage(folder + QLatin1Char('/') + earlier.first());
-    QCOMPARE(earlierImage.size(), QSize(2592, 1544));
+    QCOMPARE(earlierImage.size(), QSize(2592, 1944));
 
     if (failure == QLatin1String("full"))
         QVERIFY(disk.FillLeaving(64));
@@ -403,7 +508,7 @@ void TestSnapshotRecording::recordingThatCannotStartWarnsAndStaysIdle_data()
     QTest::addColumn<QString>("failure");
     QTest::addColumn<QString>("warning");
     QTest::newRow("Record folder cannot be created")
-        << QStringLiteral("folder") << QStringLiteral("创建录制文件件夹失败");
+        << QStringLiteral("folder") << QStringLiteral("创建录制文件夹失败");
     QTest::newRow("no microphone") << QStringLiteral("microphone")
                                    << CaptureRules::OpenErrorText(VideoWriter::OpenError::NoMicrophone);
     QTest::newRow("a camera that never delivered a picture")
@@ -506,7 +611,7 @@ void TestSnapshotRecording::recordsWhatIsShownWithSound()
     QVERIFY(audio.dAudioRms > 0.05); // the tone, not silence
     QCOMPARE(video.strCodec, QStringLiteral("h264"));
     QCOMPARE(video.nDecodeErrors, 0);
-    QCOMPARE(QSize(video.nWidth, video.nHeight), QSize(1280, 720));
+    QCOMPARE(QSize(video.nWidth, video.nHeight), QSize(960, 720));
     QCOMPARE(video.dFrameRate, rate);
     QVERIFY2(video.llFrames >= 3, qPrintable(QString::number(video.llFrames)));
     CheckQuadrants(probe.FirstPicture());

@@ -266,7 +266,7 @@ private slots:
         RemarkView view;
         QCOMPARE(view.minimumSize(), QSize(184, 344));
         QCOMPARE(view.maximumSize(), QSize(184, 344));
-        const char* const aTexts[] = { "直线", "曲线", "箭头", "三角形", "矩形", "圆形", "文字", "橡皮檫", "擦除全部" };
+        const char* const aTexts[] = { "直线", "曲线", "箭头", "三角形", "矩形", "圆形", "文字", "橡皮擦", "擦除全部" };
         for (int i = 0; i < 9; ++i) {
             QPushButton* pButton = Button(&view, kToolButtons[i].szName);
             QCOMPARE(pButton->geometry(), QRect(4, 4 + 34 * i, 176, 30));

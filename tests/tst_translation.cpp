@@ -2,13 +2,13 @@
 // SPDX-FileCopyrightText: 2026 The Stagora developers
 #include "app/Stagora.h"
 #include "app/StagoraResources.h"
+#include "app/UiLanguage.h"
 #include "panels/AboutDlg.h"
 #include "view/SettingDlg.h"
 #include "support/TestSupport.h"
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QDir>
 #include <QFont>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -80,10 +80,12 @@ private:
 
     void Install()
     {
-        // As the program does: the bare file name, resolved in the working folder.
-        QVERIFY(QDir::setCurrent(TestSupport::BinaryPath(QString())));
+        // The file the build writes next to the program, found the way the
+        // program finds it.
+        const QString strFile = UiLanguage::FindTranslation({TestSupport::BinaryPath(QString())});
+        QVERIFY2(!strFile.isEmpty(), "Veltrano_en.qm not built next to the program");
         m_pTranslator = std::make_unique<QTranslator>();
-        QVERIFY2(m_pTranslator->load(QStringLiteral("Veltrano_en.qm")), "Veltrano_en.qm not built next to the program");
+        QVERIFY(m_pTranslator->load(strFile));
         QApplication::installTranslator(m_pTranslator.get());
     }
 

@@ -130,8 +130,9 @@ void TestUiLanguage::installedTexts()
     QCOMPARE(UiLanguage::Install(QCoreApplication::instance(), language, lstFolders), result);
     QCOMPARE(Settings(), settings);
     if (language == UiLanguage::Language::Chinese)
-        QVERIFY2(QFile::exists(QLibraryInfo::location(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_zh_CN.qm")),
-                 "Qt's Chinese translation is not installed (Debian package qttranslations5-l10n or qt6-translations-l10n)");
+        QVERIFY2(QFile::exists(UiLanguage::QtTranslationsFolder() + QStringLiteral("/qtbase_zh_CN.qm")),
+                 "Qt's Chinese translation is not installed (Debian package qt6-translations-l10n, "
+                 "qttranslations5-l10n for a Qt 5 build)");
     QCOMPARE(Ok(), ok);
 }
 

@@ -341,19 +341,19 @@ void TestVideoRenderWidget::saveSnapshot()
     VideoRenderWidget w;
     w.resize(40, 20);
     // Nothing painted yet: nothing written.
-    QVERIFY(!w.SaveSnapshot(strPath, 160, 90));
+    QVERIFY(!w.SaveSnapshot(strPath, QSize(160, 90)));
     QVERIFY(!QFile::exists(strPath));
 
     w.SetImage(TwoBands(40, 20));
     w.SetRotation(90);
     w.grab();
-    // Scaled to the size asked for whatever the orientation.
-    QVERIFY(w.SaveSnapshot(strPath, 160, 90));
+    // Turned, the 20 x 40 picture fills the box's height with its shape kept.
+    QVERIFY(w.SaveSnapshot(strPath, QSize(160, 90)));
     QImage saved(strPath, "JPG");
-    QCOMPARE(saved.size(), QSize(160, 90));
+    QCOMPARE(saved.size(), QSize(45, 90));
     // Turned clockwise, the red top band is on the right.
-    QVERIFY(qRed(saved.pixel(150, 45)) > 200 && qBlue(saved.pixel(150, 45)) < 60);
-    QVERIFY(qBlue(saved.pixel(10, 45)) > 200 && qRed(saved.pixel(10, 45)) < 60);
+    QVERIFY(qRed(saved.pixel(38, 45)) > 200 && qBlue(saved.pixel(38, 45)) < 60);
+    QVERIFY(qBlue(saved.pixel(6, 45)) > 200 && qRed(saved.pixel(6, 45)) < 60);
 }
 
 void TestVideoRenderWidget::textBoxOpensOnRelease()

@@ -184,7 +184,7 @@
             <translation>Text</translation>
         </message>
         <message>
-            <source>橡皮檫</source>
+            <source>橡皮擦</source>
             <translation>Eraser</translation>
         </message>
         <message>
@@ -291,7 +291,7 @@
             <translation>No picture to record</translation>
         </message>
         <message>
-            <source>创建录制文件件夹失败</source>
+            <source>创建录制文件夹失败</source>
             <translation>Could not create the recording folder</translation>
         </message>
     </context>
@@ -397,7 +397,7 @@
             <translation>Text</translation>
         </message>
         <message>
-            <source>橡皮檫</source>
+            <source>橡皮擦</source>
             <translation>Eraser</translation>
         </message>
         <message>
@@ -529,11 +529,14 @@
         </message>
     </context>
     <context>
-        <name>SettingPanel</name>
+        <name>FullScreenButton</name>
         <message>
             <source>全屏</source>
             <translation>Full screen</translation>
         </message>
+    </context>
+    <context>
+        <name>ScanButton</name>
         <message>
             <source>扫描文档</source>
             <translation>Scan pages</translation>
@@ -544,6 +547,10 @@
         <message>
             <source>画面尺寸：</source>
             <translation>Camera picture size:</translation>
+        </message>
+        <message>
+            <source>摄像头尺寸</source>
+            <translation>Camera size</translation>
         </message>
     </context>
     <context>

@@ -6,14 +6,33 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstring>
 
-QSize CaptureRules::SnapshotSize(int nSaveResolution)
+QSize CaptureRules::FitInBox(const QSize& szPicture, const QSize& szBox, bool bEven)
+{
+    if (szPicture.isEmpty() || szBox.isEmpty())
+        return QSize(0, 0);
+    // Whole numbers throughout: which side fills the box, then the other by
+    // the picture's shape, rounded to the nearest pixel (or pair of pixels).
+    const qint64 pw = szPicture.width(), ph = szPicture.height();
+    const qint64 bw = szBox.width(), bh = szBox.height();
+    const int nStep = bEven ? 2 : 1;
+    auto round = [nStep](qint64 llNum, qint64 llDen, qint64 llMax) {
+        const qint64 llUnits = (2 * llNum + llDen * nStep) / (2 * llDen * nStep);
+        return int(std::max<qint64>(nStep, std::min(llUnits * nStep, llMax / nStep * nStep)));
+    };
+    if (pw * bh <= bw * ph) // narrower than the box: full height
+        return QSize(round(bh * pw, ph, bw), int(bh / nStep * nStep));
+    return QSize(int(bw / nStep * nStep), round(bw * ph, pw, bh));
+}
+
+QSize CaptureRules::SnapshotBox(int nSaveResolution)
 {
     switch (nSaveResolution) {
     case 0: return QSize(1920, 1080);
     case 1: return QSize(1600, 1200);
-    case 2: return QSize(2592, 1544);
+    case 2: return QSize(2592, 1944);
     default: return QSize();
     }
 }
@@ -26,16 +45,16 @@ int CaptureRules::FrameRate(int nFps)
     return kRates[nFps];
 }
 
-CaptureRules::RecordFormat CaptureRules::RecordFormatFor(int nRecordResolution, int nFrameWidth,
-                                                         int nFrameHeight)
+CaptureRules::RecordFormat CaptureRules::RecordFormatFor(int nRecordResolution, const QSize& szPicture)
 {
+    auto format = [](const QSize& size, int nBitRate) { return RecordFormat{size.width(), size.height(), nBitRate}; };
     switch (nRecordResolution) {
-    case 0: return RecordFormat{1280, 720, 1024};
-    case 1: return RecordFormat{1920, 1080, 3072};
-    default:
-        if (nFrameWidth < 1280 || nFrameHeight < 720)
-            return RecordFormat{nFrameWidth, nFrameHeight, 2048};
-        return RecordFormat{1280, 720, 2048};
+    case 0: return format(FitInBox(szPicture, QSize(1280, 720), true), 1024);
+    case 1: return format(FitInBox(szPicture, QSize(1920, 1080), true), 3072);
+    default: {
+        const QSize szLargest = szPicture.width() >= szPicture.height() ? QSize(1920, 1080) : QSize(1080, 1920);
+        return format(FitInBox(szPicture, szPicture.boundedTo(szLargest), true), 2048);
+    }
     }
 }
 

@@ -20,15 +20,23 @@ public:
         int nBitRate = 0; // kbit/s, given to the writer unchanged
     };
 
-    // "SaveResolution" 0, 1, 2 -> 1920x1080, 1600x1200, 2592x1544; anything
-    // else an invalid size (no snapshot).
-    static QSize SnapshotSize(int nSaveResolution);
+    // The largest size of szPicture's shape inside szBox (each side rounded
+    // to the nearest pixel, at least 1). bEven: both sides even, as the
+    // video encoder needs them. An empty picture or box gives 0 x 0.
+    static QSize FitInBox(const QSize& szPicture, const QSize& szBox, bool bEven);
+    // The box a snapshot is fitted into, by "SaveResolution": 0, 1, 2 ->
+    // 1920x1080 ("1080P"), 1600x1200 ("2M"), 2592x1944 ("5M"); anything else
+    // an invalid size (no snapshot).
+    static QSize SnapshotBox(int nSaveResolution);
     // "FPS" 0..3 -> 10, 16, 20, 25 frames per second; anything else 20.
     static int FrameRate(int nFps);
-    // "RecordResolution" 0 -> 1280x720 at 1024, 1 -> 1920x1080 at 3072, anything
-    // else the camera frame when it is smaller than 1280x720 in either
-    // direction, otherwise 1280x720, at 2048.
-    static RecordFormat RecordFormatFor(int nRecordResolution, int nFrameWidth, int nFrameHeight);
+    // The size and bit rate of a recording of szPicture (the output picture,
+    // turned as shown), by "RecordResolution": 0 -> fitted into 1280x720 at
+    // 1024, 1 -> fitted into 1920x1080 at 3072, anything else the picture's
+    // own size ("camera size"; a picture larger than 1920x1080 in its own
+    // orientation fitted into that) at 2048. Both sides even; the picture's
+    // shape is kept.
+    static RecordFormat RecordFormatFor(int nRecordResolution, const QSize& szPicture);
 
     // strFolder (ending in '/') + time as "yyyyMMdd-hhmmss" + strSuffix; when
     // that file exists, "-2", "-3", ... is added before the suffix.

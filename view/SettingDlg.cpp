@@ -48,7 +48,7 @@ SettingDlg::SettingDlg(QWidget* parent)
     QString strPath = SettingValues::Read("Setting", "SavePath", QString()).toString();
     const int nFps = int(SettingValues::ReadNumber("Setting", "FPS", 2, 0, 3));
     const int nSave = int(SettingValues::ReadNumber("Setting", "SaveResolution", 1, 0, 2));
-    const int nRecord = int(SettingValues::ReadNumber("Setting", "RecordResolution", 1, 0, 1));
+    const int nRecord = int(SettingValues::ReadNumber("Setting", "RecordResolution", 1, 0, 2));
     m_strDevice = SettingValues::Read("Setting", "Device", 0).toString();
     const QString strMicrophone = SettingValues::Read("Setting", "Microphone", QString()).toString();
     const int nSpotDarkness = int(SettingValues::ReadNumber("Setting", "SpotDarkness", 100, INT_MIN, INT_MAX));
@@ -72,7 +72,7 @@ SettingDlg::SettingDlg(QWidget* parent)
 
     m_ui.fpsCB->addItems({QStringLiteral("10"), QStringLiteral("16"), QStringLiteral("20"), QStringLiteral("25")});
     m_ui.saveCB->addItems({QStringLiteral("1080P"), QStringLiteral("2M"), QStringLiteral("5M")});
-    m_ui.recordCB->addItems({QStringLiteral("720P"), QStringLiteral("1080P")});
+    m_ui.recordCB->addItems({QStringLiteral("720P"), QStringLiteral("1080P"), tr("摄像头尺寸")});
     SelectStored(m_ui.fpsCB, nFps);
     SelectStored(m_ui.saveCB, nSave);
     SelectStored(m_ui.recordCB, nRecord);

@@ -9,7 +9,10 @@
 std::unique_ptr<QSettings> SettingValues::Open(const QString& strPath)
 {
     auto pSettings = std::make_unique<QSettings>(strPath, QSettings::IniFormat);
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
+    // Qt 6 reads and writes INI files as UTF-8 always; Qt 5 needs telling.
     pSettings->setIniCodec("UTF-8");
+#endif
     return pSettings;
 }
 

@@ -21,7 +21,7 @@ void SnapshotTaker::Take(QWidget* pParent, VideoRenderWidget* pRenderWidget)
     const QString strSavePath = SettingValues::Read("Setting", "SavePath", QString()).toString();
     const int nResolution = int(SettingValues::ReadNumber("Setting", "SaveResolution", 1, 0, 2));
     const QString strFolder = AppLocations::Running().SnapshotFolder(strSavePath);
-    const QSize size = CaptureRules::SnapshotSize(nResolution);
+    const QSize szBox = CaptureRules::SnapshotBox(nResolution);
     const QImage* pOutput = pRenderWidget->GetRender()->GetOutputPixmap();
     if (!pOutput || pOutput->isNull()) {
         QMessageBox::warning(pParent, tr("提示"), tr("没有画面，无法拍照"), QMessageBox::Ok);
@@ -38,7 +38,7 @@ void SnapshotTaker::Take(QWidget* pParent, VideoRenderWidget* pRenderWidget)
     const QString strFile =
         CaptureRules::FreeFileName(strFolder, QDateTime::currentDateTime(), QStringLiteral(".jpg"));
     int nErrno = 0;
-    if (!pRenderWidget->SaveSnapshot(strFile, size.width(), size.height(), &nErrno) && nErrno != 0)
+    if (!pRenderWidget->SaveSnapshot(strFile, szBox, &nErrno) && nErrno != 0)
         QMessageBox::warning(pParent, tr("提示"),
                              CaptureRules::SnapshotErrorText(strFile, RecordingFile::Classify(nErrno), nErrno),
                              QMessageBox::Ok);

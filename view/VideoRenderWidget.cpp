@@ -3,6 +3,8 @@
 #include "view/VideoRenderWidget.h"
 
 #include "annotation/RemarkLayer.h"
+#include "view/CaptureRules.h"
+#include "view/PictureScaler.h"
 #include "view/QTRender.h"
 
 #include <QApplication>
@@ -89,7 +91,7 @@ void VideoRenderWidget::SetTextColor(const QColor& crColor)
     m_pTextEdit->update();
 }
 
-bool VideoRenderWidget::SaveSnapshot(const QString& strPath, int nWidth, int nHeight, int* pnErrno)
+bool VideoRenderWidget::SaveSnapshot(const QString& strPath, const QSize& szBox, int* pnErrno)
 {
     int nErrno = 0;
     if (!pnErrno)
@@ -102,7 +104,9 @@ bool VideoRenderWidget::SaveSnapshot(const QString& strPath, int nWidth, int nHe
     QByteArray baJpeg;
     QBuffer buffer(&baJpeg);
     buffer.open(QIODevice::WriteOnly);
-    if (!image.scaled(nWidth, nHeight, Qt::IgnoreAspectRatio, Qt::FastTransformation).save(&buffer, "JPG", -1)) {
+    PictureScaler scaler;
+    const QImage saved = scaler.Scale(image, CaptureRules::FitInBox(image.size(), szBox, false));
+    if (!saved.save(&buffer, "JPG", kJpegQuality)) {
         *pnErrno = ENOMEM;
         return false;
     }

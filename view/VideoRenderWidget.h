@@ -28,12 +28,14 @@ public:
     void SetPen(const QPen& pen);
     void ClearRemarks();
     void SetTextColor(const QColor& crColor);
-    // Saves the current output picture stretched to nWidth x nHeight as a
-    // JPEG file: written under a temporary name in the same folder and
+    // Saves the current output picture, fitted into szBox with its shape
+    // kept (CaptureRules::FitInBox) and scaled as the view scales
+    // (PictureScaler), as a JPEG file of quality kJpegQuality: written under a temporary name in the same folder and
     // renamed when complete, so a failure never leaves a cut file. False
     // when there is no picture yet (*pnErrno 0) or the file cannot be
     // written (*pnErrno says why).
-    bool SaveSnapshot(const QString& strPath, int nWidth, int nHeight, int* pnErrno = nullptr);
+    bool SaveSnapshot(const QString& strPath, const QSize& szBox, int* pnErrno = nullptr);
+    static constexpr int kJpegQuality = 92;
     // Draws the typed text at the picture point where the text box opened.
     void CommitText();
     // Widget point to point of the unrotated, unmirrored picture.

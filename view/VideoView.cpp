@@ -317,7 +317,7 @@ void VideoView::ToggleRecording()
     if (m_pRecorder->IsRecording())
         m_pRecorder->Stop();
     else
-        m_pRecorder->Start(GetFrameWidth(), GetFrameHeight());
+        m_pRecorder->Start();
 }
 
 void VideoView::RunSettingDialog()

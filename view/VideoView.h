@@ -37,8 +37,8 @@ public:
     explicit VideoView(QWidget* parent = nullptr);
     ~VideoView() override;
 
-    // Interval of the frame pump right after start-up, and after a camera
-    // was switched in the settings dialog.
+    // Interval of the picture pump's timer (it catches a picture whose
+    // notice never came) after start-up, and after a camera switch.
     static constexpr int kFrameIntervalMs = PicturePump::kFrameIntervalMs;
     static constexpr int kSwitchedFrameIntervalMs = PicturePump::kSwitchedFrameIntervalMs;
 

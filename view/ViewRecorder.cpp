@@ -9,6 +9,7 @@
 #include "view/CaptureRules.h"
 #include "view/FramePacer.h"
 #include "view/IVideoRender.h"
+#include "view/PictureScaler.h"
 #include "view/RecordingBadge.h"
 #include "view/SettingValues.h"
 
@@ -32,13 +33,16 @@ namespace {
 // called, on this thread). It never waits for a new camera frame; the writer
 // places each picture by its capture time, so the view's and this thread's
 // ticks add no delay to the pictures against the sound.
+// Each picture is fitted into the recording's szFrame with its shape kept
+// (a picture turned during the recording gets black bars beside it).
 void RunRecording(const std::atomic<bool>& bRunning, IVideoRender* pRender, VideoWriter* pWriter,
-                  int nFrameRate, const std::function<void()>& fnFailed)
+                  int nFrameRate, QSize szFrame, const std::function<void()>& fnFailed)
 {
     using Clock = std::chrono::steady_clock; // immune to wall-clock changes
     using std::chrono::duration_cast;
     using std::chrono::microseconds;
     FramePacer pacer(nFrameRate);
+    PictureScaler scaler;
     const auto start = Clock::now();
     while (bRunning) {
         const auto t0 = Clock::now();
@@ -47,6 +51,7 @@ void RunRecording(const std::atomic<bool>& bRunning, IVideoRender* pRender, Vide
             QImage frame = *pOutput;
             const int64_t llCaptureUs = pRender->GetOutputTime();
             if (!frame.isNull()) {
+                frame = scaler.Fit(frame, szFrame);
                 if (frame.format() != QImage::Format_RGB32 && frame.format() != QImage::Format_ARGB32
                     && frame.format() != QImage::Format_ARGB32_Premultiplied)
                     frame = frame.convertToFormat(QImage::Format_RGB32);
@@ -88,13 +93,13 @@ ViewRecorder::~ViewRecorder()
     Stop();
 }
 
-void ViewRecorder::Start(int nFrameWidth, int nFrameHeight)
+void ViewRecorder::Start()
 {
     if (m_pWriter)
         return;
     const QString strSavePath = SettingValues::Read("Setting", "SavePath", QString()).toString();
     const int nFps = int(SettingValues::ReadNumber("Setting", "FPS", 2, 0, 3));
-    // 2: the camera's own size (not offered by the settings dialog).
+    // 2: the camera's own size.
     const int nResolution = int(SettingValues::ReadNumber("Setting", "RecordResolution", 1, 0, 2));
     // Nothing to record before the camera has given a picture.
     const QImage* pOutput = m_pRender->GetOutputPixmap();
@@ -104,13 +109,14 @@ void ViewRecorder::Start(int nFrameWidth, int nFrameHeight)
     }
     const QString strFolder = AppLocations::Running().RecordingFolder(strSavePath);
     if (!QDir().mkpath(strFolder)) {
-        QMessageBox::warning(m_pView, tr("提示"), tr("创建录制文件件夹失败"), QMessageBox::Ok);
+        QMessageBox::warning(m_pView, tr("提示"), tr("创建录制文件夹失败"), QMessageBox::Ok);
         return;
     }
     const QString strFile =
         CaptureRules::FreeFileName(strFolder, QDateTime::currentDateTime(), QStringLiteral(".avi"));
 
-    const CaptureRules::RecordFormat format = CaptureRules::RecordFormatFor(nResolution, nFrameWidth, nFrameHeight);
+    // The shape of the picture as shown (turned, if it is) decides the size.
+    const CaptureRules::RecordFormat format = CaptureRules::RecordFormatFor(nResolution, pOutput->size());
     const int nFrameRate = CaptureRules::FrameRate(nFps);
 
     auto pWriter = std::make_unique<VideoWriter>();
@@ -129,7 +135,8 @@ void ViewRecorder::Start(int nFrameWidth, int nFrameHeight)
     // says why on its own thread. The thread is joined before the recorder
     // goes, and Qt drops a queued call to an object that is gone.
     auto fnFailed = [this] { QMetaObject::invokeMethod(this, &ViewRecorder::OnFailed, Qt::QueuedConnection); };
-    m_thread = std::thread(RunRecording, std::cref(m_bRunning), m_pRender, m_pWriter.get(), nFrameRate, fnFailed);
+    m_thread = std::thread(RunRecording, std::cref(m_bRunning), m_pRender, m_pWriter.get(), nFrameRate,
+                           QSize(format.nWidth, format.nHeight), fnFailed);
     g_bRecording = true;
     m_clock.start();
     UpdateBadge();

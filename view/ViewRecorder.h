@@ -40,10 +40,10 @@ public:
     // The sign shown over the picture while recording.
     const RecordingBadge* Badge() const { return m_pBadge; }
 
-    // Starts a recording of the camera's nFrameWidth x nFrameHeight picture
-    // with the stored folder, frame rate, size and microphone; says why when
-    // it cannot.
-    void Start(int nFrameWidth, int nFrameHeight);
+    // Starts a recording of the output picture with the stored folder, frame
+    // rate, size (the picture's shape kept) and microphone; says why when it
+    // cannot.
+    void Start();
     // Stops the thread and closes the file; a file that could not be written
     // completely is reported with its name and the reason.
     void Stop();

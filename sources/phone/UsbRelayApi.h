@@ -48,7 +48,9 @@
  *   int32_t GetDeviceName(char* pszName, int32_t nSize)
  *       Writes the attached phone's name (at most nSize bytes including the
  *       NUL) and returns its length, or -1 when there is no phone or no room.
- *       (Stagora does not call it.)
+ *       Stagora calls it whenever AppInitialize answers READY: a name other
+ *       than that of the phone its ports lead to means another phone took
+ *       its place, and the ports are relayed again, to the new phone.
  *
  * A plug-in stays loaded until the process ends; threads it starts must be
  * stopped by its own static destructors.

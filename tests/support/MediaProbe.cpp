@@ -26,6 +26,7 @@ struct StreamState {
     long long llAudibleFrom = -1; // first sample (per channel) above the silence level
     double dSoundSquares = 0;
     long long llSoundCount = 0;
+    long long llLastLoud = -1; // last sample (per channel) louder than half full scale
 };
 
 double SampleValue(const AVFrame* frame, int ch, int i)
@@ -60,7 +61,26 @@ double MeanLuma(const AVFrame* frame)
 
 } // namespace
 
-MediaProbe::MediaProbe(const QString& strPath)
+namespace {
+
+QImage ToImage(const AVFrame* frame)
+{
+    // libswscale's vector code may write past a row's last pixel: rows of a
+    // whole number of 64 pixels and a spare row, cut to size afterwards.
+    QImage padded(FFALIGN(frame->width, 64), frame->height + 1, QImage::Format_RGB32);
+    SwsContext* sws = sws_getContext(frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
+                                     frame->width, frame->height, AV_PIX_FMT_BGRA, SWS_POINT, nullptr, nullptr,
+                                     nullptr);
+    uint8_t* dst[4] = {padded.bits(), nullptr, nullptr, nullptr};
+    int lines[4] = {static_cast<int>(padded.bytesPerLine()), 0, 0, 0};
+    sws_scale(sws, frame->data, frame->linesize, 0, frame->height, dst, lines);
+    sws_freeContext(sws);
+    return padded.copy(0, 0, frame->width, frame->height);
+}
+
+} // namespace
+
+MediaProbe::MediaProbe(const QString& strPath, const PictureVisitor& fnVisit)
 {
     AVFormatContext* format = nullptr;
     if (avformat_open_input(&format, QFile::encodeName(strPath).constData(), nullptr, nullptr) < 0)
@@ -116,17 +136,10 @@ MediaProbe::MediaProbe(const QString& strPath)
             if (frame->decode_error_flags || (frame->flags & AV_FRAME_FLAG_CORRUPT))
                 ++s.nDecodeErrors;
             if (state.pCodec->codec_type == AVMEDIA_TYPE_VIDEO) {
-                if (s.llFrames == 0 && m_firstPicture.isNull()) {
-                    QImage image(frame->width, frame->height, QImage::Format_RGB32);
-                    SwsContext* sws = sws_getContext(frame->width, frame->height,
-                        static_cast<AVPixelFormat>(frame->format), frame->width, frame->height,
-                        AV_PIX_FMT_BGRA, SWS_POINT, nullptr, nullptr, nullptr);
-                    uint8_t* dst[4] = {image.bits(), nullptr, nullptr, nullptr};
-                    int lines[4] = {static_cast<int>(image.bytesPerLine()), 0, 0, 0};
-                    sws_scale(sws, frame->data, frame->linesize, 0, frame->height, dst, lines);
-                    sws_freeContext(sws);
-                    m_firstPicture = image;
-                }
+                if (s.llFrames == 0 && m_firstPicture.isNull())
+                    m_firstPicture = ToImage(frame);
+                if (fnVisit && frame->best_effort_timestamp != AV_NOPTS_VALUE)
+                    fnVisit(frame->best_effort_timestamp * av_q2d(format->streams[idx]->time_base), ToImage(frame));
                 ++s.llFrames;
                 if (s.dFirstBrightSeconds < 0 && MeanLuma(frame) > 128
                     && frame->best_effort_timestamp != AV_NOPTS_VALUE)
@@ -150,8 +163,15 @@ MediaProbe::MediaProbe(const QString& strPath)
                             state.dSoundSquares += v * v;
                             ++state.llSoundCount;
                         }
-                        if (s.dFirstLoudSeconds < 0 && std::abs(v) > 0.5 && frame->sample_rate > 0)
-                            s.dFirstLoudSeconds = double(s.llFrames + i) / frame->sample_rate;
+                        if (std::abs(v) > 0.5 && frame->sample_rate > 0) {
+                            const long long llAt = s.llFrames + i;
+                            if (s.dFirstLoudSeconds < 0)
+                                s.dFirstLoudSeconds = double(llAt) / frame->sample_rate;
+                            if (state.llLastLoud < 0
+                                || llAt - state.llLastLoud > kQuietBetweenSeconds * frame->sample_rate)
+                                s.vecLoudSeconds.append(double(llAt) / frame->sample_rate);
+                            state.llLastLoud = std::max(state.llLastLoud, llAt);
+                        }
                     }
                 }
                 s.llFrames += frame->nb_samples;

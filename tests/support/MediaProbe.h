@@ -6,6 +6,8 @@
 #include <QString>
 #include <QVector>
 
+#include <functional>
+
 // Opens a media file with FFmpeg, decodes every packet and reports what the
 // file holds: for tests that check what a writer produced.
 class MediaProbe
@@ -32,9 +34,15 @@ public:
         // (decoded samples counted from the start); -1 when there is none.
         double dFirstBrightSeconds = -1;
         double dFirstLoudSeconds = -1;
+        // Every loud sound (a click): the time of its first sample louder
+        // than half full scale, after at least kQuietBetweenSeconds without one.
+        QVector<double> vecLoudSeconds;
     };
+    static constexpr double kQuietBetweenSeconds = 0.1;
+    // Called with every decoded picture (as RGB32) and its time in the file.
+    using PictureVisitor = std::function<void(double dSeconds, const QImage& picture)>;
 
-    explicit MediaProbe(const QString& strPath);
+    explicit MediaProbe(const QString& strPath, const PictureVisitor& fnVisit = PictureVisitor());
 
     bool IsOpen() const { return m_bOpen; }
     QString FormatName() const { return m_strFormat; }

@@ -185,6 +185,8 @@ void PulseMicrophone::Feed()
         }
         // 480 bytes, below PIPE_BUF: written whole or dropped whole.
         const ssize_t n = ::write(m_fd, block.data(), block.size() * sizeof(int16_t));
+        if (n <= 0)
+            m_llLastDropUs = llNow;
         if (bClickStarts) {
             std::lock_guard<std::mutex> lock(m_mutex);
             if (n > 0)
@@ -194,7 +196,9 @@ void PulseMicrophone::Feed()
         }
         next += blockTime;
         const auto now = Clock::now();
-        if (next < now)
-            next = now; // never burst to catch up
+        if (next < now) {
+            next = now; // never burst to catch up: the sound meanwhile is lost
+            m_llLastDropUs = CaptureClock::NowUs();
+        }
     }
 }

@@ -48,6 +48,9 @@ public:
     // written: when the click's first sample entered the microphone.
     // Blocks until then; -1 when the feeder is not running.
     int64_t ClickAt(int64_t llAtUs);
+    // When the microphone last lost sound (a block nobody read, or the
+    // feeder itself held up on a busy machine); -1: never.
+    int64_t LastDropUs() const { return m_llLastDropUs; }
 
 private:
     bool Start();
@@ -65,4 +68,5 @@ private:
     std::mutex m_mutex;
     int64_t m_llClickAt = -1;      // requested click time, -1: none
     int64_t m_llClickWritten = -1; // when it was written
+    std::atomic<int64_t> m_llLastDropUs{-1};
 };

@@ -2,8 +2,10 @@
 // SPDX-FileCopyrightText: 2026 The Stagora developers
 #pragma once
 
+#include "annotation/RemarkCanvas.h"
 #include "annotation/RemarkHistory.h"
 #include "annotation/ShapeGeometry.h"
+#include "annotation/Spotlight.h"
 
 #include <QColor>
 #include <QFont>
@@ -18,10 +20,11 @@
 
 class QPainter;
 
-// The remark state behind the renderer: a transparent layer the size of the
-// picture holding the committed remarks, the points of the shape being drawn,
-// the pens, the text font and colour, and the emphasize/shade rectangle.
-// The renderer (QTRender) owns one and forwards its remark operations to it.
+// The remark state behind the renderer: turns the mouse into remarks on its
+// canvas (the committed remarks), the shape being drawn, and the
+// emphasize/shade spotlight; keeps the pens, the text font and colour, and
+// the undo history. The renderer (QTRender) owns one and forwards its remark
+// operations to it.
 // All coordinates are picture pixels of the unrotated, unmirrored picture.
 // GUI thread only.
 class RemarkLayer
@@ -113,7 +116,7 @@ public:
     // How dark the emphasize/shade overlay is, 0 (not at all) to 100 (black,
     // the default); values outside are clamped.
     void SetSpotDarkness(int nPercent);
-    int SpotDarkness() const { return m_nSpotDarkness; }
+    int SpotDarkness() const { return m_spot.Darkness(); }
 
     // The eraser's outline pen (set when the renderer is attached to its widget).
     void SetEraserPen(const QPen& pen);
@@ -125,20 +128,12 @@ public:
 
 private:
     bool HasPreview() const;
-    // Draws into the layer and widens the drawn rectangle by what fnDraw touched.
-    void DrawIntoLayer(const std::function<void(QPainter&)>& fnDraw);
-    void WidenDrawnRect(const QRect& rc);
-    // Exact drawn rectangle from the layer's pixels (after an erase).
-    void RecomputeDrawnRect();
     void AddRemarkPoint(int x, int y);
     void DrawDoodleSegment();
+    // The shape being drawn, or the spotlight.
     void DrawCurrentShape(QPainter& painter) const;
-    void DrawSpot(QPainter& painter) const;
-    void ResizeSpot(int x, int y);
     // How many picture pixels one screen pixel of the display widget covers.
     double PicturePixelsPerScreenPixel() const;
-    // Edge zone of the emphasize/shade rectangle at a picture point.
-    ShapeGeometry::Zone SpotZone(int x, int y) const;
     ShapeGeometry::Rect DragRect() const;
     void RequestRepaint() const;
     // Records the operation just completed as one undo step.
@@ -149,8 +144,7 @@ private:
 
     Display m_display;
     std::function<void(ShapeGeometry::Zone)> m_fnCursorZone;
-    QImage m_imgLayer;
-    QRect m_rcDrawn; // bounds of the drawn remarks in m_imgLayer
+    RemarkCanvas m_canvas;
     QPen m_penRemark;
     QPen m_penEraser;
     bool m_bPressed = false;
@@ -159,15 +153,7 @@ private:
     int m_nPointCount = 0;
     QFont m_fontText;
     QColor m_crText;
-    QPen m_penSpot;
-    bool m_bSpotSet = false;
-    ShapeGeometry::Rect m_rcSpot;
-    // The rectangle as first drawn: resizing never moves an edge past the
-    // opposite edge of this one.
-    ShapeGeometry::Rect m_rcSpotOrigin;
-    // Edge zone of the rectangle under the mouse at the last move without a button.
-    ShapeGeometry::Zone m_eSpotZone = ShapeGeometry::kZoneNone;
-    int m_nSpotDarkness = 100;
+    Spotlight m_spot;
     RemarkHistory m_history;
     std::function<void()> m_fnHistoryChanged;
 };

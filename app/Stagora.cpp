@@ -12,7 +12,6 @@
 #include "panels/ScanPanel.h"
 #include "panels/SettingPanel.h"
 #include "panels/ToolView.h"
-#include "sources/Globals.h"
 #include "view/SettingCode.h"
 #include "view/VideoRenderWidget.h"
 #include "view/VideoView.h"
@@ -34,16 +33,18 @@ const char* const kStripButtons[] = {"lineButton", "doodleButton", "arrowButton"
                                      "clearButton", "undoButton", "redoButton", "fullScreenButton"};
 } // namespace
 
-Stagora::Stagora(QWidget* pParent)
+Stagora::Stagora(QSettings* pSettings, IDeviceMgr* pDeviceMgr, const QByteArray& baDeviceOverride,
+                 QWidget* pParent)
     : QMainWindow(pParent)
+    , m_pSettings(pSettings)
 {
     m_ui.setupUi(this);
 
-    m_pToolView = new ToolView(this);
+    m_pToolView = new ToolView(pSettings, this);
     m_pToolView->show();
     m_pSettingPanel = new SettingPanel(this);
     m_pSettingPanel->show();
-    m_pVideoView = new VideoView(this);
+    m_pVideoView = new VideoView(pSettings, pDeviceMgr, baDeviceOverride, this);
     m_pVideoView->show();
     m_pControlPanel = new ControlPanel(this);
     m_pControlPanel->show();
@@ -52,9 +53,8 @@ Stagora::Stagora(QWidget* pParent)
 
     Layout();
 
-    // Order matters: every slot runs inside the emission, in connection order.
-    // A control code reaches the tool panel before the video view, and a remark
-    // operation reaches the video view, then the pen panel, then the control strip.
+    // A remark operation reaches the video view before the pen panel: the
+    // pen the panel then reports is stored for the view's new tool.
     RemarkView* pRemarkView = m_pToolView->GetRemarkView();
     OptionPanel* pOptionPanel = m_pToolView->GetOptionPanel();
     connect(pRemarkView, &RemarkView::RemarkTypeChanged, this, &Stagora::OnRemarkTypeChanged);
@@ -73,6 +73,7 @@ Stagora::Stagora(QWidget* pParent)
     connect(m_pVideoView, &VideoView::RecordingChanged, m_pSettingPanel, &SettingPanel::OnRecordingChanged);
     connect(m_pVideoView, &VideoView::FullScreenRequested, this, &Stagora::TogglePresenting);
     connect(m_pVideoView, &VideoView::CameraEffectsChanged, m_pControlPanel, &ControlPanel::SetEffectsOffered);
+    connect(m_pVideoView, &VideoView::RotationChanged, m_pControlPanel, &ControlPanel::OnRotationChanged);
     m_pControlPanel->SetEffectsOffered(m_pVideoView->IsNegativeOffered(), m_pVideoView->IsBlackWhiteOffered());
     connect(m_pFullScreenButton, &QPushButton::clicked, this, &Stagora::TogglePresenting);
     connect(m_pScanButton, &QPushButton::clicked, this, [this] { SetScanning(!m_bScanning); });
@@ -134,7 +135,7 @@ void Stagora::SetScanning(bool bOn)
     if (bOn == m_bScanning)
         return;
     if (bOn && !m_pScanPanel) {
-        m_pScanPanel = new ScanPanel(m_pVideoView, g_pSettings, this);
+        m_pScanPanel = new ScanPanel(m_pVideoView, m_pSettings, this);
         connect(m_pScanPanel, &ScanPanel::CloseRequested, this, [this] { SetScanning(false); });
     }
     m_bScanning = bOn;

@@ -10,7 +10,9 @@
 
 class ControlPanel;
 class FullScreenButton;
+class IDeviceMgr;
 class PresenterStrip;
+class QSettings;
 class QShortcut;
 class QTimer;
 class ScanButton;
@@ -29,7 +31,10 @@ class Stagora : public QMainWindow
 {
     Q_OBJECT
 public:
-    explicit Stagora(QWidget* pParent = nullptr);
+    // pSettings holds what the user chose, pDeviceMgr lists the cameras
+    // (either may be null); baDeviceOverride names the camera for this run.
+    Stagora(QSettings* pSettings, IDeviceMgr* pDeviceMgr, const QByteArray& baDeviceOverride = QByteArray(),
+            QWidget* pParent = nullptr);
 
     // Full-screen presenting: the picture alone on the whole screen the
     // window is on; leaving restores the window as it was.
@@ -65,6 +70,7 @@ private:
     void OnSettingCode(int nType);
 
     Ui::StagoraClass m_ui;
+    QSettings* m_pSettings; // for the scan panel, made when first opened
     ToolView* m_pToolView = nullptr;
     SettingPanel* m_pSettingPanel = nullptr;
     VideoView* m_pVideoView = nullptr;

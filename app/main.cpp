@@ -11,7 +11,6 @@
 #include "app/UiLanguage.h"
 #include "sources/DeviceMgr.h"
 #include "sources/FfmpegLog.h"
-#include "sources/Globals.h"
 #include "view/AppLocations.h"
 #include "view/SettingValues.h"
 
@@ -56,7 +55,6 @@ int main(int argc, char* argv[])
         if (ScanCommand::IsFromFile(cmd))
             return ScanCommand(nullptr).Run(cmd, stdout, stderr);
         DeviceMgr deviceMgr(cmd.m_bDemo);
-        g_pDeviceMgr = &deviceMgr;
         if (!cmd.m_strScanFile.isEmpty())
             return ScanCommand(&deviceMgr).Run(cmd, stdout, stderr);
         return DeviceCommands(deviceMgr).Run(cmd, stdout, stderr);
@@ -91,7 +89,6 @@ int main(int argc, char* argv[])
     // 3. The settings store: next to a portable program, else in the user's
     // configuration folder.
     auto settings = SettingValues::Open(locations.ConfigFile());
-    g_pSettings = settings.get();
 
     // 4. The application-wide style sheet.
     auto styleFile = std::make_unique<QFile>(QStringLiteral(":/Stagora/Resources/Stagora.qss"));
@@ -105,7 +102,7 @@ int main(int argc, char* argv[])
 
     // 5. The device manager: USB cameras, the demo camera with --demo, the phone.
     auto deviceMgr = std::make_unique<DeviceMgr>(cmd.m_bDemo);
-    g_pDeviceMgr = deviceMgr.get();
+    QByteArray baDeviceOverride;
     if (!cmd.m_strDevice.isEmpty()) {
         QString strError;
         const int nIndex = DeviceCommands(*deviceMgr).FindDevice(cmd.m_strDevice.toUtf8(), &strError);
@@ -113,11 +110,11 @@ int main(int argc, char* argv[])
             std::fprintf(stderr, "stagora: %s\n", strError.toUtf8().constData());
             return 1;
         }
-        g_baDeviceOverride = deviceMgr->GetName(static_cast<unsigned int>(nIndex));
+        baDeviceOverride = deviceMgr->GetName(static_cast<unsigned int>(nIndex));
     }
 
     // 6. The main window.
-    auto window = std::make_unique<Stagora>();
+    auto window = std::make_unique<Stagora>(settings.get(), deviceMgr.get(), baDeviceOverride);
     window->show();
 
     // 7. The event loop. kill, Ctrl+C and logout end it like closing the

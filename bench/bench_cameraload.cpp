@@ -14,7 +14,6 @@
 
 #include "BenchSupport.h"
 
-#include "sources/Globals.h"
 #include "sources/ICamera.h"
 #include "sources/IDeviceMgr.h"
 #include "sources/uvc/MjpegDecoder.h"
@@ -88,7 +87,6 @@ GuiLoad MeasureGuiLoad(const std::vector<Sample>& samples, int w, int h, int nFp
     io.m_vecNodes = {{"/dev/video0", "Bench Camera", V4L2_CAP_VIDEO_CAPTURE | V4L2_CAP_STREAMING, true}};
     io.m_vecSizes = {{uint32_t(w), uint32_t(h), {{1, uint32_t(nFps)}}}};
     BenchDeviceMgr mgr(io);
-    g_pDeviceMgr = &mgr;
 
     // The camera: nFps samples a second, on a thread of its own.
     std::atomic<bool> bRun{true};
@@ -103,7 +101,7 @@ GuiLoad MeasureGuiLoad(const std::vector<Sample>& samples, int w, int h, int nFp
 
     GuiLoad load;
     {
-        VideoView view;
+        VideoView view(nullptr, &mgr);
         view.resize(1280, 720);
         view.show();
         QEventLoop loop;
@@ -123,7 +121,6 @@ GuiLoad MeasureGuiLoad(const std::vector<Sample>& samples, int w, int h, int nFp
     }
     bRun = false;
     feeder.join();
-    g_pDeviceMgr = nullptr;
     return load;
 }
 

@@ -2,7 +2,6 @@
 // SPDX-FileCopyrightText: 2026 The Stagora developers
 #include "panels/ControlPanel.h"
 
-#include "sources/Globals.h"
 #include "annotation/RemarkLayer.h"
 #include "panels/ButtonLook.h"
 
@@ -92,9 +91,14 @@ void ControlPanel::OnClickMosaicButton() { EmitAndToggle(kControlMosaic, m_bMosa
 
 void ControlPanel::OnClickRotateButton()
 {
-    // The video view updates g_nRotateAngle while it handles the code.
+    // A camera that turns the picture itself leaves the button as it is; a
+    // turn the view makes comes back on OnRotationChanged.
     emit OneControlHappend(kControlRotate);
-    ButtonLook::ShowIcon(m_ui.rotateButton, Icon("Rotate.png"), g_nRotateAngle != 0);
+}
+
+void ControlPanel::OnRotationChanged(int nAngle)
+{
+    ButtonLook::ShowIcon(m_ui.rotateButton, Icon("Rotate.png"), nAngle != 0);
 }
 
 void ControlPanel::SetShade(bool bOn)

@@ -32,6 +32,9 @@ public slots:
     // The open camera offers negative and black-and-white (or not): their
     // buttons are enabled or greyed out.
     void SetEffectsOffered(bool bNegative, bool bBlackWhite);
+    // The view turned the picture itself to nAngle degrees: the rotate
+    // button shows whether it is turned.
+    void OnRotationChanged(int nAngle);
 
 private slots:
     void OnClickAutoButton();

@@ -21,8 +21,9 @@ const QRgb kColors[4] = { qRgb(0, 0, 255), qRgb(255, 0, 0), qRgb(255, 255, 0), q
 
 } // namespace
 
-OptionPanel::OptionPanel(QWidget* pParent)
+OptionPanel::OptionPanel(QSettings* pSettings, QWidget* pParent)
     : QWidget(pParent)
+    , m_pSettings(pSettings)
 {
     m_ui.setupUi(this);
     ButtonLook::FadeWhenDisabled(this);
@@ -48,7 +49,7 @@ OptionPanel::OptionPanel(QWidget* pParent)
     connect(m_ui.moreButton, &QPushButton::clicked, this, &OptionPanel::OnMoreColorButtonClicked);
 
     // Start from the text pen; nothing is shown selected until a tool is chosen.
-    const PenSettings::Pen pen = PenSettings::Read(RemarkLayer::OpText, {0, 0xFF0000FFu});
+    const PenSettings::Pen pen = PenSettings::Read(m_pSettings, RemarkLayer::OpText, {0, 0xFF0000FFu});
     m_nSizeIndex = pen.nSizeIndex;
     m_uColor = pen.uColor;
 }
@@ -57,7 +58,7 @@ void OptionPanel::OnPenTypeChanged(int nOperation)
 {
     if (PenSettings::Group(nOperation).isEmpty())
         return;
-    const PenSettings::Pen pen = PenSettings::Read(nOperation, {1, 0});
+    const PenSettings::Pen pen = PenSettings::Read(m_pSettings, nOperation, {1, 0});
     SelectSize(pen.nSizeIndex);
     SelectColor(pen.uColor);
     EmitSetting();

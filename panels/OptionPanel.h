@@ -10,6 +10,7 @@
 class QAbstractButton;
 class QButtonGroup;
 class QPushButton;
+class QSettings;
 
 // The pen panel: pen size index 0…3 and pen colour. Every choice, and the stored
 // pen of every tool chosen in the tool panel, is reported on OptionSettingChanged.
@@ -17,7 +18,8 @@ class OptionPanel : public QWidget
 {
     Q_OBJECT
 public:
-    explicit OptionPanel(QWidget* pParent = nullptr);
+    // pSettings holds each tool's pen.
+    explicit OptionPanel(QSettings* pSettings, QWidget* pParent = nullptr);
 
     int GetSizeIndex() const { return m_nSizeIndex; }
     QRgb GetColor() const { return m_uColor; }
@@ -44,6 +46,7 @@ private:
     QPushButton* ColorButton(QRgb uColor) const;
 
     Ui::OptionPanel m_ui;
+    QSettings* m_pSettings;
     QButtonGroup* m_pSizeGroup = nullptr;
     QButtonGroup* m_pColorGroup = nullptr;
     QPushButton* m_aSizeButtons[4] = {};

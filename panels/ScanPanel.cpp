@@ -10,6 +10,7 @@
 #include "view/CaptureRules.h"
 #include "view/DigitalZoom.h"
 #include "view/IVideoRender.h"
+#include "view/SettingValues.h"
 #include "view/VideoRenderWidget.h"
 #include "view/VideoView.h"
 
@@ -74,10 +75,8 @@ ScanPanel::ScanPanel(VideoView* pView, QSettings* pSettings, QWidget* pParent)
     connect(m_ui.pageList, &QListWidget::currentRowChanged, this, &ScanPanel::UpdateButtons);
 
     FillLanguages();
-    m_pSettings->beginGroup(QLatin1String(kGroup));
-    const int nLook = m_pSettings->value(QLatin1String(kLookKey), 0).toInt();
-    m_pSettings->endGroup();
-    m_ui.lookBox->setCurrentIndex(nLook >= 0 && nLook < m_ui.lookBox->count() ? nLook : 0);
+    m_ui.lookBox->setCurrentIndex(
+        int(SettingValues::ReadNumber(m_pSettings, kGroup, kLookKey, 0, 0, m_ui.lookBox->count() - 1)));
     connect(m_ui.languageBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &ScanPanel::OnLanguageChosen);
     connect(m_ui.lookBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &ScanPanel::OnLookChosen);
     UpdateButtons();
@@ -90,9 +89,8 @@ ScanPanel::~ScanPanel()
 
 void ScanPanel::FillLanguages()
 {
-    m_pSettings->beginGroup(QLatin1String(kGroup));
-    const QString strStored = m_pSettings->value(QLatin1String(kLanguagesKey), QString::fromLatin1(OcrLanguages::kDefault)).toString();
-    m_pSettings->endGroup();
+    const QString strStored =
+        SettingValues::Read(m_pSettings, kGroup, kLanguagesKey, QString::fromLatin1(OcrLanguages::kDefault)).toString();
     m_ui.languageBox->addItem(tr("中文和英文"), QString::fromLatin1(OcrLanguages::kDefault));
     m_ui.languageBox->addItem(tr("英文"), QStringLiteral("eng"));
     m_ui.languageBox->addItem(tr("中文"), QStringLiteral("chi_sim"));
@@ -259,9 +257,7 @@ void ScanPanel::SavePdf()
         ShowStatus(tr("无法识别文字：%1").arg(strError), true);
         return;
     }
-    m_pSettings->beginGroup(QStringLiteral("Setting"));
-    const QString strSavePath = m_pSettings->value(QStringLiteral("SavePath"), QString()).toString();
-    m_pSettings->endGroup();
+    const QString strSavePath = SettingValues::Read(m_pSettings, "Setting", "SavePath", QString()).toString();
     const QString strFolder = AppLocations::Running().SnapshotFolder(strSavePath);
     if (!QDir().mkpath(strFolder)) {
         ShowStatus(tr("无法创建文件夹 %1").arg(strFolder), true);
@@ -299,15 +295,20 @@ void ScanPanel::OnSaveFinished(SearchablePdfWriter::Result eResult, const QStrin
 
 void ScanPanel::OnLanguageChosen(int)
 {
-    m_pSettings->beginGroup(QLatin1String(kGroup));
-    m_pSettings->setValue(QLatin1String(kLanguagesKey), Languages());
-    m_pSettings->endGroup();
+    Store(kLanguagesKey, Languages());
 }
 
 void ScanPanel::OnLookChosen(int nIndex)
 {
+    Store(kLookKey, nIndex);
+}
+
+void ScanPanel::Store(const char* pszKey, const QVariant& vValue)
+{
+    if (!m_pSettings)
+        return;
     m_pSettings->beginGroup(QLatin1String(kGroup));
-    m_pSettings->setValue(QLatin1String(kLookKey), nIndex);
+    m_pSettings->setValue(QLatin1String(pszKey), vValue);
     m_pSettings->endGroup();
 }
 

@@ -11,6 +11,7 @@
 #include "ui_ScanPanel.h"
 
 #include <QPointer>
+#include <QVariant>
 #include <QWidget>
 
 class PageScanner;
@@ -34,6 +35,8 @@ public:
     // How often the live picture is searched for the page.
     static constexpr int kTrackIntervalMs = 250;
 
+    // pSettings holds the snapshot folder and keeps the panel's choices; it
+    // may be null (the defaults, nothing kept).
     ScanPanel(VideoView* pView, QSettings* pSettings, QWidget* pParent = nullptr);
     ~ScanPanel() override;
 
@@ -69,6 +72,8 @@ private:
     void OnSaveFinished(SearchablePdfWriter::Result eResult, const QString& strFile, const QString& strError);
     void OnLanguageChosen(int nIndex);
     void OnLookChosen(int nIndex);
+    // Keeps a choice in the settings' group "Scan" (when there is a store).
+    void Store(const char* pszKey, const QVariant& vValue);
     void MoveSelected(int nBy);
     void TurnSelected();
     void RemoveSelected();

@@ -2,7 +2,6 @@
 // SPDX-FileCopyrightText: 2026 The Stagora developers
 #include "panels/SettingPanel.h"
 
-#include "sources/Globals.h"
 #include "panels/AboutDlg.h"
 #include "panels/ButtonLook.h"
 #include "view/SettingCode.h"
@@ -33,10 +32,9 @@ void SettingPanel::OnClickPhotoButton()
 
 void SettingPanel::OnClickRecordButton()
 {
-    // The video view starts or stops the recording inside the emit and keeps
-    // g_bRecording up to date; the picture follows it.
+    // The video view starts or stops the recording; the picture follows
+    // OnRecordingChanged.
     emit OneControlHappend(kSettingRecord);
-    ButtonLook::ShowIcon(m_ui.recordButton, ButtonLook::IconPath(QStringLiteral("Record.png")), g_bRecording);
 }
 
 void SettingPanel::OnClickSetButton()

@@ -8,12 +8,12 @@
 #include <QLabel>
 #include <QPainter>
 
-ToolView::ToolView(QWidget* pParent)
+ToolView::ToolView(QSettings* pSettings, QWidget* pParent)
     : QWidget(pParent)
 {
     m_ui.setupUi(this);
     m_pRemarkView = new RemarkView(this);
-    m_pOptionPanel = new OptionPanel(this);
+    m_pOptionPanel = new OptionPanel(pSettings, this);
 
     // Header, 8 px, tools, 4 px, header, 4 px, pen options, 4 px.
     const int nHeader = m_ui.remarkGroup->height();

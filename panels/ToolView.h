@@ -7,6 +7,7 @@
 #include <QWidget>
 
 class OptionPanel;
+class QSettings;
 class RemarkView;
 
 // The tool box column: header "工具箱" over the annotation tools, header "选项栏"
@@ -15,7 +16,8 @@ class ToolView : public QWidget
 {
     Q_OBJECT
 public:
-    explicit ToolView(QWidget* pParent = nullptr);
+    // pSettings holds the pens the option panel shows.
+    explicit ToolView(QSettings* pSettings, QWidget* pParent = nullptr);
 
     // Height the column's contents need.
     int GetContentHeight() const { return m_nContentHeight; }

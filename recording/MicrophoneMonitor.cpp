@@ -3,13 +3,14 @@
 #include "recording/MicrophoneMonitor.h"
 
 #include "recording/AudioRecorder.h"
+#include "recording/AudioStreamSettings.h"
 
 #include <memory>
 
 namespace {
 // The format a recording captures in.
-constexpr int kChannels = 2;
-constexpr int kSampleRate = 48000;
+constexpr int kChannels = AudioStreamSettings::kChannels;
+constexpr int kSampleRate = AudioStreamSettings::kSampleRate;
 } // namespace
 
 MicrophoneMonitor::~MicrophoneMonitor()

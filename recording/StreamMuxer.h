@@ -3,6 +3,8 @@
 #pragma once
 
 #include "recording/AudioStreamSettings.h"
+#include "recording/EncodedStream.h"
+#include "recording/MuxerFile.h"
 #include "recording/RecordingFile.h"
 #include "recording/VideoStreamSettings.h"
 
@@ -12,16 +14,11 @@
 #include <string>
 
 struct AVCodec;
-struct AVCodecContext;
 struct AVFormatContext;
 struct AVFrame;
-struct AVPacket;
-struct AVStream;
-struct SwrContext;
-struct SwsContext;
 
-// One output file: the container context and one OutputStream (an AAC or an
-// H.264 encoder with its frame, packet, converter and timestamp) per stream.
+// One output file: the container context over a MuxerFile, and one
+// EncodedStream per stream (AacEncoder, H264Encoder).
 // Both streams are encoded on the one thread that writes the recording (the
 // recording thread: the writer hands over the captured sound after each
 // picture); the writes into the container are serialised all the same.
@@ -77,7 +74,7 @@ public:
     // Hands what is written to the disk and checks that the file is still
     // there; false when it failed (or had failed before).
     bool SyncToDisk();
-    const RecordingFile& File() const { return m_file; }
+    const RecordingFile& File() const { return m_file.File(); }
     // Bytes in the file after the header: the header alone holds no picture.
     int64_t HeaderBytes() const { return m_llHeaderBytes; }
 
@@ -95,35 +92,17 @@ public:
     static bool IsHardwareEncoder(const AVCodec* pCodec);
 
 private:
-    // One stream of the file and what encodes into it.
-    struct OutputStream
-    {
-        AVStream* pStream = nullptr;
-        AVCodecContext* pCodec = nullptr;
-        AVFrame* pFrame = nullptr;          // one encoder input in the encoder's format
-        AVPacket* pPacket = nullptr;
-        SwsContext* pScaler = nullptr;      // video: kept while the input size stays the same
-        SwrContext* pResampler = nullptr;   // audio: 16-bit interleaved to the encoder's format
-        // Pictures or samples so far, the next frame's timestamp (read by
-        // other threads for progress).
-        std::atomic<int64_t> llNextPts{0};
-
-        ~OutputStream();
-    };
-
     // Sends pFrame (nullptr: the end) to the stream's encoder and writes the
     // packets it gives back. False when the encoder refused the frame.
-    bool Encode(OutputStream& output, AVFrame* pFrame);
-    void WritePacket(OutputStream& output);
+    bool Encode(EncodedStream& output, AVFrame* pFrame);
+    void WritePacket(EncodedStream& output);
     // Notes a failed write (caller holds m_mutex).
     void CheckWrite(int nResult);
     void CloseFile();
-    static int WriteToFile(void* pOpaque, uint8_t* pData, int nBytes);
-    static int64_t SeekInFile(void* pOpaque, int64_t llOffset, int nWhence);
 
     std::string m_strPath;
     std::string m_strFormat;
-    RecordingFile m_file;
+    MuxerFile m_file;
     std::atomic<bool> m_bFailed{false};
     int64_t m_llHeaderBytes = 0;
     int64_t m_llPackets = 0;
@@ -131,8 +110,8 @@ private:
     bool m_bHeaderWritten = false;
     std::atomic<bool> m_bFinished{false};
 
-    OutputStream m_video;
-    OutputStream m_audio;
+    EncodedStream m_video;
+    EncodedStream m_audio;
     int m_nAudioFrameBytes = 0;        // one encoder frame of interleaved 16-bit input
 
     std::mutex m_mutex; // serialises every write into m_pFormatContext

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int kChannels = 2;
+constexpr int kChannels = AudioStreamSettings::kChannels;
 constexpr int kBytesPerFrame = kChannels * 2;
 // What was written reaches the disk at least this often.
 constexpr auto kSyncInterval = std::chrono::seconds(1);
@@ -57,8 +57,6 @@ bool VideoWriter::Open(const std::string& strPath, int nWidth, int nHeight, int 
 
     AudioStreamSettings audio;
     audio.nSampleRate = nSampleRate;
-    audio.nChannels = kChannels;
-    audio.nBitRate = 48000;
     if (!m_pMuxer->AddAudioStream(audio, "aac"))
         return fail(OpenError::NoAudioEncoder);
     m_pTimeline->SetSoundDelay(m_pMuxer->AudioEncoderDelay());

@@ -6,7 +6,6 @@
 // cannot zoom; held zoom repeated until let go; failures said once; no control
 // request on the caller's thread; the negative and black-and-white buttons
 // offered where the camera has those colour effects.
-#include "sources/Globals.h"
 #include "app/Stagora.h"
 #include "app/StagoraResources.h"
 #include "panels/ControlPanel.h"
@@ -83,13 +82,6 @@ QString Describe(const Writes& writes)
         parts << QStringLiteral("%1=%2").arg(QString::number(w.nId, 16)).arg(w.nValue);
     return parts.join(QLatin1Char(' '));
 }
-
-// The process's device manager while it lives.
-struct UsingDeviceMgr
-{
-    explicit UsingDeviceMgr(IDeviceMgr* pMgr) { g_pDeviceMgr = pMgr; }
-    ~UsingDeviceMgr() { g_pDeviceMgr = nullptr; }
-};
 
 // A scripted camera of a kind (SetUpCamera) and the USB camera opened on it.
 struct Rig
@@ -339,10 +331,8 @@ void TestCameraControls::zoomButtonInTheView()
     FakeV4l2Io io;
     SetUpCamera(io, camera);
     DeviceMgr mgr(UvcDeviceList::V4l2Backend(io), false);
-    const UsingDeviceMgr installed(&mgr);
-    g_nRotateAngle = 0;
     {
-        VideoView view;
+        VideoView view(settings.Settings(), &mgr);
         view.resize(640, 480);
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
@@ -398,9 +388,8 @@ void TestCameraControls::effectButtonsFollowTheCamera()
     if (!bDemo)
         SetUpCamera(io, camera);
     DeviceMgr mgr(UvcDeviceList::V4l2Backend(io), bDemo);
-    const UsingDeviceMgr installed(&mgr);
     {
-        Stagora window;
+        Stagora window(settings.Settings(), &mgr);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QVERIFY(window.GetVideoView()->GetCamera());

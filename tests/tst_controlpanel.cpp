@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Stagora developers
-#include "sources/Globals.h"
 #include "app/StagoraResources.h"
 #include "app/ToolTipStyle.h"
 #include "panels/ButtonLook.h"
@@ -90,7 +89,6 @@ private slots:
 
     void init()
     {
-        g_nRotateAngle = 0;
         m_pPanel = new ControlPanel;
         m_pPanel->resize(1058, 72);
         m_pPanel->show();
@@ -218,10 +216,13 @@ private slots:
 
     void rotatePictureFollowsRotateAngle()
     {
-        // The view turns the picture by 90° per code 10 and keeps g_nRotateAngle.
-        connect(m_pPanel, &ControlPanel::OneControlHappend, this, [](int nType) {
-            if (nType == 10)
-                g_nRotateAngle = (g_nRotateAngle + 90) % 360;
+        // The view turns the picture by 90° per code 10 and says so.
+        int nAngle = 0;
+        connect(m_pPanel, &ControlPanel::OneControlHappend, this, [this, &nAngle](int nType) {
+            if (nType == 10) {
+                nAngle = (nAngle + 90) % 360;
+                m_pPanel->OnRotationChanged(nAngle);
+            }
         });
         QSignalSpy spy(m_pPanel, &ControlPanel::OneControlHappend);
         const QStringList lstExpected = { "RotateSel.png", "RotateSel.png", "RotateSel.png", "Rotate.png" };
@@ -230,12 +231,12 @@ private slots:
             QVERIFY2(ButtonPicture::Shows(Button("rotateButton"), strIcon), qPrintable(strIcon));
         }
         QCOMPARE(Codes(spy), (QList<int>{ 10, 10, 10, 10 }));
-        QCOMPARE(g_nRotateAngle, 0);
+        QCOMPARE(nAngle, 0);
     }
 
     void rotatePictureStaysNormalWhenTheCameraRotates()
     {
-        // A camera that rotates by itself leaves g_nRotateAngle at 0.
+        // A camera that rotates by itself: the view reports no turn.
         Click("rotateButton");
         QVERIFY(ButtonPicture::Shows(Button("rotateButton"), QStringLiteral("Rotate.png")));
     }

@@ -4,9 +4,9 @@
 // and pan, the held zoom buttons, panning with the arrow keys and the middle
 // mouse button under every turn and mirror, the zoom mark, remarks and
 // snapshots of the zoomed picture.
-#include "sources/Globals.h"
 #include "support/PixelProbe.h"
 #include "support/ScopedSettings.h"
+#include "sources/IDeviceMgr.h"
 #include "support/ScriptedCamera.h"
 #include "support/ScriptedDeviceMgr.h"
 #include "view/DigitalZoom.h"
@@ -85,6 +85,9 @@ private:
     std::unique_ptr<VideoView> ZoomedView(bool bCameraZooms = false);
 
     std::unique_ptr<ScopedSettings> m_pSettings;
+    // What the objects under test are given.
+    QSettings* m_pStore = nullptr;
+    IDeviceMgr* m_pDeviceMgr = nullptr;
     std::unique_ptr<ScriptedDeviceMgr> m_pMgr;
     bool m_bCameraZooms = false;
 };
@@ -92,6 +95,7 @@ private:
 void TestDigitalZoom::init()
 {
     m_pSettings = std::make_unique<ScopedSettings>();
+    m_pStore = m_pSettings->Settings();
     m_pMgr = std::make_unique<ScriptedDeviceMgr>();
     m_pMgr->SetFactory([this](unsigned int) {
         auto* pCamera = new ScriptedCamera(QStringLiteral("Webcam"));
@@ -101,13 +105,12 @@ void TestDigitalZoom::init()
         return pCamera;
     });
     m_pMgr->AddDevice("Webcam");
-    g_pDeviceMgr = m_pMgr.get();
-    g_nRotateAngle = 0;
+    m_pDeviceMgr = m_pMgr.get();
 }
 
 void TestDigitalZoom::cleanup()
 {
-    g_pDeviceMgr = nullptr;
+    m_pDeviceMgr = nullptr;
     m_pMgr.reset();
     m_pSettings.reset();
 }
@@ -117,7 +120,7 @@ void TestDigitalZoom::cleanup()
 std::unique_ptr<VideoView> TestDigitalZoom::ZoomedView(bool bCameraZooms)
 {
     m_bCameraZooms = bCameraZooms;
-    auto pView = std::make_unique<VideoView>();
+    auto pView = std::make_unique<VideoView>(m_pStore, m_pDeviceMgr);
     pView->resize(640, 480);
     pView->show();
     if (!QTest::qWaitForWindowExposed(pView.get()))
@@ -349,7 +352,7 @@ void TestDigitalZoom::snapshotShowsZoomedPicture()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    g_pSettings->setValue(QStringLiteral("Setting/SavePath"), dir.path());
+    m_pStore->setValue(QStringLiteral("Setting/SavePath"), dir.path());
     auto pView = ZoomedView();
     QVERIFY(pView);
     // Pan to the top left corner: the red quarter fills the picture at 2x and more.

@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Stagora developers
-#include "sources/Globals.h"
 #include "app/Stagora.h"
 #include "app/StagoraResources.h"
 #include "panels/ControlPanel.h"
@@ -10,6 +9,7 @@
 #include "panels/ToolView.h"
 #include "support/ButtonPicture.h"
 #include "support/ScopedSettings.h"
+#include "sources/IDeviceMgr.h"
 #include "view/VideoView.h"
 
 #include <QFrame>
@@ -45,15 +45,17 @@ class TestMainWindow : public QObject
 
 private:
     std::unique_ptr<ScopedSettings> m_pSettings;
+    // What the objects under test are given.
+    QSettings* m_pStore = nullptr;
+    IDeviceMgr* m_pDeviceMgr = nullptr;
 
 private slots:
     void initTestCase() { StagoraInitResources(); }
 
     void init()
     {
-        g_nRotateAngle = 0;
-        g_bRecording = false;
         m_pSettings = std::make_unique<ScopedSettings>();
+    m_pStore = m_pSettings->Settings();
     }
 
     void cleanup()
@@ -73,7 +75,7 @@ private slots:
     {
         QFETCH(QSize, windowSize);
         QFETCH(QSize, laidOut);
-        Stagora window;
+        Stagora window(m_pStore, m_pDeviceMgr);
         QCOMPARE(window.minimumSize(), QSize(1256, 660));
         QCOMPARE(window.windowTitle(), QStringLiteral("Veltrano"));
         window.resize(windowSize);
@@ -103,7 +105,7 @@ private slots:
     void initialLayoutNumbers()
     {
         // The window's own numbers for the form's initial size.
-        Stagora window;
+        Stagora window(m_pStore, m_pDeviceMgr);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QCOMPARE(window.findChild<ToolView*>()->geometry(), QRect(0, 0, 200, 698));
@@ -117,7 +119,7 @@ private slots:
     // Every panel signal reaches exactly its receivers, and nothing else.
     void connectionsAreWired()
     {
-        Stagora window;
+        Stagora window(m_pStore, m_pDeviceMgr);
         auto* pRemark = window.findChild<RemarkView*>();
         auto* pOption = window.findChild<OptionPanel*>();
         auto* pVideo = window.findChild<VideoView*>();
@@ -143,7 +145,7 @@ private slots:
     // and emphasize is still on while the pen panel answers.
     void remarkOperationReachesViewThenPenPanelThenStrip()
     {
-        Stagora window;
+        Stagora window(m_pStore, m_pDeviceMgr);
         auto* pRemark = window.findChild<RemarkView*>();
         auto* pOption = window.findChild<OptionPanel*>();
         auto* pVideo = window.findChild<VideoView*>();
@@ -165,7 +167,7 @@ private slots:
 
     void emphasizeShadeAndToolsThroughTheWindow()
     {
-        Stagora window;
+        Stagora window(m_pStore, m_pDeviceMgr);
         window.show();
         auto* pControl = window.findChild<ControlPanel*>();
         auto* pRemark = window.findChild<RemarkView*>();
@@ -193,7 +195,7 @@ private slots:
 
     void layoutRunsAgainOnlyForAnotherRemarkType()
     {
-        Stagora window;
+        Stagora window(m_pStore, m_pDeviceMgr);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         auto* pRemark = window.findChild<RemarkView*>();

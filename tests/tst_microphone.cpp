@@ -3,7 +3,6 @@
 // Choosing the microphone and seeing that it hears: the level and silence
 // rule, the device list, the settings dialog's box and meter, and
 // recording from the chosen device.
-#include "sources/Globals.h"
 #include "view/MicrophoneChooser.h"
 #include "view/SettingDlg.h"
 #include "recording/AudioLevel.h"
@@ -159,13 +158,13 @@ void TestMicrophone::dialogBoxMeterAndSettings()
     FileMicrophone mic;
     QVERIFY(mic.IsValid());
     ScopedSettings settings;
-    g_pSettings->beginGroup(QStringLiteral("Setting"));
+    settings.Settings()->beginGroup(QStringLiteral("Setting"));
     if (stored.isValid())
-        g_pSettings->setValue(QStringLiteral("Microphone"), stored);
-    g_pSettings->setValue(QStringLiteral("SpotDarkness"), 40);
-    g_pSettings->endGroup();
+        settings.Settings()->setValue(QStringLiteral("Microphone"), stored);
+    settings.Settings()->setValue(QStringLiteral("SpotDarkness"), 40);
+    settings.Settings()->endGroup();
 
-    SettingDlg dialog;
+    SettingDlg dialog(settings.Settings(), nullptr);
     auto* pBox = dialog.findChild<QComboBox*>(QStringLiteral("micCB"));
     auto* pMeter = dialog.findChild<QProgressBar*>(QStringLiteral("micLevel"));
     auto* pSlider = dialog.findChild<QSlider*>(QStringLiteral("spotSlider"));
@@ -187,10 +186,10 @@ void TestMicrophone::dialogBoxMeterAndSettings()
     pSlider->setValue(75);
     dialog.findChild<QPushButton*>(QStringLiteral("okButton"))->click();
 
-    g_pSettings->beginGroup(QStringLiteral("Setting"));
-    QCOMPARE(g_pSettings->value(QStringLiteral("Microphone")).toString(), written);
-    QCOMPARE(g_pSettings->value(QStringLiteral("SpotDarkness")).toInt(), 75);
-    g_pSettings->endGroup();
+    settings.Settings()->beginGroup(QStringLiteral("Setting"));
+    QCOMPARE(settings.Settings()->value(QStringLiteral("Microphone")).toString(), written);
+    QCOMPARE(settings.Settings()->value(QStringLiteral("SpotDarkness")).toInt(), 75);
+    settings.Settings()->endGroup();
 }
 
 // No microphone at all: the box offers the default only and the meter stays empty.
@@ -198,7 +197,7 @@ void TestMicrophone::dialogWithoutMicrophone()
 {
     FileMicrophone none(FileMicrophone::Kind::Absent);
     ScopedSettings settings;
-    SettingDlg dialog;
+    SettingDlg dialog(settings.Settings(), nullptr);
     auto* pBox = dialog.findChild<QComboBox*>(QStringLiteral("micCB"));
     auto* pChooser = dialog.findChild<MicrophoneChooser*>();
     QTRY_VERIFY_WITH_TIMEOUT(pChooser->IsListed(), 10000);

@@ -2,9 +2,9 @@
 // SPDX-FileCopyrightText: 2026 The Stagora developers
 // The camera picture size: the list in the settings dialog, the choice kept
 // in config.ini per camera name, and the format the camera is opened with.
-#include "sources/Globals.h"
 #include "support/ModalAnswer.h"
 #include "support/ScopedSettings.h"
+#include "sources/IDeviceMgr.h"
 #include "support/ScriptedCamera.h"
 #include "support/ScriptedDeviceMgr.h"
 #include "view/PictureSizeChoice.h"
@@ -54,12 +54,16 @@ private slots:
 
 private:
     std::unique_ptr<ScopedSettings> m_pSettings;
+    // What the objects under test are given.
+    QSettings* m_pStore = nullptr;
+    IDeviceMgr* m_pDeviceMgr = nullptr;
     std::unique_ptr<ScriptedDeviceMgr> m_pMgr;
 };
 
 void TestPictureSize::init()
 {
     m_pSettings = std::make_unique<ScopedSettings>();
+    m_pStore = m_pSettings->Settings();
     m_pMgr = std::make_unique<ScriptedDeviceMgr>();
     m_pMgr->AddDevice("Cam A");
     m_pMgr->AddDevice("Cam/B = [2]");
@@ -71,19 +75,19 @@ void TestPictureSize::init()
         pCamera->SetFrame(64, 48, qRgb(1, 2, 3));
         return pCamera;
     });
-    g_pDeviceMgr = m_pMgr.get();
+    m_pDeviceMgr = m_pMgr.get();
 }
 
 void TestPictureSize::cleanup()
 {
-    g_pDeviceMgr = nullptr;
+    m_pDeviceMgr = nullptr;
     m_pMgr.reset();
     m_pSettings.reset();
 }
 
 void TestPictureSize::storedPerCameraName()
 {
-    QSettings& settings = *g_pSettings;
+    QSettings& settings = *m_pStore;
     CaptureFormat format;
     QVERIFY(!PictureSizeChoice::Read(settings, "Cam A", &format));
     PictureSizeChoice::Write(settings, "Cam A", kCamA[2]);
@@ -103,7 +107,7 @@ void TestPictureSize::storedPerCameraName()
 
 void TestPictureSize::handEditedEntryIsNoChoice()
 {
-    QSettings& settings = *g_pSettings;
+    QSettings& settings = *m_pStore;
     settings.setValue("PictureSize/size", 2);
     settings.setValue("PictureSize/1/Camera", "Cam A");
     settings.setValue("PictureSize/1/Width", "wide");
@@ -136,7 +140,7 @@ void TestPictureSize::indexForStoredFormat()
 
 void TestPictureSize::dialogListsSizesOfChosenCamera()
 {
-    SettingDlg dlg;
+    SettingDlg dlg(m_pStore, m_pDeviceMgr);
     auto* pSizes = dlg.findChild<QComboBox*>("sizeCB");
     QVERIFY(pSizes);
     QCOMPARE(pSizes->count(), 4);
@@ -157,48 +161,48 @@ void TestPictureSize::dialogListsSizesOfChosenCamera()
 void TestPictureSize::dialogKeepsChoice()
 {
     {
-        SettingDlg dlg;
+        SettingDlg dlg(m_pStore, m_pDeviceMgr);
         dlg.findChild<QComboBox*>("sizeCB")->setCurrentIndex(2);
         dlg.findChild<QPushButton*>("okButton")->click();
         QVERIFY(dlg.IsFormatChanged());
         QVERIFY(!dlg.IsDeviceChanged());
     }
     CaptureFormat format;
-    QVERIFY(PictureSizeChoice::Read(*g_pSettings, "Cam A", &format));
+    QVERIFY(PictureSizeChoice::Read(*m_pStore, "Cam A", &format));
     QVERIFY(Same(format, kCamA[2]));
     {
-        SettingDlg dlg;
+        SettingDlg dlg(m_pStore, m_pDeviceMgr);
         QCOMPARE(dlg.findChild<QComboBox*>("sizeCB")->currentIndex(), 2);
         dlg.findChild<QPushButton*>("okButton")->click();
         QVERIFY(!dlg.IsFormatChanged()); // confirmed unchanged: the camera stays open
     }
     {
         // Closing without confirming keeps the stored choice.
-        SettingDlg dlg;
+        SettingDlg dlg(m_pStore, m_pDeviceMgr);
         dlg.findChild<QComboBox*>("sizeCB")->setCurrentIndex(0);
         dlg.reject();
         QVERIFY(!dlg.IsFormatChanged());
     }
-    QVERIFY(PictureSizeChoice::Read(*g_pSettings, "Cam A", &format));
+    QVERIFY(PictureSizeChoice::Read(*m_pStore, "Cam A", &format));
     QVERIFY(Same(format, kCamA[2]));
 }
 
 void TestPictureSize::cameraOpensWithStoredSize()
 {
     {
-        VideoView view;
+        VideoView view(m_pStore, m_pDeviceMgr);
         QCOMPARE(m_pMgr->CreateCalls().size(), 1);
         QCOMPARE(m_pMgr->CreateCalls().last().nFormatIndex, 0);
     }
-    PictureSizeChoice::Write(*g_pSettings, "Cam A", kCamA[3]);
-    VideoView view;
+    PictureSizeChoice::Write(*m_pStore, "Cam A", kCamA[3]);
+    VideoView view(m_pStore, m_pDeviceMgr);
     QCOMPARE(m_pMgr->CreateCalls().last().nIndex, 0u);
     QCOMPARE(m_pMgr->CreateCalls().last().nFormatIndex, 3);
 }
 
 void TestPictureSize::changedSizeReopensCameraAtOnce()
 {
-    VideoView view;
+    VideoView view(m_pStore, m_pDeviceMgr);
     QCOMPARE(m_pMgr->CreateCalls().size(), 1);
     ScriptedCamera* pFirst = m_pMgr->LastCamera();
     bool bAnswered = false;

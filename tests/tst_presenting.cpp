@@ -2,7 +2,6 @@
 // SPDX-FileCopyrightText: 2026 The Stagora developers
 // In front of a class: full-screen presenting, the keyboard shortcuts, the
 // dimmed spotlight in snapshots, and the recording clock with "● REC".
-#include "sources/Globals.h"
 #include "app/Stagora.h"
 #include "app/StagoraResources.h"
 #include "annotation/RemarkLayer.h"
@@ -16,6 +15,7 @@
 #include "support/ButtonPicture.h"
 #include "support/FileMicrophone.h"
 #include "support/ScopedSettings.h"
+#include "sources/IDeviceMgr.h"
 #include "support/ScriptedCamera.h"
 #include "support/ScriptedDeviceMgr.h"
 #include "view/QTRender.h"
@@ -48,11 +48,11 @@ constexpr int kPictureW = 384;
 constexpr int kPictureH = 216;
 const QRgb kGround = qRgb(200, 160, 120);
 
-void SetSetting(const char* pszKey, const QVariant& value)
+void SetSetting(QSettings* pSettings, const char* pszKey, const QVariant& value)
 {
-    g_pSettings->beginGroup(QStringLiteral("Setting"));
-    g_pSettings->setValue(QLatin1String(pszKey), value);
-    g_pSettings->endGroup();
+    pSettings->beginGroup(QStringLiteral("Setting"));
+    pSettings->setValue(QLatin1String(pszKey), value);
+    pSettings->endGroup();
 }
 
 // A picture point under a point of the display widget, from the widget's
@@ -105,6 +105,9 @@ private:
     QString SaveDir() const { return m_pSaveDir->path(); }
 
     std::unique_ptr<ScopedSettings> m_pSettings;
+    // What the objects under test are given.
+    QSettings* m_pStore = nullptr;
+    IDeviceMgr* m_pDeviceMgr = nullptr;
     std::unique_ptr<ScriptedDeviceMgr> m_pMgr;
     std::unique_ptr<QTemporaryDir> m_pSaveDir;
     std::unique_ptr<Stagora> m_pWindow;
@@ -119,12 +122,11 @@ void TestPresenting::initTestCase()
 
 void TestPresenting::init()
 {
-    g_nRotateAngle = 0;
-    g_bRecording = false;
     m_pSettings = std::make_unique<ScopedSettings>();
+    m_pStore = m_pSettings->Settings();
     m_pSaveDir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_pSaveDir->isValid());
-    SetSetting("SavePath", SaveDir());
+    SetSetting(m_pStore, "SavePath", SaveDir());
     m_pMgr = std::make_unique<ScriptedDeviceMgr>();
     m_pMgr->SetFactory([](unsigned int) {
         auto* pCamera = new ScriptedCamera(QStringLiteral("Cam"));
@@ -132,14 +134,13 @@ void TestPresenting::init()
         return pCamera;
     });
     m_pMgr->AddDevice("Cam");
-    g_pDeviceMgr = m_pMgr.get();
+    m_pDeviceMgr = m_pMgr.get();
 }
 
 void TestPresenting::cleanup()
 {
     m_pWindow.reset();
-    g_pDeviceMgr = nullptr;
-    g_bRecording = false;
+    m_pDeviceMgr = nullptr;
     m_pMgr.reset();
     m_pSettings.reset();
     m_pSaveDir.reset();
@@ -147,7 +148,7 @@ void TestPresenting::cleanup()
 
 void TestPresenting::NewWindow()
 {
-    m_pWindow = std::make_unique<Stagora>();
+    m_pWindow = std::make_unique<Stagora>(m_pStore, m_pDeviceMgr);
     m_pWindow->setGeometry(40, 30, 1300, 800);
     m_pWindow->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_pWindow.get()));
@@ -487,9 +488,9 @@ void TestPresenting::spotDimmingReachesSnapshots()
 {
     QFETCH(QVariant, stored);
     QFETCH(double, kept);
-    SetSetting("SaveResolution", 0);
+    SetSetting(m_pStore, "SaveResolution", 0);
     if (stored.isValid())
-        SetSetting("SpotDarkness", stored);
+        SetSetting(m_pStore, "SpotDarkness", stored);
     NewWindow();
     Button("emphasizeButton")->click();
     // In picture pixels: the picture is shown at its own size in the window.
@@ -530,7 +531,6 @@ void TestPresenting::recordingClockAndTitle()
 
     QTest::keyClick(m_pWindow.get(), Qt::Key_R);
     QVERIFY(View()->IsRecording());
-    QVERIFY(g_bRecording);
     QCOMPARE(m_pWindow->windowTitle(), QStringLiteral("● REC - ") + title);
     QVERIFY(pBadge->isVisible());
     QCOMPARE(pBadge->ClockText(), QStringLiteral("00:00"));

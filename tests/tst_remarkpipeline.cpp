@@ -4,9 +4,9 @@
 // mirror and pixelate with the picture in the output picture, land under the
 // mouse on a turned or mirrored display, and take their pens and text
 // settings from config.ini.
-#include "sources/Globals.h"
 #include "support/PixelProbe.h"
 #include "support/ScopedSettings.h"
+#include "sources/IDeviceMgr.h"
 #include "support/TestImages.h"
 #include "view/QTRender.h"
 #include "view/VideoRenderWidget.h"
@@ -108,13 +108,16 @@ private slots:
 
 private:
     std::unique_ptr<ScopedSettings> m_pSettings;
+    // What the objects under test are given.
+    QSettings* m_pStore = nullptr;
+    IDeviceMgr* m_pDeviceMgr = nullptr;
 };
 
 void TestRemarkPipeline::init()
 {
     m_pSettings = std::make_unique<ScopedSettings>();
-    g_pDeviceMgr = nullptr;
-    g_nRotateAngle = 0;
+    m_pStore = m_pSettings->Settings();
+    m_pDeviceMgr = nullptr;
 }
 
 void TestRemarkPipeline::cleanup()
@@ -283,14 +286,14 @@ void TestRemarkPipeline::storedPenReadBackOpaque()
     QFETCH(QColor, expectedColour);
     QFETCH(int, expectedWidth);
 
-    g_pSettings->beginGroup(group);
+    m_pStore->beginGroup(group);
     if (width.isValid())
-        g_pSettings->setValue(QStringLiteral("Width"), width);
+        m_pStore->setValue(QStringLiteral("Width"), width);
     if (colour.isValid())
-        g_pSettings->setValue(QStringLiteral("Color"), colour);
-    g_pSettings->endGroup();
+        m_pStore->setValue(QStringLiteral("Color"), colour);
+    m_pStore->endGroup();
 
-    VideoView view;
+    VideoView view(m_pStore, m_pDeviceMgr);
     view.GetRenderWidget()->SetImage(White(200, 160));
     view.OnRemarkOperationChanged(operation);
     // Every shape tool draws with that pen: a horizontal line through the
@@ -314,7 +317,7 @@ void TestRemarkPipeline::storedPenReadBackOpaque()
 void TestRemarkPipeline::reportedPenWrittenAndReadBack()
 {
     {
-        VideoView view;
+        VideoView view(m_pStore, m_pDeviceMgr);
         view.GetRenderWidget()->SetImage(White(200, 160));
         view.OnRemarkOperationChanged(1);
         QColor crColor(0, 0, 255, 102);
@@ -324,33 +327,33 @@ void TestRemarkPipeline::reportedPenWrittenAndReadBack()
         render->MouseRelease(180, 80);
         QVERIFY(qAbs(Coverage(render->Remarks().Layer(), 100) - 5 * 102 / 255.0) < 0.1);
     }
-    g_pSettings->beginGroup(QStringLiteral("Line"));
-    QCOMPARE(g_pSettings->value(QStringLiteral("Width")).toInt(), 2);
-    QCOMPARE(g_pSettings->value(QStringLiteral("Color")).toUInt(), 0x660000ffu);
-    g_pSettings->endGroup();
-    g_pSettings->sync();
+    m_pStore->beginGroup(QStringLiteral("Line"));
+    QCOMPARE(m_pStore->value(QStringLiteral("Width")).toInt(), 2);
+    QCOMPARE(m_pStore->value(QStringLiteral("Color")).toUInt(), 0x660000ffu);
+    m_pStore->endGroup();
+    m_pStore->sync();
 
     QSettings reopened(m_pSettings->FilePath(), QSettings::IniFormat);
-    QSettings* previous = g_pSettings;
-    g_pSettings = &reopened;
-    VideoView view;
+    QSettings* previous = m_pStore;
+    m_pStore = &reopened;
+    VideoView view(m_pStore, m_pDeviceMgr);
     view.GetRenderWidget()->SetImage(White(200, 160));
     view.OnRemarkOperationChanged(1);
     QTRender* render = RenderOf(view);
     render->MousePress(20, 80);
     render->MouseRelease(180, 80);
-    g_pSettings = previous;
+    m_pStore = previous;
     QVERIFY(qAbs(Coverage(render->Remarks().Layer(), 100) - 5) < 0.05);
     QCOMPARE(QColor(render->Remarks().Layer().pixel(100, 80)).rgb(), qRgb(0, 0, 255));
 }
 
 void TestRemarkPipeline::storedTextColourOpaque()
 {
-    g_pSettings->beginGroup(QStringLiteral("Text"));
-    g_pSettings->setValue(QStringLiteral("Weight"), 1);
-    g_pSettings->setValue(QStringLiteral("Color"), 0x2000ff00u);
-    g_pSettings->endGroup();
-    VideoView view;
+    m_pStore->beginGroup(QStringLiteral("Text"));
+    m_pStore->setValue(QStringLiteral("Weight"), 1);
+    m_pStore->setValue(QStringLiteral("Color"), 0x2000ff00u);
+    m_pStore->endGroup();
+    VideoView view(m_pStore, m_pDeviceMgr);
     view.GetRenderWidget()->SetImage(White(300, 200));
     view.OnRemarkOperationChanged(8);
     view.GetRender()->DrawText(10, 10, QStringLiteral("HHH"));
@@ -373,7 +376,7 @@ void TestRemarkPipeline::storedTextColourOpaque()
 
 void TestRemarkPipeline::clearAllThroughView()
 {
-    VideoView view;
+    VideoView view(m_pStore, m_pDeviceMgr);
     view.GetRenderWidget()->SetImage(White(200, 160));
     view.OnRemarkOperationChanged(5);
     QTRender* render = RenderOf(view);

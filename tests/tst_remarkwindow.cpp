@@ -3,10 +3,10 @@
 // Every remark tool in the main window: chosen with its button, drawn with the
 // mouse on the display widget, seen in the output picture in the pen chosen
 // in the tool box.
-#include "sources/Globals.h"
 #include "app/Stagora.h"
 #include "support/PixelProbe.h"
 #include "support/ScopedSettings.h"
+#include "sources/IDeviceMgr.h"
 #include "support/ScriptedCamera.h"
 #include "support/ScriptedDeviceMgr.h"
 #include "view/QTRender.h"
@@ -53,6 +53,9 @@ private:
     bool HasColour(const QImage& image, QPoint p, QRgb colour, int radius = 2) const;
 
     std::unique_ptr<ScopedSettings> m_pSettings;
+    // What the objects under test are given.
+    QSettings* m_pStore = nullptr;
+    IDeviceMgr* m_pDeviceMgr = nullptr;
     std::unique_ptr<ScriptedDeviceMgr> m_pMgr;
     std::unique_ptr<Stagora> m_pWindow;
     VideoView* m_pView = nullptr;
@@ -63,6 +66,7 @@ void TestRemarkWindow::init()
 {
     cleanup();
     m_pSettings = std::make_unique<ScopedSettings>();
+    m_pStore = m_pSettings->Settings();
     m_pMgr = std::make_unique<ScriptedDeviceMgr>();
     m_pMgr->AddDevice("Cam");
     m_pMgr->SetFactory([this](unsigned int nIndex) {
@@ -70,9 +74,8 @@ void TestRemarkWindow::init()
         pCamera->SetFrame(W, H, kBackground);
         return pCamera;
     });
-    g_pDeviceMgr = m_pMgr.get();
-    g_nRotateAngle = 0;
-    m_pWindow = std::make_unique<Stagora>();
+    m_pDeviceMgr = m_pMgr.get();
+    m_pWindow = std::make_unique<Stagora>(m_pStore, m_pDeviceMgr);
     m_pWindow->resize(1280, 800);
     m_pWindow->show();
     QVERIFY(QTest::qWaitForWindowActive(m_pWindow.get()));
@@ -87,7 +90,7 @@ void TestRemarkWindow::init()
 void TestRemarkWindow::cleanup()
 {
     m_pWindow.reset();
-    g_pDeviceMgr = nullptr;
+    m_pDeviceMgr = nullptr;
     m_pMgr.reset();
     m_pSettings.reset();
 }

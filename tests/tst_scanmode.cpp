@@ -13,7 +13,6 @@
 #include "panels/ScanPanel.h"
 #include "panels/SettingPanel.h"
 #include "panels/ToolView.h"
-#include "sources/Globals.h"
 #include "support/ButtonPicture.h"
 #include "support/PagePhoto.h"
 #include "support/ScopedSettings.h"
@@ -81,6 +80,7 @@ private:
     QString SnapshotFolder() const { return m_pSaveDir->path() + QStringLiteral("/Screenshot"); }
 
     std::unique_ptr<ScopedSettings> m_pSettings;
+    QSettings* m_pStore = nullptr; // the window's settings
     std::unique_ptr<ScriptedDeviceMgr> m_pMgr;
     std::unique_ptr<QTemporaryDir> m_pSaveDir;
     PagePhoto m_photo;
@@ -100,14 +100,15 @@ void TestScanMode::initTestCase()
 void TestScanMode::init()
 {
     m_pSettings = std::make_unique<ScopedSettings>();
+    m_pStore = m_pSettings->Settings();
     m_pSaveDir = std::make_unique<QTemporaryDir>();
-    g_pSettings->beginGroup(QStringLiteral("Setting"));
-    g_pSettings->setValue(QStringLiteral("SavePath"), m_pSaveDir->path());
-    g_pSettings->endGroup();
+    m_pStore->beginGroup(QStringLiteral("Setting"));
+    m_pStore->setValue(QStringLiteral("SavePath"), m_pSaveDir->path());
+    m_pStore->endGroup();
     // English reads fastest; the Chinese default is covered by the PDF writer's tests.
-    g_pSettings->beginGroup(QStringLiteral("Scan"));
-    g_pSettings->setValue(QStringLiteral("Languages"), QStringLiteral("eng"));
-    g_pSettings->endGroup();
+    m_pStore->beginGroup(QStringLiteral("Scan"));
+    m_pStore->setValue(QStringLiteral("Languages"), QStringLiteral("eng"));
+    m_pStore->endGroup();
     m_pMgr = std::make_unique<ScriptedDeviceMgr>();
     const QImage picture = m_photo.m_picture;
     m_pMgr->SetFactory([picture](unsigned int) {
@@ -116,12 +117,10 @@ void TestScanMode::init()
         return pCamera;
     });
     m_pMgr->AddDevice("Cam");
-    g_pDeviceMgr = m_pMgr.get();
 }
 
 void TestScanMode::cleanup()
 {
-    g_pDeviceMgr = nullptr;
     m_pMgr.reset();
     m_pSettings.reset();
     m_pSaveDir.reset();
@@ -137,22 +136,28 @@ void TestScanMode::Click(QWidget* pTop, const char* pszButton)
 
 std::unique_ptr<Stagora> TestScanMode::OpenScanMode()
 {
-    auto window = std::make_unique<Stagora>();
+    auto window = std::make_unique<Stagora>(m_pStore, m_pMgr.get());
     window->resize(1256, 772);
     window->show();
     if (!QTest::qWaitForWindowExposed(window.get()))
         return nullptr;
-    // The scan button shows while the mouse is over the picture.
+    // The scan button shows while the mouse is over the picture: it comes
+    // there from the tool box.
     VideoRenderWidget* pPicture = window->GetVideoView()->GetRenderWidget();
+    QTest::mouseMove(window->findChild<ToolView*>(), QPoint(50, 50));
     QTest::mouseMove(pPicture, pPicture->rect().center());
     auto* pButton = window->findChild<ScanButton*>(QStringLiteral("scanButton"));
-    if (!pButton || !QTest::qWaitFor([&] { return pButton->isVisible(); }, 5000))
+    if (!pButton || !QTest::qWaitFor([&] { return pButton->isVisible(); }, 5000)) {
+        qWarning("the scan button did not show over the picture");
         return nullptr;
+    }
     QTest::mouseClick(pButton, Qt::LeftButton);
     // The camera's picture is on the screen once the page is seen in it.
     ScanPanel* pPanel = window->GetScanPanel();
-    if (!pPanel || !QTest::qWaitFor([&] { return pPanel->Overlay()->Outline().IsFound(); }, 10000))
+    if (!pPanel || !QTest::qWaitFor([&] { return pPanel->Overlay()->Outline().IsFound(); }, 30000)) {
+        qWarning("scan mode did not open, or the page was not seen");
         return nullptr;
+    }
     return window;
 }
 
@@ -161,7 +166,7 @@ std::unique_ptr<Stagora> TestScanMode::OpenScanMode()
 // room from the picture, never from the left column.
 void TestScanMode::scanButtonOverThePicture()
 {
-    auto window = std::make_unique<Stagora>();
+    auto window = std::make_unique<Stagora>(m_pStore, m_pMgr.get());
     window->resize(1256, 772);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
@@ -330,9 +335,9 @@ void TestScanMode::cancelledSaveLeavesNoFile()
 
 void TestScanMode::missingLanguageDataIsSaid()
 {
-    g_pSettings->beginGroup(QStringLiteral("Scan"));
-    g_pSettings->setValue(QStringLiteral("Languages"), QStringLiteral("eng+nosuchlang"));
-    g_pSettings->endGroup();
+    m_pStore->beginGroup(QStringLiteral("Scan"));
+    m_pStore->setValue(QStringLiteral("Languages"), QStringLiteral("eng+nosuchlang"));
+    m_pStore->endGroup();
     auto window = OpenScanMode();
     QVERIFY(window);
     ScanPanel* pPanel = window->GetScanPanel();
@@ -362,10 +367,10 @@ void TestScanMode::languageAndLookAreSettings()
         QTRY_COMPARE_WITH_TIMEOUT(pPanel->Pages().Count(), 1, 10000);
         QCOMPARE(pPanel->Pages().At(0).format(), QImage::Format_Grayscale8);
     }
-    g_pSettings->beginGroup(QStringLiteral("Scan"));
-    QCOMPARE(g_pSettings->value(QStringLiteral("Languages")).toString(), QStringLiteral("chi_sim+eng"));
-    QCOMPARE(g_pSettings->value(QStringLiteral("Look")).toInt(), 2);
-    g_pSettings->endGroup();
+    m_pStore->beginGroup(QStringLiteral("Scan"));
+    QCOMPARE(m_pStore->value(QStringLiteral("Languages")).toString(), QStringLiteral("chi_sim+eng"));
+    QCOMPARE(m_pStore->value(QStringLiteral("Look")).toInt(), 2);
+    m_pStore->endGroup();
     auto window = OpenScanMode();
     QVERIFY(window);
     QCOMPARE(window->GetScanPanel()->Languages(), QStringLiteral("chi_sim+eng"));

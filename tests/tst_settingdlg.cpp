@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Stagora developers
-#include "sources/Globals.h"
 #include "view/SettingDlg.h"
 #include "sources/ICamera.h"
 #include "sources/IDeviceMgr.h"
@@ -46,12 +45,12 @@ private slots:
     void listFollowsCamerasComingAndGoing();
 
 private:
-    std::unique_ptr<SettingDlg> Open() { return std::make_unique<SettingDlg>(); }
+    std::unique_ptr<SettingDlg> Open() { return std::make_unique<SettingDlg>(m_pStore, m_pDeviceMgr); }
     QString Stored(const QString& key) const
     {
-        g_pSettings->beginGroup("Setting");
-        const QString v = g_pSettings->value(key, "<absent>").toString();
-        g_pSettings->endGroup();
+        m_pStore->beginGroup("Setting");
+        const QString v = m_pStore->value(key, "<absent>").toString();
+        m_pStore->endGroup();
         return v;
     }
 
@@ -61,22 +60,26 @@ private:
         m_mgr = std::make_unique<ScriptedDeviceMgr>();
         for (const QByteArray& name : names)
             m_mgr->AddDevice(name);
-        g_pDeviceMgr = m_mgr.get();
+        m_pDeviceMgr = m_mgr.get();
     }
 
     std::unique_ptr<ScopedSettings> m_settings;
+    // What the objects under test are given.
+    QSettings* m_pStore = nullptr;
+    IDeviceMgr* m_pDeviceMgr = nullptr;
     std::unique_ptr<ScriptedDeviceMgr> m_mgr;
 };
 
 void TestSettingDlg::init()
 {
     m_settings = std::make_unique<ScopedSettings>();
+    m_pStore = m_settings->Settings();
     UseDevices({"Cam A", "Cam B"});
 }
 
 void TestSettingDlg::cleanup()
 {
-    g_pDeviceMgr = nullptr;
+    m_pDeviceMgr = nullptr;
     m_mgr.reset();
     m_settings.reset();
 }
@@ -125,7 +128,7 @@ void TestSettingDlg::installedProgramShowsTheUserFolders()
     ScopedUserHome home;
     ScopedInstalledProgram installed;
     if (!savePath.isEmpty())
-        g_pSettings->setValue("Setting/SavePath", savePath);
+        m_pStore->setValue("Setting/SavePath", savePath);
     auto dlg = Open();
     auto* pEdit = dlg->findChild<QLineEdit*>("pathEdit");
     QCOMPARE(pEdit->text(), savePath);
@@ -175,7 +178,7 @@ void TestSettingDlg::noCamera()
     for (bool withManager : {true, false}) {
         UseDevices({});
         if (!withManager)
-            g_pDeviceMgr = nullptr;
+            m_pDeviceMgr = nullptr;
         auto dlg = Open();
         auto* box = dlg->findChild<QComboBox*>("deviceCB");
         QVERIFY(!box->isEnabled());
@@ -189,9 +192,9 @@ void TestSettingDlg::noCamera()
 
 void TestSettingDlg::missingStoredCameraPreselectsFirst()
 {
-    g_pSettings->beginGroup("Setting");
-    g_pSettings->setValue("Device", "Unplugged Cam");
-    g_pSettings->endGroup();
+    m_pStore->beginGroup("Setting");
+    m_pStore->setValue("Device", "Unplugged Cam");
+    m_pStore->endGroup();
     auto dlg = Open();
     QCOMPARE(dlg->GetDeviceIndex(), 0);
     dlg->OnClickOkButton();
@@ -241,7 +244,7 @@ void TestSettingDlg::handEditedConfigFile()
         f.write(ini);
     }
     std::unique_ptr<QSettings> settings = SettingValues::Open(file);
-    g_pSettings = settings.get();
+    m_pStore = settings.get();
     auto dlg = Open();
     QCOMPARE(dlg->findChild<QLineEdit*>("pathEdit")->text(), path);
     QCOMPARE(dlg->findChild<QComboBox*>("fpsCB")->currentText(), fps);
@@ -251,7 +254,7 @@ void TestSettingDlg::handEditedConfigFile()
     dlg->OnClickOkButton();
     QCOMPARE(warnings.Count(), 0);
     settings.reset();
-    g_pSettings = m_settings->Settings();
+    m_pStore = m_settings->Settings();
 
     QFile f(file);
     QVERIFY(f.open(QIODevice::ReadOnly));
@@ -288,11 +291,11 @@ void TestSettingDlg::unwritableConfigFileIsSaid()
         QVERIFY(disk->SetReadOnly(true));
     }
     std::unique_ptr<QSettings> settings = SettingValues::Open(file);
-    g_pSettings = settings.get();
+    m_pStore = settings.get();
     auto dlg = Open();
     MessageBoxCatcher warnings;
     dlg->OnClickOkButton();
-    g_pSettings = m_settings->Settings();
+    m_pStore = m_settings->Settings();
     QCOMPARE(warnings.Count(), 1);
     QVERIFY2(warnings.Texts().first().startsWith(QString::fromUtf8("设置无法保存")), qPrintable(warnings.Texts().first()));
     QVERIFY(warnings.Texts().first().contains(file));
@@ -323,9 +326,9 @@ void TestSettingDlg::listFollowsCamerasComingAndGoing()
     QFETCH(bool, event);
     QFETCH(bool, choose);
     UseDevices({"Cam A", "Cam B", "Cam C"});
-    g_pSettings->beginGroup("Setting");
-    g_pSettings->setValue("Device", "Cam B");
-    g_pSettings->endGroup();
+    m_pStore->beginGroup("Setting");
+    m_pStore->setValue("Device", "Cam B");
+    m_pStore->endGroup();
     auto dlg = Open();
     auto* pBox = dlg->findChild<QComboBox*>("deviceCB");
     QCOMPARE(pBox->currentText(), QString("Cam B"));

@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Stagora developers
-#include "sources/Globals.h"
 #include "app/StagoraResources.h"
 #include "panels/AboutDlg.h"
 #include "panels/SettingPanel.h"
@@ -28,8 +27,6 @@ private:
 
 private slots:
     void initTestCase() { StagoraInitResources(); }
-    void init() { g_bRecording = false; }
-
     void buttonsSendTheirCodes_data()
     {
         QTest::addColumn<QString>("button");
@@ -59,10 +56,13 @@ private slots:
     {
         QFETCH(bool, recordingStarts);
         SettingPanel panel;
-        // The video view starts/stops inside the emit and keeps g_bRecording.
-        connect(&panel, &SettingPanel::OneControlHappend, this, [recordingStarts](int nType) {
-            if (nType == 1 && (g_bRecording || recordingStarts))
-                g_bRecording = !g_bRecording;
+        // The video view starts or stops the recording and says so.
+        bool bRecording = false;
+        connect(&panel, &SettingPanel::OneControlHappend, this, [&panel, &bRecording, recordingStarts](int nType) {
+            if (nType == 1 && (bRecording || recordingStarts)) {
+                bRecording = !bRecording;
+                panel.OnRecordingChanged(bRecording);
+            }
         });
         QPushButton* pRecord = Button(&panel, "recordButton");
         QVERIFY(ButtonPicture::Shows(pRecord, QStringLiteral("Record.png")));

@@ -4,7 +4,6 @@
 #include "recording/AudioRecorder.h"
 #include "recording/MicrophoneStreams.h"
 #include "recording/PortAudioLibrary.h"
-#include "sources/Globals.h"
 #include "support/FileMicrophone.h"
 #include "support/MediaProbe.h"
 #include "support/MessageBoxCatcher.h"
@@ -120,10 +119,10 @@ void TestSharedMicrophone::settingsDialogDuringARecording()
     ScopedSettings settings;
     QTemporaryDir saveDir;
     QVERIFY(saveDir.isValid());
-    g_pSettings->beginGroup(QStringLiteral("Setting"));
-    g_pSettings->setValue(QStringLiteral("SavePath"), saveDir.path());
-    g_pSettings->setValue(QStringLiteral("RecordResolution"), 2);
-    g_pSettings->endGroup();
+    settings.Settings()->beginGroup(QStringLiteral("Setting"));
+    settings.Settings()->setValue(QStringLiteral("SavePath"), saveDir.path());
+    settings.Settings()->setValue(QStringLiteral("RecordResolution"), 2);
+    settings.Settings()->endGroup();
     ScriptedDeviceMgr mgr;
     mgr.SetFactory([](unsigned int) {
         auto* pCamera = new ScriptedCamera(QStringLiteral("Cam"));
@@ -133,23 +132,14 @@ void TestSharedMicrophone::settingsDialogDuringARecording()
         return pCamera;
     });
     mgr.AddDevice("Cam");
-    g_pDeviceMgr = &mgr;
-    struct Reset
-    {
-        ~Reset()
-        {
-            g_pDeviceMgr = nullptr;
-            g_bRecording = false;
-        }
-    } reset;
 
-    VideoView view;
+    VideoView view(settings.Settings(), &mgr);
     view.resize(640, 480);
     view.OnReadFrame();
     view.GetRenderWidget()->grab();
     MessageBoxCatcher warnings;
     view.OnSetControlHappend(1);
-    QVERIFY2(g_bRecording, qPrintable(warnings.Texts().join(' ')));
+    QVERIFY2(view.IsRecording(), qPrintable(warnings.Texts().join(' ')));
 
     constexpr int kOpenings = 6;
     for (int i = 0; i < kOpenings; ++i) {
@@ -165,12 +155,12 @@ void TestSharedMicrophone::settingsDialogDuringARecording()
         }, 10000);
         view.OnSetControlHappend(2); // the settings dialog, modal
         QVERIFY2(bMeterMoved, qPrintable(QStringLiteral("opening %1").arg(i + 1)));
-        QVERIFY(g_bRecording);
+        QVERIFY(view.IsRecording());
         QCOMPARE(MicrophoneStreams::OpenStreams(), 1); // the recording's, shared
         QTest::qWait(100);
     }
     view.OnSetControlHappend(1);
-    QVERIFY(!g_bRecording);
+    QVERIFY(!view.IsRecording());
     QCOMPARE(warnings.Count(), 0);
     QCOMPARE(MicrophoneStreams::OpenStreams(), 0);
 

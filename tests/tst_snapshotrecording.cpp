@@ -4,13 +4,13 @@
 // the warnings, and an end-to-end recording of a scripted camera with the
 // file-backed microphone that FFmpeg then decodes.
 #include "app/QuitSignals.h"
-#include "sources/Globals.h"
 #include "support/FileMicrophone.h"
 #include "support/MediaProbe.h"
 #include "support/MessageBoxCatcher.h"
 #include "support/PulseMicrophone.h"
 #include "support/ScopedInstalledProgram.h"
 #include "support/ScopedSettings.h"
+#include "sources/IDeviceMgr.h"
 #include "support/ScopedUserHome.h"
 #include "support/ScriptedCamera.h"
 #include "support/ScriptedDeviceMgr.h"
@@ -143,6 +143,9 @@ private:
     QString SaveDir() const { return m_pSaveDir->path(); }
 
     std::unique_ptr<ScopedSettings> m_pSettings;
+    // What the objects under test are given.
+    QSettings* m_pStore = nullptr;
+    IDeviceMgr* m_pDeviceMgr = nullptr;
     std::unique_ptr<ScriptedDeviceMgr> m_pMgr;
     std::unique_ptr<QTemporaryDir> m_pSaveDir;
 };
@@ -157,6 +160,7 @@ void TestSnapshotRecording::initTestCase()
 void TestSnapshotRecording::init()
 {
     m_pSettings = std::make_unique<ScopedSettings>();
+    m_pStore = m_pSettings->Settings();
     m_pSaveDir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_pSaveDir->isValid());
     SetSetting("SavePath", SaveDir());
@@ -167,16 +171,12 @@ void TestSnapshotRecording::init()
         return pCamera;
     });
     m_pMgr->AddDevice("Cam");
-    g_pDeviceMgr = m_pMgr.get();
-    g_bRecording = false;
-    g_nRotateAngle = 0;
+    m_pDeviceMgr = m_pMgr.get();
 }
 
 void TestSnapshotRecording::cleanup()
 {
-    g_pDeviceMgr = nullptr;
-    g_bRecording = false;
-    g_nRotateAngle = 0;
+    m_pDeviceMgr = nullptr;
     m_pMgr.reset();
     m_pSettings.reset();
     m_pSaveDir.reset();
@@ -184,19 +184,19 @@ void TestSnapshotRecording::cleanup()
 
 std::unique_ptr<VideoView> TestSnapshotRecording::NewView()
 {
-    auto view = std::make_unique<VideoView>();
+    auto view = std::make_unique<VideoView>(m_pStore, m_pDeviceMgr);
     view->resize(640, 480);
     return view;
 }
 
 void TestSnapshotRecording::SetSetting(const char* pszKey, const QVariant& value)
 {
-    g_pSettings->beginGroup(QStringLiteral("Setting"));
+    m_pStore->beginGroup(QStringLiteral("Setting"));
     if (value.isValid())
-        g_pSettings->setValue(QLatin1String(pszKey), value);
+        m_pStore->setValue(QLatin1String(pszKey), value);
     else
-        g_pSettings->remove(QLatin1String(pszKey));
-    g_pSettings->endGroup();
+        m_pStore->remove(QLatin1String(pszKey));
+    m_pStore->endGroup();
 }
 
 void TestSnapshotRecording::snapshotSizes_data()
@@ -291,10 +291,10 @@ void TestSnapshotRecording::recordingsKeepThePictureShape()
     view->GetRenderWidget()->grab();
     MessageBoxCatcher warnings;
     view->OnSetControlHappend(1);
-    QVERIFY2(g_bRecording, qPrintable(warnings.Texts().join(' ')));
+    QVERIFY2(view->IsRecording(), qPrintable(warnings.Texts().join(' ')));
     QTest::qWait(300);
     view->OnSetControlHappend(1);
-    QVERIFY(!g_bRecording);
+    QVERIFY(!view->IsRecording());
 
     const QStringList files = FilesIn(SaveDir() + QStringLiteral("/Record"));
     QCOMPARE(files.size(), 1);
@@ -324,14 +324,14 @@ void TestSnapshotRecording::pictureTurnedDuringARecordingKeepsItsShape()
     view->GetRenderWidget()->grab();
     MessageBoxCatcher warnings;
     view->OnSetControlHappend(1);
-    QVERIFY2(g_bRecording, qPrintable(warnings.Texts().join(' ')));
+    QVERIFY2(view->IsRecording(), qPrintable(warnings.Texts().join(' ')));
     QTest::qWait(300);
     view->OnOneControlHappend(10); // turned: 240x320
     view->OnReadFrame();
     view->GetRenderWidget()->grab();
     QTest::qWait(400);
     view->OnSetControlHappend(1);
-    QVERIFY(!g_bRecording);
+    QVERIFY(!view->IsRecording());
 
     const QStringList files = FilesIn(SaveDir() + QStringLiteral("/Record"));
     QCOMPARE(files.size(), 1);
@@ -517,7 +517,7 @@ void TestSnapshotRecording::recordingThatCannotStartWarnsAndStaysIdle_data()
 }
 
 // The user is told why, no file is left, the view stays idle (a second press
-// tries to start again rather than "stopping") and g_bRecording stays false.
+// tries to start again rather than "stopping") and no recording runs.
 void TestSnapshotRecording::recordingThatCannotStartWarnsAndStaysIdle()
 {
     QFETCH(QString, failure);
@@ -534,7 +534,7 @@ void TestSnapshotRecording::recordingThatCannotStartWarnsAndStaysIdle()
     if (failure == QLatin1String("noframe"))
         SetSetting("RecordResolution", 2);
     if (failure == QLatin1String("nocamera"))
-        g_pDeviceMgr = nullptr;
+        m_pDeviceMgr = nullptr;
 
     auto view = NewView();
     if (failure == QLatin1String("nocamera")) {
@@ -552,7 +552,7 @@ void TestSnapshotRecording::recordingThatCannotStartWarnsAndStaysIdle()
         QCOMPARE(warnings.Count(), press);
         QCOMPARE(warnings.Titles().last(), QStringLiteral("提示"));
         QCOMPARE(warnings.Texts().last(), warning);
-        QVERIFY(!g_bRecording);
+        QVERIFY(!view->IsRecording());
     }
     QVERIFY(FilesIn(SaveDir() + QStringLiteral("/Record")).isEmpty());
 }
@@ -587,14 +587,14 @@ void TestSnapshotRecording::recordsWhatIsShownWithSound()
     QTRY_VERIFY(!view->GetRender()->GetOutputPixmap()->isNull()); // painted
     MessageBoxCatcher warnings;
     view->OnSetControlHappend(1);
-    QVERIFY2(g_bRecording, qPrintable(warnings.Texts().join(' ')));
+    QVERIFY2(view->IsRecording(), qPrintable(warnings.Texts().join(' ')));
     QCOMPARE(warnings.Count(), 0);
     QTest::qWait(1500);
     if (stopByClosing)
         view.reset();
     else
         view->OnSetControlHappend(1);
-    QVERIFY(!g_bRecording);
+    QVERIFY(!view || !view->IsRecording());
 
     const QStringList files = FilesIn(SaveDir() + QStringLiteral("/Record"));
     QCOMPARE(files.size(), 1);
@@ -628,10 +628,10 @@ void TestSnapshotRecording::recordingsInOneSecondKeepEveryFile()
     view->GetRenderWidget()->grab();
     for (int i = 0; i < 3; ++i) {
         view->OnSetControlHappend(1);
-        QVERIFY(g_bRecording);
+        QVERIFY(view->IsRecording());
         QTest::qWait(100);
         view->OnSetControlHappend(1);
-        QVERIFY(!g_bRecording);
+        QVERIFY(!view->IsRecording());
     }
     const QStringList files = FilesIn(SaveDir() + QStringLiteral("/Record"));
     QCOMPARE(files.size(), 3);
@@ -681,11 +681,11 @@ void TestSnapshotRecording::soundStaysInStepWithThePictures()
         pCamera->SetFrame(k >= kMarkAt ? bright : dark, llDue);
         if (k == kStartAt) {
             view->OnSetControlHappend(1);
-            QVERIFY(g_bRecording);
+            QVERIFY(view->IsRecording());
         }
     }
     view->OnSetControlHappend(1);
-    QVERIFY(!g_bRecording);
+    QVERIFY(!view->IsRecording());
     QCOMPARE(warnings.Count(), 0);
     QVERIFY(llClickUs > 0);
 
@@ -770,7 +770,7 @@ void TestSnapshotRecording::recordingThatCannotWriteStopsAndSaysWhy()
                 t.start();
             newPicture();
             QTest::qWait(40);
-            if (!g_bRecording)
+            if (!view->IsRecording())
                 return;
         }
     };
@@ -779,7 +779,7 @@ void TestSnapshotRecording::recordingThatCannotWriteStopsAndSaysWhy()
     // An earlier recording in the same folder.
     MessageBoxCatcher warnings;
     view->OnSetControlHappend(1);
-    QVERIFY(g_bRecording);
+    QVERIFY(view->IsRecording());
     runFor(600);
     view->OnSetControlHappend(1);
     QCOMPARE(warnings.Count(), 0);
@@ -801,7 +801,7 @@ void TestSnapshotRecording::recordingThatCannotWriteStopsAndSaysWhy()
 
     view->OnSetControlHappend(1);
     if (failure == QLatin1String("fills") || failure == QLatin1String("removed")) {
-        QVERIFY(g_bRecording);
+        QVERIFY(view->IsRecording());
         if (failure == QLatin1String("removed")) {
             runFor(300);
             QVERIFY(QDir(folder).removeRecursively());
@@ -809,7 +809,7 @@ void TestSnapshotRecording::recordingThatCannotWriteStopsAndSaysWhy()
         runFor(20000); // until the recording stops by itself
         QTRY_VERIFY_WITH_TIMEOUT(warnings.Count() == 1, 5000);
     }
-    QVERIFY(!g_bRecording);
+    QVERIFY(!view->IsRecording());
     QCOMPARE(warnings.Count(), 1);
     QVERIFY2(warnings.Texts().last().contains(reason), qPrintable(warnings.Texts().last()));
 
@@ -871,7 +871,7 @@ void TestSnapshotRecording::killedProgramKeepsItsRecording()
     connect(&quitSignals, &QuitSignals::QuitRequested, qApp, &QCoreApplication::quit);
     MessageBoxCatcher warnings;
     view->OnSetControlHappend(1);
-    QVERIFY2(g_bRecording, qPrintable(warnings.Texts().join(' ')));
+    QVERIFY2(view->IsRecording(), qPrintable(warnings.Texts().join(' ')));
     const QString folder = SaveDir() + QStringLiteral("/Record/");
     QByteArray cutCopy;
     QTimer::singleShot(2600, [&] {
@@ -888,7 +888,6 @@ void TestSnapshotRecording::killedProgramKeepsItsRecording()
     QCOMPARE(received.count(), 1);
     QCOMPARE(received.first().first().toInt(), signal);
     view.reset(); // what the program does once its event loop has ended
-    QVERIFY(!g_bRecording);
     QCOMPARE(warnings.Count(), 0);
 
     const QStringList files = FilesIn(folder);
@@ -930,7 +929,7 @@ void TestSnapshotRecording::installedProgramRecordsIntoTheVideosFolder()
     view->GetRenderWidget()->grab();
     MessageBoxCatcher warnings;
     view->OnSetControlHappend(1);
-    QVERIFY(g_bRecording);
+    QVERIFY(view->IsRecording());
     QTest::qWait(100);
     view->OnSetControlHappend(1);
     QCOMPARE(warnings.Count(), 0);

@@ -8,7 +8,6 @@
 #include "app/Stagora.h"
 #include "sources/CaptureClock.h"
 #include "sources/DeviceMgr.h"
-#include "sources/Globals.h"
 #include "sources/uvc/UvcDeviceList.h"
 #include "support/FakeV4l2Io.h"
 #include "support/JpegSamples.h"
@@ -173,27 +172,18 @@ void TestSoundSync::soundInStepInEveryRecording()
     ScopedSettings settings;
     QTemporaryDir saveDir;
     QVERIFY(saveDir.isValid());
-    g_pSettings->beginGroup(QStringLiteral("Setting"));
-    g_pSettings->setValue(QStringLiteral("SavePath"), saveDir.path());
-    g_pSettings->setValue(QStringLiteral("FPS"), 2); // 20 pictures a second
-    g_pSettings->setValue(QStringLiteral("RecordResolution"), recordResolution);
-    g_pSettings->endGroup();
+    settings.Settings()->beginGroup(QStringLiteral("Setting"));
+    settings.Settings()->setValue(QStringLiteral("SavePath"), saveDir.path());
+    settings.Settings()->setValue(QStringLiteral("FPS"), 2); // 20 pictures a second
+    settings.Settings()->setValue(QStringLiteral("RecordResolution"), recordResolution);
+    settings.Settings()->endGroup();
 
     FakeV4l2Io io;
     io.m_vecNodes = {{"/dev/video0", "Camera", V4L2_CAP_VIDEO_CAPTURE | V4L2_CAP_STREAMING, true}};
     io.m_vecSizes = {{uint32_t(camera.width()), uint32_t(camera.height()), {{1, kCameraFps}}}};
     DeviceMgr mgr(UvcDeviceList::V4l2Backend(io), false);
-    g_pDeviceMgr = &mgr;
-    struct Reset
-    {
-        ~Reset()
-        {
-            g_pDeviceMgr = nullptr;
-            g_bRecording = false;
-        }
-    } reset;
 
-    Stagora window;
+    Stagora window(settings.Settings(), &mgr);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     VideoView* pView = window.GetVideoView();
@@ -216,7 +206,7 @@ void TestSoundSync::soundInStepInEveryRecording()
     MessageBoxCatcher warnings;
     for (int r = 0; r < gapsMs.size(); ++r) {
         pView->OnSetControlHappend(1);
-        QVERIFY2(g_bRecording, qPrintable(warnings.Texts().join(' ')));
+        QVERIFY2(pView->IsRecording(), qPrintable(warnings.Texts().join(' ')));
         int64_t llNext = CaptureClock::NowUs() + 300000;
         for (int nGap : gapsMs[r]) {
             llNext += int64_t(nGap) * 1000;
@@ -227,7 +217,7 @@ void TestSoundSync::soundInStepInEveryRecording()
         }
         QTest::qWait(500);
         pView->OnSetControlHappend(1);
-        QVERIFY(!g_bRecording);
+        QVERIFY(!pView->IsRecording());
         QTest::qWait(200);
     }
     QCOMPARE(warnings.Count(), 0);

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Stagora developers
-#include "sources/Globals.h"
 #include "app/StagoraResources.h"
 #include "panels/OptionPanel.h"
 #include "panels/RemarkView.h"
 #include "panels/ToolView.h"
 #include "support/ButtonPicture.h"
 #include "support/ScopedSettings.h"
+#include "sources/IDeviceMgr.h"
 
 #include <QColorDialog>
 #include <QLabel>
@@ -66,6 +66,9 @@ class TestToolBox : public QObject
 
 private:
     std::unique_ptr<ScopedSettings> m_pSettings;
+    // What the objects under test are given.
+    QSettings* m_pStore = nullptr;
+    IDeviceMgr* m_pDeviceMgr = nullptr;
 
     template <typename T>
     static QPushButton* Button(T* pPanel, const char* szName)
@@ -153,6 +156,7 @@ private slots:
     void init()
     {
         m_pSettings = std::make_unique<ScopedSettings>();
+    m_pStore = m_pSettings->Settings();
     }
 
     void cleanup()
@@ -333,7 +337,7 @@ private slots:
             Store("Text", "Weight", weight);
         if (color.isValid())
             Store("Text", "Color", color);
-        OptionPanel panel;
+        OptionPanel panel(m_pStore);
         QCOMPARE(panel.GetSizeIndex(), size);
         QCOMPARE(panel.GetColor(), QRgb(rgb));
         QVERIFY(SelectedSizes(&panel).isEmpty());
@@ -359,7 +363,7 @@ private slots:
         QFETCH(int, operation);
         QFETCH(QString, group);
         QFETCH(QString, sizeKey);
-        OptionPanel panel;
+        OptionPanel panel(m_pStore);
         PenSpy spy(&panel);
 
         // Nothing stored: size index 1 and opaque black, shown as "sizeWidth2" and "more".
@@ -391,7 +395,7 @@ private slots:
     void operationsWithoutPenChangeNothing()
     {
         QFETCH(int, operation);
-        OptionPanel panel;
+        OptionPanel panel(m_pStore);
         panel.OnPenTypeChanged(1);
         PenSpy spy(&panel);
         panel.OnPenTypeChanged(operation);
@@ -403,7 +407,7 @@ private slots:
     void storedSizeOutOfRangeIsReportedButNotShown()
     {
         Store("Arrow", "Width", 7);
-        OptionPanel panel;
+        OptionPanel panel(m_pStore);
         PenSpy spy(&panel);
         panel.OnPenTypeChanged(2); // doodle: nothing stored, shows sizeWidth2
         panel.OnPenTypeChanged(3);
@@ -417,7 +421,7 @@ private slots:
         // a first tool with exactly that pen must still show it.
         Store("Text", "Weight", 0);
         Store("Text", "Color", 0xFF0000FFu);
-        OptionPanel panel;
+        OptionPanel panel(m_pStore);
         panel.OnPenTypeChanged(8);
         QCOMPARE(SelectedSizes(&panel), QStringList{ "sizeWidth1" });
         QCOMPARE(SelectedColors(&panel), QStringList{ "blueButton" });
@@ -425,7 +429,7 @@ private slots:
 
     void sizeButtonsReportIndexWithCurrentColour()
     {
-        OptionPanel panel;
+        OptionPanel panel(m_pStore);
         panel.OnPenTypeChanged(1); // size 1, black
         PenSpy spy(&panel);
         for (int i : { 2, 0, 3, 3 }) {
@@ -450,7 +454,7 @@ private slots:
     {
         QFETCH(int, index);
         QFETCH(QColor, colour);
-        OptionPanel panel;
+        OptionPanel panel(m_pStore);
         panel.OnPenTypeChanged(5); // size 1, black shown as "more"
         PenSpy spy(&panel);
         QTest::mouseClick(Button(&panel, kColorButtons[index]), Qt::LeftButton);
@@ -472,7 +476,7 @@ private slots:
     {
         QFETCH(QColor, answer);
         QFETCH(QString, selected);
-        OptionPanel panel;
+        OptionPanel panel(m_pStore);
         panel.OnPenTypeChanged(1);
         QTest::mouseClick(Button(&panel, "redButton"), Qt::LeftButton);
         PenSpy spy(&panel);
@@ -485,7 +489,7 @@ private slots:
 
     void cancelledColourDialogKeepsTheColour()
     {
-        OptionPanel panel;
+        OptionPanel panel(m_pStore);
         panel.OnPenTypeChanged(1);
         QTest::mouseClick(Button(&panel, "redButton"), Qt::LeftButton);
         PenSpy spy(&panel);
@@ -498,7 +502,7 @@ private slots:
 
     void penPanelForm()
     {
-        OptionPanel panel;
+        OptionPanel panel(m_pStore);
         QCOMPARE(panel.minimumSize(), QSize(184, 174));
         QCOMPARE(panel.maximumSize(), QSize(184, 174));
         for (int i = 0; i < 4; ++i) {
@@ -521,7 +525,7 @@ private slots:
 
     void toolBoxPlacesItsParts()
     {
-        ToolView view;
+        ToolView view(m_pStore);
         QCOMPARE(view.GetContentHeight(), 586);
         QCOMPARE(view.minimumWidth(), 200);
         QCOMPARE(view.maximumWidth(), 200);

@@ -107,7 +107,7 @@ private slots:
 
     void builtInTextsAreChinese()
     {
-        Stagora window;
+        Stagora window(nullptr, nullptr);
         const QStringList lst = Texts(&window);
         QVERIFY(lst.filter(QStringLiteral("lineButton: ")).first().endsWith(QString::fromUtf8("直线")));
         QVERIFY(lst.filter(QStringLiteral("remarkGroup: ")).first().endsWith(QString::fromUtf8("工具箱")));
@@ -116,9 +116,9 @@ private slots:
     void everyTextHasAnEnglishTranslation()
     {
         Install();
-        Stagora window;
+        Stagora window(nullptr, nullptr);
         AboutDlg about;
-        SettingDlg settings;
+        SettingDlg settings(nullptr, nullptr);
         const QStringList lst = Texts(&window) + Texts(&about) + Texts(&settings);
         QVERIFY(lst.size() > 40);
         for (const QString& strText : lst)
@@ -152,9 +152,9 @@ private slots:
         QFETCH(bool, english);
         if (english)
             Install();
-        Stagora window;
+        Stagora window(nullptr, nullptr);
         AboutDlg about;
-        SettingDlg settings;
+        SettingDlg settings(nullptr, nullptr);
         const QStringList lstClipped = Clipped(&window) + Clipped(&about) + Clipped(&settings);
         QVERIFY2(lstClipped.isEmpty(), qPrintable(lstClipped.join(QLatin1String("; "))));
     }

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Stagora developers
 #include "sources/CameraErrorText.h"
-#include "sources/Globals.h"
 #include "sources/DeviceMgr.h"
 #include "sources/ICamera.h"
 #include "sources/uvc/ICaptureDevice.h"
@@ -207,10 +206,8 @@ void TestUsbPhone::viewerShowsPhonePictures()
 {
     ScopedSettings settings;
     DeviceMgr mgr(NoUsbCameras(), false, LoopbackPhones);
-    g_pDeviceMgr = &mgr;
-    g_baDeviceOverride = "[USB Device]";
     {
-        VideoView view;
+        VideoView view(settings.Settings(), &mgr, "[USB Device]");
         view.resize(800, 600);
         view.show();
         QVERIFY(view.GetCamera());
@@ -223,8 +220,6 @@ void TestUsbPhone::viewerShowsPhonePictures()
         // The simulator's picture moves, and the view keeps up with it.
         QTRY_VERIFY_WITH_TIMEOUT(output() != first, 10000);
     }
-    g_baDeviceOverride.clear();
-    g_pDeviceMgr = nullptr;
 }
 
 void TestUsbPhone::grabWritesPhonePicture()
@@ -268,10 +263,8 @@ void TestUsbPhone::pictureReturnsAfterUnplugAndReplug()
     QFETCH(bool, serviceFirst);
     ScopedSettings settings;
     DeviceMgr mgr(NoUsbCameras(), false, LoopbackPhones);
-    g_pDeviceMgr = &mgr;
-    g_baDeviceOverride = "[USB Device]";
     {
-        VideoView view;
+        VideoView view(settings.Settings(), &mgr, "[USB Device]");
         view.resize(800, 600);
         view.show();
         QVERIFY(view.GetCamera());
@@ -302,8 +295,6 @@ void TestUsbPhone::pictureReturnsAfterUnplugAndReplug()
         QTRY_VERIFY_WITH_TIMEOUT(output() != last, 15000);
         QVERIFY(LooksLikeSimulatorPicture(output().scaled(640, 480)));
     }
-    g_baDeviceOverride.clear();
-    g_pDeviceMgr = nullptr;
 }
 
 // The phone is listed, but nothing answers on the port relayed to its command

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Stagora developers
 #include "sources/CameraErrorText.h"
-#include "sources/Globals.h"
 #include "support/ModalAnswer.h"
 #include "support/PixelProbe.h"
 #include "support/ScopedSettings.h"
+#include "sources/IDeviceMgr.h"
 #include "support/ScriptedCamera.h"
 #include "support/ScriptedDeviceMgr.h"
 #include "view/IVideoRender.h"
@@ -85,34 +85,38 @@ private:
     ScriptedCamera* Camera() const { return m_pMgr->LastCamera(); }
 
     std::unique_ptr<ScopedSettings> m_pSettings;
+    // What the objects under test are given.
+    QSettings* m_pStore = nullptr;
+    IDeviceMgr* m_pDeviceMgr = nullptr;
+    QByteArray m_baOverride; // --device
     std::unique_ptr<ScriptedDeviceMgr> m_pMgr;
 };
 
 void TestVideoView::init()
 {
     m_pSettings = std::make_unique<ScopedSettings>();
+    m_pStore = m_pSettings->Settings();
     m_pMgr = std::make_unique<ScriptedDeviceMgr>();
     m_pMgr->SetFactory([this](unsigned int nIndex) {
         auto* pCamera = new ScriptedCamera(QString::fromUtf8(m_pMgr->GetName(nIndex)));
         pCamera->SetFrame(64, 48, qRgb(10, 20, 30));
         return pCamera;
     });
-    g_pDeviceMgr = m_pMgr.get();
-    g_nRotateAngle = 0;
-    g_baDeviceOverride.clear();
+    m_pDeviceMgr = m_pMgr.get();
+    m_baOverride.clear();
 }
 
 void TestVideoView::cleanup()
 {
-    g_pDeviceMgr = nullptr;
-    g_baDeviceOverride.clear();
+    m_pDeviceMgr = nullptr;
+    m_baOverride.clear();
     m_pMgr.reset();
     m_pSettings.reset();
 }
 
 std::unique_ptr<VideoView> TestVideoView::NewView()
 {
-    return std::make_unique<VideoView>();
+    return std::make_unique<VideoView>(m_pStore, m_pDeviceMgr, m_baOverride);
 }
 
 void TestVideoView::startupCamera_data()
@@ -156,11 +160,11 @@ void TestVideoView::startupCamera()
     for (const QByteArray& name : devices)
         m_pMgr->AddDevice(name, opens);
     if (stored.isValid()) {
-        g_pSettings->beginGroup("Setting");
-        g_pSettings->setValue("Device", stored);
-        g_pSettings->endGroup();
+        m_pStore->beginGroup("Setting");
+        m_pStore->setValue("Device", stored);
+        m_pStore->endGroup();
     }
-    g_baDeviceOverride = override;
+    m_baOverride = override;
 
     auto view = NewView();
     QCOMPARE(m_pMgr->FindCalls(), QVector<QByteArray>{findName});
@@ -177,14 +181,14 @@ void TestVideoView::startupCamera()
     QCOMPARE(view->GetFrameTimer()->interval(), 50);
     QVERIFY(view->GetFrameTimer()->isActive());
     // The stored name is left alone.
-    g_pSettings->beginGroup("Setting");
-    QCOMPARE(g_pSettings->value("Device"), stored);
-    g_pSettings->endGroup();
+    m_pStore->beginGroup("Setting");
+    QCOMPARE(m_pStore->value("Device"), stored);
+    m_pStore->endGroup();
 }
 
 void TestVideoView::noDeviceManager()
 {
-    g_pDeviceMgr = nullptr;
+    m_pDeviceMgr = nullptr;
     auto view = NewView();
     QVERIFY(!view->GetCamera());
     view->OnReadFrame();
@@ -278,21 +282,23 @@ void TestVideoView::controlDispatch()
     ScriptedCamera* pCamera = Camera();
     // The camera does everything itself: no software effect may start.
     pCamera->SetAllSupported(true);
+    QSignalSpy rotations(view.get(), &VideoView::RotationChanged);
     view->OnOneControlHappend(code);
     QCOMPARE(pCamera->Commands(), expected);
     QCOMPARE(view->GetRotateAngle(), 0);
     QVERIFY(!view->IsMirror() && !view->IsMosaic() && !view->IsFrozen());
-    QCOMPARE(g_nRotateAngle, 0);
+    QVERIFY(rotations.isEmpty());
 }
 
 void TestVideoView::codesWithoutCamera()
 {
     auto view = NewView();
     QVERIFY(!view->GetCamera());
+    QSignalSpy rotations(view.get(), &VideoView::RotationChanged);
     for (int code = -1; code <= 20; ++code)
         view->OnOneControlHappend(code);
     QCOMPARE(view->GetRotateAngle(), 0);
-    QCOMPARE(g_nRotateAngle, 0);
+    QVERIFY(rotations.isEmpty());
     QCOMPARE(view->GetRenderWidget()->GetRotation(), 0);
     QVERIFY(!view->IsMirror() && !view->IsMosaic() && !view->IsFrozen());
     QVERIFY(!view->GetRenderWidget()->IsMirrored());
@@ -303,10 +309,11 @@ void TestVideoView::softwareRotation()
     m_pMgr->AddDevice("Cam");
     auto view = NewView();
     view->OnReadFrame();
+    QSignalSpy rotations(view.get(), &VideoView::RotationChanged);
     for (int expected : {90, 180, 270, 0, 90}) {
         view->OnOneControlHappend(10);
         QCOMPARE(view->GetRotateAngle(), expected);
-        QCOMPARE(g_nRotateAngle, expected);
+        QCOMPARE(rotations.takeFirst().at(0).toInt(), expected);
         QCOMPARE(view->GetRenderWidget()->GetRotation(), expected);
     }
     // The picture is turned: the 64 x 48 frame is shown as 48 x 64.
@@ -445,10 +452,10 @@ void TestVideoView::settingCodesOutOfRange()
 void TestVideoView::remarkOperation()
 {
     auto view = NewView();
-    g_pSettings->beginGroup("Text");
-    g_pSettings->setValue("Weight", 2);
-    g_pSettings->setValue("Color", 0x4000ff00u);
-    g_pSettings->endGroup();
+    m_pStore->beginGroup("Text");
+    m_pStore->setValue("Weight", 2);
+    m_pStore->setValue("Color", 0x4000ff00u);
+    m_pStore->endGroup();
     view->OnRemarkOperationChanged(5);
     QCOMPARE(view->GetRemarkOperation(), 5);
     QCOMPARE(view->GetRender()->GetRemarkType(), 5);
@@ -459,9 +466,9 @@ void TestVideoView::remarkOperation()
     // Read back opaque whatever the stored alpha.
     QCOMPARE(pBox->palette().color(QPalette::Active, QPalette::Text), QColor(0, 255, 0));
     // Nothing is written by choosing a tool.
-    g_pSettings->beginGroup("Rectangle");
-    QVERIFY(g_pSettings->childKeys().isEmpty());
-    g_pSettings->endGroup();
+    m_pStore->beginGroup("Rectangle");
+    QVERIFY(m_pStore->childKeys().isEmpty());
+    m_pStore->endGroup();
 }
 
 void TestVideoView::clearAllKeepsTool()
@@ -478,9 +485,9 @@ void TestVideoView::repeatedOperationDoesNothing()
     auto view = NewView();
     view->OnRemarkOperationChanged(8);
     QCOMPARE(view->GetRenderWidget()->GetTextEdit()->font().pointSize(), 18);
-    g_pSettings->beginGroup("Text");
-    g_pSettings->setValue("Weight", 3);
-    g_pSettings->endGroup();
+    m_pStore->beginGroup("Text");
+    m_pStore->setValue("Weight", 3);
+    m_pStore->endGroup();
     view->OnRemarkOperationChanged(8);
     QCOMPARE(view->GetRenderWidget()->GetTextEdit()->font().pointSize(), 18);
 }
@@ -491,13 +498,13 @@ void TestVideoView::optionSettingForShape()
     view->OnRemarkOperationChanged(3);
     QColor crColor(0x12, 0x34, 0x56, 0x78);
     view->OptionSettingChanged(2, crColor);
-    g_pSettings->beginGroup("Arrow");
-    QCOMPARE(g_pSettings->value("Width").toInt(), 2);
-    QCOMPARE(g_pSettings->value("Color").toUInt(), 0x78123456u);
-    g_pSettings->endGroup();
-    g_pSettings->beginGroup("Text");
-    QVERIFY(g_pSettings->childKeys().isEmpty());
-    g_pSettings->endGroup();
+    m_pStore->beginGroup("Arrow");
+    QCOMPARE(m_pStore->value("Width").toInt(), 2);
+    QCOMPARE(m_pStore->value("Color").toUInt(), 0x78123456u);
+    m_pStore->endGroup();
+    m_pStore->beginGroup("Text");
+    QVERIFY(m_pStore->childKeys().isEmpty());
+    m_pStore->endGroup();
     // The text box keeps its font.
     QCOMPARE(view->GetRenderWidget()->GetTextEdit()->font().pointSize(), QTextEdit().font().pointSize());
 }
@@ -519,10 +526,10 @@ void TestVideoView::optionSettingForText()
     view->OnRemarkOperationChanged(operation);
     QColor crColor(200, 100, 50);
     view->OptionSettingChanged(1, crColor);
-    g_pSettings->beginGroup("Text");
-    QCOMPARE(g_pSettings->value("Weight").toInt(), 1);
-    QCOMPARE(g_pSettings->value("Color").toUInt(), 0xffc86432u);
-    g_pSettings->endGroup();
+    m_pStore->beginGroup("Text");
+    QCOMPARE(m_pStore->value("Weight").toInt(), 1);
+    QCOMPARE(m_pStore->value("Color").toUInt(), 0xffc86432u);
+    m_pStore->endGroup();
     QTextEdit* pBox = view->GetRenderWidget()->GetTextEdit();
     QCOMPARE(pBox->font().pointSize(), 26);
     QCOMPARE(pBox->palette().color(QPalette::Inactive, QPalette::Text), crColor);
@@ -574,11 +581,11 @@ void TestVideoView::penReachesLayer()
     QFETCH(QVariant, storedWidth);
     QFETCH(int, width);
     m_pMgr->AddDevice("Cam");
-    g_pSettings->beginGroup("Line");
+    m_pStore->beginGroup("Line");
     if (storedWidth.isValid())
-        g_pSettings->setValue("Width", storedWidth);
-    g_pSettings->setValue("Color", 0x00ff0000u); // alpha 0: still drawn opaque
-    g_pSettings->endGroup();
+        m_pStore->setValue("Width", storedWidth);
+    m_pStore->setValue("Color", 0x00ff0000u); // alpha 0: still drawn opaque
+    m_pStore->endGroup();
     auto view = NewView();
     Camera()->SetFrame(200, 100, qRgb(255, 255, 255));
     view->OnReadFrame();
@@ -604,10 +611,10 @@ void TestVideoView::penReachesLayer()
 void TestVideoView::textCommittedInColour()
 {
     m_pMgr->AddDevice("Cam");
-    g_pSettings->beginGroup("Text");
-    g_pSettings->setValue("Weight", 3);
-    g_pSettings->setValue("Color", 0x0000ff00u);
-    g_pSettings->endGroup();
+    m_pStore->beginGroup("Text");
+    m_pStore->setValue("Weight", 3);
+    m_pStore->setValue("Color", 0x0000ff00u);
+    m_pStore->endGroup();
     auto view = NewView();
     Camera()->SetFrame(400, 300, qRgb(255, 255, 255));
     view->show();
@@ -664,12 +671,12 @@ void TestVideoView::sizeIndexClamped()
     QCOMPARE(VideoView::TextSize(index), textSize);
 
     // A hand-edited config.ini reaches the text box clamped.
-    g_pSettings->beginGroup("Text");
-    g_pSettings->setValue("Weight", index);
-    g_pSettings->endGroup();
-    g_pSettings->beginGroup("Line");
-    g_pSettings->setValue("Width", index);
-    g_pSettings->endGroup();
+    m_pStore->beginGroup("Text");
+    m_pStore->setValue("Weight", index);
+    m_pStore->endGroup();
+    m_pStore->beginGroup("Line");
+    m_pStore->setValue("Width", index);
+    m_pStore->endGroup();
     auto view = NewView();
     view->OnRemarkOperationChanged(1);
     view->OnRemarkOperationChanged(8);
@@ -738,9 +745,9 @@ void TestVideoView::cameraSwitch()
     m_pMgr->AddDevice("Cam A", firstOpens);
     m_pMgr->AddDevice("Cam B", secondOpens);
     // The stored camera is the first: only it is tried at start-up.
-    g_pSettings->beginGroup("Setting");
-    g_pSettings->setValue("Device", "Cam A");
-    g_pSettings->endGroup();
+    m_pStore->beginGroup("Setting");
+    m_pStore->setValue("Device", "Cam A");
+    m_pStore->endGroup();
     auto view = NewView();
     ScriptedCamera* pFirst = Camera();
     QCOMPARE(pFirst != nullptr, firstOpens);
@@ -812,9 +819,9 @@ void TestVideoView::cameraLossShownAndUndone()
     QFETCH(bool, event);
     m_pMgr->AddDevice("Cam A");
     m_pMgr->AddDevice("Cam B");
-    g_pSettings->beginGroup("Setting");
-    g_pSettings->setValue("Device", "Cam B");
-    g_pSettings->endGroup();
+    m_pStore->beginGroup("Setting");
+    m_pStore->setValue("Device", "Cam B");
+    m_pStore->endGroup();
     auto view = NewView();
     view->resize(800, 600);
     view->show();
@@ -831,7 +838,7 @@ void TestVideoView::cameraLossShownAndUndone()
     QTRY_VERIFY(pLost->IsReleased());
     QCOMPARE(pLost->ProtocolErrors(), 0);
     QVERIFY(!view->GetCamera());
-    QCOMPARE(view->GetMessage(), QString::fromUtf8("摄像头已断开"));
+    QCOMPARE(view->GetMessage(), CameraErrorText::Disconnected());
     auto* pLabel = view->findChild<QLabel*>("cameraMessage");
     QVERIFY(pLabel && pLabel->isVisible());
     QVERIFY(view->rect().contains(pLabel->geometry()));
@@ -846,7 +853,7 @@ void TestVideoView::cameraLossShownAndUndone()
     view->OnDevicesChanged();
     QTest::qWait(VideoView::kReopenIntervalMs + 200);
     QCOMPARE(m_pMgr->CreateCalls().size(), nCreates);
-    QCOMPARE(view->GetMessage(), QString::fromUtf8("摄像头已断开"));
+    QCOMPARE(view->GetMessage(), CameraErrorText::Disconnected());
 
     // Plugged in again, and listed elsewhere: the same name is opened.
     m_pMgr->AddDevice("Cam C");

@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: 2026 The Stagora developers
 #include "view/AppLocations.h"
 
+#include "sources/ProgramFolder.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -11,8 +13,6 @@
 
 namespace {
 
-// Beside <prefix>/bin: where an installed program's data lies.
-constexpr const char* kDataFolderFromProgram = "/../" STAGORA_DATA_DIR;
 constexpr const char* kConfigFileName = "config.ini";
 constexpr const char* kUserFolderName = "Stagora";
 
@@ -50,7 +50,8 @@ void AppLocations::SetProgramFolder(const QString& strFolder)
 
 QString AppLocations::DataFolder() const
 {
-    const QString strFolder = QDir::cleanPath(m_strProgramFolder + QLatin1String(kDataFolderFromProgram));
+    const QString strFolder = QString::fromStdString(
+        ProgramFolder::Installed(m_strProgramFolder.toStdString(), STAGORA_DATA_DIR));
     return QFileInfo(strFolder).isDir() ? strFolder : QString();
 }
 

@@ -4,16 +4,16 @@
 
 #include "sources/CameraErrorText.h"
 #include "sources/DeviceWatcher.h"
-#include "sources/Globals.h"
 #include "sources/ICamera.h"
 #include "sources/IDeviceMgr.h"
 #include "view/PictureSizeChoice.h"
 
 #include <QTimer>
 
-CameraSession::CameraSession(IDeviceMgr* pDeviceMgr, QObject* parent)
+CameraSession::CameraSession(IDeviceMgr* pDeviceMgr, QSettings* pSettings, QObject* parent)
     : QObject(parent)
     , m_pDeviceMgr(pDeviceMgr)
+    , m_pSettings(pSettings)
     , m_pDeviceWatcher(new DeviceWatcher(QStringLiteral("/dev"), this))
     , m_pReopenTimer(new QTimer(this))
 {
@@ -89,7 +89,7 @@ ICamera* CameraSession::Create(unsigned int nIndex)
 {
     // The picture size chosen for this camera in the settings dialog.
     const char* pszName = m_pDeviceMgr->GetName(nIndex);
-    const int nFormat = pszName ? PictureSizeChoice::IndexFor(g_pSettings, QString::fromUtf8(pszName),
+    const int nFormat = pszName ? PictureSizeChoice::IndexFor(m_pSettings, QString::fromUtf8(pszName),
                                                               m_pDeviceMgr->GetFormats(nIndex))
                                 : 0;
     return m_pDeviceMgr->CreateCamera(nIndex, nFormat);

@@ -13,6 +13,7 @@
 class DeviceWatcher;
 class ICamera;
 class IDeviceMgr;
+class QSettings;
 class QTimer;
 
 // The view's camera: opens the camera the user chose (or the first one that
@@ -26,8 +27,9 @@ public:
     // How often the session looks for its lost camera in the device list.
     static constexpr int kReopenIntervalMs = 1000;
 
-    // pDeviceMgr lists and opens the cameras; null: there are none.
-    explicit CameraSession(IDeviceMgr* pDeviceMgr, QObject* parent = nullptr);
+    // pDeviceMgr lists and opens the cameras (null: there are none);
+    // pSettings holds the picture size chosen for each camera.
+    CameraSession(IDeviceMgr* pDeviceMgr, QSettings* pSettings, QObject* parent = nullptr);
     ~CameraSession() override;
 
     ICamera* Camera() const { return m_pCamera; }
@@ -80,6 +82,7 @@ private:
     void OnNotify();
 
     IDeviceMgr* m_pDeviceMgr;
+    QSettings* m_pSettings;
     ICamera* m_pCamera = nullptr;
     QByteArray m_baCameraName;
     DeviceWatcher* m_pDeviceWatcher;

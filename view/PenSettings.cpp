@@ -3,7 +3,6 @@
 #include "view/PenSettings.h"
 
 #include "annotation/RemarkLayer.h"
-#include "sources/Globals.h"
 #include "view/SettingValues.h"
 
 #include <QSettings>
@@ -39,7 +38,7 @@ QString PenSettings::Group(int nOperation)
     return pszGroup ? QLatin1String(pszGroup) : QString();
 }
 
-PenSettings::Pen PenSettings::Read(int nOperation, const Pen& defaults)
+PenSettings::Pen PenSettings::Read(QSettings* pSettings, int nOperation, const Pen& defaults)
 {
     const char* pszGroup = GroupName(nOperation);
     if (!pszGroup)
@@ -47,18 +46,19 @@ PenSettings::Pen PenSettings::Read(int nOperation, const Pen& defaults)
     // A size index past the table is clamped by the reader; one too large
     // for an int, or a colour that is no ARGB value, counts as absent.
     Pen pen;
-    pen.nSizeIndex = int(SettingValues::ReadNumber(pszGroup, SizeKey(nOperation), defaults.nSizeIndex, INT_MIN, INT_MAX));
-    pen.uColor = QRgb(SettingValues::ReadNumber(pszGroup, "Color", defaults.uColor, 0, 0xFFFFFFFFLL));
+    pen.nSizeIndex = int(SettingValues::ReadNumber(pSettings, pszGroup, SizeKey(nOperation), defaults.nSizeIndex,
+                                                INT_MIN, INT_MAX));
+    pen.uColor = QRgb(SettingValues::ReadNumber(pSettings, pszGroup, "Color", defaults.uColor, 0, 0xFFFFFFFFLL));
     return pen;
 }
 
-void PenSettings::Write(int nOperation, int nSizeIndex, const QColor& crColor)
+void PenSettings::Write(QSettings* pSettings, int nOperation, int nSizeIndex, const QColor& crColor)
 {
     const int nTool = IsShapeTool(nOperation) ? nOperation : int(RemarkLayer::OpText);
-    if (!g_pSettings)
+    if (!pSettings)
         return;
-    g_pSettings->beginGroup(QLatin1String(GroupName(nTool)));
-    g_pSettings->setValue(QLatin1String(SizeKey(nTool)), nSizeIndex);
-    g_pSettings->setValue(QStringLiteral("Color"), uint(crColor.rgba()));
-    g_pSettings->endGroup();
+    pSettings->beginGroup(QLatin1String(GroupName(nTool)));
+    pSettings->setValue(QLatin1String(SizeKey(nTool)), nSizeIndex);
+    pSettings->setValue(QStringLiteral("Color"), uint(crColor.rgba()));
+    pSettings->endGroup();
 }

@@ -9,6 +9,8 @@
 // ("Line", "Doodle", "Arrow", "Triangle", "Rectangle", "Diamond", "Round",
 // "Text") holding the size index 0…3 ("Width"; "Weight" for the text tool)
 // and the colour ("Color", an ARGB value).
+class QSettings;
+
 class PenSettings
 {
 public:
@@ -23,10 +25,10 @@ public:
     // Group of the tool behind a remark operation (line to text); empty for
     // the operations without a pen of their own.
     static QString Group(int nOperation);
-    // The stored pen of the tool behind nOperation; a value not stored, or no
-    // settings store at all, comes from defaults.
-    static Pen Read(int nOperation, const Pen& defaults);
+    // The pen of the tool behind nOperation stored in pSettings; a value not
+    // stored, or no settings store at all, comes from defaults.
+    static Pen Read(QSettings* pSettings, int nOperation, const Pen& defaults);
     // Stores the pen for the tool behind nOperation; operations without a pen
     // of their own store the text pen.
-    static void Write(int nOperation, int nSizeIndex, const QColor& crColor);
+    static void Write(QSettings* pSettings, int nOperation, int nSizeIndex, const QColor& crColor);
 };

@@ -29,9 +29,10 @@ int ClampSizeIndex(int nSizeIndex)
 
 } // namespace
 
-RemarkTools::RemarkTools(VideoViewWidget* pDisplay, QObject* parent)
+RemarkTools::RemarkTools(VideoViewWidget* pDisplay, QSettings* pSettings, QObject* parent)
     : QObject(parent)
     , m_pDisplay(pDisplay)
+    , m_pSettings(pSettings)
 {
     m_pDisplay->GetRenderWidget()->Remarks().SetHistoryListener([this] {
         const RemarkLayer& layer = m_pDisplay->GetRenderWidget()->Remarks();
@@ -68,17 +69,17 @@ void RemarkTools::SetOperation(int nOperation)
     pRenderWidget->GetRender()->SetRemarkType(nOperation);
     // A stored colour comes back opaque: the alpha byte is ignored.
     if (PenSettings::IsShapeTool(nOperation)) {
-        const PenSettings::Pen pen = PenSettings::Read(nOperation, {});
+        const PenSettings::Pen pen = PenSettings::Read(m_pSettings, nOperation, {});
         m_pDisplay->SetPen(QPen(QBrush(QColor(pen.uColor)), PenWidth(pen.nSizeIndex)));
     } else if (nOperation == RemarkLayer::OpText) {
-        const PenSettings::Pen pen = PenSettings::Read(nOperation, {});
+        const PenSettings::Pen pen = PenSettings::Read(m_pSettings, nOperation, {});
         ApplyText(pen.nSizeIndex, QColor(pen.uColor));
     }
 }
 
 void RemarkTools::SetOption(int nSizeIndex, const QColor& crColor)
 {
-    PenSettings::Write(m_nOperation, nSizeIndex, crColor);
+    PenSettings::Write(m_pSettings, m_nOperation, nSizeIndex, crColor);
     if (PenSettings::IsShapeTool(m_nOperation))
         m_pDisplay->SetPen(QPen(QBrush(crColor), PenWidth(nSizeIndex)));
     else
@@ -100,7 +101,7 @@ void RemarkTools::ApplyText(int nSizeIndex, const QColor& crColor)
 void RemarkTools::ApplySpotDarkness()
 {
     m_pDisplay->GetRenderWidget()->Remarks().SetSpotDarkness(
-        int(SettingValues::ReadNumber("Setting", "SpotDarkness", 100, INT_MIN, INT_MAX)));
+        int(SettingValues::ReadNumber(m_pSettings, "Setting", "SpotDarkness", 100, INT_MIN, INT_MAX)));
 }
 
 void RemarkTools::Undo()

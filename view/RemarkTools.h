@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QObject>
 
+class QSettings;
 class VideoViewWidget;
 
 // The drawing tools of the view: which tool draws, the pen or text size and
@@ -14,7 +15,8 @@ class RemarkTools : public QObject
 {
     Q_OBJECT
 public:
-    explicit RemarkTools(VideoViewWidget* pDisplay, QObject* parent = nullptr);
+    // pSettings keeps each tool's pen and the spot darkness.
+    RemarkTools(VideoViewWidget* pDisplay, QSettings* pSettings, QObject* parent = nullptr);
     ~RemarkTools() override;
 
     // Pen widths in pixels and text sizes in points by size index 0..3.
@@ -39,5 +41,6 @@ private:
     void ApplyText(int nSizeIndex, const QColor& crColor);
 
     VideoViewWidget* m_pDisplay;
+    QSettings* m_pSettings;
     int m_nOperation = 0;
 };

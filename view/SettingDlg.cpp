@@ -3,7 +3,6 @@
 #include "view/SettingDlg.h"
 
 #include "sources/DeviceWatcher.h"
-#include "sources/Globals.h"
 #include "sources/IDeviceMgr.h"
 #include "view/AppLocations.h"
 #include "view/MicrophoneChooser.h"
@@ -37,21 +36,23 @@ QString ShortForm(const QString& strFolder)
 
 } // namespace
 
-SettingDlg::SettingDlg(QWidget* parent)
+SettingDlg::SettingDlg(QSettings* pSettings, IDeviceMgr* pDeviceMgr, QWidget* parent)
     : QDialog(parent)
+    , m_pSettings(pSettings)
+    , m_pDeviceMgr(pDeviceMgr)
 {
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     m_ui.setupUi(this);
     m_bDeviceChanged = false;
 
     // A value the boxes do not offer shows (and is saved as) the default.
-    QString strPath = SettingValues::Read("Setting", "SavePath", QString()).toString();
-    const int nFps = int(SettingValues::ReadNumber("Setting", "FPS", 2, 0, 3));
-    const int nSave = int(SettingValues::ReadNumber("Setting", "SaveResolution", 1, 0, 2));
-    const int nRecord = int(SettingValues::ReadNumber("Setting", "RecordResolution", 1, 0, 2));
-    m_strDevice = SettingValues::Read("Setting", "Device", 0).toString();
-    const QString strMicrophone = SettingValues::Read("Setting", "Microphone", QString()).toString();
-    const int nSpotDarkness = int(SettingValues::ReadNumber("Setting", "SpotDarkness", 100, INT_MIN, INT_MAX));
+    QString strPath = SettingValues::Read(m_pSettings, "Setting", "SavePath", QString()).toString();
+    const int nFps = int(SettingValues::ReadNumber(m_pSettings, "Setting", "FPS", 2, 0, 3));
+    const int nSave = int(SettingValues::ReadNumber(m_pSettings, "Setting", "SaveResolution", 1, 0, 2));
+    const int nRecord = int(SettingValues::ReadNumber(m_pSettings, "Setting", "RecordResolution", 1, 0, 2));
+    m_strDevice = SettingValues::Read(m_pSettings, "Setting", "Device", 0).toString();
+    const QString strMicrophone = SettingValues::Read(m_pSettings, "Setting", "Microphone", QString()).toString();
+    const int nSpotDarkness = int(SettingValues::ReadNumber(m_pSettings, "Setting", "SpotDarkness", 100, INT_MIN, INT_MAX));
 
     connect(m_ui.chooseButton, &QPushButton::clicked, this, &SettingDlg::OnClickChooseButton);
     connect(m_ui.okButton, &QPushButton::clicked, this, &SettingDlg::OnClickOkButton);
@@ -83,8 +84,8 @@ SettingDlg::SettingDlg(QWidget* parent)
     m_ui.spotSlider->setValue(std::clamp(nSpotDarkness, 0, 100));
     m_ui.spotValue->setText(QStringLiteral("%1 %").arg(m_ui.spotSlider->value()));
 
-    if (g_pDeviceMgr)
-        g_pDeviceMgr->Refresh();
+    if (m_pDeviceMgr)
+        m_pDeviceMgr->Refresh();
     FillDeviceList(true);
     m_nFormatIndex = m_ui.sizeCB->currentIndex();
     connect(m_ui.deviceCB, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &SettingDlg::FillSizes);
@@ -101,17 +102,17 @@ SettingDlg::SettingDlg(QWidget* parent)
 
 void SettingDlg::OnDevicesChanged()
 {
-    if (g_pDeviceMgr)
-        g_pDeviceMgr->Refresh();
+    if (m_pDeviceMgr)
+        m_pDeviceMgr->Refresh();
     FillDeviceList(false);
 }
 
 void SettingDlg::FillDeviceList(bool bFirst)
 {
     QStringList names;
-    const int nCount = g_pDeviceMgr ? g_pDeviceMgr->GetCount() : 0;
+    const int nCount = m_pDeviceMgr ? m_pDeviceMgr->GetCount() : 0;
     for (int i = 0; i < nCount; ++i)
-        names << QString::fromUtf8(g_pDeviceMgr->GetName(static_cast<unsigned int>(i)));
+        names << QString::fromUtf8(m_pDeviceMgr->GetName(static_cast<unsigned int>(i)));
     QStringList shown;
     for (int i = 0; i < m_ui.deviceCB->count(); ++i)
         shown << m_ui.deviceCB->itemText(i);
@@ -132,7 +133,7 @@ void SettingDlg::FillDeviceList(bool bFirst)
         return;
     }
     if (bFirst) {
-        const int nFound = g_pDeviceMgr->Find(m_strDevice.toUtf8().constData());
+        const int nFound = m_pDeviceMgr->Find(m_strDevice.toUtf8().constData());
         m_nDeviceIndex = static_cast<unsigned int>(nFound) < static_cast<unsigned int>(nCount) ? nFound : 0;
         m_strPreselected = names[m_nDeviceIndex];
     } else {
@@ -150,15 +151,15 @@ void SettingDlg::FillSizes(int nDevice)
 {
     m_ui.sizeCB->clear();
     m_vecFormats.clear();
-    const char* pszName = g_pDeviceMgr && nDevice >= 0 ? g_pDeviceMgr->GetName(unsigned(nDevice)) : nullptr;
+    const char* pszName = m_pDeviceMgr && nDevice >= 0 ? m_pDeviceMgr->GetName(unsigned(nDevice)) : nullptr;
     if (pszName)
-        m_vecFormats = g_pDeviceMgr->GetFormats(unsigned(nDevice));
+        m_vecFormats = m_pDeviceMgr->GetFormats(unsigned(nDevice));
     for (const CaptureFormat& format : m_vecFormats)
         m_ui.sizeCB->addItem(PictureSizeChoice::Describe(format));
     m_ui.sizeCB->setEnabled(!m_vecFormats.empty());
     if (!m_vecFormats.empty())
         m_ui.sizeCB->setCurrentIndex(
-            PictureSizeChoice::IndexFor(g_pSettings, QString::fromUtf8(pszName), m_vecFormats));
+            PictureSizeChoice::IndexFor(m_pSettings, QString::fromUtf8(pszName), m_vecFormats));
 }
 
 void SettingDlg::OnClickChooseButton()
@@ -179,31 +180,31 @@ void SettingDlg::OnClickOkButton()
     const int nDevice = m_ui.deviceCB->currentIndex();
 
     QString strDevice;
-    if (g_pDeviceMgr && nDevice >= 0) {
-        if (const char* pszName = g_pDeviceMgr->GetName(static_cast<unsigned int>(nDevice)))
+    if (m_pDeviceMgr && nDevice >= 0) {
+        if (const char* pszName = m_pDeviceMgr->GetName(static_cast<unsigned int>(nDevice)))
             strDevice = QString::fromUtf8(pszName);
     }
 
-    if (g_pSettings) {
-        g_pSettings->beginGroup(QStringLiteral("Setting"));
-        g_pSettings->setValue(QStringLiteral("SavePath"), strPath);
-        g_pSettings->setValue(QStringLiteral("FPS"), nFps);
-        g_pSettings->setValue(QStringLiteral("SaveResolution"), nSave);
-        g_pSettings->setValue(QStringLiteral("RecordResolution"), nRecord);
-        g_pSettings->setValue(QStringLiteral("Device"), strDevice);
-        g_pSettings->setValue(QStringLiteral("Microphone"), m_pMicrophone->Chosen());
-        g_pSettings->setValue(QStringLiteral("SpotDarkness"), m_ui.spotSlider->value());
-        g_pSettings->endGroup();
+    if (m_pSettings) {
+        m_pSettings->beginGroup(QStringLiteral("Setting"));
+        m_pSettings->setValue(QStringLiteral("SavePath"), strPath);
+        m_pSettings->setValue(QStringLiteral("FPS"), nFps);
+        m_pSettings->setValue(QStringLiteral("SaveResolution"), nSave);
+        m_pSettings->setValue(QStringLiteral("RecordResolution"), nRecord);
+        m_pSettings->setValue(QStringLiteral("Device"), strDevice);
+        m_pSettings->setValue(QStringLiteral("Microphone"), m_pMicrophone->Chosen());
+        m_pSettings->setValue(QStringLiteral("SpotDarkness"), m_ui.spotSlider->value());
+        m_pSettings->endGroup();
         // Written now, so that a file that cannot be written is said at once
         // instead of the change being lost at the next start.
-        if (!SettingValues::Save())
-            QMessageBox::warning(this, tr("提示"), tr("设置无法保存：%1").arg(QDir::toNativeSeparators(g_pSettings->fileName())),
+        if (!SettingValues::Save(m_pSettings))
+            QMessageBox::warning(this, tr("提示"), tr("设置无法保存：%1").arg(QDir::toNativeSeparators(m_pSettings->fileName())),
                                  QMessageBox::Ok);
     }
 
     const int nFormat = m_ui.sizeCB->currentIndex();
-    if (g_pSettings && !strDevice.isEmpty() && nFormat >= 0 && nFormat < int(m_vecFormats.size())) {
-        PictureSizeChoice::Write(*g_pSettings, strDevice, m_vecFormats[size_t(nFormat)]);
+    if (m_pSettings && !strDevice.isEmpty() && nFormat >= 0 && nFormat < int(m_vecFormats.size())) {
+        PictureSizeChoice::Write(*m_pSettings, strDevice, m_vecFormats[size_t(nFormat)]);
         if (nDevice == m_nDeviceIndex && nFormat != m_nFormatIndex)
             m_bFormatChanged = true;
     }

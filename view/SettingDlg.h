@@ -10,7 +10,9 @@
 
 #include <vector>
 
+class IDeviceMgr;
 class MicrophoneChooser;
+class QSettings;
 
 // The modal settings dialog: save folder, recording frame rate, snapshot size,
 // recording size, camera, microphone (with a live level meter) and the
@@ -20,7 +22,9 @@ class SettingDlg : public QDialog
 {
     Q_OBJECT
 public:
-    explicit SettingDlg(QWidget* parent = nullptr);
+    // Reads and stores the values in pSettings and lists the cameras of
+    // pDeviceMgr (either may be null: nothing stored, no camera).
+    SettingDlg(QSettings* pSettings, IDeviceMgr* pDeviceMgr, QWidget* parent = nullptr);
 
     // Device index preselected when the dialog opened or, after a confirmed
     // change, the newly chosen one; -1 when no device is listed.
@@ -49,6 +53,8 @@ private:
     void FillSizes(int nDevice);
 
     Ui::SettingDlg m_ui;
+    QSettings* m_pSettings;
+    IDeviceMgr* m_pDeviceMgr;
     int m_nDeviceIndex = -1;
     QString m_strDevice;
     QString m_strPreselected; // name of the camera preselected when the dialog opened

@@ -2,8 +2,6 @@
 // SPDX-FileCopyrightText: 2026 The Stagora developers
 #include "view/SettingValues.h"
 
-#include "sources/Globals.h"
-
 #include <QSettings>
 
 std::unique_ptr<QSettings> SettingValues::Open(const QString& strPath)
@@ -16,20 +14,21 @@ std::unique_ptr<QSettings> SettingValues::Open(const QString& strPath)
     return pSettings;
 }
 
-QVariant SettingValues::Read(const char* pszGroup, const char* pszKey, const QVariant& vDefault)
+QVariant SettingValues::Read(QSettings* pSettings, const char* pszGroup, const char* pszKey,
+                            const QVariant& vDefault)
 {
-    if (!g_pSettings)
+    if (!pSettings)
         return vDefault;
-    g_pSettings->beginGroup(QLatin1String(pszGroup));
-    const QVariant value = g_pSettings->value(QLatin1String(pszKey), vDefault);
-    g_pSettings->endGroup();
+    pSettings->beginGroup(QLatin1String(pszGroup));
+    const QVariant value = pSettings->value(QLatin1String(pszKey), vDefault);
+    pSettings->endGroup();
     return value;
 }
 
-long long SettingValues::ReadNumber(const char* pszGroup, const char* pszKey, long long llDefault,
-                                    long long llMin, long long llMax)
+long long SettingValues::ReadNumber(QSettings* pSettings, const char* pszGroup, const char* pszKey,
+                                    long long llDefault, long long llMin, long long llMax)
 {
-    const QVariant value = Read(pszGroup, pszKey, QVariant());
+    const QVariant value = Read(pSettings, pszGroup, pszKey, QVariant());
     if (!value.isValid())
         return llDefault;
     // Through the text: a conversion straight to int would wrap 99999999999
@@ -41,10 +40,10 @@ long long SettingValues::ReadNumber(const char* pszGroup, const char* pszKey, lo
     return llValue;
 }
 
-bool SettingValues::Save()
+bool SettingValues::Save(QSettings* pSettings)
 {
-    if (!g_pSettings)
+    if (!pSettings)
         return false;
-    g_pSettings->sync();
-    return g_pSettings->status() == QSettings::NoError;
+    pSettings->sync();
+    return pSettings->status() == QSettings::NoError;
 }

@@ -20,15 +20,15 @@ public:
     // The settings store on strPath in INI format, read and written as UTF-8.
     static std::unique_ptr<QSettings> Open(const QString& strPath);
 
-    // The integer pszGroup/pszKey of g_pSettings when it lies in
+    // The integer pszGroup/pszKey of pSettings when it lies in
     // [llMin, llMax]; nDefault when it is absent, not a whole number or out
     // of range (or there is no settings store).
-    static long long ReadNumber(const char* pszGroup, const char* pszKey, long long llDefault,
-                                long long llMin, long long llMax);
-    // Any value of g_pSettings, or vDefault when absent (or no store).
-    static QVariant Read(const char* pszGroup, const char* pszKey, const QVariant& vDefault);
+    static long long ReadNumber(QSettings* pSettings, const char* pszGroup, const char* pszKey,
+                                long long llDefault, long long llMin, long long llMax);
+    // Any value of pSettings, or vDefault when absent (or no store).
+    static QVariant Read(QSettings* pSettings, const char* pszGroup, const char* pszKey, const QVariant& vDefault);
 
-    // Writes pending changes to the file now. False when config.ini or its
-    // folder cannot be written.
-    static bool Save();
+    // Writes pending changes of pSettings to the file now. False when
+    // config.ini or its folder cannot be written (or there is no store).
+    static bool Save(QSettings* pSettings);
 };

@@ -16,10 +16,10 @@
 
 #include <cerrno>
 
-void SnapshotTaker::Take(QWidget* pParent, VideoRenderWidget* pRenderWidget)
+void SnapshotTaker::Take(QWidget* pParent, VideoRenderWidget* pRenderWidget, QSettings* pSettings)
 {
-    const QString strSavePath = SettingValues::Read("Setting", "SavePath", QString()).toString();
-    const int nResolution = int(SettingValues::ReadNumber("Setting", "SaveResolution", 1, 0, 2));
+    const QString strSavePath = SettingValues::Read(pSettings, "Setting", "SavePath", QString()).toString();
+    const int nResolution = int(SettingValues::ReadNumber(pSettings, "Setting", "SaveResolution", 1, 0, 2));
     const QString strFolder = AppLocations::Running().SnapshotFolder(strSavePath);
     const QSize szBox = CaptureRules::SnapshotBox(nResolution);
     const QImage* pOutput = pRenderWidget->GetRender()->GetOutputPixmap();

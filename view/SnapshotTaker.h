@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 
+class QSettings;
 class QWidget;
 class VideoRenderWidget;
 
@@ -16,6 +17,7 @@ class SnapshotTaker
     Q_DECLARE_TR_FUNCTIONS(VideoView)
 
 public:
-    // pParent parents the messages; pRenderWidget gives the picture.
-    static void Take(QWidget* pParent, VideoRenderWidget* pRenderWidget);
+    // pParent parents the messages; pRenderWidget gives the picture;
+    // pSettings holds the folder and size.
+    static void Take(QWidget* pParent, VideoRenderWidget* pRenderWidget, QSettings* pSettings);
 };

@@ -2,7 +2,6 @@
 // SPDX-FileCopyrightText: 2026 The Stagora developers
 #include "view/VideoView.h"
 
-#include "sources/Globals.h"
 #include "sources/ICamera.h"
 #include "view/ControlCode.h"
 #include "view/ControlDispatch.h"
@@ -23,8 +22,11 @@
 
 #include <iterator>
 
-VideoView::VideoView(QWidget* parent)
+VideoView::VideoView(QSettings* pSettings, IDeviceMgr* pDeviceMgr, const QByteArray& baDeviceOverride,
+                     QWidget* parent)
     : QWidget(parent)
+    , m_pSettings(pSettings)
+    , m_pDeviceMgr(pDeviceMgr)
 {
     m_ui.setupUi(this);
     setFocusPolicy(Qt::StrongFocus);
@@ -44,12 +46,12 @@ VideoView::VideoView(QWidget* parent)
         " font-size: 20px; padding: 16px; border-radius: 6px; }"));
     m_pMessage->hide();
 
-    m_pSession = std::make_unique<CameraSession>(g_pDeviceMgr);
+    m_pSession = std::make_unique<CameraSession>(m_pDeviceMgr, m_pSettings);
     m_pPump = std::make_unique<PicturePump>(m_pViewWidget);
     m_pEffects = std::make_unique<SoftwareEffects>(m_pViewWidget);
     m_pZoom = std::make_unique<ZoomControl>(m_pViewWidget);
-    m_pTools = std::make_unique<RemarkTools>(m_pViewWidget);
-    m_pRecorder = std::make_unique<ViewRecorder>(this, GetRenderWidget(), GetRender());
+    m_pTools = std::make_unique<RemarkTools>(m_pViewWidget, m_pSettings);
+    m_pRecorder = std::make_unique<ViewRecorder>(this, GetRenderWidget(), GetRender(), m_pSettings);
 
     connect(m_pSession.get(), &CameraSession::MessageChanged, this, &VideoView::ShowMessage);
     connect(m_pSession.get(), &CameraSession::CameraNotified, this, &VideoView::OnReadFrame);
@@ -57,6 +59,8 @@ VideoView::VideoView(QWidget* parent)
     connect(m_pSession.get(), &CameraSession::Released, m_pPump.get(), &PicturePump::Forget);
     connect(m_pSession.get(), &CameraSession::EffectsChanged, this, &VideoView::CameraEffectsChanged);
     connect(m_pPump.get(), &PicturePump::PictureWanted, this, &VideoView::OnReadFrame);
+    connect(m_pEffects.get(), &SoftwareEffects::RotationChanged, this, &VideoView::RotationChanged);
+    connect(m_pEffects.get(), &SoftwareEffects::FrozenChanged, this, &VideoView::FrozenChanged);
     connect(m_pZoom.get(), &ZoomControl::ZoomedChanged, this, &VideoView::DigitalZoomChanged);
     connect(m_pTools.get(), &RemarkTools::UndoStateChanged, this, &VideoView::UndoStateChanged);
     connect(m_pRecorder.get(), &ViewRecorder::RecordingChanged, this, &VideoView::RecordingChanged);
@@ -68,7 +72,7 @@ VideoView::VideoView(QWidget* parent)
     });
     connect(m_pViewWidget, &VideoViewWidget::ZoomMarkDoubleClicked, m_pZoom.get(), &ZoomControl::Reset);
 
-    OpenStartupCamera();
+    OpenStartupCamera(baDeviceOverride);
     m_pPump->Timer()->start(kFrameIntervalMs);
 }
 
@@ -176,12 +180,12 @@ void VideoView::SetDigitalZoom(double dZoom)
     m_pZoom->SetZoom(dZoom);
 }
 
-void VideoView::OpenStartupCamera()
+void VideoView::OpenStartupCamera(const QByteArray& baDeviceOverride)
 {
     // --device names the camera for this run; otherwise the stored one.
-    const QByteArray baName = !g_baDeviceOverride.isEmpty()
-        ? g_baDeviceOverride
-        : SettingValues::Read("Setting", "Device", 0).toString().toUtf8();
+    const QByteArray baName = !baDeviceOverride.isEmpty()
+        ? baDeviceOverride
+        : SettingValues::Read(m_pSettings, "Setting", "Device", 0).toString().toUtf8();
     m_pSession->OpenStartup(baName);
 }
 
@@ -254,7 +258,6 @@ void VideoView::OnOneControlHappend(int nType)
         break;
     case ControlDispatch::Fallback::Rotate:
         m_pEffects->Rotate();
-        g_nRotateAngle = m_pEffects->RotateAngle();
         break;
     case ControlDispatch::Fallback::Mirror:
         m_pEffects->Mirror();
@@ -299,7 +302,7 @@ bool VideoView::HandlePictureKey(int nKey)
 
 void VideoView::TakeSnapshot()
 {
-    SnapshotTaker::Take(this, GetRenderWidget());
+    SnapshotTaker::Take(this, GetRenderWidget(), m_pSettings);
 }
 
 bool VideoView::IsRecording() const
@@ -322,7 +325,7 @@ void VideoView::ToggleRecording()
 
 void VideoView::RunSettingDialog()
 {
-    SettingDlg dlg;
+    SettingDlg dlg(m_pSettings, m_pDeviceMgr);
     dlg.exec();
     m_pTools->ApplySpotDarkness();
     // Another camera or another picture size opens the camera again at once;

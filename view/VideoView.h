@@ -16,8 +16,10 @@
 #include <memory>
 
 class ICamera;
+class IDeviceMgr;
 class IVideoRender;
 class QLabel;
+class QSettings;
 class QTimer;
 class RecordingBadge;
 class RemarkTools;
@@ -34,7 +36,12 @@ class VideoView : public QWidget
 {
     Q_OBJECT
 public:
-    explicit VideoView(QWidget* parent = nullptr);
+    // pSettings holds what the user chose (null: nothing is stored);
+    // pDeviceMgr lists and opens the cameras (null: there are none).
+    // baDeviceOverride names the camera for this run (--device); empty: the
+    // stored one. The stored value is left alone.
+    VideoView(QSettings* pSettings, IDeviceMgr* pDeviceMgr, const QByteArray& baDeviceOverride = QByteArray(),
+              QWidget* parent = nullptr);
     ~VideoView() override;
 
     // Interval of the picture pump's timer (it catches a picture whose
@@ -94,6 +101,11 @@ public:
 signals:
     // A recording started (true) or ended (false).
     void RecordingChanged(bool bRecording);
+    // The view turned the picture itself: it is now turned by nAngle
+    // degrees (0, 90, 180 or 270).
+    void RotationChanged(int nAngle);
+    // The view holds the picture still (true) or shows it live again.
+    void FrozenChanged(bool bFrozen);
     // Whether there is something to undo and to redo.
     void UndoStateChanged(bool bCanUndo, bool bCanRedo);
     // The user double-clicked the picture to enter or leave full screen.
@@ -124,7 +136,7 @@ protected:
     void keyPressEvent(QKeyEvent* pEvent) override;
 
 private:
-    void OpenStartupCamera();
+    void OpenStartupCamera(const QByteArray& baDeviceOverride);
     void ShowMessage(const QString& strText);
     void PlaceMessage();
     // The session opened the camera it waited for.
@@ -139,6 +151,8 @@ private:
     void SwitchCamera(int nIndex);
 
     Ui::VideoView m_ui;
+    QSettings* m_pSettings;
+    IDeviceMgr* m_pDeviceMgr;
     VideoViewWidget* m_pViewWidget = nullptr;
     QLabel* m_pMessage = nullptr;
     std::unique_ptr<CameraSession> m_pSession;

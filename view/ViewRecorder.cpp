@@ -2,9 +2,9 @@
 // SPDX-FileCopyrightText: 2026 The Stagora developers
 #include "view/ViewRecorder.h"
 
+#include "recording/AudioStreamSettings.h"
 #include "recording/RecordingLog.h"
 #include "recording/VideoWriter.h"
-#include "sources/Globals.h"
 #include "view/AppLocations.h"
 #include "view/CaptureRules.h"
 #include "view/FramePacer.h"
@@ -72,10 +72,11 @@ void RunRecording(const std::atomic<bool>& bRunning, IVideoRender* pRender, Vide
 
 } // namespace
 
-ViewRecorder::ViewRecorder(QWidget* pView, const QWidget* pPicture, IVideoRender* pRender)
+ViewRecorder::ViewRecorder(QWidget* pView, const QWidget* pPicture, IVideoRender* pRender, QSettings* pSettings)
     : m_pView(pView)
     , m_pPicture(pPicture)
     , m_pRender(pRender)
+    , m_pSettings(pSettings)
     , m_pBadge(new RecordingBadge(pView))
     , m_pBadgeTimer(new QTimer(this))
 {
@@ -97,10 +98,10 @@ void ViewRecorder::Start()
 {
     if (m_pWriter)
         return;
-    const QString strSavePath = SettingValues::Read("Setting", "SavePath", QString()).toString();
-    const int nFps = int(SettingValues::ReadNumber("Setting", "FPS", 2, 0, 3));
+    const QString strSavePath = SettingValues::Read(m_pSettings, "Setting", "SavePath", QString()).toString();
+    const int nFps = int(SettingValues::ReadNumber(m_pSettings, "Setting", "FPS", 2, 0, 3));
     // 2: the camera's own size.
-    const int nResolution = int(SettingValues::ReadNumber("Setting", "RecordResolution", 1, 0, 2));
+    const int nResolution = int(SettingValues::ReadNumber(m_pSettings, "Setting", "RecordResolution", 1, 0, 2));
     // Nothing to record before the camera has given a picture.
     const QImage* pOutput = m_pRender->GetOutputPixmap();
     if (!pOutput || pOutput->isNull()) {
@@ -120,9 +121,9 @@ void ViewRecorder::Start()
     const int nFrameRate = CaptureRules::FrameRate(nFps);
 
     auto pWriter = std::make_unique<VideoWriter>();
-    pWriter->SetMicrophone(SettingValues::Read("Setting", "Microphone", QString()).toString().toStdString());
+    pWriter->SetMicrophone(SettingValues::Read(m_pSettings, "Setting", "Microphone", QString()).toString().toStdString());
     if (!pWriter->Open(QFile::encodeName(strFile).toStdString(), format.nWidth, format.nHeight, nFrameRate,
-                       format.nBitRate, 48000)) {
+                       format.nBitRate, AudioStreamSettings::kSampleRate)) {
         const QString strError =
             CaptureRules::OpenErrorText(pWriter->LastError(), pWriter->Problem(), pWriter->ErrorNumber());
         QMessageBox::warning(m_pView, tr("提示"), strError, QMessageBox::Ok);
@@ -137,7 +138,6 @@ void ViewRecorder::Start()
     auto fnFailed = [this] { QMetaObject::invokeMethod(this, &ViewRecorder::OnFailed, Qt::QueuedConnection); };
     m_thread = std::thread(RunRecording, std::cref(m_bRunning), m_pRender, m_pWriter.get(), nFrameRate,
                            QSize(format.nWidth, format.nHeight), fnFailed);
-    g_bRecording = true;
     m_clock.start();
     UpdateBadge();
     m_pBadge->show();
@@ -164,7 +164,6 @@ void ViewRecorder::CloseWriter()
     const QString strError = bWritten ? QString()
         : CaptureRules::WriteErrorText(m_strFile, m_pWriter->Problem(), m_pWriter->ErrorNumber());
     m_pWriter.reset();
-    g_bRecording = false;
     emit RecordingChanged(false);
     if (!strError.isEmpty()) {
         qCWarning(lcRecording) << strError;

@@ -11,6 +11,7 @@
 #include <thread>
 
 class IVideoRender;
+class QSettings;
 class QTimer;
 class QWidget;
 class RecordingBadge;
@@ -28,8 +29,9 @@ class ViewRecorder : public QObject
 public:
     // pView shows the sign and parents the messages; the sign sits at the
     // top-left corner of pPicture, the widget that shows the picture;
-    // pRender gives the pictures.
-    ViewRecorder(QWidget* pView, const QWidget* pPicture, IVideoRender* pRender);
+    // pRender gives the pictures; pSettings holds the folder, frame rate,
+    // size and microphone.
+    ViewRecorder(QWidget* pView, const QWidget* pPicture, IVideoRender* pRender, QSettings* pSettings);
     ~ViewRecorder() override;
 
     // Seconds of pure digital silence at the start of a recording after
@@ -64,6 +66,7 @@ private:
     QWidget* m_pView;
     const QWidget* m_pPicture;
     IVideoRender* m_pRender;
+    QSettings* m_pSettings;
     RecordingBadge* m_pBadge;     // a child of m_pView
     QTimer* m_pBadgeTimer;
     std::unique_ptr<VideoWriter> m_pWriter;

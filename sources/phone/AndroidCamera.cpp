@@ -3,6 +3,7 @@
 #include "sources/phone/AndroidCamera.h"
 
 #include "sources/CaptureClock.h"
+#include "sources/PictureLimit.h"
 #include "sources/phone/PhoneLog.h"
 #include "sources/phone/PhoneControlCode.h"
 
@@ -125,8 +126,8 @@ void AndroidCamera::RefuseStream()
     // Pictures this large are not from a phone: the stream is treated as
     // broken. The connection is closed and decoding starts afresh at the
     // first parameter set of the next one.
-    qCInfo(lcPhone) << "video stream refused: picture larger than" << H264Decoder::kMaxPictureSide << "x"
-                       << H264Decoder::kMaxPictureSide << "or" << H264Decoder::kMaxPictureArea << "pixels";
+    qCInfo(lcPhone) << "video stream refused: picture larger than" << PictureLimit::kMaxSide << "x"
+                       << PictureLimit::kMaxSide << "or" << PictureLimit::kMaxArea << "pixels";
     m_videoChannel.Drop();
     m_decoder.Reset();
 }

@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: 2026 The Stagora developers
 #include "sources/phone/H264Decoder.h"
 
+#include "sources/PictureLimit.h"
+
 #include <cstring>
 
 extern "C" {
@@ -15,8 +17,7 @@ const uint8_t kStartCode[4 + AV_INPUT_BUFFER_PADDING_SIZE] = { 0, 0, 0, 1 };
 
 bool H264Decoder::IsPictureSizeAllowed(int64_t nWidth, int64_t nHeight)
 {
-    return nWidth > 0 && nHeight > 0 && nWidth <= kMaxPictureSide && nHeight <= kMaxPictureSide
-           && nWidth * nHeight <= kMaxPictureArea;
+    return PictureLimit::Allows(nWidth, nHeight);
 }
 
 H264Decoder::H264Decoder() = default;
@@ -46,7 +47,7 @@ bool H264Decoder::Open()
             return false;
     }
     // The decoder's own guard, for a parameter set the parser did not see whole.
-    m_pContext->max_pixels = kMaxPictureArea;
+    m_pContext->max_pixels = PictureLimit::kMaxArea;
     if (avcodec_open2(m_pContext, m_pCodec, nullptr) < 0) {
         Close();
         return false;

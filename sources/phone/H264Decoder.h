@@ -27,15 +27,12 @@ struct AVPacket;
 class H264Decoder
 {
 public:
-    // A phone sends at most 4K; a larger picture would hold gigabytes.
-    static constexpr int kMaxPictureSide = 8192;
-    static constexpr int64_t kMaxPictureArea = 40000000;
     // The largest video packet the phone may send.
     static constexpr int kMaxUnitBytes = 16 * 1024 * 1024;
     // Decode's result for a stream with a picture above the limit.
     static constexpr int kRefused = -1;
 
-    // Within kMaxPictureSide on each side and kMaxPictureArea in all.
+    // Within PictureLimit (a phone sends at most 4K).
     static bool IsPictureSizeAllowed(int64_t nWidth, int64_t nHeight);
 
     H264Decoder();

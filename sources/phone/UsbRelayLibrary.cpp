@@ -2,9 +2,9 @@
 // SPDX-FileCopyrightText: 2026 The Stagora developers
 #include "sources/phone/UsbRelayLibrary.h"
 
+#include "sources/ProgramFolder.h"
+
 #include <dlfcn.h>
-#include <limits.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <system_error>
@@ -13,25 +13,15 @@
 
 std::string UsbRelayLibrary::ProgramFolder()
 {
-    std::vector<char> path(PATH_MAX + 1);
-    const ssize_t n = readlink("/proc/self/exe", path.data(), path.size() - 1);
-    if (n <= 0 || static_cast<size_t>(n) >= path.size() - 1)
-        return std::string();
-    std::string strPath(path.data(), static_cast<size_t>(n));
-    const size_t slash = strPath.rfind('/');
-    if (slash == std::string::npos || strPath[0] != '/')
-        return std::string();
-    // "/stagora" lives in "/", kept as "" + "/" + file name below.
-    return strPath.substr(0, slash);
+    return ::ProgramFolder::Running();
 }
 
 std::string UsbRelayLibrary::PluginFolder(const std::string& strProgramFolder)
 {
     if (strProgramFolder.empty() || strProgramFolder[0] != '/')
         return std::string();
-    const std::filesystem::path programFolder(strProgramFolder);
     const std::filesystem::path candidates[] = {
-        programFolder, (programFolder / ".." / STAGORA_PLUGIN_DIR).lexically_normal() };
+        strProgramFolder, ::ProgramFolder::Installed(strProgramFolder, STAGORA_PLUGIN_DIR) };
     for (const std::filesystem::path& folder : candidates) {
         std::error_code error;
         if (std::filesystem::is_regular_file(folder / kFileName, error))

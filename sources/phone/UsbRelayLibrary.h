@@ -15,8 +15,7 @@ class UsbRelayLibrary : public IUsbRelay
 public:
     static constexpr const char* kFileName = "libUsbRelay.so";
 
-    // Folder holding the running program (from /proc/self/exe), without a
-    // trailing slash; empty when it cannot be found.
+    // Folder holding the running program (ProgramFolder::Running).
     static std::string ProgramFolder();
     // The folder to load the plug-in from for a program in strProgramFolder:
     // that folder itself when the plug-in lies there (the build folder, a

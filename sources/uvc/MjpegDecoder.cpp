@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: 2026 The Stagora developers
 #include "sources/uvc/MjpegDecoder.h"
 
+#include "sources/PictureLimit.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/mem.h>
@@ -157,7 +159,7 @@ MjpegDecoder::TurboResult MjpegDecoder::DecodeTurbo(const uint8_t* pData, size_t
     int w = 0, hgt = 0, nSubsamp = 0, nColorspace = 0;
     if (tjDecompressHeader3(h, pData, ulLength, &w, &hgt, &nSubsamp, &nColorspace) != 0)
         return TurboResult::Refused;
-    if (w <= 0 || hgt <= 0 || int64_t(w) * hgt > kMaxPixels)
+    if (!PictureLimit::Allows(w, hgt))
         return TurboResult::Refused;
     // CMYK and YCCK pictures are left to FFmpeg.
     if (nColorspace == TJCS_CMYK || nColorspace == TJCS_YCCK)
@@ -201,7 +203,7 @@ MjpegDecoder::Outcome MjpegDecoder::DecodeFFmpeg(const uint8_t* pData, size_t nL
     while ((nResult = avcodec_receive_frame(m_pContext, m_pFrame)) >= 0) {
         if (m_pFrame->decode_error_flags != 0 || (m_pFrame->flags & AV_FRAME_FLAG_CORRUPT))
             eOutcome = Outcome::Damaged;
-        else if (int64_t(m_pFrame->width) * m_pFrame->height > kMaxPixels || !m_bgra.Convert(m_pFrame))
+        else if (!PictureLimit::Allows(m_pFrame->width, m_pFrame->height) || !m_bgra.Convert(m_pFrame))
             eOutcome = Outcome::Undecodable;
         else
             eOutcome = Outcome::DecodedFFmpeg;

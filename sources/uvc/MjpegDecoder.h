@@ -74,9 +74,6 @@ public:
     // the end-of-image marker FF D9.
     static bool EndsWithEndOfImage(const uint8_t* pData, size_t nLength);
 
-    // The largest picture accepted, in pixels (a 48 MP sensor fits).
-    static constexpr int64_t kMaxPixels = 8192LL * 6144LL;
-
     uint8_t* Buffer() const { return m_pBuffer; }
     int Capacity() const { return m_nCapacity; }
     int Width() const { return m_nWidth; }

@@ -9,8 +9,8 @@
 
 class QSettings;
 
-// Points g_pSettings at a fresh INI file in a temporary folder for the
-// lifetime of the object, and restores the previous pointer afterwards.
+// A settings store on a fresh INI file in a temporary folder, for the
+// lifetime of the object.
 class ScopedSettings
 {
 public:
@@ -24,5 +24,4 @@ public:
 private:
     QTemporaryDir m_dir;
     std::unique_ptr<QSettings> m_pSettings;
-    QSettings* m_pPrevious = nullptr;
 };

@@ -4,10 +4,10 @@
 // picture or a photo of a page to a searchable PDF, the corners printed, and
 // the reasons it stops with exit code 1.
 #include "support/PagePhoto.h"
+#include "support/ProgramRun.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -16,47 +16,19 @@
 
 namespace {
 
-struct Result
-{
-    int nExitCode = -1;
-    QString strOut;
-    QString strErr;
-};
+// Reading a page takes a while on a busy machine.
+constexpr int kScanTimeoutMs = 120000;
 
-Result RunProgram(const QString& strProgram, const QStringList& args, const QProcessEnvironment& env)
+ProgramRun Stagora(const QStringList& args, const QProcessEnvironment& env = ProgramRun::WithoutDisplay())
 {
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.start(strProgram, args);
-    Result r;
-    if (!p.waitForFinished(120000)) {
-        p.kill();
-        p.waitForFinished();
-        return r;
-    }
-    r.nExitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
-    r.strOut = QString::fromUtf8(p.readAllStandardOutput());
-    r.strErr = QString::fromUtf8(p.readAllStandardError());
-    return r;
-}
-
-QProcessEnvironment WithoutDisplay()
-{
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("DISPLAY"));
-    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    return env;
-}
-
-Result Stagora(const QStringList& args, const QProcessEnvironment& env = WithoutDisplay())
-{
-    return RunProgram(TestSupport::BinaryPath(QStringLiteral("stagora")), args, env);
+    return ProgramRun::Stagora(args, kScanTimeoutMs, env);
 }
 
 QString PdfText(const QString& strPdf)
 {
-    return RunProgram(QStringLiteral("pdftotext"), { strPdf, QStringLiteral("-") }, QProcessEnvironment::systemEnvironment()).strOut;
+    return ProgramRun::Run(QStringLiteral("pdftotext"), { strPdf, QStringLiteral("-") },
+                           QProcessEnvironment::systemEnvironment(), kScanTimeoutMs)
+        .strOut;
 }
 
 } // namespace
@@ -85,7 +57,7 @@ void TestScanCommand::scansDemoCamera()
     QFETCH(QStringList, options);
     QTemporaryDir dir;
     const QString strPdf = dir.filePath(QStringLiteral("demo.pdf"));
-    const Result r = Stagora(options + QStringList{ QStringLiteral("--scan"), strPdf });
+    const ProgramRun r = Stagora(options + QStringList{ QStringLiteral("--scan"), strPdf });
     QVERIFY2(r.nExitCode == 0, qPrintable(r.strErr));
     // The demo picture has no sheet on a desk: the whole picture is the page.
     QVERIFY2(r.strOut.contains(QStringLiteral("corners: 0,0 1280,0 1280,720 0,720 (no page found")), qPrintable(r.strOut));
@@ -120,7 +92,7 @@ void TestScanCommand::scansPhoto()
     QVERIFY(photo.m_picture.save(strPhoto, nullptr, 92));
     const QString strPdf = dir.filePath(QStringLiteral("scan.pdf"));
 
-    const Result r = Stagora({ QStringLiteral("--scan"), strPdf, QStringLiteral("--from"), strPhoto,
+    const ProgramRun r = Stagora({ QStringLiteral("--scan"), strPdf, QStringLiteral("--from"), strPhoto,
                                QStringLiteral("--lang"), QStringLiteral("eng") });
     QVERIFY2(r.nExitCode == 0, qPrintable(r.strErr));
     // The corners printed are the page's.
@@ -174,10 +146,10 @@ void TestScanCommand::fails()
     }
     for (QString& a : args)
         a.replace(QStringLiteral("%1"), dir.path());
-    QProcessEnvironment env = WithoutDisplay();
+    QProcessEnvironment env = ProgramRun::WithoutDisplay();
     if (emptyLanguageData)
         env.insert(QStringLiteral("TESSDATA_PREFIX"), data.path());
-    const Result r = Stagora(args, env);
+    const ProgramRun r = Stagora(args, env);
     QVERIFY2(r.nExitCode == 1 || (r.nExitCode == 2 && message.startsWith(QLatin1String("option"))), qPrintable(r.strErr));
     QVERIFY2(r.strErr.contains(message), qPrintable(r.strErr));
     // Nothing but the test's own file is left.

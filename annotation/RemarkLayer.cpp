@@ -48,6 +48,25 @@ void RemarkLayer::Reset(int nWidth, int nHeight)
     NotifyHistory();
 }
 
+RemarkLayer::Sheet RemarkLayer::TakeSheet()
+{
+    Sheet sheet{m_canvas, m_history};
+    const QSize size = m_canvas.Image().size();
+    Reset(size.width(), size.height());
+    return sheet;
+}
+
+bool RemarkLayer::PutSheet(Sheet sheet)
+{
+    if (sheet.canvas.IsNull() || m_bPressed || sheet.canvas.Image().size() != m_canvas.Image().size())
+        return false;
+    m_canvas = std::move(sheet.canvas);
+    m_history = std::move(sheet.history);
+    RequestRepaint();
+    NotifyHistory();
+    return true;
+}
+
 bool RemarkLayer::HasLayer() const
 {
     return !m_canvas.IsNull();

@@ -74,6 +74,19 @@ public:
     void Reset(int nWidth, int nHeight);
     // False until the first picture arrived; mouse operations do nothing then.
     bool HasLayer() const;
+
+    // The committed remarks of one picture with their undo history, taken
+    // out while another picture is shown and put back when it returns.
+    struct Sheet
+    {
+        RemarkCanvas canvas;
+        RemarkHistory history;
+    };
+    // Takes the remarks out, leaving an empty layer of the same size.
+    Sheet TakeSheet();
+    // Puts remarks taken earlier back. False (and nothing changed) when the
+    // sheet is empty or not of the layer's size.
+    bool PutSheet(Sheet sheet);
     // The committed remarks (ARGB32 premultiplied, transparent where empty).
     const QImage& Layer() const;
 

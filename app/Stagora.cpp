@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Stagora developers
 #include "app/Stagora.h"
 
+#include "panels/ClassroomPanel.h"
 #include "panels/ControlPanel.h"
 #include "panels/FullScreenButton.h"
 #include "panels/KeyboardShortcuts.h"
@@ -13,6 +14,7 @@
 #include "panels/SettingPanel.h"
 #include "panels/ToolView.h"
 #include "view/SettingCode.h"
+#include "view/SnapshotCountdown.h"
 #include "view/VideoRenderWidget.h"
 #include "view/VideoView.h"
 
@@ -80,6 +82,13 @@ Stagora::Stagora(QSettings* pSettings, IDeviceMgr* pDeviceMgr, const QByteArray&
     connect(pRemarkView, &RemarkView::UndoRequested, m_pVideoView, &VideoView::Undo);
     connect(pRemarkView, &RemarkView::RedoRequested, m_pVideoView, &VideoView::Redo);
     connect(m_pVideoView, &VideoView::UndoStateChanged, pRemarkView, &RemarkView::OnUndoStateChanged);
+
+    ClassroomPanel* pClassroom = m_pToolView->GetClassroomPanel();
+    connect(pClassroom, &ClassroomPanel::BlankPageChosen, m_pVideoView, &VideoView::SetBlankPage);
+    connect(m_pVideoView, &VideoView::BlankPageChanged, pClassroom, &ClassroomPanel::OnBlankPageChanged);
+    SnapshotCountdown* pCountdown = m_pVideoView->GetSnapshotCountdown();
+    connect(pClassroom, &ClassroomPanel::CountdownChosen, pCountdown, &SnapshotCountdown::SetSeconds);
+    pClassroom->ShowCountdown(pCountdown->Seconds());
 
     m_pStrip = new PresenterStrip(this);
     for (const char* pszName : kStripButtons)

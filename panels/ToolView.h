@@ -6,12 +6,14 @@
 
 #include <QWidget>
 
+class ClassroomPanel;
 class OptionPanel;
 class QSettings;
 class RemarkView;
 
 // The tool box column: header "工具箱" over the annotation tools, header "选项栏"
-// over the pen options.
+// over the pen options, and under them the classroom buttons (no header: the
+// window's height has no room for one).
 class ToolView : public QWidget
 {
     Q_OBJECT
@@ -23,6 +25,7 @@ public:
     int GetContentHeight() const { return m_nContentHeight; }
     RemarkView* GetRemarkView() const { return m_pRemarkView; }
     OptionPanel* GetOptionPanel() const { return m_pOptionPanel; }
+    ClassroomPanel* GetClassroomPanel() const { return m_pClassroomPanel; }
 
 protected:
     void paintEvent(QPaintEvent* pEvent) override;
@@ -31,5 +34,6 @@ private:
     Ui::ToolView m_ui;
     RemarkView* m_pRemarkView = nullptr;
     OptionPanel* m_pOptionPanel = nullptr;
+    ClassroomPanel* m_pClassroomPanel = nullptr;
     int m_nContentHeight = 0;
 };

@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # SPDX-FileCopyrightText: 2026 The Stagora developers
 # Takes a picture of the main window under a virtual X server.
-#   scripts/screenshot.sh OUT.png [en|zh] [tool|spotlight|remarks|fullscreen|settings|scan] [program arguments...]
+#   scripts/screenshot.sh OUT.png [en|zh] [tool|spotlight|remarks|fullscreen|settings|board|countdown|scan] [program arguments...]
 # "tool": the line tool with a red pen of size 3 chosen; "spotlight": the
 # spotlight switched on (which takes the place of the annotation tool) and a
 # rectangle drawn around the clock of the demo picture; "remarks": a few
@@ -11,6 +11,8 @@
 # shown at the left edge (a picture of the whole screen); "settings": the
 # settings dialog with the level meter of a microphone that plays a tone
 # (an ALSA file device on a pipe fed with a tone, so no sound card is needed).
+# "board": the white board with the remarks written on it; "countdown": the
+# countdown before a snapshot set to 3 s and the photo button pressed.
 # "scan": scan mode opened with the button over the picture, two pages added
 # with Space, the second turned, and (with STAGORA_SHOT_SAVE=1) saved as PDF.
 # The remark points are placed for the demo camera's picture (--demo).
@@ -91,6 +93,19 @@ spotlight)
   ;;
 remarks)
   draw_remarks
+  ;;
+board)
+  click 47 604                  # white board
+  draw_remarks
+  ;;
+countdown)
+  click 57 672                  # countdown: 3 s
+  click 33 718                  # photo
+  DISPLAY="$display" xdotool mousemove --window "$win" 700 300
+  sleep 0.4
+  DISPLAY="$display" import -window "$win" "$out"
+  echo "screenshot: $out"
+  exit 0
   ;;
 fullscreen)
   draw_remarks

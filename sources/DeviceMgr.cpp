@@ -89,6 +89,22 @@ std::vector<CaptureFormat> DeviceMgr::GetFormats(unsigned int nIndex)
     return {}; // the phone sends what it sends
 }
 
+CameraOpenJob DeviceMgr::SlowOpenJob(unsigned int nIndex, int nFormatIndex)
+{
+    const unsigned int nUsb = static_cast<unsigned int>(m_usbDevices.GetCount());
+    if (nIndex < nUsb + DemoCount())
+        return {};
+    // The ports are read now, from one consistent look at the phone list.
+    uint16_t nCommandPort = 0, nVideoPort = 0;
+    if (!m_pPhones->GetCameraPorts(nIndex - nUsb - DemoCount(), &nCommandPort, &nVideoPort))
+        return {};
+    return [nCommandPort, nVideoPort, nFormatIndex](const std::atomic<bool>& bCancel, CameraError* pError) {
+        ICamera* pCamera = AndroidUsbDevices::OpenCamera(nCommandPort, nVideoPort, nFormatIndex, &bCancel);
+        *pError = pCamera ? CameraError::None : CameraError::NoAnswer;
+        return pCamera;
+    };
+}
+
 ICamera* DeviceMgr::CreateCamera(unsigned int nIndex, int nFormatIndex)
 {
     const unsigned int nUsb = static_cast<unsigned int>(m_usbDevices.GetCount());

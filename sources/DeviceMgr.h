@@ -37,6 +37,8 @@ public:
     ICamera* CreateCamera(unsigned int nIndex, int nFormatIndex) override;
     CameraError LastOpenError() override { return m_eLastOpenError; }
     std::vector<CaptureFormat> GetFormats(unsigned int nIndex) override;
+    // The phone's entry: its connect runs in the job.
+    CameraOpenJob SlowOpenJob(unsigned int nIndex, int nFormatIndex) override;
 
 private:
     unsigned int DemoCount() const { return m_bDemo ? 1u : 0u; }

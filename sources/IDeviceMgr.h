@@ -5,9 +5,15 @@
 #include "sources/CameraError.h"
 #include "sources/uvc/CaptureFormat.h"
 
+#include <atomic>
+#include <functional>
 #include <vector>
 
 class ICamera;
+
+// Opens one camera, on any thread: a new, opened camera owned by the caller,
+// or null with *pError saying why. Gives up soon after bCancel turns true.
+using CameraOpenJob = std::function<ICamera*(const std::atomic<bool>& bCancel, CameraError* pError)>;
 
 // One numbered list of cameras: USB cameras first, then the phone.
 // There is no virtual destructor: the one manager is owned and destroyed by
@@ -31,6 +37,16 @@ public:
     // CreateCamera's format index (empty when out of range or when the entry
     // has no choice, like the phone).
     virtual std::vector<CaptureFormat> GetFormats(unsigned int nIndex) = 0;
+    // For an entry whose opening can wait on the device for seconds (a phone
+    // that does not answer its connect): a job that opens it on another
+    // thread. It holds what it needs and calls nothing of the manager. Null
+    // for an entry that CreateCamera opens at once (and by default).
+    virtual CameraOpenJob SlowOpenJob(unsigned int nIndex, int nFormatIndex)
+    {
+        (void)nIndex;
+        (void)nFormatIndex;
+        return {};
+    }
 
 protected:
     IDeviceMgr() = default;

@@ -69,14 +69,14 @@ private slots:
         QTest::addColumn<QSize>("laidOut");
         QTest::newRow("initial 1251 x 772") << QSize(1251, 772) << QSize(1256, 772);
         QTest::newRow("larger 1600 x 900") << QSize(1600, 900) << QSize(1600, 900);
-        QTest::newRow("below minimum") << QSize(800, 500) << QSize(1256, 660);
+        QTest::newRow("below minimum") << QSize(800, 500) << QSize(1256, 768);
     }
     void layoutFollowsWindowSize()
     {
         QFETCH(QSize, windowSize);
         QFETCH(QSize, laidOut);
         Stagora window(m_pStore, m_pDeviceMgr);
-        QCOMPARE(window.minimumSize(), QSize(1256, 660));
+        QCOMPARE(window.minimumSize(), QSize(1256, 768));
         QCOMPARE(window.windowTitle(), QStringLiteral("Veltrano"));
         window.resize(windowSize);
         window.show();

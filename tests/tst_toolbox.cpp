@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Stagora developers
 #include "app/StagoraResources.h"
+#include "panels/ClassroomPanel.h"
 #include "panels/OptionPanel.h"
 #include "panels/RemarkView.h"
 #include "panels/ToolView.h"
@@ -526,7 +527,7 @@ private slots:
     void toolBoxPlacesItsParts()
     {
         ToolView view(m_pStore);
-        QCOMPARE(view.GetContentHeight(), 586);
+        QCOMPARE(view.GetContentHeight(), 694);
         QCOMPARE(view.minimumWidth(), 200);
         QCOMPARE(view.maximumWidth(), 200);
         auto* pRemarkGroup = view.findChild<QLabel*>("remarkGroup");
@@ -538,6 +539,7 @@ private slots:
         QCOMPARE(pOptionGroup->text(), QString::fromUtf8("选项栏"));
         QCOMPARE(view.GetRemarkView()->pos(), QPoint(16, 32));
         QCOMPARE(view.GetOptionPanel()->pos(), QPoint(16, 408));
+        QCOMPARE(view.GetClassroomPanel()->geometry(), QRect(16, 586, 184, 104));
         QVERIFY(view.GetRemarkView()->parent() == &view);
         QVERIFY(view.GetOptionPanel()->parent() == &view);
     }

@@ -5,8 +5,10 @@
 #include "sources/ICamera.h"
 #include "sources/uvc/ICaptureDevice.h"
 #include "sources/phone/AndroidUsbDevices.h"
+#include "sources/phone/TcpSocket.h"
 #include "view/IVideoRender.h"
 #include "view/VideoRenderWidget.h"
+#include "view/CameraSession.h"
 #include "view/VideoView.h"
 
 #include <QImage>
@@ -16,6 +18,7 @@
 
 #include <set>
 
+#include "support/HostilePhone.h"
 #include "support/LocalListener.h"
 #include "support/PhoneSimProcess.h"
 #include "support/ScopedSettings.h"
@@ -42,6 +45,7 @@ private slots:
     void pictureReturnsAfterUnplugAndReplug_data();
     void pictureReturnsAfterUnplugAndReplug();
     void phoneThatDoesNotAnswerIsSaidSo();
+    void silentPhoneNeverHoldsTheWindow();
 
 private:
     static QString LoopbackFolder() { return TestSupport::BinaryPath("tools/relay-loopback"); }
@@ -317,6 +321,57 @@ void TestUsbPhone::phoneThatDoesNotAnswerIsSaidSo()
     QCOMPARE(mgr.LastOpenError(), CameraError::NoAnswer);
     QVERIFY(CameraErrorText::CommandLine(CameraError::NoAnswer).contains("phone did not answer"));
     QVERIFY(!CameraErrorText::Window(CameraError::NoAnswer).isEmpty());
+}
+
+// The phone is listed but its command port never accepts (a phone that hangs):
+// the view tries to open it again every second, each connect waiting 3 s,
+// without the window ever standing still; once the phone answers, its
+// pictures come.
+void TestUsbPhone::silentPhoneNeverHoldsTheWindow()
+{
+    m_sim.Stop();
+    std::set<int32_t> refused; // every local port but the simulator's two
+    for (const int nRange : {0, 1}) {
+        const uint16_t nFirst = AndroidUsbDevices::kRelayedPorts[nRange].nFirstLocalPort;
+        for (int i = 0; i < AndroidUsbDevices::kLocalPortsPerPhonePort; ++i)
+            if (nFirst + i != m_nCommandPort && nFirst + i != m_nVideoPort)
+                refused.insert(nFirst + i);
+    }
+    DeviceMgr mgr(NoUsbCameras(), false, [refused] {
+        return std::make_unique<AndroidUsbDevices>(std::make_unique<ScriptedUsbRelay>(USB_RELAY_STATUS_READY, refused));
+    });
+    QCOMPARE(mgr.GetCount(), 1);
+    ScopedSettings settings;
+    auto silent = std::make_unique<FullBacklogListener>(m_nCommandPort);
+    VideoView view(settings.Settings(), &mgr, "[USB Device]");
+    view.resize(800, 600);
+    view.show();
+    QVERIFY(!view.GetCamera());
+    QCOMPARE(view.GetMessage(), CameraErrorText::Window(CameraError::NoAnswer));
+
+    // A timer on the GUI thread: the longest time between two of its ticks
+    // over several reopen attempts.
+    QElapsedTimer clock;
+    clock.start();
+    qint64 llLast = 0, llLongest = 0;
+    QTimer ticker;
+    connect(&ticker, &QTimer::timeout, [&] {
+        const qint64 llNow = clock.elapsed();
+        llLongest = qMax(llLongest, llNow - llLast);
+        llLast = llNow;
+    });
+    ticker.start(10);
+    QTest::qWait(3 * TcpSocket::kConnectTimeoutMs / 2 + 2 * CameraSession::kReopenIntervalMs);
+    ticker.stop();
+    QVERIFY2(llLongest < 100, qPrintable(QStringLiteral("the window stood still for %1 ms").arg(llLongest)));
+    QVERIFY(!view.GetCamera());
+
+    // The phone answers now: the next attempt opens it.
+    silent.reset();
+    QVERIFY(StartSimulator());
+    QTRY_VERIFY_WITH_TIMEOUT(view.GetCamera() != nullptr, 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(view.GetMessage().isEmpty(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(LooksLikeSimulatorPicture(OutputPicture(view).scaled(640, 480)), 15000);
 }
 
 QTEST_MAIN(TestUsbPhone)

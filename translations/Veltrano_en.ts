@@ -123,6 +123,41 @@
         </message>
     </context>
     <context>
+        <name>ClassroomPanel</name>
+        <message>
+            <source>Form</source>
+            <translation>Form</translation>
+        </message>
+        <message>
+            <source>白板</source>
+            <translation>White</translation>
+        </message>
+        <message>
+            <source>黑板</source>
+            <translation>Black</translation>
+        </message>
+        <message>
+            <source>倒计时</source>
+            <translation>Timer</translation>
+        </message>
+        <message>
+            <source>%1 秒</source>
+            <translation>%1 s</translation>
+        </message>
+        <message>
+            <source>白板：在白纸上书写，再点一次回到摄像头画面</source>
+            <translation>White board: write on a white page; click again for the camera picture</translation>
+        </message>
+        <message>
+            <source>黑板：在黑底上书写，再点一次回到摄像头画面</source>
+            <translation>Black board: write on a black page; click again for the camera picture</translation>
+        </message>
+        <message>
+            <source>拍照前倒计时：关、3 秒、5 秒、10 秒</source>
+            <translation>Countdown before a photo: off, 3 s, 5 s, 10 s</translation>
+        </message>
+    </context>
+    <context>
         <name>OptionPanel</name>
         <message>
             <source>Form</source>

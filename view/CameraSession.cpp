@@ -6,6 +6,7 @@
 #include "sources/DeviceWatcher.h"
 #include "sources/ICamera.h"
 #include "sources/IDeviceMgr.h"
+#include "view/CameraOpener.h"
 #include "view/PictureSizeChoice.h"
 
 #include <QTimer>
@@ -16,7 +17,9 @@ CameraSession::CameraSession(IDeviceMgr* pDeviceMgr, QSettings* pSettings, QObje
     , m_pSettings(pSettings)
     , m_pDeviceWatcher(new DeviceWatcher(QStringLiteral("/dev"), this))
     , m_pReopenTimer(new QTimer(this))
+    , m_pOpener(new CameraOpener(this))
 {
+    connect(m_pOpener, &CameraOpener::Opened, this, &CameraSession::OnOpened);
     connect(m_pDeviceWatcher, &DeviceWatcher::DevicesChanged, this, &CameraSession::OnDevicesChanged);
     m_pReopenTimer->setInterval(kReopenIntervalMs);
     connect(m_pReopenTimer, &QTimer::timeout, this, &CameraSession::TryReopen);
@@ -24,6 +27,7 @@ CameraSession::CameraSession(IDeviceMgr* pDeviceMgr, QSettings* pSettings, QObje
 
 CameraSession::~CameraSession()
 {
+    m_pOpener->Cancel();
     Release();
 }
 
@@ -63,17 +67,25 @@ CameraError CameraSession::OpenFirst()
 
 bool CameraSession::Open(int nIndex)
 {
+    m_pOpener->Cancel(); // the camera asked for now wins over one being reopened
     Release();
     if (!m_pDeviceMgr)
         return false;
     const char* pszName = m_pDeviceMgr->GetName(unsigned(nIndex));
     m_baCameraName = pszName ? QByteArray(pszName) : QByteArray();
-    m_pCamera = Create(unsigned(nIndex));
-    if (!m_pCamera) {
+    ICamera* pCamera = Create(unsigned(nIndex));
+    if (!pCamera) {
         emit MessageChanged(CameraErrorText::Window(m_pDeviceMgr->LastOpenError()));
         m_pReopenTimer->start(); // e.g. busy now: it may be free later
         return false;
     }
+    Adopt(pCamera);
+    return true;
+}
+
+void CameraSession::Adopt(ICamera* pCamera)
+{
+    m_pCamera = pCamera;
     m_pReopenTimer->stop();
     emit MessageChanged(QString());
     // Called on the camera's thread: only post an event, at most one at a time.
@@ -82,17 +94,46 @@ bool CameraSession::Open(int nIndex)
             QMetaObject::invokeMethod(this, &CameraSession::OnNotify, Qt::QueuedConnection);
     });
     UpdateEffects(); // known already, or notified when known
-    return true;
+}
+
+int CameraSession::FormatFor(unsigned int nIndex)
+{
+    // The picture size chosen for this camera in the settings dialog.
+    const char* pszName = m_pDeviceMgr->GetName(nIndex);
+    return pszName ? PictureSizeChoice::IndexFor(m_pSettings, QString::fromUtf8(pszName),
+                                                 m_pDeviceMgr->GetFormats(nIndex))
+                   : 0;
 }
 
 ICamera* CameraSession::Create(unsigned int nIndex)
 {
-    // The picture size chosen for this camera in the settings dialog.
-    const char* pszName = m_pDeviceMgr->GetName(nIndex);
-    const int nFormat = pszName ? PictureSizeChoice::IndexFor(m_pSettings, QString::fromUtf8(pszName),
-                                                              m_pDeviceMgr->GetFormats(nIndex))
-                                : 0;
-    return m_pDeviceMgr->CreateCamera(nIndex, nFormat);
+    return m_pDeviceMgr->CreateCamera(nIndex, FormatFor(nIndex));
+}
+
+bool CameraSession::Reopen(int nIndex)
+{
+    CameraOpenJob job = m_pDeviceMgr->SlowOpenJob(unsigned(nIndex), FormatFor(unsigned(nIndex)));
+    if (!job)
+        return Open(nIndex);
+    const char* pszName = m_pDeviceMgr->GetName(unsigned(nIndex));
+    m_baOpening = pszName ? QByteArray(pszName) : QByteArray();
+    m_pOpener->Start(std::move(job));
+    return false;
+}
+
+void CameraSession::OnOpened(ICamera* pCamera, CameraError eError)
+{
+    if (!pCamera) {
+        emit MessageChanged(CameraErrorText::Window(eError));
+        return; // the reopen timer tries again
+    }
+    if (m_pCamera) { // another camera was opened meanwhile
+        pCamera->Release();
+        return;
+    }
+    m_baCameraName = m_baOpening;
+    Adopt(pCamera);
+    emit Reopened();
 }
 
 void CameraSession::Release()
@@ -147,7 +188,7 @@ void CameraSession::OnDevicesChanged()
 
 void CameraSession::TryReopen()
 {
-    if (m_pCamera || !m_pDeviceMgr)
+    if (m_pCamera || !m_pDeviceMgr || m_pOpener->IsBusy())
         return;
     // Without inotify the list is scanned here, still no more than once a second.
     if (!m_pDeviceWatcher->IsWatching())
@@ -155,12 +196,13 @@ void CameraSession::TryReopen()
     if (m_baCameraName.isEmpty()) {
         // No camera was ever chosen (none at start-up): the first that opens;
         // the phone, which inotify does not see, is found by this look too.
-        OpenFirst();
+        for (int i = 0; i < m_pDeviceMgr->GetCount() && !m_pCamera && !m_pOpener->IsBusy(); ++i)
+            Reopen(i);
         return;
     }
     const int nIndex = m_pDeviceMgr->Find(m_baCameraName.constData());
     if (nIndex < 0)
         return; // not back yet; the phone list and inotify keep this current
-    if (Open(nIndex))
+    if (Reopen(nIndex))
         emit Reopened();
 }

@@ -10,6 +10,7 @@
 
 #include <atomic>
 
+class CameraOpener;
 class DeviceWatcher;
 class ICamera;
 class IDeviceMgr;
@@ -75,6 +76,15 @@ private:
     CameraError OpenFirst();
     // Opens entry nIndex with the picture size stored for it.
     ICamera* Create(unsigned int nIndex);
+    // The format index stored for entry nIndex.
+    int FormatFor(unsigned int nIndex);
+    // Takes pCamera (opened from entry nIndex) as the session's camera.
+    void Adopt(ICamera* pCamera);
+    // Opens entry nIndex again: on the worker when its opening can wait,
+    // otherwise at once. True when it opened at once.
+    bool Reopen(int nIndex);
+    // The worker's open ended.
+    void OnOpened(ICamera* pCamera, CameraError eError);
     // Without a camera: open the one waited for if it is listed.
     void TryReopen();
     // Asks the camera what it offers and says so when that changed.
@@ -87,6 +97,8 @@ private:
     QByteArray m_baCameraName;
     DeviceWatcher* m_pDeviceWatcher;
     QTimer* m_pReopenTimer;
+    CameraOpener* m_pOpener;
+    QByteArray m_baOpening; // name of the camera the worker opens
     std::atomic<bool> m_bNotifyPending{false};
     bool m_bNegativeOffered = false;
     bool m_bBlackWhiteOffered = false;

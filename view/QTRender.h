@@ -58,6 +58,11 @@ public:
     // it anywhere (the first half of Paint). False before the first picture.
     bool RenderOutput();
 
+    // The current camera picture as given (opaque; null before the first).
+    const QImage& Picture() const { return m_imgFrame; }
+    // The capture time of the current picture.
+    int64_t PictureTime() const { return m_llFrameTime; }
+
     // The remark state.
     RemarkLayer& Remarks() { return m_remark; }
     const RemarkLayer& Remarks() const { return m_remark; }

@@ -47,6 +47,11 @@ IVideoRender* VideoRenderWidget::GetRender() const
     return m_pRender;
 }
 
+QImage VideoRenderWidget::Picture() const
+{
+    return m_pRender->Picture();
+}
+
 RemarkLayer& VideoRenderWidget::Remarks() const
 {
     return m_pRender->Remarks();

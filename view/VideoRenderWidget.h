@@ -50,6 +50,8 @@ public:
     // The part of the rotated picture shown: origin and size.
     QRect SourceRect() const { return QRect(m_rcSource[0], m_rcSource[1], m_rcSource[2], m_rcSource[3]); }
     IVideoRender* GetRender() const;
+    // The picture shown, as given to SetImage (before remarks and effects).
+    QImage Picture() const;
     // The remark state of the renderer (undo, redo, emphasize darkness).
     RemarkLayer& Remarks() const;
     QTextEdit* GetTextEdit() const { return m_pTextEdit; }

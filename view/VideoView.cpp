@@ -10,8 +10,10 @@
 #include "view/SettingCode.h"
 #include "view/SettingDlg.h"
 #include "view/SettingValues.h"
+#include "view/SnapshotCountdown.h"
 #include "view/SnapshotTaker.h"
 #include "view/SoftwareEffects.h"
+#include "view/StillPicture.h"
 #include "view/VideoRenderWidget.h"
 #include "view/VideoViewWidget.h"
 #include "view/ViewRecorder.h"
@@ -52,6 +54,8 @@ VideoView::VideoView(QSettings* pSettings, IDeviceMgr* pDeviceMgr, const QByteAr
     m_pZoom = std::make_unique<ZoomControl>(m_pViewWidget);
     m_pTools = std::make_unique<RemarkTools>(m_pViewWidget, m_pSettings);
     m_pRecorder = std::make_unique<ViewRecorder>(this, GetRenderWidget(), GetRender(), m_pSettings);
+    m_pStill = std::make_unique<StillPicture>(m_pViewWidget);
+    m_pCountdown = new SnapshotCountdown(this, m_pSettings, this);
 
     connect(m_pSession.get(), &CameraSession::MessageChanged, this, &VideoView::ShowMessage);
     connect(m_pSession.get(), &CameraSession::CameraNotified, this, &VideoView::OnReadFrame);
@@ -64,6 +68,7 @@ VideoView::VideoView(QSettings* pSettings, IDeviceMgr* pDeviceMgr, const QByteAr
     connect(m_pZoom.get(), &ZoomControl::ZoomedChanged, this, &VideoView::DigitalZoomChanged);
     connect(m_pTools.get(), &RemarkTools::UndoStateChanged, this, &VideoView::UndoStateChanged);
     connect(m_pRecorder.get(), &ViewRecorder::RecordingChanged, this, &VideoView::RecordingChanged);
+    connect(m_pCountdown, &SnapshotCountdown::Finished, this, &VideoView::SaveSnapshot);
 
     connect(GetRenderWidget(), &VideoRenderWidget::DoubleClicked, this, &VideoView::FullScreenRequested);
     connect(GetRenderWidget(), &VideoRenderWidget::PanStarted, m_pZoom.get(), &ZoomControl::OnPanStarted);
@@ -227,7 +232,7 @@ void VideoView::OnReadFrame()
 {
     m_pSession->DropIfLost();
     ICamera* pCamera = m_pSession->Camera();
-    if (!pCamera || m_pEffects->IsFrozen())
+    if (!pCamera || m_pEffects->IsFrozen() || m_pStill->IsShown())
         return;
     m_pPump->Pump(pCamera);
 }
@@ -302,7 +307,36 @@ bool VideoView::HandlePictureKey(int nKey)
 
 void VideoView::TakeSnapshot()
 {
+    if (m_pCountdown->IsRunning())
+        m_pCountdown->Cancel();
+    else
+        m_pCountdown->Start();
+}
+
+void VideoView::SaveSnapshot()
+{
     SnapshotTaker::Take(this, GetRenderWidget(), m_pSettings);
+}
+
+void VideoView::SetBlankPage(BlankPage ePage)
+{
+    if (ePage == m_eBlankPage)
+        return;
+    m_eBlankPage = ePage;
+    if (ePage == BlankPage::Off) {
+        m_pStill->ShowLive();
+        OnReadFrame(); // the camera's newest picture at once
+    } else {
+        QSize size = m_pStill->IsShown() ? QSize() : GetRenderWidget()->Picture().size();
+        if (size.isEmpty())
+            size = QSize(GetFrameWidth(), GetFrameHeight());
+        if (size.isEmpty())
+            size = QSize(1920, 1080);
+        QImage board(size, QImage::Format_ARGB32);
+        board.fill(ePage == BlankPage::White ? Qt::white : Qt::black);
+        m_pStill->Show(board, ePage == BlankPage::White ? QStringLiteral("white board") : QStringLiteral("black board"));
+    }
+    emit BlankPageChanged(ePage);
 }
 
 bool VideoView::IsRecording() const
@@ -360,6 +394,7 @@ void VideoView::resizeEvent(QResizeEvent*)
     m_pViewWidget->setFixedSize(size());
     PlaceMessage();
     m_pRecorder->PlaceBadge();
+    m_pCountdown->Place();
 }
 
 void VideoView::Undo()

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Stagora developers
 #pragma once
 
+#include "view/BlankPage.h"
 #include "view/CameraSession.h"
 #include "view/DigitalZoom.h"
 #include "view/PicturePump.h"
@@ -23,7 +24,9 @@ class QSettings;
 class QTimer;
 class RecordingBadge;
 class RemarkTools;
+class SnapshotCountdown;
 class SoftwareEffects;
+class StillPicture;
 class VideoRenderWidget;
 class VideoViewWidget;
 class ViewRecorder;
@@ -98,7 +101,20 @@ public:
     void SetPresenting(bool bOn);
     bool IsPresenting() const { return m_bPresenting; }
 
+    // A white or black board in place of the camera picture (Off: the
+    // camera again). The board has the camera picture's size (1920x1080
+    // without one); its remarks are kept for the next time it is shown, and
+    // those of the camera picture come back with it.
+    void SetBlankPage(BlankPage ePage);
+    BlankPage GetBlankPage() const { return m_eBlankPage; }
+    // Shows a picture in place of the camera's (null: the camera's again).
+    StillPicture* GetStill() const { return m_pStill.get(); }
+    // The countdown before a snapshot.
+    SnapshotCountdown* GetSnapshotCountdown() const { return m_pCountdown; }
+
 signals:
+    // The board shown in place of the camera picture changed.
+    void BlankPageChanged(BlankPage ePage);
     // A recording started (true) or ended (false).
     void RecordingChanged(bool bRecording);
     // The view turned the picture itself: it is now turned by nAngle
@@ -141,8 +157,10 @@ private:
     void PlaceMessage();
     // The session opened the camera it waited for.
     void OnCameraReopened();
-    // Setting code 0: snapshot of the current output picture.
+    // Setting code 0: snapshot of the current output picture, after the
+    // countdown when one is chosen; a second press stops the countdown.
     void TakeSnapshot();
+    void SaveSnapshot();
     // Setting code 1: start or stop a recording.
     void ToggleRecording();
     // Setting code 2: the settings dialog and the camera switch.
@@ -161,5 +179,8 @@ private:
     std::unique_ptr<ZoomControl> m_pZoom;
     std::unique_ptr<RemarkTools> m_pTools;
     std::unique_ptr<ViewRecorder> m_pRecorder;
+    std::unique_ptr<StillPicture> m_pStill;
+    SnapshotCountdown* m_pCountdown = nullptr;
+    BlankPage m_eBlankPage = BlankPage::Off;
     bool m_bPresenting = false;
 };

@@ -29,7 +29,7 @@ AndroidCamera::AndroidCamera()
 
 AndroidCamera::~AndroidCamera() = default;
 
-bool AndroidCamera::Open(uint16_t nCommandPort, uint16_t nVideoPort, int /*nFormat*/)
+bool AndroidCamera::Open(uint16_t nCommandPort, uint16_t nVideoPort, int /*nFormat*/, const std::atomic<bool>* pbCancel)
 {
     if (m_bOpen)
         return false;
@@ -37,7 +37,8 @@ bool AndroidCamera::Open(uint16_t nCommandPort, uint16_t nVideoPort, int /*nForm
         return false;
     // The video port is in place before the command thread can report ready.
     m_nVideoPort = nVideoPort;
-    if (!m_commandChannel.Connect(kLoopbackHost, nCommandPort, [this] { OnPhoneReady(); }, [this] { OnLinkEnded(); }))
+    if (!m_commandChannel.Connect(kLoopbackHost, nCommandPort, [this] { OnPhoneReady(); }, [this] { OnLinkEnded(); },
+                                  pbCancel))
         return false;
     m_commandChannel.SendHello(m_strClientId, m_strClientId);
     m_commandChannel.SendStateQuery();

@@ -24,8 +24,10 @@ class AndroidCamera final : public ICamera
 public:
     AndroidCamera();
 
-    // nFormat is not used by the phone.
-    bool Open(uint16_t nCommandPort, uint16_t nVideoPort, int nFormat);
+    // nFormat is not used by the phone. Connecting waits up to
+    // TcpSocket::kConnectTimeoutMs for a phone that does not answer, or until
+    // soon after *pbCancel turns true (when given): call it off the GUI thread.
+    bool Open(uint16_t nCommandPort, uint16_t nVideoPort, int nFormat, const std::atomic<bool>* pbCancel = nullptr);
     const std::string& GetClientId() const { return m_strClientId; }
 
     bool LockFrame(unsigned char** ppBuffer, int* pnSize, int* pnWidth, int* pnHeight) override;

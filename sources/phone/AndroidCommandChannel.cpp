@@ -21,11 +21,12 @@ AndroidCommandChannel::~AndroidCommandChannel()
     Stop();
 }
 
-bool AndroidCommandChannel::Connect(const char* pszHost, uint16_t nPort, ReadyFunction fnReady, EndedFunction fnEnded)
+bool AndroidCommandChannel::Connect(const char* pszHost, uint16_t nPort, ReadyFunction fnReady, EndedFunction fnEnded,
+                                    const std::atomic<bool>* pbCancel)
 {
     if (!pszHost || !*pszHost || nPort == 0 || m_bConnected || m_thread.joinable())
         return false;
-    if (!m_socket.Connect(pszHost, nPort))
+    if (!m_socket.Connect(pszHost, nPort, TcpSocket::kConnectTimeoutMs, pbCancel))
         return false;
     m_fnReady = std::move(fnReady);
     m_fnEnded = std::move(fnEnded);

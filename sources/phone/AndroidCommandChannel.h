@@ -52,8 +52,10 @@ public:
     AndroidCommandChannel& operator=(const AndroidCommandChannel&) = delete;
 
     // fnEnded runs on the receive thread when the connection ends without
-    // Stop: the phone closed it, it failed or it broke.
-    bool Connect(const char* pszHost, uint16_t nPort, ReadyFunction fnReady, EndedFunction fnEnded = {});
+    // Stop: the phone closed it, it failed or it broke. The connect gives up
+    // soon after *pbCancel turns true (when given).
+    bool Connect(const char* pszHost, uint16_t nPort, ReadyFunction fnReady, EndedFunction fnEnded = {},
+                 const std::atomic<bool>* pbCancel = nullptr);
     bool SendHello(const std::string& strClientId, const std::string& strSecondId);
     void SendStateQuery();
     // True when the packet was queued on a working connection.

@@ -334,8 +334,14 @@ ICamera* AndroidUsbDevices::CreateCamera(unsigned int nIndex, int nParam) const
     uint16_t nCommandPort = 0, nVideoPort = 0;
     if (!GetCameraPorts(nIndex, &nCommandPort, &nVideoPort))
         return nullptr;
+    return OpenCamera(nCommandPort, nVideoPort, nParam);
+}
+
+ICamera* AndroidUsbDevices::OpenCamera(uint16_t nCommandPort, uint16_t nVideoPort, int nParam,
+                                       const std::atomic<bool>* pbCancel)
+{
     auto* pCamera = new AndroidCamera();
-    if (!pCamera->Open(nCommandPort, nVideoPort, nParam)) {
+    if (!pCamera->Open(nCommandPort, nVideoPort, nParam, pbCancel)) {
         pCamera->Release();
         return nullptr;
     }

@@ -80,6 +80,10 @@ public:
     // is passed on. Null unless nIndex is 0 and a phone is ready, or when the
     // camera cannot be opened.
     ICamera* CreateCamera(unsigned int nIndex, int nParam) const;
+    // A new phone camera opened on the given local ports, or null; the
+    // connect gives up soon after *pbCancel turns true (when given).
+    static ICamera* OpenCamera(uint16_t nCommandPort, uint16_t nVideoPort, int nParam,
+                               const std::atomic<bool>* pbCancel = nullptr);
 
     // The local ports that reach the phone's command and video ports, read
     // together. False (both set to 0) for an index other than 0 or when no

@@ -104,7 +104,6 @@ CameraError UvcCamera::Open(unsigned int nFormatIndex)
 void UvcCamera::Stop()
 {
     m_bStopping = true; // a job under way ends after its current write
-    m_commands.Stop();  // waits for that write, drops the jobs not yet run
     m_bRunning = false;
     if (m_pDevice)
         m_pDevice->Stop(); // joins the capture thread: no OnSample after this
@@ -220,7 +219,11 @@ bool UvcCamera::IsOpen()
 
 void UvcCamera::Release()
 {
-    delete this;
+    Stop();
+    // A control request under way (uvcvideo waits up to 5 s for a stalled
+    // camera) is not waited for: the worker finishes it and then ends the
+    // camera, device and all. The jobs not yet run are dropped.
+    m_commands.Abandon([this] { delete this; });
 }
 
 int64_t UvcCamera::GetFrameTime()

@@ -102,6 +102,7 @@ public:
 
 private:
     ~UvcCamera();
+    // Stops the capture and the notifications; the control jobs are left to Release.
     void Stop();
     // The order in which formats are tried for entry k: k, then the entries
     // with fewer pixels, largest first.

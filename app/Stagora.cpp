@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: 2026 The Stagora developers
 #include "app/Stagora.h"
 
+#include "gallery/Gallery.h"
+#include "gallery/GalleryStrip.h"
 #include "panels/ClassroomPanel.h"
 #include "panels/ControlPanel.h"
 #include "panels/FullScreenButton.h"
@@ -52,6 +54,7 @@ Stagora::Stagora(QSettings* pSettings, IDeviceMgr* pDeviceMgr, const QByteArray&
     m_pControlPanel->show();
     m_pFullScreenButton = new FullScreenButton(m_pVideoView->GetRenderWidget());
     m_pScanButton = new ScanButton(m_pVideoView->GetRenderWidget());
+    m_pGallery = new Gallery(m_pVideoView, pSettings, this);
 
     Layout();
 
@@ -89,6 +92,12 @@ Stagora::Stagora(QSettings* pSettings, IDeviceMgr* pDeviceMgr, const QByteArray&
     SnapshotCountdown* pCountdown = m_pVideoView->GetSnapshotCountdown();
     connect(pClassroom, &ClassroomPanel::CountdownChosen, pCountdown, &SnapshotCountdown::SetSeconds);
     pClassroom->ShowCountdown(pCountdown->Seconds());
+    connect(pClassroom, &ClassroomPanel::GalleryChosen, m_pGallery, &Gallery::SetShown);
+    connect(m_pGallery, &Gallery::ShownChanged, pClassroom, &ClassroomPanel::OnGalleryShown);
+    connect(m_pGallery, &Gallery::ShownChanged, this, &Stagora::Layout);
+    connect(m_pVideoView, &VideoView::StillShown, this, &Stagora::UpdateEscape);
+    connect(pClassroom, &ClassroomPanel::SplitChosen, m_pVideoView, &VideoView::SetSplitLayout);
+    connect(m_pVideoView, &VideoView::SplitLayoutChanged, pClassroom, &ClassroomPanel::OnSplitChanged);
 
     m_pStrip = new PresenterStrip(this);
     for (const char* pszName : kStripButtons)
@@ -128,7 +137,7 @@ void Stagora::BindShortcuts()
     m_pStrip->Sync();
     m_pLeaveShortcut = new QShortcut(KeyboardShortcuts::LeaveFullScreenKey(), this);
     m_pLeaveShortcut->setEnabled(false);
-    connect(m_pLeaveShortcut, &QShortcut::activated, this, [this] { SetPresenting(false); });
+    connect(m_pLeaveShortcut, &QShortcut::activated, this, &Stagora::OnEscape);
 }
 
 void Stagora::OnSettingCode(int nType)
@@ -194,13 +203,27 @@ void Stagora::SetPresenting(bool bOn)
         if (!(m_eNormalState & Qt::WindowMaximized))
             setGeometry(m_rcNormal);
     }
-    m_pLeaveShortcut->setEnabled(bOn);
+    UpdateEscape();
     m_pFullScreenButton->ShowFullScreen(bOn);
     // Scan mode's panel has no place in full screen.
     m_pScanButton->SetOffered(!bOn);
     Layout();
     // The keys keep working: the picture takes the keyboard.
     m_pVideoView->GetRenderWidget()->setFocus(Qt::OtherFocusReason);
+}
+
+void Stagora::OnEscape()
+{
+    if (m_bPresenting)
+        SetPresenting(false);
+    else
+        m_pGallery->ShowLive();
+}
+
+void Stagora::UpdateEscape()
+{
+    // Esc is left to the focused widget when it has nothing to do here.
+    m_pLeaveShortcut->setEnabled(m_bPresenting || m_pVideoView->IsStillShown());
 }
 
 void Stagora::WatchLeftEdge()
@@ -253,6 +276,7 @@ void Stagora::Layout()
         setMinimumSize(0, 0);
         m_pVideoView->move(0, 0);
         m_pVideoView->setFixedSize(size());
+        m_pGallery->Strip()->hide();
         return;
     }
     const QSize szSetting = m_pSettingPanel->minimumSize();
@@ -271,10 +295,14 @@ void Stagora::Layout()
 
     m_pToolView->move(0, 0);
     m_pToolView->setFixedSize(sw, H - sh - 2);
-    // In scan mode the scan panel stands at the right of the picture.
+    // The gallery strip, when shown, takes the right end of the picture
+    // area; in scan mode the scan panel stands at the right of it.
     const int nScanWidth = m_bScanning ? ScanPanel::kWidth : 0;
+    const int nStrip = m_pGallery->IsShown() ? GalleryStrip::kWidth : 0;
     m_pVideoView->move(sw + 1, 0);
-    m_pVideoView->setFixedSize(W - sw - 1 - nScanWidth, H - sh - 3);
+    m_pVideoView->setFixedSize(W - sw - 1 - nStrip - nScanWidth, H - sh - 3);
+    m_pGallery->Strip()->setVisible(nStrip > 0);
+    m_pGallery->Strip()->setGeometry(W - nScanWidth - nStrip, 0, nStrip, H - sh - 3);
     if (m_pScanPanel && m_bScanning) {
         m_pScanPanel->move(W - nScanWidth, 0);
         m_pScanPanel->setFixedSize(nScanWidth, H - sh - 3);

@@ -10,6 +10,7 @@
 
 class ControlPanel;
 class FullScreenButton;
+class Gallery;
 class IDeviceMgr;
 class PresenterStrip;
 class QSettings;
@@ -41,6 +42,7 @@ public:
     bool IsPresenting() const { return m_bPresenting; }
     PresenterStrip* GetPresenterStrip() const { return m_pStrip; }
     VideoView* GetVideoView() const { return m_pVideoView; }
+    Gallery* GetGallery() const { return m_pGallery; }
     // Scan mode: the scan panel beside the picture (made when first opened;
     // null before), the photo button adding pages instead of snapshots.
     bool IsScanning() const { return m_bScanning; }
@@ -66,6 +68,9 @@ private:
     void BindShortcuts();
     // Shows the tool strip while the mouse rests at the left edge in full screen.
     void WatchLeftEdge();
+    // Esc: leaves full screen, or else shows the live picture again.
+    void OnEscape();
+    void UpdateEscape();
     // The setting panel's codes; while scanning the photo button adds a page.
     void OnSettingCode(int nType);
 
@@ -77,6 +82,7 @@ private:
     ControlPanel* m_pControlPanel = nullptr;
     FullScreenButton* m_pFullScreenButton = nullptr;
     ScanButton* m_pScanButton = nullptr;
+    Gallery* m_pGallery = nullptr;
     int m_nLastRemarkType = kRemarkNoPen;
     QRect m_rcTool;
     QRect m_rcVideo;

@@ -12,7 +12,12 @@
 # settings dialog with the level meter of a microphone that plays a tone
 # (an ALSA file device on a pipe fed with a tone, so no sound card is needed).
 # "board": the white board with the remarks written on it; "countdown": the
-# countdown before a snapshot set to 3 s and the photo button pressed.
+# countdown before a snapshot set to 3 s and the photo button pressed;
+# "gallery": three snapshots (the second with remarks), the gallery strip
+# shown and the second snapshot clicked; "split": two snapshots, the split
+# screen in four cells (live, the two snapshots, the live picture again: a
+# right click on "Live") and
+# a line drawn across it.
 # "scan": scan mode opened with the button over the picture, two pages added
 # with Space, the second turned, and (with STAGORA_SHOT_SAVE=1) saved as PDF.
 # The remark points are placed for the demo camera's picture (--demo).
@@ -51,6 +56,9 @@ if [ "$mode" = settings ]; then
   feeder=$!
 fi
 
+# Every picture starts without a countdown before snapshots (the countdown
+# button steps on from the stored length).
+[ -f "$build/config.ini" ] && sed -i '/^SnapshotCountdown=/d' "$build/config.ini"
 DISPLAY="$display" "$build/stagora" --lang "$lang" "$@" >/dev/null 2>&1 &
 app=$!
 win=""
@@ -95,11 +103,36 @@ remarks)
   draw_remarks
   ;;
 board)
-  click 47 604                  # white board
+  click 61 605                  # white board
   draw_remarks
   ;;
+gallery)
+  click 33 718                  # photo
+  draw_remarks
+  click 33 718                  # photo
+  click 61 323                  # erase all
+  click 33 718                  # photo
+  click 61 639                  # gallery
+  sleep 1
+  click 1170 ${STAGORA_SHOT_ENTRY_Y:-258}   # the second snapshot
+  sleep 1
+  ;;
+split)
+  click 33 718                  # photo
+  click 61 119; click 58 511; click 147 461   # arrow, size 3, red
+  stroke 560 430 660 380 760 335
+  click 33 718                  # photo
+  click 61 323                  # erase all
+  click 153 639; click 153 639  # split screen: two, then four cells
+  click 61 639                  # gallery
+  sleep 1
+  x mousemove --window "$win" 1170 75 click 3; sleep 0.5          # "Live": right click,
+  x key Down Down Down Down Return; sleep 0.5                     # cell 4
+  click 61 51; click 58 511; click 147 427    # line, size 3, blue
+  stroke 300 340 600 345 1000 350
+  ;;
 countdown)
-  click 57 672                  # countdown: 3 s
+  click 61 673                  # countdown: 3 s
   click 33 718                  # photo
   DISPLAY="$display" xdotool mousemove --window "$win" 700 300
   sleep 0.4

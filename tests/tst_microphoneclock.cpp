@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Stagora developers
 // Dating the microphone's buffers: by the sound's own frame count after its
 // most prompt delivery, through late deliveries and lost sound.
 #include "recording/MicrophoneClock.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Stagora developers
 // One owner for the sound device: the settings dialog's level meter and a
 // recording use the microphone at the same time, opened and closed in any
 // order and from several threads, without one stopping the other's sound.
@@ -148,8 +150,7 @@ void TestSharedMicrophone::settingsDialogDuringARecording()
             auto* pChooser = pDialog->findChild<MicrophoneChooser*>();
             auto* pMeter = pDialog->findChild<QProgressBar*>(QStringLiteral("micLevel"));
             if (pChooser && pMeter) {
-                QTest::qWaitFor([&] { return pChooser->IsListed() && pMeter->value() > 50; }, 10000);
-                bMeterMoved = pMeter->value() > 50;
+                bMeterMoved = QTest::qWaitFor([&] { return pChooser->IsListed() && pMeter->value() > 50; }, 10000);
             }
             QMetaObject::invokeMethod(pDialog, "reject", Qt::QueuedConnection);
         }, 10000);

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Stagora developers
 // Sound in step with the pictures in recordings made the way a teacher makes
 // them: the program's window records a USB camera (the scripted V4L2 device,
 // 30 pictures a second, each buffer stamped on CLOCK_MONOTONIC when its

@@ -18,6 +18,7 @@
 
 #include <set>
 
+#include "support/GuiThreadHold.h"
 #include "support/HostilePhone.h"
 #include "support/LocalListener.h"
 #include "support/PhoneSimProcess.h"
@@ -350,20 +351,14 @@ void TestUsbPhone::silentPhoneNeverHoldsTheWindow()
     QCOMPARE(view.GetMessage(), CameraErrorText::Window(CameraError::NoAnswer));
 
     // A timer on the GUI thread: the longest time between two of its ticks
-    // over several reopen attempts.
-    QElapsedTimer clock;
-    clock.start();
-    qint64 llLast = 0, llLongest = 0;
-    QTimer ticker;
-    connect(&ticker, &QTimer::timeout, [&] {
-        const qint64 llNow = clock.elapsed();
-        llLongest = qMax(llLongest, llNow - llLast);
-        llLast = llNow;
-    });
-    ticker.start(10);
+    // over several reopen attempts, less the time the machine gave the
+    // thread no processor.
+    GuiThreadHold hold;
+    hold.Start();
+    QVERIFY(hold.KnowsWaiting());
     QTest::qWait(3 * TcpSocket::kConnectTimeoutMs / 2 + 2 * CameraSession::kReopenIntervalMs);
-    ticker.stop();
-    QVERIFY2(llLongest < 100, qPrintable(QStringLiteral("the window stood still for %1 ms").arg(llLongest)));
+    hold.Stop();
+    QVERIFY2(hold.LongestMs() < 100, qPrintable(QStringLiteral("the window stood still for %1 ms").arg(hold.LongestMs())));
     QVERIFY(!view.GetCamera());
 
     // The phone answers now: the next attempt opens it.

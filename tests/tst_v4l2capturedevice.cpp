@@ -235,7 +235,7 @@ void TestV4l2CaptureDevice::startErrors()
     QTEST(io.StreamOnCalls(), "streamOns");
     QCOMPARE(io.m_bStreaming, bool(camera));
     camera.reset();
-    QCOMPARE(io.OpenDescriptors(), 0);
+    QTRY_COMPARE(io.OpenDescriptors(), 0); // a control request under way ends first
 }
 
 void TestV4l2CaptureDevice::uncompressedOnlyWhereNoFormat()
@@ -333,7 +333,7 @@ void TestV4l2CaptureDevice::streamsSamplesIntoCamera()
     QVERIFY(static_cast<UvcCamera&>(*camera).DecodedSamples() <= 11);
     camera.reset();
     QVERIFY(!io.m_bStreaming);
-    QCOMPARE(io.OpenDescriptors(), 0);
+    QTRY_COMPARE(io.OpenDescriptors(), 0); // a control request under way ends first
 }
 
 void TestV4l2CaptureDevice::errorFlaggedBuffersDropped()
@@ -554,7 +554,7 @@ void TestV4l2CaptureDevice::unplugKeepsLastPicture()
         QTest::qWait(20);
     }
     camera.reset();
-    QCOMPARE(io.OpenDescriptors(), 0);
+    QTRY_COMPARE(io.OpenDescriptors(), 0); // a control request under way ends first
 }
 
 void TestV4l2CaptureDevice::unplugAndReplugUnderNewPath()
@@ -576,7 +576,7 @@ void TestV4l2CaptureDevice::unplugAndReplugUnderNewPath()
     QCOMPARE(list.Find("Document Camera"), -1);
     camera->SetFrameNotify(nullptr);
     camera.reset();
-    QCOMPARE(io.OpenDescriptors(), 0);
+    QTRY_COMPARE(io.OpenDescriptors(), 0); // a control request under way ends first
 
     // Back on another port: uvcvideo gives it the next free node.
     io.Replug("/dev/video2");

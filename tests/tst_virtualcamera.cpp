@@ -225,11 +225,19 @@ void TestVirtualCamera::stillPictureKeepsComing()
     QVERIFY(reader.Start());
     QTRY_VERIFY_WITH_TIMEOUT(reader.Frames() >= 3, kWaitMs);
     pFeeder->Pause();
+    // The last fed picture may still be on its way; counting starts after it.
+    const int nPaused = reader.Frames();
+    QTRY_VERIFY_WITH_TIMEOUT(reader.Frames() >= nPaused + 2, kWaitMs);
     pCamera->TakeStatistics();
     const int nBefore = reader.Frames();
-    QTRY_VERIFY_WITH_TIMEOUT(reader.Frames() >= nBefore + 10, kWaitMs);
-    const StreamStatistics stats = pCamera->TakeStatistics();
-    QVERIFY2(stats.nSent >= 10, qPrintable(QString::number(stats.nSent)));
+    StreamStatistics stats;
+    const auto fnAdd = [&] {
+        const StreamStatistics more = pCamera->TakeStatistics();
+        stats.nSent += more.nSent;
+        stats.nNewSent += more.nNewSent;
+        return stats.nSent >= 10 && reader.Frames() >= nBefore + 10;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(fnAdd(), kWaitMs);
     QCOMPARE(stats.nNewSent, 0);
     QVERIFY(Near(reader.LastFrame().pixel(80, 60), QColor(220, 30, 30)));
 }

@@ -153,8 +153,70 @@
             <translation>Black board: write on a black page; click again for the camera picture</translation>
         </message>
         <message>
+            <source>图库</source>
+            <translation>Gallery</translation>
+        </message>
+        <message>
+            <source>图库：本次拍的照片，点一张全屏查看并在上面书写</source>
+            <translation>Gallery: this session's photos; click one to see it full size and write on it</translation>
+        </message>
+        <message>
+            <source>分屏</source>
+            <translation>Split</translation>
+        </message>
+        <message>
+            <source>两格</source>
+            <translation>Split 2</translation>
+        </message>
+        <message>
+            <source>四格</source>
+            <translation>Split 4</translation>
+        </message>
+        <message>
+            <source>分屏：实时画面旁边显示照片，两格或四格；在图库里点照片放进格子</source>
+            <translation>Split screen: photos beside the live picture, two or four; click a photo in the gallery to put it in a cell</translation>
+        </message>
+        <message>
             <source>拍照前倒计时：关、3 秒、5 秒、10 秒</source>
             <translation>Countdown before a photo: off, 3 s, 5 s, 10 s</translation>
+        </message>
+    </context>
+    <context>
+        <name>Gallery</name>
+        <message>
+            <source>提示</source>
+            <translation>Notice</translation>
+        </message>
+        <message>
+            <source>无法读取照片 %1</source>
+            <translation>The photo %1 cannot be read</translation>
+        </message>
+    </context>
+    <context>
+        <name>GalleryStrip</name>
+        <message>
+            <source>Form</source>
+            <translation>Form</translation>
+        </message>
+        <message>
+            <source>更早的照片</source>
+            <translation>Older photos</translation>
+        </message>
+        <message>
+            <source>实况</source>
+            <translation>Live</translation>
+        </message>
+        <message>
+            <source>回到摄像头的实时画面 (Esc)</source>
+            <translation>Back to the camera's live picture (Esc)</translation>
+        </message>
+        <message>
+            <source>放在第 %1 格</source>
+            <translation>Put in cell %1</translation>
+        </message>
+        <message>
+            <source>加入照片文件夹里以前拍的照片</source>
+            <translation>Add the photos taken earlier in the photo folder</translation>
         </message>
     </context>
     <context>

@@ -16,7 +16,7 @@
 
 #include <cerrno>
 
-void SnapshotTaker::Take(QWidget* pParent, VideoRenderWidget* pRenderWidget, QSettings* pSettings)
+QString SnapshotTaker::Take(QWidget* pParent, VideoRenderWidget* pRenderWidget, QSettings* pSettings)
 {
     const QString strSavePath = SettingValues::Read(pSettings, "Setting", "SavePath", QString()).toString();
     const int nResolution = int(SettingValues::ReadNumber(pSettings, "Setting", "SaveResolution", 1, 0, 2));
@@ -25,7 +25,7 @@ void SnapshotTaker::Take(QWidget* pParent, VideoRenderWidget* pRenderWidget, QSe
     const QImage* pOutput = pRenderWidget->GetRender()->GetOutputPixmap();
     if (!pOutput || pOutput->isNull()) {
         QMessageBox::warning(pParent, tr("提示"), tr("没有画面，无法拍照"), QMessageBox::Ok);
-        return;
+        return QString();
     }
     errno = 0;
     if (!QDir().mkpath(strFolder)) {
@@ -33,13 +33,16 @@ void SnapshotTaker::Take(QWidget* pParent, VideoRenderWidget* pRenderWidget, QSe
         QMessageBox::warning(pParent, tr("提示"),
                              CaptureRules::SnapshotErrorText(strFolder, RecordingFile::Classify(nErrno), nErrno),
                              QMessageBox::Ok);
-        return;
+        return QString();
     }
     const QString strFile =
         CaptureRules::FreeFileName(strFolder, QDateTime::currentDateTime(), QStringLiteral(".jpg"));
     int nErrno = 0;
-    if (!pRenderWidget->SaveSnapshot(strFile, szBox, &nErrno) && nErrno != 0)
+    if (pRenderWidget->SaveSnapshot(strFile, szBox, &nErrno))
+        return strFile;
+    if (nErrno != 0)
         QMessageBox::warning(pParent, tr("提示"),
                              CaptureRules::SnapshotErrorText(strFile, RecordingFile::Classify(nErrno), nErrno),
                              QMessageBox::Ok);
+    return QString();
 }

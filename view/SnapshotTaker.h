@@ -18,6 +18,7 @@ class SnapshotTaker
 
 public:
     // pParent parents the messages; pRenderWidget gives the picture;
-    // pSettings holds the folder and size.
-    static void Take(QWidget* pParent, VideoRenderWidget* pRenderWidget, QSettings* pSettings);
+    // pSettings holds the folder and size. Returns the file written (empty
+    // when none was).
+    static QString Take(QWidget* pParent, VideoRenderWidget* pRenderWidget, QSettings* pSettings);
 };

@@ -12,14 +12,14 @@ StillPicture::StillPicture(VideoViewWidget* pDisplay)
 {
 }
 
-void StillPicture::Show(const QImage& image, const QString& strSheet)
+void StillPicture::Show(const QImage& image, const QString& strSheet, int64_t llCaptureUs)
 {
     if (image.isNull())
         return;
     RemarkLayer& remarks = m_pDisplay->GetRenderWidget()->Remarks();
     QImage picture = image;
     if (m_bShown && !strSheet.isEmpty() && strSheet == m_strSheet) {
-        m_pDisplay->SetImage(picture);
+        m_pDisplay->SetPicture(picture, llCaptureUs);
         return;
     }
     if (m_bShown) {
@@ -30,7 +30,7 @@ void StillPicture::Show(const QImage& image, const QString& strSheet)
     }
     m_bShown = true;
     m_strSheet = strSheet;
-    m_pDisplay->SetImage(picture);
+    m_pDisplay->SetPicture(picture, llCaptureUs);
     if (!strSheet.isEmpty() && m_sheets.contains(strSheet))
         remarks.PutSheet(m_sheets.take(strSheet));
 }
@@ -47,7 +47,7 @@ void StillPicture::ShowLive()
         m_imgLive = QImage(m_pDisplay->GetRenderWidget()->Picture().size(), QImage::Format_ARGB32);
         m_imgLive.fill(Qt::black);
     }
-    m_pDisplay->SetImage(m_imgLive);
+    m_pDisplay->SetPicture(m_imgLive);
     m_imgLive = QImage();
     m_pDisplay->GetRenderWidget()->Remarks().PutSheet(std::exchange(m_liveSheet, RemarkLayer::Sheet()));
 }

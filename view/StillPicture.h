@@ -25,7 +25,8 @@ public:
     // name and size is shown again; an unnamed still starts with none and
     // its remarks go with it. Showing the same name again only replaces the
     // picture (the split screen's next composition), keeping its remarks.
-    void Show(const QImage& image, const QString& strSheet = QString());
+    // llCaptureUs: when the picture was taken (-1: now).
+    void Show(const QImage& image, const QString& strSheet = QString(), int64_t llCaptureUs = -1);
     // The live picture again, as it was last shown, with its remarks; the
     // caller pumps the camera's next picture. Nothing when none is shown.
     void ShowLive();

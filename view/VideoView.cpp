@@ -17,6 +17,7 @@
 #include "view/VideoRenderWidget.h"
 #include "view/VideoViewWidget.h"
 #include "view/ViewRecorder.h"
+#include "view/split/SplitScreen.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -55,6 +56,7 @@ VideoView::VideoView(QSettings* pSettings, IDeviceMgr* pDeviceMgr, const QByteAr
     m_pTools = std::make_unique<RemarkTools>(m_pViewWidget, m_pSettings);
     m_pRecorder = std::make_unique<ViewRecorder>(this, GetRenderWidget(), GetRender(), m_pSettings);
     m_pStill = std::make_unique<StillPicture>(m_pViewWidget);
+    m_pSplit = std::make_unique<SplitScreen>(m_pViewWidget, m_pStill.get());
     m_pCountdown = new SnapshotCountdown(this, m_pSettings, this);
 
     connect(m_pSession.get(), &CameraSession::MessageChanged, this, &VideoView::ShowMessage);
@@ -69,6 +71,7 @@ VideoView::VideoView(QSettings* pSettings, IDeviceMgr* pDeviceMgr, const QByteAr
     connect(m_pTools.get(), &RemarkTools::UndoStateChanged, this, &VideoView::UndoStateChanged);
     connect(m_pRecorder.get(), &ViewRecorder::RecordingChanged, this, &VideoView::RecordingChanged);
     connect(m_pCountdown, &SnapshotCountdown::Finished, this, &VideoView::SaveSnapshot);
+    connect(m_pSplit.get(), &SplitScreen::LayoutChanged, this, &VideoView::SplitLayoutChanged);
 
     connect(GetRenderWidget(), &VideoRenderWidget::DoubleClicked, this, &VideoView::FullScreenRequested);
     connect(GetRenderWidget(), &VideoRenderWidget::PanStarted, m_pZoom.get(), &ZoomControl::OnPanStarted);
@@ -232,7 +235,7 @@ void VideoView::OnReadFrame()
 {
     m_pSession->DropIfLost();
     ICamera* pCamera = m_pSession->Camera();
-    if (!pCamera || m_pEffects->IsFrozen() || m_pStill->IsShown())
+    if (!pCamera || m_pEffects->IsFrozen() || (m_pStill->IsShown() && !m_pSplit->WantsLive()))
         return;
     m_pPump->Pump(pCamera);
 }
@@ -315,28 +318,90 @@ void VideoView::TakeSnapshot()
 
 void VideoView::SaveSnapshot()
 {
-    SnapshotTaker::Take(this, GetRenderWidget(), m_pSettings);
+    const QString strFile = SnapshotTaker::Take(this, GetRenderWidget(), m_pSettings);
+    if (!strFile.isEmpty())
+        emit SnapshotSaved(strFile);
+}
+
+bool VideoView::IsStillShown() const
+{
+    return m_pStill->IsShown();
+}
+
+void VideoView::ShowCapture(const QImage& image)
+{
+    if (image.isNull())
+        return;
+    DropBoard();
+    EndSplit();
+    m_pStill->Show(image);
+    m_pStill->ForgetSheet(SplitScreen::kSheet);
+    emit StillShown(true);
+}
+
+void VideoView::EndSplit()
+{
+    m_pSplit->SetLayout(SplitLayout::Kind::Off);
+}
+
+void VideoView::DropBoard()
+{
+    if (m_eBlankPage == BlankPage::Off)
+        return;
+    m_eBlankPage = BlankPage::Off;
+    emit BlankPageChanged(BlankPage::Off);
+}
+
+void VideoView::SetSplitLayout(SplitLayout::Kind eKind)
+{
+    if (eKind == m_pSplit->Kind())
+        return;
+    if (eKind == SplitLayout::Kind::Off) {
+        ShowLive();
+        return;
+    }
+    DropBoard();
+    // From a capture or a board: the live picture first, for the live cell.
+    if (!m_pSplit->IsOn() && m_pStill->IsShown())
+        m_pStill->ShowLive();
+    m_pSplit->SetLayout(eKind);
+    emit StillShown(true);
+}
+
+void VideoView::ShowLive()
+{
+    DropBoard();
+    if (!m_pStill->IsShown())
+        return;
+    EndSplit();
+    m_pStill->ShowLive();
+    m_pStill->ForgetSheet(SplitScreen::kSheet);
+    OnReadFrame(); // the camera's newest picture at once
+    emit StillShown(false);
 }
 
 void VideoView::SetBlankPage(BlankPage ePage)
 {
     if (ePage == m_eBlankPage)
         return;
-    m_eBlankPage = ePage;
     if (ePage == BlankPage::Off) {
-        m_pStill->ShowLive();
-        OnReadFrame(); // the camera's newest picture at once
-    } else {
-        QSize size = m_pStill->IsShown() ? QSize() : GetRenderWidget()->Picture().size();
-        if (size.isEmpty())
-            size = QSize(GetFrameWidth(), GetFrameHeight());
-        if (size.isEmpty())
-            size = QSize(1920, 1080);
-        QImage board(size, QImage::Format_ARGB32);
-        board.fill(ePage == BlankPage::White ? Qt::white : Qt::black);
-        m_pStill->Show(board, ePage == BlankPage::White ? QStringLiteral("white board") : QStringLiteral("black board"));
+        ShowLive();
+        return;
     }
+    m_eBlankPage = ePage;
+    EndSplit();
+    // The camera picture's size, so that its remarks fit again when it returns.
+    QSize size = m_pStill->IsShown() ? QSize() : GetRenderWidget()->Picture().size();
+    if (size.isEmpty())
+        size = QSize(GetFrameWidth(), GetFrameHeight());
+    if (size.isEmpty())
+        size = QSize(1920, 1080);
+    QImage board(size, QImage::Format_ARGB32);
+    board.fill(ePage == BlankPage::White ? Qt::white : Qt::black);
+    m_pStill->Show(board, ePage == BlankPage::White ? QStringLiteral("white board") : QStringLiteral("black board"));
+    m_pStill->ForgetSheet(SplitScreen::kSheet);
     emit BlankPageChanged(ePage);
+    emit StillShown(true);
 }
 
 bool VideoView::IsRecording() const

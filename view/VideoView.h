@@ -7,6 +7,7 @@
 #include "view/DigitalZoom.h"
 #include "view/PicturePump.h"
 #include "view/ZoomControl.h"
+#include "view/split/SplitLayout.h"
 
 #include "ui_VideoView.h"
 
@@ -26,6 +27,7 @@ class RecordingBadge;
 class RemarkTools;
 class SnapshotCountdown;
 class SoftwareEffects;
+class SplitScreen;
 class StillPicture;
 class VideoRenderWidget;
 class VideoViewWidget;
@@ -107,14 +109,31 @@ public:
     // those of the camera picture come back with it.
     void SetBlankPage(BlankPage ePage);
     BlankPage GetBlankPage() const { return m_eBlankPage; }
-    // Shows a picture in place of the camera's (null: the camera's again).
-    StillPicture* GetStill() const { return m_pStill.get(); }
+    // A capture in place of the camera picture, held still, with remarks of
+    // its own (a board goes).
+    void ShowCapture(const QImage& image);
+    // The camera picture again, with its remarks (from a capture or a board).
+    void ShowLive();
+    // True while a capture, a board or the split screen is shown instead of
+    // the camera picture.
+    bool IsStillShown() const;
+    // The split screen: the live picture beside captures (Off: the camera
+    // picture alone again). A board or a capture shown ends it.
+    void SetSplitLayout(SplitLayout::Kind eKind);
+    SplitScreen* GetSplitScreen() const { return m_pSplit.get(); }
     // The countdown before a snapshot.
     SnapshotCountdown* GetSnapshotCountdown() const { return m_pCountdown; }
 
 signals:
     // The board shown in place of the camera picture changed.
     void BlankPageChanged(BlankPage ePage);
+    // A capture or a board is now shown instead of the camera picture
+    // (true), or the camera picture again (false).
+    void StillShown(bool bStill);
+    // The split screen's layout changed (Off: it ended).
+    void SplitLayoutChanged(SplitLayout::Kind eKind);
+    // A snapshot was written to strPath.
+    void SnapshotSaved(const QString& strPath);
     // A recording started (true) or ended (false).
     void RecordingChanged(bool bRecording);
     // The view turned the picture itself: it is now turned by nAngle
@@ -165,6 +184,12 @@ private:
     void ToggleRecording();
     // Setting code 2: the settings dialog and the camera switch.
     void RunSettingDialog();
+    // Ends the split screen before another picture shows (the caller then
+    // drops its remarks).
+    void EndSplit();
+    // The board's button shows off: a capture, the split screen or the live
+    // picture takes the board's place.
+    void DropBoard();
     // Releases the current camera and opens entry nIndex of the device list.
     void SwitchCamera(int nIndex);
 
@@ -180,6 +205,7 @@ private:
     std::unique_ptr<RemarkTools> m_pTools;
     std::unique_ptr<ViewRecorder> m_pRecorder;
     std::unique_ptr<StillPicture> m_pStill;
+    std::unique_ptr<SplitScreen> m_pSplit;
     SnapshotCountdown* m_pCountdown = nullptr;
     BlankPage m_eBlankPage = BlankPage::Off;
     bool m_bPresenting = false;

@@ -61,6 +61,17 @@ bool VideoViewWidget::SetImage(QImage& image, int64_t llCaptureUs)
 {
     if (image.isNull())
         return false;
+    if (m_fnDivert) {
+        m_fnDivert(image, llCaptureUs);
+        return true;
+    }
+    return SetPicture(image, llCaptureUs);
+}
+
+bool VideoViewWidget::SetPicture(QImage& image, int64_t llCaptureUs)
+{
+    if (image.isNull())
+        return false;
     if (image.width() != m_nImageWidth || image.height() != m_nImageHeight) {
         m_nImageWidth = image.width();
         m_nImageHeight = image.height();

@@ -5,6 +5,9 @@
 #include <QSize>
 #include <QWidget>
 
+#include <functional>
+#include <utility>
+
 class QLabel;
 class VideoRenderWidget;
 
@@ -18,8 +21,14 @@ class VideoViewWidget : public QWidget
 public:
     explicit VideoViewWidget(QWidget* parent = nullptr);
 
-    // A new frame; its pixels are used only during the call. False for a null image.
+    // A new camera picture; its pixels are used only during the call. False
+    // for a null image. While a divert is set, it goes there instead.
     bool SetImage(QImage& image, int64_t llCaptureUs = -1);
+    // Shows a picture whatever the divert (a still, the split screen).
+    bool SetPicture(QImage& image, int64_t llCaptureUs = -1);
+    // Camera pictures go to fnDivert instead of the display (the split screen
+    // composes them first); null: to the display again.
+    void SetDivert(std::function<void(const QImage&, int64_t)> fnDivert) { m_fnDivert = std::move(fnDivert); }
     void SetRotation(int nAngle);
     void SetPen(const QPen& pen);
     // Lets the picture grow beyond its own size to fill the area (full
@@ -56,4 +65,5 @@ private:
     int m_nImageHeight = 0;
     QSize m_szFit;
     bool m_bEnlarge = false;
+    std::function<void(const QImage&, int64_t)> m_fnDivert;
 };

@@ -39,6 +39,8 @@ bool CommandLine::Parse(const QStringList& args)
             m_bListDevices = true;
         } else if (a == QLatin1String("--demo")) {
             m_bDemo = true;
+        } else if (a == QLatin1String("--virtual-camera")) {
+            m_bVirtualCamera = true;
         } else if (a == QLatin1String("--device")) {
             if (!takeValue(m_strDevice))
                 return false;
@@ -121,6 +123,9 @@ QString CommandLine::HelpText()
         "                      instead of the camera's picture\n"
         "  --lang LANGS        with --scan: the text languages, Tesseract's names\n"
         "                      joined by + (default chi_sim+eng)\n"
+        "  --virtual-camera    offer the picture, with its remarks, to video-call\n"
+        "                      programs as the PipeWire camera \"Stagora\"; says why\n"
+        "                      on standard error when it cannot\n"
         "\n"
         "Environment:\n"
         "  STAGORA_LANG        zh or en: the interface language when --lang is not\n"

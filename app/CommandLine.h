@@ -18,6 +18,7 @@ public:
     bool m_bVersion = false;
     bool m_bListDevices = false;
     bool m_bDemo = false;
+    bool m_bVirtualCamera = false; // --virtual-camera: publish the camera "Stagora" for this run
     QString m_strDevice;   // --device NAME: open this camera for this run
     QString m_strGrabFile; // --grab FILE: write the first picture and exit
     QString m_strLang;     // --lang zh|en: the interface language for this run;

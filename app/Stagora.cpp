@@ -16,9 +16,12 @@
 #include "panels/SettingPanel.h"
 #include "panels/ToolView.h"
 #include "view/SettingCode.h"
+#include "panels/VirtualCameraButton.h"
 #include "view/SnapshotCountdown.h"
 #include "view/VideoRenderWidget.h"
 #include "view/VideoView.h"
+#include "view/VirtualCameraChoice.h"
+#include "virtualcamera/VirtualCamera.h"
 
 #include <QAbstractButton>
 #include <QCursor>
@@ -86,6 +89,11 @@ Stagora::Stagora(QSettings* pSettings, IDeviceMgr* pDeviceMgr, const QByteArray&
     connect(pRemarkView, &RemarkView::RedoRequested, m_pVideoView, &VideoView::Redo);
     connect(m_pVideoView, &VideoView::UndoStateChanged, pRemarkView, &RemarkView::OnUndoStateChanged);
 
+    m_pVirtualCamera = new VirtualCamera(this);
+    m_pVideoView->SetVirtualCamera(m_pVirtualCamera);
+    new VirtualCameraButton(m_pVideoView->GetRenderWidget(), m_pVirtualCamera, pSettings);
+    if (VirtualCameraChoice::Stored(pSettings))
+        m_pVirtualCamera->SetOn(true);
     ClassroomPanel* pClassroom = m_pToolView->GetClassroomPanel();
     connect(pClassroom, &ClassroomPanel::BlankPageChosen, m_pVideoView, &VideoView::SetBlankPage);
     connect(m_pVideoView, &VideoView::BlankPageChanged, pClassroom, &ClassroomPanel::OnBlankPageChanged);

@@ -21,13 +21,15 @@ class ScanPanel;
 class SettingPanel;
 class ToolView;
 class VideoView;
+class VirtualCamera;
 
 // The main window: tool box (left, top), setting panel (left, bottom), video
 // view (right, top) and control strip (right, bottom), placed by hand around two
 // separator lines, with the panels' signals wired to their receivers. Full
 // screen is a button over the picture's corner (shown on hover), F11 or a
-// double-click on the picture; scan mode is the button beside it, and its
-// panel stands at the right of the picture.
+// double-click on the picture; the camera for video calls is switched by the
+// button beside it, scan mode by the next one (its panel stands at the right
+// of the picture).
 class Stagora : public QMainWindow
 {
     Q_OBJECT
@@ -47,6 +49,8 @@ public:
     // null before), the photo button adding pages instead of snapshots.
     bool IsScanning() const { return m_bScanning; }
     ScanPanel* GetScanPanel() const { return m_pScanPanel; }
+    // The camera for video calls; switched on at start when the user left it on.
+    VirtualCamera* GetVirtualCamera() const { return m_pVirtualCamera; }
     // Milliseconds the mouse must rest at the left edge before the tool
     // strip shows in full screen.
     static constexpr int kEdgeRestMs = 300;
@@ -83,6 +87,7 @@ private:
     FullScreenButton* m_pFullScreenButton = nullptr;
     ScanButton* m_pScanButton = nullptr;
     Gallery* m_pGallery = nullptr;
+    VirtualCamera* m_pVirtualCamera = nullptr; // created after the view, so that it outlives it
     int m_nLastRemarkType = kRemarkNoPen;
     QRect m_rcTool;
     QRect m_rcVideo;

@@ -13,6 +13,8 @@
 #include "sources/FfmpegLog.h"
 #include "view/AppLocations.h"
 #include "view/SettingValues.h"
+#include "virtualcamera/VirtualCamera.h"
+#include "virtualcamera/VirtualCameraText.h"
 
 #include <QApplication>
 #include <QFile>
@@ -116,6 +118,29 @@ int main(int argc, char* argv[])
     // 6. The main window.
     auto window = std::make_unique<Stagora>(settings.get(), deviceMgr.get(), baDeviceOverride);
     window->show();
+    if (cmd.m_bVirtualCamera) {
+        // Whether it could be published is known shortly; the window runs
+        // on either way, and the reason is said once.
+        VirtualCamera* pCamera = window->GetVirtualCamera();
+        auto sayWhy = [pCamera] {
+            std::fprintf(stderr, "stagora: %s\n",
+                         VirtualCameraText::Problem(pCamera->GetProblem(), pCamera->GetProblemDetail()).toUtf8().constData());
+        };
+        pCamera->SetOn(true);
+        if (pCamera->GetState() == VirtualCamera::State::Unavailable) {
+            sayWhy();
+        } else {
+            auto pWatch = std::make_shared<QMetaObject::Connection>();
+            *pWatch = QObject::connect(pCamera, &VirtualCamera::StateChanged, pCamera,
+                                       [sayWhy, pWatch](VirtualCamera::State eState) {
+                                           if (eState == VirtualCamera::State::Unavailable)
+                                               sayWhy();
+                                           if (eState == VirtualCamera::State::Unavailable
+                                               || eState == VirtualCamera::State::Published)
+                                               QObject::disconnect(*pWatch);
+                                       });
+        }
+    }
 
     // 7. The event loop. kill, Ctrl+C and logout end it like closing the
     // window, so that a running recording is finished.

@@ -13,64 +13,22 @@
 // 4:2:2 Motion-JPEG at quantiser 4 (the size a document camera sends).
 
 #include "BenchSupport.h"
+#include "BenchUsbCamera.h"
 
-#include "sources/ICamera.h"
-#include "sources/IDeviceMgr.h"
 #include "sources/uvc/MjpegDecoder.h"
 #include "sources/uvc/UvcCamera.h"
-#include "sources/uvc/V4l2CaptureDevice.h"
-#include "support/FakeV4l2Io.h"
 #include "view/VideoView.h"
-
-#include <linux/videodev2.h>
 
 #include <QApplication>
 #include <QEventLoop>
 #include <QTimer>
 
-#include <atomic>
-#include <chrono>
 #include <cstdio>
-#include <ctime>
-#include <thread>
 #include <vector>
 
 using namespace BenchSupport;
 
 namespace {
-
-double ProcessCpuMs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-}
-
-// The USB camera over the scripted kernel.
-class BenchDeviceMgr : public IDeviceMgr
-{
-public:
-    explicit BenchDeviceMgr(FakeV4l2Io& io) : m_io(io) {}
-    UvcCamera* m_pMade = nullptr;
-
-    void Refresh() override {}
-    int GetCount() override { return 1; }
-    const char* GetName(unsigned int n) override { return n == 0 ? "Bench Camera" : nullptr; }
-    int Find(const char* psz) override { return psz && std::string(psz) == "Bench Camera" ? 0 : -1; }
-    CameraError LastOpenError() override { return CameraError::None; }
-    std::vector<CaptureFormat> GetFormats(unsigned int) override { return {}; }
-    ICamera* CreateCamera(unsigned int n, int) override
-    {
-        if (n != 0)
-            return nullptr;
-        ICamera* pCamera = UvcCamera::Create(V4l2CaptureDevice::OpenNode("/dev/video0", m_io), 0);
-        m_pMade = static_cast<UvcCamera*>(pCamera);
-        return pCamera;
-    }
-
-private:
-    FakeV4l2Io& m_io;
-};
 
 struct GuiLoad
 {
@@ -82,32 +40,19 @@ struct GuiLoad
 
 GuiLoad MeasureGuiLoad(const std::vector<Sample>& samples, int w, int h, int nFps, int nSeconds)
 {
-    FakeV4l2Io io;
-    io.m_nBufferSize = 8 << 20;
-    io.m_vecNodes = {{"/dev/video0", "Bench Camera", V4L2_CAP_VIDEO_CAPTURE | V4L2_CAP_STREAMING, true}};
-    io.m_vecSizes = {{uint32_t(w), uint32_t(h), {{1, uint32_t(nFps)}}}};
-    BenchDeviceMgr mgr(io);
-
     // The camera: nFps samples a second, on a thread of its own.
-    std::atomic<bool> bRun{true};
-    std::thread feeder([&] {
-        auto next = std::chrono::steady_clock::now();
-        for (size_t i = 0; bRun.load(); ++i) {
-            io.PushSample(samples[i % samples.size()]);
-            next += std::chrono::microseconds(1000000 / nFps);
-            std::this_thread::sleep_until(next);
-        }
-    });
+    BenchUsbCamera usb(w, h, nFps);
+    usb.Start(samples);
 
     GuiLoad load;
     {
-        VideoView view(nullptr, &mgr);
+        VideoView view(nullptr, &usb);
         view.resize(1280, 720);
         view.show();
         QEventLoop loop;
         QTimer::singleShot(1000, &loop, &QEventLoop::quit); // settle
         loop.exec();
-        auto decodes = [&] { return mgr.m_pMade ? mgr.m_pMade->DecodedSamples() : 0; };
+        auto decodes = [&] { return usb.Made() ? usb.Made()->DecodedSamples() : 0; };
         const int nDecodes0 = decodes();
         const int nShown0 = view.ShownPictures();
         const double dGui0 = ThreadCpuMs();
@@ -119,8 +64,7 @@ GuiLoad MeasureGuiLoad(const std::vector<Sample>& samples, int w, int h, int nFp
         load.dDecodesPerSec = double(decodes() - nDecodes0) / nSeconds;
         load.dShownPerSec = double(view.ShownPictures() - nShown0) / nSeconds;
     }
-    bRun = false;
-    feeder.join();
+    usb.Stop();
     return load;
 }
 

@@ -4,8 +4,8 @@
 
 #include "panels/PictureButton.h"
 
-// The full-screen button in the picture's bottom right corner. Its picture
-// says what a click does: enter full screen, or leave it.
+// The full-screen button in the picture's bottom right corner, shown on
+// hover. Its picture says what a click does: enter full screen, or leave it.
 class FullScreenButton : public PictureButton
 {
     Q_OBJECT

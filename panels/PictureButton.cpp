@@ -4,33 +4,31 @@
 
 #include <QEvent>
 
-PictureButton::PictureButton(QWidget* pHost, int nSlot)
+PictureButton::PictureButton(QWidget* pHost, int nPlace)
     : QPushButton(pHost)
-    , m_nSlot(nSlot)
+    , m_nPlace(nPlace)
 {
     setFocusPolicy(Qt::NoFocus);
     setFixedSize(kSize, kSize);
     setIconSize(QSize(28, 28));
-    // Dark behind the white picture, so that it shows on a light page too.
-    setStyleSheet(QStringLiteral("QPushButton { background-color: rgba(32, 36, 44, 170); border: none;"
-                                 " border-radius: 6px; }"
-                                 "QPushButton:hover { background-color: rgb(67, 195, 234); }"));
+    setStyleSheet(StyleSheet());
     hide();
     pHost->installEventFilter(this);
-    PlaceInRow();
+    Place();
 }
 
-QRect PictureButton::PlaceIn(const QSize& hostSize, int nSlot)
+QPoint PictureButton::PlaceIn(const QSize& szHost, int nPlace)
 {
-    return QRect(hostSize.width() - kMargin - kSize - nSlot * (kSize + kGap), hostSize.height() - kSize - kMargin,
-                 kSize, kSize);
+    return QPoint(szHost.width() - (nPlace + 1) * (kSize + kMargin), szHost.height() - kSize - kMargin);
 }
 
-void PictureButton::SetOffered(bool bOffered)
+QString PictureButton::StyleSheet(const QString& strExtra)
 {
-    m_bOffered = bOffered;
-    if (!bOffered)
-        hide();
+    // Dark behind the white picture, so that it shows on a light page too.
+    return QStringLiteral("QPushButton { background-color: rgba(32, 36, 44, 170); border: none;"
+                          " border-radius: 6px; }"
+                          "QPushButton:hover { background-color: rgb(67, 195, 234); }")
+        + strExtra;
 }
 
 bool PictureButton::eventFilter(QObject* pWatched, QEvent* pEvent)
@@ -38,7 +36,7 @@ bool PictureButton::eventFilter(QObject* pWatched, QEvent* pEvent)
     if (pWatched == parent()) {
         switch (pEvent->type()) {
         case QEvent::Enter:
-            PlaceInRow();
+            Place();
             if (m_bOffered) {
                 show();
                 raise();
@@ -48,7 +46,7 @@ bool PictureButton::eventFilter(QObject* pWatched, QEvent* pEvent)
             hide();
             break;
         case QEvent::Resize:
-            PlaceInRow();
+            Place();
             break;
         default:
             break;
@@ -57,7 +55,14 @@ bool PictureButton::eventFilter(QObject* pWatched, QEvent* pEvent)
     return QPushButton::eventFilter(pWatched, pEvent);
 }
 
-void PictureButton::PlaceInRow()
+void PictureButton::SetOffered(bool bOffered)
 {
-    setGeometry(PlaceIn(parentWidget()->size(), m_nSlot));
+    m_bOffered = bOffered;
+    if (!bOffered)
+        hide();
+}
+
+void PictureButton::Place()
+{
+    move(PlaceIn(parentWidget()->size(), m_nPlace));
 }

@@ -6,30 +6,31 @@
 
 // A button over the bottom right corner of the picture, as video players
 // have them: it shows while the mouse is over the picture (the host widget)
-// and hides when the mouse leaves, so it takes no room from the panels. It
-// follows the host's size. Buttons stand in a row from the corner leftwards:
-// slot 0 in the corner, slot 1 beside it, and so on.
+// and hides when the mouse leaves, so it takes no room from the panels. The
+// buttons stand in a row from the corner leftwards (place 0 in the corner)
+// and follow the host's size.
 class PictureButton : public QPushButton
 {
     Q_OBJECT
 public:
     static constexpr int kSize = 40;
     static constexpr int kMargin = 10;
-    static constexpr int kGap = 8;
 
-    PictureButton(QWidget* pHost, int nSlot);
+    PictureButton(QWidget* pHost, int nPlace);
 
-    // Where a button of slot nSlot stands in a host of size hostSize.
-    static QRect PlaceIn(const QSize& hostSize, int nSlot);
+    // Where the button at nPlace stands in a host of szHost.
+    static QPoint PlaceIn(const QSize& szHost, int nPlace);
     // A button not offered (in full screen, say) never shows.
     void SetOffered(bool bOffered);
 
 protected:
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
+    // The look of the row's buttons, with strExtra added (a checked state).
+    static QString StyleSheet(const QString& strExtra = QString());
 
 private:
-    void PlaceInRow();
+    void Place();
 
-    int m_nSlot;
+    int m_nPlace;
     bool m_bOffered = true;
 };

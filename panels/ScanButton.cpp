@@ -5,7 +5,7 @@
 #include "panels/ButtonLook.h"
 
 ScanButton::ScanButton(QWidget* pHost)
-    : PictureButton(pHost, 1)
+    : PictureButton(pHost, 2)
 {
     setObjectName(QStringLiteral("scanButton"));
     setToolTip(tr("扫描文档"));

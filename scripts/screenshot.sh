@@ -153,7 +153,7 @@ fullscreen)
   ;;
 scan)
   x mousemove --window "$win" 700 300; sleep 0.3   # over the picture: the scan button shows
-  click 1178 615                # scan, beside the full-screen button
+  click 1126 615                # scan, third from the corner (full screen, virtual camera, scan)
   sleep 1.5
   x key --window "$win" space; sleep 2
   x key --window "$win" space; sleep 2

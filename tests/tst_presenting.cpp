@@ -9,6 +9,7 @@
 #include "panels/PresenterStrip.h"
 #include "panels/ControlPanel.h"
 #include "panels/FullScreenButton.h"
+#include "panels/VirtualCameraButton.h"
 #include "panels/RemarkView.h"
 #include "panels/SettingPanel.h"
 #include "panels/ToolView.h"
@@ -271,11 +272,18 @@ void TestPresenting::fullScreenButtonOverThePicture()
     QTRY_VERIFY(pButton->isVisible());
     QCOMPARE(pButton->geometry(), corner());
     QVERIFY(ButtonPicture::Shows(pButton, QStringLiteral("FullScreen.png")));
+    // The virtual camera's button beside it, shown and hidden with it.
+    auto* pCameraButton = m_pWindow->findChild<VirtualCameraButton*>(QStringLiteral("virtualCameraButton"));
+    QVERIFY(pCameraButton);
+    QCOMPARE(pCameraButton->parentWidget(), static_cast<QWidget*>(Picture()));
+    QVERIFY(pCameraButton->isVisible());
+    QCOMPARE(pCameraButton->geometry(), corner().translated(-(PictureButton::kSize + PictureButton::kMargin), 0));
     for (int i = 0; i < Panels().size(); ++i)
         QCOMPARE(Panels().at(i)->geometry(), panelsBefore.at(i));
     QCOMPARE(View()->geometry(), viewBefore);
     QTest::mouseMove(m_pWindow->findChild<ToolView*>(), QPoint(50, 50));
     QTRY_VERIFY(!pButton->isVisible());
+    QVERIFY(!pCameraButton->isVisible());
 
     QTest::mouseMove(Picture(), Picture()->rect().center());
     QTRY_VERIFY(pButton->isVisible());

@@ -186,8 +186,8 @@ void TestScanMode::scanButtonOverThePicture()
     QTest::mouseMove(pPicture, pPicture->rect().center());
     QTRY_VERIFY(pButton->isVisible());
     QVERIFY(pFullScreen->isVisible());
-    QCOMPARE(pButton->geometry(), PictureButton::PlaceIn(pPicture->size(), 1));
-    QCOMPARE(pButton->geometry().right() + PictureButton::kGap + 1, pFullScreen->geometry().left());
+    QCOMPARE(pButton->pos(), PictureButton::PlaceIn(pPicture->size(), 2));
+    QVERIFY(pButton->geometry().right() < pFullScreen->geometry().left());
     QCOMPARE(pButton->geometry().top(), pFullScreen->geometry().top());
     QVERIFY(ButtonPicture::Shows(pButton, QStringLiteral("Scan.png")));
 
@@ -201,7 +201,7 @@ void TestScanMode::scanButtonOverThePicture()
     QCOMPARE(panel.left(), window->GetVideoView()->geometry().right() + 1);
     QCOMPARE(panel.right(), window->width() - 1);
     // The buttons follow the narrower picture.
-    QCOMPARE(pButton->geometry(), PictureButton::PlaceIn(pPicture->size(), 1));
+    QCOMPARE(pButton->pos(), PictureButton::PlaceIn(pPicture->size(), 2));
 
     // In full screen there is no scan panel, and no button to open it.
     window->SetPresenting(true);

@@ -9,6 +9,8 @@
 
 #include "sources/CaptureClock.h"
 #include "virtualcamera/FrameLayout.h"
+#include "virtualcamera/FrameRateEstimate.h"
+#include "virtualcamera/SendPacer.h"
 #include "virtualcamera/VirtualCamera.h"
 #include "virtualcamera/VirtualCameraText.h"
 
@@ -89,6 +91,10 @@ private slots:
     void cleanupTestCase();
     void fitRect_data();
     void fitRect();
+    void pacing_data();
+    void pacing();
+    void cameraRate_data();
+    void cameraRate();
     void formats_data();
     void formats();
     void shapeKept();
@@ -149,6 +155,65 @@ void TestVirtualCamera::fitRect()
     QFETCH(QSize, frame);
     QFETCH(QRect, fit);
     QCOMPARE(FrameLayout::FitRect(picture, frame), fit);
+}
+
+void TestVirtualCamera::pacing_data()
+{
+    // Interval 100 ms; what was sent when, and when the next picture goes out.
+    QTest::addColumn<qint64>("lastSentMs");  // -1: nothing yet
+    QTest::addColumn<qint64>("lastNewMs");   // the last new picture sent
+    QTest::addColumn<qint64>("nowMs");
+    QTest::addColumn<bool>("newPicture");
+    QTest::addColumn<qint64>("sendAtMs");
+    QTest::newRow("first picture: at once") << qint64(-1) << qint64(-1) << qint64(500) << true << qint64(500);
+    QTest::newRow("new, in time: at once") << qint64(1000) << qint64(1000) << qint64(1100) << true << qint64(1100);
+    QTest::newRow("new, a little early: at once") << qint64(1000) << qint64(1000) << qint64(1080) << true << qint64(1080);
+    QTest::newRow("new, during a burst of repaints: held back") << qint64(1000) << qint64(1000) << qint64(1010) << true
+                                                                << qint64(1075);
+    QTest::newRow("live camera, repeat waits one and a half") << qint64(1000) << qint64(1000) << qint64(1001) << false
+                                                              << qint64(1150);
+    QTest::newRow("still picture, repeat every interval") << qint64(2000) << qint64(1000) << qint64(2001) << false
+                                                          << qint64(2100);
+    QTest::newRow("late repeat: at once") << qint64(2000) << qint64(1000) << qint64(2300) << false << qint64(2300);
+}
+
+void TestVirtualCamera::pacing()
+{
+    QFETCH(qint64, lastSentMs);
+    QFETCH(qint64, lastNewMs);
+    QFETCH(qint64, nowMs);
+    QFETCH(bool, newPicture);
+    QFETCH(qint64, sendAtMs);
+    SendPacer pacer;
+    pacer.SetIntervalUs(100000);
+    if (lastNewMs >= 0)
+        pacer.Sent(lastNewMs * 1000, true);
+    if (lastSentMs >= 0 && lastSentMs != lastNewMs)
+        pacer.Sent(lastSentMs * 1000, false);
+    QCOMPARE(pacer.SendAtUs(nowMs * 1000, newPicture), sendAtMs * 1000);
+}
+
+void TestVirtualCamera::cameraRate_data()
+{
+    QTest::addColumn<QVector<qint64>>("captureMs");
+    QTest::addColumn<int>("rate");
+    QTest::newRow("too few to say") << QVector<qint64>{0, 33, 66} << 0;
+    QTest::newRow("30 per second") << QVector<qint64>{0, 33, 67, 100, 133, 167, 200} << 30;
+    QTest::newRow("15, each picture composed twice (repaints)")
+        << QVector<qint64>{0, 0, 67, 67, 133, 133, 200, 267, 267} << 15;
+    QTest::newRow("15 with a freeze in between") << QVector<qint64>{0, 67, 133, 200, 5200, 5267, 5333} << 15;
+    QTest::newRow("jittery 25") << QVector<qint64>{0, 40, 78, 120, 160, 199, 240, 281} << 25;
+    QTest::newRow("unknown times do not count") << QVector<qint64>{-1, 0, -1, 100, 200, 300} << 10;
+}
+
+void TestVirtualCamera::cameraRate()
+{
+    QFETCH(QVector<qint64>, captureMs);
+    QFETCH(int, rate);
+    FrameRateEstimate estimate;
+    for (qint64 llMs : captureMs)
+        estimate.Add(llMs < 0 ? -1 : llMs * 1000);
+    QCOMPARE(estimate.Rate(), rate);
 }
 
 void TestVirtualCamera::formats_data()

@@ -649,6 +649,14 @@
             <source>摄像头尺寸</source>
             <translation>Camera size</translation>
         </message>
+        <message>
+            <source>视频会议：</source>
+            <translation>Video calls:</translation>
+        </message>
+        <message>
+            <source>提供摄像头“Stagora”（PipeWire）</source>
+            <translation>Offer the camera “Stagora” (PipeWire)</translation>
+        </message>
     </context>
     <context>
         <name>PictureSizeChoice</name>

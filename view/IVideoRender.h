@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 class QColor;
 class QImage;
@@ -52,6 +53,12 @@ public:
     // The capture time of the camera picture in the output picture that
     // GetOutputPixmap last handed to the calling thread (-1 before any).
     virtual int64_t GetOutputTime() = 0;
+    // Receives every output picture composed from now on, on the GUI thread,
+    // with the capture time of its camera picture. While fnWantedUnshown
+    // answers true, pictures are composed even when the display is not shown
+    // (a minimised window paints nothing). Empty functions: nobody.
+    using OutputSink = std::function<void(const QImage& output, int64_t llCaptureUs)>;
+    virtual void SetOutputSink(OutputSink fnSink, std::function<bool()> fnWantedUnshown) = 0;
 
 protected:
     IVideoRender() = default;

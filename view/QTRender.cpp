@@ -7,6 +7,7 @@
 #include "view/ImageEffects.h"
 
 #include <QPainter>
+#include <QWindow>
 #include <QWidget>
 
 #include <utility>
@@ -27,7 +28,9 @@ bool QTRender::Attach(QWidget* pWidget)
     if (!pWidget || m_pWidget)
         return false;
     m_pWidget = pWidget;
-    m_remark.SetDisplay(DisplayOf(pWidget));
+    RemarkLayer::Display display = DisplayOf(pWidget);
+    display.repaint = [this] { RequestRepaint(); }; // a remark changes the output too
+    m_remark.SetDisplay(display);
     m_remark.SetEraserPen(QPen(QColor(255, 0, 0), 2));
     return true;
 }
@@ -122,6 +125,7 @@ void QTRender::Paint(int x, int y, int nWidth, int nHeight)
     ComposeInto(s);
     DrawScaled(painter, m_imgOutput[s], QRect(x, y, nWidth, nHeight));
     EndOutput();
+    HandOutput(s);
 }
 
 void QTRender::DrawScaled(QPainter& painter, const QImage& output, const QRect& rcSource)
@@ -159,7 +163,20 @@ bool QTRender::RenderOutput()
     const int s = BeginOutput();
     ComposeInto(s);
     EndOutput();
+    HandOutput(s);
     return true;
+}
+
+void QTRender::HandOutput(int nSlot)
+{
+    if (m_fnSink)
+        m_fnSink(m_imgOutput[nSlot], m_llOutputTime[nSlot]);
+}
+
+void QTRender::SetOutputSink(OutputSink fnSink, std::function<bool()> fnWantedUnshown)
+{
+    m_fnSink = std::move(fnSink);
+    m_fnWantedUnshown = std::move(fnWantedUnshown);
 }
 
 int QTRender::BeginOutput()
@@ -320,6 +337,26 @@ void QTRender::SetCrop(const QRectF& rcFraction)
 
 void QTRender::RequestRepaint()
 {
-    if (m_pWidget)
-        m_pWidget->update();
+    if (!m_pWidget)
+        return;
+    m_pWidget->update();
+    // No paint comes while the display is not on the screen: the output is
+    // composed here for a sink that wants it, once per pass of the event loop.
+    if (m_bComposePending || !m_fnWantedUnshown || IsShown() || !m_fnWantedUnshown())
+        return;
+    m_bComposePending = true;
+    QMetaObject::invokeMethod(
+        m_pWidget,
+        [this] {
+            m_bComposePending = false;
+            if (!IsShown())
+                RenderOutput();
+        },
+        Qt::QueuedConnection);
+}
+
+bool QTRender::IsShown() const
+{
+    const QWindow* pWindow = m_pWidget->window()->windowHandle();
+    return m_pWidget->isVisible() && pWindow && pWindow->isExposed();
 }

@@ -53,6 +53,7 @@ public:
     void SetMirror(bool bOn) override;
     void SetCrop(const QRectF& rcFraction) override;
     int64_t GetOutputTime() override;
+    void SetOutputSink(OutputSink fnSink, std::function<bool()> fnWantedUnshown) override;
 
     // Composes the current picture into the next output slot without drawing
     // it anywhere (the first half of Paint). False before the first picture.
@@ -81,7 +82,11 @@ private:
     // Takes the slot the next paint writes and marks a paint as running.
     int BeginOutput();
     void EndOutput();
+    // Gives the picture of output slot nSlot to the output sink.
+    void HandOutput(int nSlot);
     void RequestRepaint();
+    // The display widget is on the screen, so paints compose the output.
+    bool IsShown() const;
 
     QWidget* m_pWidget = nullptr;
     int m_nWidgetWidth = 0;
@@ -114,4 +119,7 @@ private:
     int m_nOutputIndex = 0;
     // Slot of the newest finished paint; -1 before the first.
     int m_nLastDone = -1;
+    OutputSink m_fnSink;
+    std::function<bool()> m_fnWantedUnshown;
+    bool m_bComposePending = false; // a composition without paint is queued
 };

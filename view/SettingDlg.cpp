@@ -8,6 +8,9 @@
 #include "view/MicrophoneChooser.h"
 #include "view/PictureSizeChoice.h"
 #include "view/SettingValues.h"
+#include "view/VirtualCameraChoice.h"
+#include "virtualcamera/VirtualCamera.h"
+#include "virtualcamera/VirtualCameraText.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -56,6 +59,7 @@ SettingDlg::SettingDlg(QSettings* pSettings, IDeviceMgr* pDeviceMgr, QWidget* pa
 
     connect(m_ui.chooseButton, &QPushButton::clicked, this, &SettingDlg::OnClickChooseButton);
     connect(m_ui.okButton, &QPushButton::clicked, this, &SettingDlg::OnClickOkButton);
+    SetVirtualCamera(nullptr);
 
     const AppLocations locations = AppLocations::Running();
     if (strPath.isEmpty() && locations.SavesInProgramFolder())
@@ -213,5 +217,18 @@ void SettingDlg::OnClickOkButton()
         m_nDeviceIndex = nDevice;
         m_bDeviceChanged = true;
     }
+    if (m_pVirtualCamera && m_ui.virtualCameraBox->isEnabled()
+        && m_ui.virtualCameraBox->isChecked() != m_pVirtualCamera->IsOn())
+        VirtualCameraChoice::Switch(*m_pVirtualCamera, m_ui.virtualCameraBox->isChecked(), m_pSettings);
     accept();
+}
+
+void SettingDlg::SetVirtualCamera(VirtualCamera* pCamera)
+{
+    m_pVirtualCamera = pCamera;
+    // Greyed out with the reason while it cannot be switched on.
+    const bool bUsable = pCamera && (pCamera->IsOn() || pCamera->CanSwitchOn());
+    m_ui.virtualCameraBox->setChecked(pCamera && pCamera->IsOn());
+    m_ui.virtualCameraBox->setEnabled(bUsable);
+    m_ui.virtualCameraBox->setToolTip(pCamera ? VirtualCameraText::Tooltip(*pCamera) : QString());
 }

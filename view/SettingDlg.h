@@ -13,6 +13,7 @@
 class IDeviceMgr;
 class MicrophoneChooser;
 class QSettings;
+class VirtualCamera;
 
 // The modal settings dialog: save folder, recording frame rate, snapshot size,
 // recording size, camera, microphone (with a live level meter) and the
@@ -33,6 +34,10 @@ public:
     bool IsDeviceChanged() const { return m_bDeviceChanged; }
     // The dialog was confirmed with another picture size for the camera.
     bool IsFormatChanged() const { return m_bFormatChanged; }
+
+    // The virtual camera the dialog switches on or off (null: the choice is
+    // not offered).
+    void SetVirtualCamera(VirtualCamera* pCamera);
 
     // How often the phone's entry in the list is looked at.
     static constexpr int kDeviceListIntervalMs = 1000;
@@ -63,4 +68,5 @@ private:
     std::vector<CaptureFormat> m_vecFormats; // of the camera in the device box
     int m_nFormatIndex = 0;                  // preselected for the camera the dialog opened with
     MicrophoneChooser* m_pMicrophone = nullptr;
+    VirtualCamera* m_pVirtualCamera = nullptr;
 };

@@ -18,6 +18,7 @@
 #include "view/VideoViewWidget.h"
 #include "view/ViewRecorder.h"
 #include "view/split/SplitScreen.h"
+#include "virtualcamera/VirtualCamera.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -89,6 +90,7 @@ VideoView::~VideoView()
     // Stops a recording without calling back into the window, which is
     // itself being torn down.
     m_pRecorder.reset();
+    SetVirtualCamera(nullptr);
     m_pTools.reset();
     m_pSession->Release();
 }
@@ -213,6 +215,8 @@ void VideoView::ShowMessage(const QString& strText)
     m_pMessage->setText(strText);
     m_pMessage->setVisible(!strText.isEmpty());
     PlaceMessage();
+    if (m_pVirtualCamera)
+        m_pVirtualCamera->SetMessage(strText);
 }
 
 void VideoView::PlaceMessage()
@@ -425,6 +429,7 @@ void VideoView::ToggleRecording()
 void VideoView::RunSettingDialog()
 {
     SettingDlg dlg(m_pSettings, m_pDeviceMgr);
+    dlg.SetVirtualCamera(m_pVirtualCamera);
     dlg.exec();
     m_pTools->ApplySpotDarkness();
     // Another camera or another picture size opens the camera again at once;
@@ -484,4 +489,24 @@ void VideoView::SetPresenting(bool bOn)
     m_pViewWidget->setPalette(palette);
     m_pViewWidget->setAutoFillBackground(bOn);
     m_pRecorder->PlaceBadge();
+}
+
+void VideoView::SetVirtualCamera(VirtualCamera* pCamera)
+{
+    if (m_pVirtualCamera)
+        m_pVirtualCamera->SetPictureSource(nullptr);
+    m_pVirtualCamera = pCamera;
+    if (!pCamera) {
+        GetRender()->SetOutputSink(nullptr, nullptr);
+        return;
+    }
+    GetRender()->SetOutputSink(
+        [pCamera](const QImage& output, int64_t llCaptureUs) { pCamera->OfferPicture(output, llCaptureUs); },
+        [pCamera] { return pCamera->GetState() == VirtualCamera::State::Streaming; });
+    pCamera->SetPictureSource([this](int64_t* pllCaptureUs) {
+        const QImage* pOutput = GetRender()->GetOutputPixmap();
+        *pllCaptureUs = GetRender()->GetOutputTime();
+        return pOutput ? *pOutput : QImage();
+    });
+    pCamera->SetMessage(GetMessage());
 }

@@ -32,6 +32,7 @@ class StillPicture;
 class VideoRenderWidget;
 class VideoViewWidget;
 class ViewRecorder;
+class VirtualCamera;
 
 // The central view: shows the picture of its camera session, turns the
 // panels' control and setting codes into camera commands, software effects,
@@ -103,6 +104,10 @@ public:
     void SetPresenting(bool bOn);
     bool IsPresenting() const { return m_bPresenting; }
 
+    // Publishes every output picture, and the message over the picture,
+    // through pCamera, which the settings dialog offers too (null: none).
+    // The camera outlives the view.
+    void SetVirtualCamera(VirtualCamera* pCamera);
     // A white or black board in place of the camera picture (Off: the
     // camera again). The board has the camera picture's size (1920x1080
     // without one); its remarks are kept for the next time it is shown, and
@@ -209,4 +214,5 @@ private:
     SnapshotCountdown* m_pCountdown = nullptr;
     BlankPage m_eBlankPage = BlankPage::Off;
     bool m_bPresenting = false;
+    VirtualCamera* m_pVirtualCamera = nullptr;
 };

@@ -29,6 +29,12 @@ bool PictureHandOver::HasNew() const
     return m_bNew;
 }
 
+bool PictureHandOver::HasPicture() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return !m_image.isNull();
+}
+
 void PictureHandOver::Clear()
 {
     QImage old;

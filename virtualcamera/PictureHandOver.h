@@ -31,6 +31,8 @@ public:
     Picture Take();
     // Whether a picture arrived since the last Take.
     bool HasNew() const;
+    // Whether there is a picture to send at all.
+    bool HasPicture() const;
     void Clear();
     // Pictures replaced before they were taken.
     uint64_t Dropped() const;

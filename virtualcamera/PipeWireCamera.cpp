@@ -419,8 +419,13 @@ void PipeWireCamera::SendSoon(bool bNew)
         pw_stream_trigger_process(m_pStream);
         return;
     }
+    ArmTimer(llAt - llNow);
+}
+
+void PipeWireCamera::ArmTimer(int64_t llDelayUs)
+{
     timespec value{};
-    TimespecFromUs(llAt - llNow, value);
+    TimespecFromUs(llDelayUs, value);
     pw_loop_update_timer(pw_thread_loop_get_loop(m_pThreadLoop), m_pTimer, &value, nullptr, false);
 }
 
@@ -431,14 +436,15 @@ void PipeWireCamera::OnProcess(void* pData)
 
 void PipeWireCamera::Send()
 {
-    if (!m_bStreaming || m_bEnded || !m_layout.IsValid())
-        return;
-    PictureHandOver::Picture picture = m_handOver.Take();
-    if (picture.image.isNull())
+    if (!m_bStreaming || m_bEnded || !m_layout.IsValid() || !m_handOver.HasPicture())
         return;
     pw_buffer* pBuffer = pw_stream_dequeue_buffer(m_pStream);
-    if (!pBuffer)
-        return; // every buffer is with the consumer: this picture is skipped
+    if (!pBuffer) {
+        // Every buffer is still with the consumer: the picture waits a little.
+        ArmTimer(m_pacer.IntervalUs() / 4);
+        return;
+    }
+    const PictureHandOver::Picture picture = m_handOver.Take();
     spa_buffer* pSpa = pBuffer->buffer;
     spa_data& data = pSpa->datas[0];
     const bool bFits = data.data && int64_t(data.maxsize) >= m_layout.llSize;
@@ -473,9 +479,7 @@ void PipeWireCamera::Send()
     }
     m_pacer.Sent(llNow, picture.bNew);
     // The same picture again if no new one comes; a new one re-arms this.
-    timespec value{};
-    TimespecFromUs(m_pacer.SendAtUs(llNow, false) - llNow, value);
-    pw_loop_update_timer(pw_thread_loop_get_loop(m_pThreadLoop), m_pTimer, &value, nullptr, false);
+    ArmTimer(m_pacer.SendAtUs(llNow, false) - llNow);
     // A picture that arrived while this one was converted goes out in turn.
     if (m_handOver.HasNew())
         SendSoon(true);

@@ -94,6 +94,8 @@ private:
     void Fail(VirtualCameraProblem eProblem, const QString& strDetail);
     void SendSoon(bool bNew);
     void Send();
+    // Wakes the stream's thread to send after llDelayUs.
+    void ArmTimer(int64_t llDelayUs);
     void Report(Event eEvent, VirtualCameraProblem eProblem = VirtualCameraProblem::None,
                 const QString& strDetail = QString());
 

@@ -65,11 +65,23 @@ double Median(std::vector<double> v)
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
-double ThreadCpuMs()
+namespace {
+double ClockMs(clockid_t clock)
 {
     timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    clock_gettime(clock, &ts);
     return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+} // namespace
+
+double ThreadCpuMs()
+{
+    return ClockMs(CLOCK_THREAD_CPUTIME_ID);
+}
+
+double ProcessCpuMs()
+{
+    return ClockMs(CLOCK_PROCESS_CPUTIME_ID);
 }
 
 double ChildrenCpuMs()

@@ -28,6 +28,8 @@ double MeanBytes(const std::vector<Sample>& samples);
 double Median(std::vector<double> v);
 // Processor time of the calling thread, in ms.
 double ThreadCpuMs();
+// Processor time of the whole process (all threads), in ms.
+double ProcessCpuMs();
 // Processor time of finished child processes, in ms.
 double ChildrenCpuMs();
 

@@ -27,9 +27,10 @@ constexpr ReaderFormat kFormats[] = {
 };
 } // namespace
 
-PipeWireReader::PipeWireReader(const QString& strFormat, const QSize& size)
+PipeWireReader::PipeWireReader(const QString& strFormat, const QSize& size, bool bKeepPictures)
     : m_strFormat(strFormat)
     , m_szAsked(size)
+    , m_bKeepPictures(bKeepPictures)
 {
 }
 
@@ -156,7 +157,7 @@ void PipeWireReader::OnProcess(void* pData)
         size = pThis->m_size;
     }
     QImage picture;
-    if (data.data && data.chunk->size > 0 && !size.isEmpty()) {
+    if (pThis->m_bKeepPictures && data.data && data.chunk->size > 0 && !size.isEmpty()) {
         // The planes one after the other, the way a consumer lays out a
         // single-block picture.
         const auto eFormat = AVPixelFormat(pThis->m_nAvFormat);

@@ -21,8 +21,10 @@ class PipeWireReader
 {
 public:
     // strFormat: a PipeWire video format name ("BGRx", "YUY2", "I420", ...);
-    // size: the one size asked for, or empty for any.
-    explicit PipeWireReader(const QString& strFormat = QStringLiteral("BGRx"), const QSize& size = QSize());
+    // size: the one size asked for, or empty for any; bKeepPictures: false
+    // only counts the buffers (a benchmark's consumer that costs nearly nothing).
+    explicit PipeWireReader(const QString& strFormat = QStringLiteral("BGRx"), const QSize& size = QSize(),
+                            bool bKeepPictures = true);
     ~PipeWireReader();
     PipeWireReader(const PipeWireReader&) = delete;
     PipeWireReader& operator=(const PipeWireReader&) = delete;
@@ -48,6 +50,7 @@ private:
 
     QString m_strFormat;
     QSize m_szAsked;
+    bool m_bKeepPictures = true;
     pw_thread_loop* m_pLoop = nullptr;
     pw_context* m_pContext = nullptr;
     pw_core* m_pCore = nullptr;

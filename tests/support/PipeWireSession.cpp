@@ -8,6 +8,12 @@
 #include <QJsonObject>
 #include <QThread>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+
 namespace {
 constexpr int kStartTimeoutMs = 15000;
 
@@ -24,6 +30,22 @@ bool SessionManagerConnected(const QJsonArray& objects)
     }
     return false;
 }
+// Whether a program listens on the Unix socket strPath.
+bool SocketAccepts(const QString& strPath)
+{
+    const QByteArray baPath = QFile::encodeName(strPath);
+    sockaddr_un address{};
+    if (baPath.size() >= int(sizeof(address.sun_path)))
+        return false;
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, baPath.constData(), size_t(baPath.size()));
+    const int nFd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (nFd < 0)
+        return false;
+    const bool bAccepts = ::connect(nFd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+    ::close(nFd);
+    return bAccepts;
+}
 } // namespace
 
 PipeWireSession::PipeWireSession()
@@ -32,6 +54,7 @@ PipeWireSession::PipeWireSession()
     QDir(m_dir.path()).mkpath(QStringLiteral("config"));
     QDir(m_dir.path()).mkpath(QStringLiteral("state"));
     QFile::setPermissions(RuntimeDir(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    m_bHadRuntime = qEnvironmentVariableIsSet("XDG_RUNTIME_DIR");
     m_baOldRuntime = qgetenv("XDG_RUNTIME_DIR");
     m_baOldPipeWireRuntime = qgetenv("PIPEWIRE_RUNTIME_DIR");
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(RuntimeDir()));
@@ -49,7 +72,10 @@ PipeWireSession::~PipeWireSession()
             m_bus.waitForFinished(2000);
         }
     }
-    qputenv("XDG_RUNTIME_DIR", m_baOldRuntime);
+    if (m_bHadRuntime)
+        qputenv("XDG_RUNTIME_DIR", m_baOldRuntime);
+    else
+        qunsetenv("XDG_RUNTIME_DIR");
     if (!m_baOldPipeWireRuntime.isEmpty())
         qputenv("PIPEWIRE_RUNTIME_DIR", m_baOldPipeWireRuntime);
 }
@@ -102,9 +128,11 @@ bool PipeWireSession::StartDaemon(QString* pstrError)
         *pstrError = QStringLiteral("pipewire: ") + m_daemon.errorString();
         return false;
     }
-    // The session manager needs the daemon's socket.
+    // The session manager needs the daemon's socket to take connections
+    // (after a kill the old socket file and lock file are still there).
     QDeadlineTimer deadline(kStartTimeoutMs);
-    while (!QFile::exists(RuntimeDir() + QStringLiteral("/pipewire-0.lock")) && !deadline.hasExpired())
+    while (!SocketAccepts(RuntimeDir() + QStringLiteral("/pipewire-0")) && !deadline.hasExpired()
+           && m_daemon.state() == QProcess::Running)
         QThread::msleep(20);
     m_manager.setProcessEnvironment(env);
     m_manager.setStandardOutputFile(QProcess::nullDevice());

@@ -47,6 +47,7 @@ private:
     QProcess m_daemon;
     QProcess m_manager;
     QString m_strBusAddress;
+    bool m_bHadRuntime = false;
     QByteArray m_baOldRuntime;
     QByteArray m_baOldPipeWireRuntime;
 };

@@ -53,6 +53,28 @@ bool CommandLine::Parse(const QStringList& args)
         } else if (a.startsWith(QLatin1String("--grab="))) {
             if (!setValue(QStringLiteral("--grab"), a.mid(7), m_strGrabFile))
                 return false;
+        } else if (a == QLatin1String("--timelapse") || a.startsWith(QLatin1String("--timelapse="))) {
+            if (a == QLatin1String("--timelapse") ? !takeValue(m_strTimelapseFile)
+                                                  : !setValue(QStringLiteral("--timelapse"), a.mid(12), m_strTimelapseFile))
+                return false;
+        } else if (a == QLatin1String("--every") || a == QLatin1String("--for") || a == QLatin1String("--rate")) {
+            int& nTarget = a == QLatin1String("--every") ? m_nEverySeconds
+                                                         : (a == QLatin1String("--for") ? m_nForSeconds : m_nRate);
+            if (i + 1 >= args.size()) {
+                m_strError = QStringLiteral("option %1 needs a value").arg(a);
+                return false;
+            }
+            if (nTarget != 0) {
+                m_strError = QStringLiteral("option %1 given twice").arg(a);
+                return false;
+            }
+            bool bNumber = false;
+            const QString& strValue = args.at(++i);
+            nTarget = strValue.toInt(&bNumber);
+            if (!bNumber || nTarget <= 0) {
+                m_strError = QStringLiteral("option %1 takes a whole number above 0, not '%2'").arg(a, strValue);
+                return false;
+            }
         } else if (a == QLatin1String("--scan")) {
             if (!takeValue(m_strScanFile))
                 return false;
@@ -82,14 +104,23 @@ bool CommandLine::Parse(const QStringList& args)
             return false;
         }
     }
+    const bool bTimelapseOption = m_nEverySeconds > 0 || m_nForSeconds > 0 || m_nRate > 0;
+    if (m_strTimelapseFile.isEmpty() && bTimelapseOption) {
+        m_strError = QStringLiteral("--every, --for and --rate belong to --timelapse FILE");
+        return false;
+    }
+    if (!m_strTimelapseFile.isEmpty() && (m_nEverySeconds == 0 || m_nForSeconds == 0)) {
+        m_strError = QStringLiteral("--timelapse needs --every SECONDS and --for SECONDS");
+        return false;
+    }
     // --lang names the interface language, or with --scan the text languages
     // (checked against the installed language data when the scan runs).
     if (!m_strScanFrom.isEmpty() && m_strScanFile.isEmpty()) {
         m_strError = QStringLiteral("option --from needs --scan FILE.pdf");
         return false;
     }
-    if (!m_strScanFile.isEmpty() && (!m_strGrabFile.isEmpty() || m_bListDevices)) {
-        m_strError = QStringLiteral("option --scan cannot be combined with --grab or --list-devices");
+    if (!m_strScanFile.isEmpty() && (!m_strGrabFile.isEmpty() || !m_strTimelapseFile.isEmpty() || m_bListDevices)) {
+        m_strError = QStringLiteral("option --scan cannot be combined with --grab, --timelapse or --list-devices");
         return false;
     }
     UiLanguage::Language eLanguage;
@@ -110,12 +141,19 @@ QString CommandLine::HelpText()
         "  --help              show this help and exit\n"
         "  --version           show the version and exit\n"
         "  --list-devices      list the cameras (index and name, one a line) and exit\n"
-        "  --device NAME|N     open this camera (its name, or its number in\n"
-        "                      --list-devices) for this run instead of the stored one\n"
+        "  --device NAME       open this camera for this run instead of the stored one\n"
+        "                      (its name, or its number in --list-devices)\n"
         "  --demo              add the synthetic \"Demo Camera\" to the device list\n"
         "  --grab FILE         open the camera, write its first picture to FILE\n"
         "                      (PNG or JPEG by the file's ending) and exit\n"
         "  --lang zh|en        show the interface in Chinese or English\n"
+        "  --timelapse FILE --every SECONDS --for SECONDS [--rate FPS]\n"
+        "                      without a window: a picture every SECONDS (1-3600)\n"
+        "                      for SECONDS, saved as JPEG files in FILE's folder\n"
+        "                      NAME-pictures, then the video FILE (.avi) of them at\n"
+        "                      FPS pictures per second (10); --device names or\n"
+        "                      numbers the camera (else the first); Ctrl+C ends it\n"
+        "                      early and still writes the video\n"
         "  --scan FILE.pdf     take one picture from the camera, find the page in it,\n"
         "                      straighten it, read its text and write it to FILE.pdf\n"
         "                      as a searchable PDF; prints the page's corners\n"

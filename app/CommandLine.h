@@ -25,6 +25,12 @@ public:
                            // with --scan, the text languages (chi_sim+eng)
     QString m_strScanFile; // --scan FILE.pdf: scan one page into a searchable PDF
     QString m_strScanFrom; // --from PICTURE: the page's picture instead of the camera's
+    // --timelapse FILE --every SECONDS --for SECONDS [--rate FPS]: an
+    // unattended time-lapse into FILE (an AVI), without a window.
+    QString m_strTimelapseFile;
+    int m_nEverySeconds = 0;
+    int m_nForSeconds = 0;
+    int m_nRate = 0; // 0: the default rate
 
     QString ErrorText() const { return m_strError; }
     static QString HelpText();

@@ -22,7 +22,8 @@ DeviceCommands::DeviceCommands(IDeviceMgr& mgr)
 
 bool DeviceCommands::IsWindowless(const CommandLine& cmd)
 {
-    return cmd.m_bListDevices || !cmd.m_strGrabFile.isEmpty() || !cmd.m_strScanFile.isEmpty();
+    return cmd.m_bListDevices || !cmd.m_strGrabFile.isEmpty() || !cmd.m_strScanFile.isEmpty()
+           || !cmd.m_strTimelapseFile.isEmpty();
 }
 
 int DeviceCommands::Run(const CommandLine& cmd, std::FILE* pOut, std::FILE* pErr)
@@ -61,7 +62,7 @@ QString DeviceCommands::ListText()
 int DeviceCommands::FindDevice(const QByteArray& baName, QString* pstrError)
 {
     int nIndex = m_mgr.Find(baName.constData());
-    // No camera of that name: a number is the camera's place in the list.
+    // Not a name: the camera's number in the list.
     bool bNumber = false;
     const int nNumber = baName.toInt(&bNumber);
     if (nIndex < 0 && bNumber && nNumber >= 0 && nNumber < m_mgr.GetCount())

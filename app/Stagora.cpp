@@ -14,10 +14,13 @@
 #include "panels/ScanButton.h"
 #include "panels/ScanPanel.h"
 #include "panels/SettingPanel.h"
+#include "panels/TimelapseBar.h"
+#include "panels/TimelapseDialog.h"
 #include "panels/ToolView.h"
 #include "view/SettingCode.h"
 #include "panels/VirtualCameraButton.h"
 #include "view/SnapshotCountdown.h"
+#include "view/TimelapseSession.h"
 #include "view/VideoRenderWidget.h"
 #include "view/VideoView.h"
 #include "view/VirtualCameraChoice.h"
@@ -26,6 +29,7 @@
 #include <QAbstractButton>
 #include <QCursor>
 #include <QFrame>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
@@ -58,6 +62,9 @@ Stagora::Stagora(QSettings* pSettings, IDeviceMgr* pDeviceMgr, const QByteArray&
     m_pFullScreenButton = new FullScreenButton(m_pVideoView->GetRenderWidget());
     m_pScanButton = new ScanButton(m_pVideoView->GetRenderWidget());
     m_pGallery = new Gallery(m_pVideoView, pSettings, this);
+    m_pSettings = pSettings;
+    m_pTimelapseBar = new TimelapseBar(m_pVideoView->GetRenderWidget());
+    m_pTimelapse = new TimelapseSession(m_pVideoView, pSettings, this);
 
     Layout();
 
@@ -107,6 +114,14 @@ Stagora::Stagora(QSettings* pSettings, IDeviceMgr* pDeviceMgr, const QByteArray&
     connect(pClassroom, &ClassroomPanel::SplitChosen, m_pVideoView, &VideoView::SetSplitLayout);
     connect(m_pVideoView, &VideoView::SplitLayoutChanged, pClassroom, &ClassroomPanel::OnSplitChanged);
 
+    connect(m_pTimelapseBar, &TimelapseBar::StartRequested, this, &Stagora::AskForTimelapse);
+    connect(m_pTimelapseBar, &TimelapseBar::StopRequested, m_pTimelapse, &TimelapseSession::Stop);
+    connect(m_pTimelapse, &TimelapseSession::RunningChanged, m_pTimelapseBar, &TimelapseBar::SetRunning);
+    connect(m_pTimelapse, &TimelapseSession::Progress, m_pTimelapseBar, &TimelapseBar::ShowProgress);
+    connect(m_pTimelapse, &TimelapseSession::GapChanged, m_pTimelapseBar, &TimelapseBar::ShowGap);
+    connect(m_pTimelapse, &TimelapseSession::WritingVideo, m_pTimelapseBar, &TimelapseBar::ShowWriting);
+    connect(m_pTimelapse, &TimelapseSession::Finished, this, &Stagora::OnTimelapseFinished);
+
     m_pStrip = new PresenterStrip(this);
     for (const char* pszName : kStripButtons)
         m_pStrip->AddButton(findChild<QAbstractButton*>(QLatin1String(pszName)));
@@ -116,6 +131,28 @@ Stagora::Stagora(QSettings* pSettings, IDeviceMgr* pDeviceMgr, const QByteArray&
     connect(m_pEdgeTimer, &QTimer::timeout, this, &Stagora::WatchLeftEdge);
 
     BindShortcuts();
+}
+
+void Stagora::AskForTimelapse()
+{
+    if (m_pTimelapse->IsRunning())
+        return;
+    auto* pDialog = new TimelapseDialog(m_pSettings, this);
+    pDialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(pDialog, &QDialog::accepted, this, [this, pDialog] {
+        m_pTimelapse->Start(pDialog->EverySeconds(), pDialog->ForSeconds(), pDialog->FrameRate());
+    });
+    pDialog->open();
+}
+
+void Stagora::OnTimelapseFinished(bool bOk, const QString& strMessage)
+{
+    // Not modal: the live picture goes on while the message waits.
+    auto* pBox = new QMessageBox(bOk ? QMessageBox::Information : QMessageBox::Warning, tr("延时摄影"), strMessage,
+                                 QMessageBox::Ok, this);
+    pBox->setObjectName(QStringLiteral("timelapseMessage"));
+    pBox->setAttribute(Qt::WA_DeleteOnClose);
+    pBox->open();
 }
 
 void Stagora::BindShortcuts()

@@ -19,6 +19,8 @@ class QTimer;
 class ScanButton;
 class ScanPanel;
 class SettingPanel;
+class TimelapseBar;
+class TimelapseSession;
 class ToolView;
 class VideoView;
 class VirtualCamera;
@@ -49,6 +51,8 @@ public:
     // null before), the photo button adding pages instead of snapshots.
     bool IsScanning() const { return m_bScanning; }
     ScanPanel* GetScanPanel() const { return m_pScanPanel; }
+    TimelapseSession* GetTimelapse() const { return m_pTimelapse; }
+    TimelapseBar* GetTimelapseBar() const { return m_pTimelapseBar; }
     // The camera for video calls; switched on at start when the user left it on.
     VirtualCamera* GetVirtualCamera() const { return m_pVirtualCamera; }
     // Milliseconds the mouse must rest at the left edge before the tool
@@ -77,9 +81,11 @@ private:
     void UpdateEscape();
     // The setting panel's codes; while scanning the photo button adds a page.
     void OnSettingCode(int nType);
+    // The time-lapse dialog, then the run it asks for.
+    void AskForTimelapse();
+    void OnTimelapseFinished(bool bOk, const QString& strMessage);
 
     Ui::StagoraClass m_ui;
-    QSettings* m_pSettings; // for the scan panel, made when first opened
     ToolView* m_pToolView = nullptr;
     SettingPanel* m_pSettingPanel = nullptr;
     VideoView* m_pVideoView = nullptr;
@@ -87,6 +93,9 @@ private:
     FullScreenButton* m_pFullScreenButton = nullptr;
     ScanButton* m_pScanButton = nullptr;
     Gallery* m_pGallery = nullptr;
+    QSettings* m_pSettings = nullptr;
+    TimelapseBar* m_pTimelapseBar = nullptr;
+    TimelapseSession* m_pTimelapse = nullptr;
     VirtualCamera* m_pVirtualCamera = nullptr; // created after the view, so that it outlives it
     int m_nLastRemarkType = kRemarkNoPen;
     QRect m_rcTool;

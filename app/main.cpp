@@ -7,6 +7,7 @@
 #include "app/ScanCommand.h"
 #include "app/Stagora.h"
 #include "app/StagoraResources.h"
+#include "app/TimelapseCommand.h"
 #include "app/ToolTipStyle.h"
 #include "app/UiLanguage.h"
 #include "sources/DeviceMgr.h"
@@ -59,6 +60,8 @@ int main(int argc, char* argv[])
         DeviceMgr deviceMgr(cmd.m_bDemo);
         if (!cmd.m_strScanFile.isEmpty())
             return ScanCommand(&deviceMgr).Run(cmd, stdout, stderr);
+        if (!cmd.m_strTimelapseFile.isEmpty())
+            return TimelapseCommand(deviceMgr).Run(cmd, stdout, stderr);
         return DeviceCommands(deviceMgr).Run(cmd, stdout, stderr);
     }
 

@@ -4,7 +4,8 @@
 // camera over the scripted V4L2 device for a while, and the benchmark reports
 // the GUI thread's processor time per second, that of the whole process (the
 // capture thread's decoding included), the samples decoded and the pictures
-// shown per second. The reference, measured in the same run, is the floor:
+// shown per second, and then the process's processor time while the picture
+// is frozen. The reference, measured in the same run, is the floor:
 // the camera's own decoder (libjpeg-turbo into one buffer, as the camera
 // uses it) decoding the same samples on one thread at the camera's rate, with
 // nothing else (no capture, no hand-over, no paint).
@@ -17,6 +18,7 @@
 
 #include "sources/uvc/MjpegDecoder.h"
 #include "sources/uvc/UvcCamera.h"
+#include "view/ControlCode.h"
 #include "view/VideoView.h"
 
 #include <QApplication>
@@ -30,12 +32,16 @@ using namespace BenchSupport;
 
 namespace {
 
+constexpr int kFrozenSeconds = 5;
+
 struct GuiLoad
 {
     double dGuiMsPerSec = 0;     // GUI thread processor time per second
     double dProcessMsPerSec = 0; // all threads
     double dDecodesPerSec = 0;
     double dShownPerSec = 0;     // pictures handed to the display
+    double dFrozenMsPerSec = 0;  // all threads, the picture frozen
+    double dFrozenDecodesPerSec = 0;
 };
 
 GuiLoad MeasureGuiLoad(const std::vector<Sample>& samples, int w, int h, int nFps, int nSeconds)
@@ -63,6 +69,17 @@ GuiLoad MeasureGuiLoad(const std::vector<Sample>& samples, int w, int h, int nFp
         load.dProcessMsPerSec = (ProcessCpuMs() - dProcess0) / nSeconds;
         load.dDecodesPerSec = double(decodes() - nDecodes0) / nSeconds;
         load.dShownPerSec = double(view.ShownPictures() - nShown0) / nSeconds;
+
+        // The picture frozen (the freeze button), the camera still sending.
+        view.OnOneControlHappend(kControlFreeze);
+        QTimer::singleShot(500, &loop, &QEventLoop::quit);
+        loop.exec();
+        const int nFrozenDecodes0 = decodes();
+        const double dFrozen0 = ProcessCpuMs();
+        QTimer::singleShot(kFrozenSeconds * 1000, &loop, &QEventLoop::quit);
+        loop.exec();
+        load.dFrozenMsPerSec = (ProcessCpuMs() - dFrozen0) / kFrozenSeconds;
+        load.dFrozenDecodesPerSec = double(decodes() - nFrozenDecodes0) / kFrozenSeconds;
     }
     usb.Stop();
     return load;
@@ -96,9 +113,11 @@ int main(int argc, char* argv[])
                 "  process:       all threads (capture and decoding included)\n"
                 "  decode alone:  reference in the same run: the camera's decoder on the same samples at the\n"
                 "                 camera's rate, on one thread, nothing else (no capture, hand-over or paint)\n"
-                "decodes/s = samples decoded per second; shown/s = pictures handed to the display per second\n");
-    std::printf("%-10s %4s | %8s %12s %10s %9s | %17s\n", "size", "fps", "GUI ms/s", "process ms/s", "decodes/s",
-                "shown/s", "decode alone ms/s");
+                "decodes/s = samples decoded per second; shown/s = pictures handed to the display per second\n"
+                "frozen:        all threads while the picture is frozen (the camera still sending), and the\n"
+                "               samples decoded per second meanwhile\n");
+    std::printf("%-10s %4s | %8s %12s %10s %9s | %17s | %15s %9s\n", "size", "fps", "GUI ms/s", "process ms/s",
+                "decodes/s", "shown/s", "decode alone ms/s", "frozen ms/s", "decodes/s");
     const struct { int w, h, fps; } cases[] = {{1920, 1080, 30}, {3264, 2448, 15}};
     bool bOk = true;
     for (const auto& c : cases) {
@@ -109,8 +128,9 @@ int main(int argc, char* argv[])
         }
         const GuiLoad now = MeasureGuiLoad(samples, c.w, c.h, c.fps, kSeconds);
         const double dFloor = DecodeFloorMsPerSec(samples, c.fps, &bOk);
-        std::printf("%4dx%-5d %4d | %8.0f %12.0f %10.1f %9.1f | %17.0f\n", c.w, c.h, c.fps, now.dGuiMsPerSec,
-                    now.dProcessMsPerSec, now.dDecodesPerSec, now.dShownPerSec, dFloor);
+        std::printf("%4dx%-5d %4d | %8.0f %12.0f %10.1f %9.1f | %17.0f | %15.1f %9.1f\n", c.w, c.h, c.fps,
+                    now.dGuiMsPerSec, now.dProcessMsPerSec, now.dDecodesPerSec, now.dShownPerSec, dFloor,
+                    now.dFrozenMsPerSec, now.dFrozenDecodesPerSec);
         std::fflush(stdout);
     }
     if (!bOk)

@@ -9,7 +9,10 @@
 //
 // The view is 929 pixels wide, the size the picture gets in a 1366 x 768
 // window; the widget keeps the picture's aspect ratio. Measured: the whole
-// path without remarks, with a few remarks drawn, and its parts.
+// path without remarks, with a few remarks drawn, and its parts; each with
+// the sample decoded in full (as before) and decoded for the view (the
+// scale the camera now picks for the view's size, MjpegDecoder::ScaleFor;
+// the remarks stay at the full size and are shrunk onto the picture).
 
 #include "BenchSupport.h"
 
@@ -48,18 +51,23 @@ struct Parts
 };
 
 // kRounds passes over the samples through decoder, viewport and paint;
-// processor ms per picture of each part.
-Parts ShowAll(MjpegDecoder& decoder, VideoViewWidget& view, const std::vector<Sample>& samples, bool* pbOk)
+// processor ms per picture of each part. With bForView the decoder decodes
+// at the scale the view picks for its size (as the camera does for the
+// view), otherwise in full.
+Parts ShowAll(MjpegDecoder& decoder, VideoViewWidget& view, const std::vector<Sample>& samples, bool bForView,
+              bool* pbOk)
 {
     Parts parts;
     VideoRenderWidget* pWidget = view.GetRenderWidget();
     for (int r = 0; r < kRounds; ++r) {
         for (const Sample& s : samples) {
             const double t0 = ThreadCpuMs();
-            const bool bDecoded = decoder.Decode(s.data(), s.size());
+            const QSize szNeeded = bForView ? pWidget->size() : QSize();
+            const bool bDecoded = decoder.DecodeAtLeast(s.data(), s.size(), szNeeded.width(), szNeeded.height());
             const double t1 = ThreadCpuMs();
             QImage image = CameraFrame::Wrap(decoder.Buffer(), decoder.Capacity(), decoder.Width(), decoder.Height());
-            *pbOk = bDecoded && !image.isNull() && view.SetImage(image) && *pbOk;
+            *pbOk = bDecoded && !image.isNull()
+                && view.SetImage(image, -1, QSize(decoder.FullWidth(), decoder.FullHeight())) && *pbOk;
             const double t2 = ThreadCpuMs();
             pWidget->repaint(); // composition, scaling and drawing, at once
             const double t3 = ThreadCpuMs();
@@ -101,7 +109,7 @@ int main(int argc, char* argv[])
                 kViewWidth);
     std::printf("ms = processor time per picture shown (median of %d alternating measurements)\n\n", kRepeats);
     bool bAllOk = true;
-    const QSize sizes[] = {{1920, 1080}, {2592, 1944}};
+    const QSize sizes[] = {{1920, 1080}, {2592, 1944}, {3264, 2448}};
     for (const QSize& size : sizes) {
         const int w = size.width();
         const int h = size.height();
@@ -120,12 +128,14 @@ int main(int argc, char* argv[])
         const QStringList lTool{"-vf", QString("scale=%1:%2:flags=area").arg(kViewWidth).arg(nViewHeight),
                                 "-pix_fmt", "bgra"};
         std::vector<double> vecTool, vecDecode, vecHandOver, vecPaint, vecTotal, vecRemarks;
+        std::vector<double> vecViewDecode, vecViewHandOver, vecViewPaint, vecViewTotal, vecViewRemarks;
+        QSize szDecoded;
         for (int i = 0; i < kRepeats && bOk; ++i) {
             const double dTool = ToolMsPerSample(strStream, kFrames, kToolLoops, lTool);
             if (dTool > 0)
                 vecTool.push_back(dTool);
             view.GetRenderWidget()->ClearRemarks();
-            const Parts plain = ShowAll(decoder, view, samples, &bOk);
+            const Parts plain = ShowAll(decoder, view, samples, false, &bOk);
             vecDecode.push_back(plain.dDecode);
             vecHandOver.push_back(plain.dHandOver);
             vecPaint.push_back(plain.dPaint);
@@ -136,19 +146,37 @@ int main(int argc, char* argv[])
             DrawLine(view.GetRenderWidget(), QPoint(100, 100), QPoint(400, 300));
             view.GetRenderWidget()->GetRender()->SetRemarkType(5);
             DrawLine(view.GetRenderWidget(), QPoint(500, 50), QPoint(800, 250));
-            vecRemarks.push_back(ShowAll(decoder, view, samples, &bOk).Total());
+            vecRemarks.push_back(ShowAll(decoder, view, samples, false, &bOk).Total());
+            view.GetRenderWidget()->ClearRemarks();
+            const Parts forView = ShowAll(decoder, view, samples, true, &bOk);
+            szDecoded = QSize(decoder.Width(), decoder.Height());
+            vecViewDecode.push_back(forView.dDecode);
+            vecViewHandOver.push_back(forView.dHandOver);
+            vecViewPaint.push_back(forView.dPaint);
+            vecViewTotal.push_back(forView.Total());
+            view.GetRenderWidget()->GetRender()->SetRemarkType(1);
+            DrawLine(view.GetRenderWidget(), QPoint(100, 100), QPoint(400, 300));
+            vecViewRemarks.push_back(ShowAll(decoder, view, samples, true, &bOk).Total());
         }
         bAllOk = bAllOk && bOk;
         const double dTool = vecTool.size() == size_t(kRepeats) ? Median(vecTool) : -1;
         const double dTotal = Median(vecTotal);
+        const double dViewTotal = Median(vecViewTotal);
+        auto ratio = [dTool](double d) { return dTool > 0 ? d / dTool : -1.0; };
         std::printf("%dx%d -> %dx%d (%.0f KB a sample)\n", w, h, kViewWidth, nViewHeight, MeanBytes(samples) / 1024);
-        std::printf("  decode (libjpeg-turbo)            %7.2f\n", Median(vecDecode));
-        std::printf("  hand-over to the view (one copy)  %7.2f\n", Median(vecHandOver));
-        std::printf("  paint: compose, shrink, draw      %7.2f\n", Median(vecPaint));
-        std::printf("  whole path                        %7.2f\n", dTotal);
-        std::printf("  whole path with remarks drawn     %7.2f\n", Median(vecRemarks));
+        std::printf("  %-36s %10s %12s\n", "", "full decode", QString("for the view").toUtf8().constData());
+        std::printf("  %-36s %10s %12s\n", "decoded at", QString("%1x%2").arg(w).arg(h).toUtf8().constData(),
+                    QString("%1x%2").arg(szDecoded.width()).arg(szDecoded.height()).toUtf8().constData());
+        std::printf("  %-36s %10.2f %12.2f\n", "decode (libjpeg-turbo)", Median(vecDecode), Median(vecViewDecode));
+        std::printf("  %-36s %10.2f %12.2f\n", "hand-over to the view (one copy)", Median(vecHandOver),
+                    Median(vecViewHandOver));
+        std::printf("  %-36s %10.2f %12.2f\n", "paint: compose, shrink, draw", Median(vecPaint), Median(vecViewPaint));
+        std::printf("  %-36s %10.2f %12.2f\n", "whole path", dTotal, dViewTotal);
+        std::printf("  %-36s %10.2f %12.2f\n", "whole path with remarks drawn", Median(vecRemarks),
+                    Median(vecViewRemarks));
         if (dTool > 0)
-            std::printf("  ffmpeg -threads 1, area scale     %7.2f   (ours/tool %.2f)\n\n", dTool, dTotal / dTool);
+            std::printf("  %-36s %10.2f   (whole path / tool: %.2f full, %.2f for the view)\n\n",
+                        "ffmpeg -threads 1, area scale", dTool, ratio(dTotal), ratio(dViewTotal));
         else
             std::printf("  ffmpeg tool                       n/a\n\n");
     }

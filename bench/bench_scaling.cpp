@@ -7,10 +7,16 @@
 // (QPainter's default, what the view drew before), bilinear (QPainter's
 // smooth transformation), an exact area average in floating point (before
 // and after rounding to 8 bits a channel), and Qt's own smooth scaling.
-// Also the time each method takes per picture.
+// Also the time each method takes per picture, and the page as a camera
+// sends it (Motion-JPEG) shown after a full decode and after the decode at
+// libjpeg-turbo's scale for the view.
 
 #include "BenchSupport.h"
 
+#include "support/PictureSsim.h"
+#include "sources/CameraFrame.h"
+#include "sources/uvc/MjpegDecoder.h"
+#include "sources/uvc/MjpegEncoder.h"
 #include "view/AreaScaler.h"
 
 #include <QElapsedTimer>
@@ -27,19 +33,13 @@
 #include <vector>
 
 using BenchSupport::Median;
+using PictureSsim::Luma;
+using PictureSsim::LumaOf;
+using PictureSsim::Plane;
+using PictureSsim::Ssim;
+using PictureSsim::Transpose;
 
 namespace {
-
-// One channel of doubles.
-struct Plane
-{
-    int w = 0;
-    int h = 0;
-    std::vector<double> v;
-    Plane(int nWidth, int nHeight) : w(nWidth), h(nHeight), v(size_t(nWidth) * nHeight, 0.0) {}
-    double& at(int x, int y) { return v[size_t(y) * w + x]; }
-    double at(int x, int y) const { return v[size_t(y) * w + x]; }
-};
 
 QImage PrintedPage(int w, int h)
 {
@@ -76,23 +76,6 @@ QImage PrintedPage(int w, int h)
     return page;
 }
 
-double LumaOf(double dRed, double dGreen, double dBlue)
-{
-    return 0.299 * dRed + 0.587 * dGreen + 0.114 * dBlue;
-}
-
-Plane Luma(const QImage& image)
-{
-    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
-    Plane out(rgb.width(), rgb.height());
-    for (int y = 0; y < rgb.height(); ++y) {
-        const QRgb* row = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
-        for (int x = 0; x < rgb.width(); ++x)
-            out.at(x, y) = LumaOf(qRed(row[x]), qGreen(row[x]), qBlue(row[x]));
-    }
-    return out;
-}
-
 // One channel of a picture (shift 16 red, 8 green, 0 blue).
 Plane Channel(const QImage& image, int nShift)
 {
@@ -122,15 +105,6 @@ Plane ResampleRows(const Plane& in, int nWidth, const Kernel& kernel)
             out.at(x, y) = s;
         }
     }
-    return out;
-}
-
-Plane Transpose(const Plane& in)
-{
-    Plane out(in.h, in.w);
-    for (int y = 0; y < in.h; ++y)
-        for (int x = 0; x < in.w; ++x)
-            out.at(y, x) = in.at(x, y);
     return out;
 }
 
@@ -207,52 +181,6 @@ Plane Resample(const Plane& in, int w, int h, Kernel (*make)(int, int))
     return Transpose(ResampleRows(Transpose(rows), h, make(in.h, h)));
 }
 
-Plane Blur(const Plane& in)
-{
-    static const std::vector<double> g = [] {
-        std::vector<double> k(11);
-        double s = 0;
-        for (int i = 0; i < 11; ++i)
-            s += k[size_t(i)] = std::exp(-(i - 5) * (i - 5) / (2 * 1.5 * 1.5));
-        for (double& x : k)
-            x /= s;
-        return k;
-    }();
-    auto pass = [](const Plane& p) {
-        Plane out(p.w, p.h);
-        for (int y = 0; y < p.h; ++y)
-            for (int x = 0; x < p.w; ++x) {
-                double s = 0;
-                for (int i = 0; i < 11; ++i)
-                    s += g[size_t(i)] * p.at(std::clamp(x + i - 5, 0, p.w - 1), y);
-                out.at(x, y) = s;
-            }
-        return out;
-    };
-    return Transpose(pass(Transpose(pass(in))));
-}
-
-double Ssim(const Plane& a, const Plane& b)
-{
-    Plane aa(a.w, a.h), bb(a.w, a.h), ab(a.w, a.h);
-    for (size_t i = 0; i < a.v.size(); ++i) {
-        aa.v[i] = a.v[i] * a.v[i];
-        bb.v[i] = b.v[i] * b.v[i];
-        ab.v[i] = a.v[i] * b.v[i];
-    }
-    const Plane ma = Blur(a), mb = Blur(b), saa = Blur(aa), sbb = Blur(bb), sab = Blur(ab);
-    const double c1 = std::pow(0.01 * 255, 2), c2 = std::pow(0.03 * 255, 2);
-    double sum = 0;
-    for (size_t i = 0; i < a.v.size(); ++i) {
-        const double va = saa.v[i] - ma.v[i] * ma.v[i];
-        const double vb = sbb.v[i] - mb.v[i] * mb.v[i];
-        const double cov = sab.v[i] - ma.v[i] * mb.v[i];
-        sum += (2 * ma.v[i] * mb.v[i] + c1) * (2 * cov + c2)
-            / ((ma.v[i] * ma.v[i] + mb.v[i] * mb.v[i] + c1) * (va + vb + c2));
-    }
-    return sum / double(a.v.size());
-}
-
 // Processor time of the whole process (a method may use worker threads).
 double ProcessCpuMs()
 {
@@ -297,7 +225,10 @@ int main(int argc, char* argv[])
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     std::printf("Printed page shown smaller: SSIM against a Lanczos-3 downscale (1 = identical), time per picture\n\n");
-    const QSize sizes[][2] = {{{2592, 1944}, {929, 697}}, {{1920, 1080}, {929, 523}}, {{2592, 1944}, {1296, 972}}};
+    const QSize sizes[][2] = {{{2592, 1944}, {929, 697}},
+                              {{1920, 1080}, {929, 523}},
+                              {{2592, 1944}, {1296, 972}},
+                              {{3264, 2448}, {929, 697}}};
     for (const auto& pair : sizes) {
         const QSize src = pair[0];
         const QSize dst = pair[1];
@@ -347,8 +278,41 @@ int main(int argc, char* argv[])
                 }
             }
         }
-        std::printf("  %-44s %d of %d channels (%.3f %%) differ from the exact 8-bit ones, by at most %d\n\n", "",
+        std::printf("  %-44s %d of %d channels (%.3f %%) differ from the exact 8-bit ones, by at most %d\n", "",
                     nDiffer, 3 * w * h, 100.0 * nDiffer / (3.0 * w * h), nMost);
+        // The page as a camera sends it (Motion-JPEG, 4:2:2, quantiser 4):
+        // decoded in full and shrunk, as the view did, and decoded by
+        // libjpeg-turbo at the smallest of its scales that is still at least
+        // the shown size, then shrunk the rest of the way, as the view does.
+        std::vector<uint8_t> vecJpeg;
+        MjpegEncoder encoder(4, MjpegEncoder::Chroma::Yuv422);
+        const QImage bgra = page.convertToFormat(QImage::Format_RGB32);
+        MjpegDecoder decoder;
+        if (encoder.Encode(bgra.constBits(), bgra.width(), bgra.height(), int(bgra.bytesPerLine()), vecJpeg)) {
+            // The view's choice, and libjpeg-turbo's 1/2 scale whatever the
+            // shrink after it (asked for as exactly half the size).
+            const int w2 = MjpegDecoder::ScaledSide(src.width(), 2);
+            const int h2 = MjpegDecoder::ScaledSide(src.height(), 2);
+            const struct { const char* pszName; int nMinWidth, nMinHeight; } ways[] = {
+                {"JPEG: full decode + AreaScaler (before)", 0, 0},
+                {"JPEG: view's decode scale + AreaScaler (now)", w, h},
+                {"JPEG: 1/2 decode + AreaScaler", w2, h2}};
+            double dBefore = 0;
+            for (const auto& way : ways) {
+                dMs = TimeMs([&] {
+                    if (decoder.DecodeAtLeast(vecJpeg.data(), vecJpeg.size(), way.nMinWidth, way.nMinHeight))
+                        scaler.Scale(CameraFrame::Wrap(decoder.Buffer(), decoder.Capacity(), decoder.Width(),
+                                                       decoder.Height()),
+                                     w, h, out);
+                });
+                const double dSsim = Ssim(Luma(out), reference);
+                if (way.nMinWidth == 0)
+                    dBefore = dSsim;
+                std::printf("  %-44s %8.5f %8.2f %8.2f  (decoded at %dx%d; SSIM %+.5f)\n", way.pszName, dSsim,
+                            dMs.dCpu, dMs.dWall, decoder.Width(), decoder.Height(), dSsim - dBefore);
+            }
+        }
+        std::printf("\n");
     }
     return 0;
 }

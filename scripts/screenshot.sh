@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # SPDX-FileCopyrightText: 2026 The Stagora developers
 # Takes a picture of the main window under a virtual X server.
-#   scripts/screenshot.sh OUT.png [en|zh] [tool|spotlight|remarks|fullscreen|settings|board|countdown|scan] [program arguments...]
+#   scripts/screenshot.sh OUT.png [en|zh] [tool|spotlight|remarks|fullscreen|settings|board|countdown|gallery|split|timelapse|scan] [program arguments...]
 # "tool": the line tool with a red pen of size 3 chosen; "spotlight": the
 # spotlight switched on (which takes the place of the annotation tool) and a
 # rectangle drawn around the clock of the demo picture; "remarks": a few
@@ -16,8 +16,9 @@
 # "gallery": three snapshots (the second with remarks), the gallery strip
 # shown and the second snapshot clicked; "split": two snapshots, the split
 # screen in four cells (live, the two snapshots, the live picture again: a
-# right click on "Live") and
-# a line drawn across it.
+# right click on "Live") and a line drawn across it.
+# "timelapse": the time-lapse dialog (a picture every 2 s for 1 minute)
+# accepted, and the window a few pictures later.
 # "scan": scan mode opened with the button over the picture, two pages added
 # with Space, the second turned, and (with STAGORA_SHOT_SAVE=1) saved as PDF.
 # The remark points are placed for the demo camera's picture (--demo).
@@ -136,6 +137,22 @@ countdown)
   click 33 718                  # photo
   DISPLAY="$display" xdotool mousemove --window "$win" 700 300
   sleep 0.4
+  DISPLAY="$display" import -window "$win" "$out"
+  echo "screenshot: $out"
+  exit 0
+  ;;
+timelapse)
+  x mousemove --window "$win" 700 300; sleep 0.3   # over the picture: the time-lapse button shows
+  click 262 615                 # time-lapse, at the picture's bottom left corner
+  sleep 1
+  dlg="$(DISPLAY="$display" xdotool search --onlyvisible --name '^(延时摄影|Time-lapse)$' 2>/dev/null | head -1 || true)"
+  [ -n "$dlg" ] || { echo "screenshot: the time-lapse dialog did not appear" >&2; exit 1; }
+  x key --window "$dlg" ctrl+a; x type --window "$dlg" 2; x key --window "$dlg" Tab
+  x key --window "$dlg" ctrl+a; x type --window "$dlg" 1; sleep 0.3
+  [ -n "${STAGORA_SHOT_DIALOG:-}" ] && DISPLAY="$display" import -window "$dlg" "$STAGORA_SHOT_DIALOG"
+  x key --window "$dlg" Return
+  x mousemove --window "$win" 700 300
+  sleep 5.5
   DISPLAY="$display" import -window "$win" "$out"
   echo "screenshot: $out"
   exit 0

@@ -63,6 +63,11 @@ const char* DeviceMgr::GetName(unsigned int nIndex)
     return nullptr;
 }
 
+std::string DeviceMgr::GetIdentity(unsigned int nIndex)
+{
+    return m_usbDevices.GetUsbId(nIndex); // the demo camera and phones have none
+}
+
 int DeviceMgr::Find(const char* pszName)
 {
     if (!pszName)

@@ -33,6 +33,7 @@ public:
     void Refresh() override;
     int GetCount() override;
     const char* GetName(unsigned int nIndex) override;
+    std::string GetIdentity(unsigned int nIndex) override;
     int Find(const char* pszName) override;
     ICamera* CreateCamera(unsigned int nIndex, int nFormatIndex) override;
     CameraError LastOpenError() override { return m_eLastOpenError; }

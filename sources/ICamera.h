@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Stagora developers
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 
@@ -67,6 +68,32 @@ public:
     virtual bool OffersEffect(CameraEffect eEffect)
     {
         (void)eEffect;
+        return false;
+    }
+    // The smallest picture the viewer needs (its shown size, enlarged by a
+    // digital zoom); 0 x 0: the full picture. A camera that can decode its
+    // pictures smaller at little cost (Motion-JPEG) hands out pictures of at
+    // least this size from its next picture on, possibly smaller than its
+    // own; others ignore it. Any thread.
+    virtual void SetViewSize(int nWidth, int nHeight)
+    {
+        (void)nWidth;
+        (void)nHeight;
+    }
+    // False while the viewer holds its picture still and wants no new one: a
+    // camera that decodes its samples skips them meanwhile (true by default).
+    // Any thread.
+    virtual void SetPicturesWanted(bool bWanted) { (void)bWanted; }
+    // Between LockFrame and UnlockFrame: when the locked picture is smaller
+    // than the camera's own (SetViewSize), the compressed Motion-JPEG sample
+    // it was decoded from, valid until UnlockFrame, and the sample's full
+    // size. False when the locked picture is the full one (and by default).
+    virtual bool GetLockedSample(const uint8_t** ppData, size_t* pnLength, int* pnFullWidth, int* pnFullHeight)
+    {
+        (void)ppData;
+        (void)pnLength;
+        (void)pnFullWidth;
+        (void)pnFullHeight;
         return false;
     }
     // Number of the newest picture LockFrame would hand out: 0 before the

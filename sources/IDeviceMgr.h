@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <functional>
+#include <string>
 #include <vector>
 
 class ICamera;
@@ -29,6 +30,15 @@ public:
     virtual const char* GetName(unsigned int nIndex) = 0;
     // Index of the first entry whose name equals pszName byte for byte, or -1.
     virtual int Find(const char* pszName) = 0;
+    // What tells entry nIndex apart from any other camera, also one of the
+    // same name: "usb:VVVV:PPPP:SERIAL" for a USB camera with a serial
+    // number; empty when it has none (then its name is all there is), and
+    // by default.
+    virtual std::string GetIdentity(unsigned int nIndex)
+    {
+        (void)nIndex;
+        return std::string();
+    }
     // A new, opened camera owned by the caller (ended with Release), or null.
     virtual ICamera* CreateCamera(unsigned int nIndex, int nFormatIndex) = 0;
     // Why the last CreateCamera returned null (None after a success).

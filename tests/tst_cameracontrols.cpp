@@ -302,13 +302,12 @@ void TestCameraControls::releaseDuringHeldZoomIsBounded()
     QElapsedTimer timer;
     timer.start();
     rig.pCamera.reset(); // released while the zoom is still held
-    // Neither the request under way nor the held motion is waited for.
+    // Only the request under way is waited for, not the held motion.
     QVERIFY2(timer.elapsed() < 3000, qPrintable(QStringLiteral("release took %1 ms").arg(timer.elapsed())));
-    // The worker ends the request under way, then closes the camera.
-    QTRY_COMPARE(rig.io.OpenDescriptors(), 0);
     const size_t nWrites = rig.io.ControlWrites().size();
     QTest::qWait(3 * StandardControls::kRepeatIntervalMs);
     QCOMPARE(rig.io.ControlWrites().size(), nWrites);
+    QCOMPARE(rig.io.OpenDescriptors(), 0);
 }
 
 void TestCameraControls::zoomButtonInTheView_data()

@@ -123,7 +123,6 @@ private slots:
     void notifiesNewPictureAndLoss();
     void commandsQueuedInOrder();
     void releaseDropsQueuedCommands();
-    void releaseLeavesStalledRequestToWorker();
     void reportsDecodedSize();
     void unplugMidStreamKeepsLastPicture();
 };
@@ -448,34 +447,9 @@ void TestUvcCamera::releaseDropsQueuedCommands()
         rig.pCamera->ZoomIn();
     QElapsedTimer timer;
     timer.start();
-    rig.pCamera.reset(); // Release: only the write under way is still made
+    rig.pCamera.reset(); // Release: waits for the write under way only
     QVERIFY2(timer.elapsed() < 2000, qPrintable(QString("release took %1 ms").arg(timer.elapsed())));
     QVERIFY(rig.pState->vecWrites.size() < 5);
-}
-
-void TestUvcCamera::releaseLeavesStalledRequestToWorker()
-{
-    Rig rig;
-    QCOMPARE(rig.pCamera->Open(0), CameraError::None);
-    const size_t nBefore = rig.Writes().size(); // the auto focus of the open
-    rig.pState->bHoldWrites = true;             // the camera stalls the next control request
-    QVERIFY(rig.pCamera->ZoomIn());
-    QVERIFY(rig.pCamera->StopMotion());
-    QTRY_COMPARE(rig.pState->nWritesUnderWay.load(), 1);
-    rig.pCamera.reset(); // Release
-    // Released without waiting for the stalled request: the capture has
-    // stopped, the request is still under way and the device still exists.
-    QVERIFY(rig.pState->bStopped);
-    QCOMPARE(rig.pState->nWritesUnderWay.load(), 1);
-    QVERIFY(!rig.pState->bDestroyed);
-    // The camera answers at last: the worker ends that write, sends nothing
-    // more (neither the rest of the zoom command nor the stop) and ends the
-    // camera with its device.
-    rig.pState->bHoldWrites = false;
-    QTRY_VERIFY(rig.pState->bDestroyed);
-    QCOMPARE(rig.pState->nWritesUnderWay.load(), 0);
-    std::lock_guard<std::mutex> lock(rig.pState->mutex);
-    QCOMPARE(rig.pState->vecWrites.size(), nBefore + 1);
 }
 
 void TestUvcCamera::reportsDecodedSize()

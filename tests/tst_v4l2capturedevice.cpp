@@ -158,6 +158,27 @@ void TestV4l2CaptureDevice::listsNodesThatCanWork()
     io.m_files["/sys/class/video4linux/video3/index"] = text("0\n");
     io.m_files["/sys/class/video4linux/video4/name"] = text("USB Document Camera\n");
     io.m_files["/sys/class/video4linux/video4/index"] = text("1\n");
+    // USB identities: two cameras with a serial number (one of them
+    // unreadable), one without.
+    const struct
+    {
+        const char* pszNode;
+        const char* pszUsb;
+        const char* pszVendor;
+        const char* pszProduct;
+        const char* pszSerial; // null: none
+    } usb[] = {{"video1", "1-3", "046d\n", "0825\n", "A1B2C3\n"},
+               {"video3", "1-5", "1234\n", "5678\n", "DOC-7\n"},
+               {"video10", "1-4", "0c45\n", "6366\n", nullptr}};
+    for (const auto& device : usb) {
+        const std::string strUsb = std::string("/sys/devices/pci0000:00/0000:00:14.0/usb1/") + device.pszUsb;
+        const std::string strInterface = strUsb + "/" + device.pszUsb + ":1.0";
+        io.m_links[std::string("/sys/class/video4linux/") + device.pszNode + "/device"] = strInterface;
+        io.m_files[strInterface + "/../idVendor"] = text(device.pszVendor);
+        io.m_files[strInterface + "/../idProduct"] = text(device.pszProduct);
+        if (device.pszSerial)
+            io.m_files[strInterface + "/../serial"] = text(device.pszSerial);
+    }
     UvcDeviceList list(UvcDeviceList::V4l2Backend(io));
     const QList<QByteArray> expected = {"Integrated Camera", "USB Document Camera", QByteArray(longCard.c_str()),
                                         "", "Integrated Camera"};
@@ -165,6 +186,10 @@ void TestV4l2CaptureDevice::listsNodesThatCanWork()
     for (int i = 0; i < list.GetCount(); ++i)
         names << QByteArray(list.GetName(unsigned(i)));
     QCOMPARE(names, expected);
+    QList<QByteArray> ids;
+    for (int i = 0; i < list.GetCount(); ++i)
+        ids << QByteArray::fromStdString(list.GetUsbId(unsigned(i)));
+    QCOMPARE(ids, (QList<QByteArray>{"usb:046d:0825:A1B2C3", "usb:1234:5678:DOC-7", "", "", ""}));
     QCOMPARE(list.Find("Integrated Camera"), 0);
     QCOMPARE(io.OpenDescriptors(), 0); // the scan closes what it opened
 
@@ -235,7 +260,7 @@ void TestV4l2CaptureDevice::startErrors()
     QTEST(io.StreamOnCalls(), "streamOns");
     QCOMPARE(io.m_bStreaming, bool(camera));
     camera.reset();
-    QTRY_COMPARE(io.OpenDescriptors(), 0); // a control request under way ends first
+    QCOMPARE(io.OpenDescriptors(), 0);
 }
 
 void TestV4l2CaptureDevice::uncompressedOnlyWhereNoFormat()
@@ -333,7 +358,7 @@ void TestV4l2CaptureDevice::streamsSamplesIntoCamera()
     QVERIFY(static_cast<UvcCamera&>(*camera).DecodedSamples() <= 11);
     camera.reset();
     QVERIFY(!io.m_bStreaming);
-    QTRY_COMPARE(io.OpenDescriptors(), 0); // a control request under way ends first
+    QCOMPARE(io.OpenDescriptors(), 0);
 }
 
 void TestV4l2CaptureDevice::errorFlaggedBuffersDropped()
@@ -554,7 +579,7 @@ void TestV4l2CaptureDevice::unplugKeepsLastPicture()
         QTest::qWait(20);
     }
     camera.reset();
-    QTRY_COMPARE(io.OpenDescriptors(), 0); // a control request under way ends first
+    QCOMPARE(io.OpenDescriptors(), 0);
 }
 
 void TestV4l2CaptureDevice::unplugAndReplugUnderNewPath()
@@ -576,7 +601,7 @@ void TestV4l2CaptureDevice::unplugAndReplugUnderNewPath()
     QCOMPARE(list.Find("Document Camera"), -1);
     camera->SetFrameNotify(nullptr);
     camera.reset();
-    QTRY_COMPARE(io.OpenDescriptors(), 0); // a control request under way ends first
+    QCOMPARE(io.OpenDescriptors(), 0);
 
     // Back on another port: uvcvideo gives it the next free node.
     io.Replug("/dev/video2");

@@ -823,4 +823,130 @@
             <translation>Virtual camera</translation>
         </message>
     </context>
+    <context>
+        <name>Stagora</name>
+        <message>
+            <source>延时摄影</source>
+            <translation>Time-lapse</translation>
+        </message>
+    </context>
+    <context>
+        <name>TimelapseBar</name>
+        <message>
+            <source>延时摄影</source>
+            <translation>Time-lapse</translation>
+        </message>
+        <message>
+            <source>停止</source>
+            <translation>Stop</translation>
+        </message>
+        <message>
+            <source>每隔一段时间拍一张图片，最后合成视频</source>
+            <translation>Take a picture at fixed intervals, then make a video of them</translation>
+        </message>
+        <message>
+            <source>延时摄影：%1 张，正在生成视频…</source>
+            <translation>Time-lapse: %1 pictures, making the video…</translation>
+        </message>
+        <message>
+            <source>延时摄影：%1 张</source>
+            <translation>Time-lapse: %1 pictures</translation>
+        </message>
+        <message>
+            <source>延时摄影：%1 张，剩余 %2</source>
+            <translation>Time-lapse: %1 pictures, %2 left</translation>
+        </message>
+        <message>
+            <source>（等待摄像头）</source>
+            <translation> (waiting for the camera)</translation>
+        </message>
+    </context>
+    <context>
+        <name>TimelapseDialog</name>
+        <message>
+            <source>延时摄影</source>
+            <translation>Time-lapse</translation>
+        </message>
+        <message>
+            <source>拍摄间隔</source>
+            <translation>A picture every</translation>
+        </message>
+        <message>
+            <source> 秒</source>
+            <translation> s</translation>
+        </message>
+        <message>
+            <source>拍摄时长</source>
+            <translation>For</translation>
+        </message>
+        <message>
+            <source>直到停止</source>
+            <translation>until stopped</translation>
+        </message>
+        <message>
+            <source> 分钟</source>
+            <translation> min</translation>
+        </message>
+        <message>
+            <source>视频帧率</source>
+            <translation>Video rate</translation>
+        </message>
+        <message>
+            <source> 帧/秒</source>
+            <translation> pictures/s</translation>
+        </message>
+        <message>
+            <source>开始</source>
+            <translation>Start</translation>
+        </message>
+        <message>
+            <source>取消</source>
+            <translation>Cancel</translation>
+        </message>
+        <message>
+            <source>拍到点击“停止”为止；图片和视频保存在截图文件夹中。</source>
+            <translation>Runs until you click “Stop”; the pictures and the video go into the snapshot folder.</translation>
+        </message>
+        <message>
+            <source>共 %1 张图片，视频约 %2 秒；图片和视频保存在截图文件夹中。</source>
+            <translation>%1 pictures, a video of about %2 s; the pictures and the video go into the snapshot folder.</translation>
+        </message>
+    </context>
+    <context>
+        <name>TimelapseSession</name>
+        <message>
+            <source>延时摄影进行中</source>
+            <translation>Time-lapse running</translation>
+        </message>
+        <message>
+            <source>无法创建文件夹：%1</source>
+            <translation>Cannot create the folder %1</translation>
+        </message>
+        <message>
+            <source>无法保存图片（磁盘已满或文件夹已删除）：%1</source>
+            <translation>Cannot save the picture (disk full or folder removed): %1</translation>
+        </message>
+        <message>
+            <source>没有画面，未拍到任何图片</source>
+            <translation>No picture: the time-lapse took none</translation>
+        </message>
+        <message>
+            <source>无法写入视频：%1
+图片保存在：%2</source>
+            <translation>Cannot write the video %1
+The pictures are in %2</translation>
+        </message>
+        <message>
+            <source>延时摄影已完成：%1 张图片
+视频：%2</source>
+            <translation>Time-lapse done: %1 pictures
+Video: %2</translation>
+        </message>
+        <message>
+            <source>
+摄像头中断 %1 次，记录在 %2</source>
+            <translation>
+The camera was gone %1 time(s), noted in %2</translation>
+        </message>
+    </context>
 </TS>

@@ -73,6 +73,7 @@ bool CameraSession::Open(int nIndex)
         return false;
     const char* pszName = m_pDeviceMgr->GetName(unsigned(nIndex));
     m_baCameraName = pszName ? QByteArray(pszName) : QByteArray();
+    m_baCameraKey = KeyFor(unsigned(nIndex));
     ICamera* pCamera = Create(unsigned(nIndex));
     if (!pCamera) {
         emit MessageChanged(CameraErrorText::Window(m_pDeviceMgr->LastOpenError()));
@@ -94,6 +95,16 @@ void CameraSession::Adopt(ICamera* pCamera)
             QMetaObject::invokeMethod(this, &CameraSession::OnNotify, Qt::QueuedConnection);
     });
     UpdateEffects(); // known already, or notified when known
+    emit Opened(m_baCameraKey);
+}
+
+QByteArray CameraSession::KeyFor(unsigned int nIndex)
+{
+    const std::string strIdentity = m_pDeviceMgr->GetIdentity(nIndex);
+    if (!strIdentity.empty())
+        return QByteArray::fromStdString(strIdentity);
+    const char* pszName = m_pDeviceMgr->GetName(nIndex);
+    return pszName ? QByteArray(pszName) : QByteArray();
 }
 
 int CameraSession::FormatFor(unsigned int nIndex)
@@ -117,6 +128,7 @@ bool CameraSession::Reopen(int nIndex)
         return Open(nIndex);
     const char* pszName = m_pDeviceMgr->GetName(unsigned(nIndex));
     m_baOpening = pszName ? QByteArray(pszName) : QByteArray();
+    m_baOpeningKey = KeyFor(unsigned(nIndex));
     m_pOpener->Start(std::move(job));
     return false;
 }
@@ -132,6 +144,7 @@ void CameraSession::OnOpened(ICamera* pCamera, CameraError eError)
         return;
     }
     m_baCameraName = m_baOpening;
+    m_baCameraKey = m_baOpeningKey;
     Adopt(pCamera);
     emit Reopened();
 }

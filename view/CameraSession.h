@@ -36,6 +36,9 @@ public:
     ICamera* Camera() const { return m_pCamera; }
     // Name of the camera shown or waited for (empty: none chosen).
     const QByteArray& CameraName() const { return m_baCameraName; }
+    // What the open camera's own settings are kept under: its USB identity
+    // (IDeviceMgr::GetIdentity) when it has one, else its name.
+    const QByteArray& CameraKey() const { return m_baCameraKey; }
     IDeviceMgr* DeviceMgr() const { return m_pDeviceMgr; }
     // What the open camera offers for the negative and black-and-white buttons.
     bool IsNegativeOffered() const { return m_bNegativeOffered; }
@@ -64,6 +67,9 @@ signals:
     void CameraNotified();
     // The camera waited for was opened again.
     void Reopened();
+    // A camera was opened (at the start, by a switch, or again after a
+    // loss); baKey is its CameraKey().
+    void Opened(const QByteArray& baKey);
     // The camera was ended; the next one starts its pictures afresh.
     void Released();
     // What the open camera offers for the negative and black-and-white
@@ -78,6 +84,8 @@ private:
     ICamera* Create(unsigned int nIndex);
     // The format index stored for entry nIndex.
     int FormatFor(unsigned int nIndex);
+    // The key entry nIndex's own settings are kept under (CameraKey()).
+    QByteArray KeyFor(unsigned int nIndex);
     // Takes pCamera (opened from entry nIndex) as the session's camera.
     void Adopt(ICamera* pCamera);
     // Opens entry nIndex again: on the worker when its opening can wait,
@@ -95,10 +103,12 @@ private:
     QSettings* m_pSettings;
     ICamera* m_pCamera = nullptr;
     QByteArray m_baCameraName;
+    QByteArray m_baCameraKey;
     DeviceWatcher* m_pDeviceWatcher;
     QTimer* m_pReopenTimer;
     CameraOpener* m_pOpener;
     QByteArray m_baOpening; // name of the camera the worker opens
+    QByteArray m_baOpeningKey; // and its key
     std::atomic<bool> m_bNotifyPending{false};
     bool m_bNegativeOffered = false;
     bool m_bBlackWhiteOffered = false;

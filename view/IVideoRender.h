@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: 2026 The Stagora developers
 #pragma once
 
+#include <QSize>
+
 #include <cstdint>
 #include <functional>
 
@@ -23,8 +25,10 @@ public:
     virtual int GetRemarkType() = 0;
     virtual void SetRemarkType(int nType) = 0;
     // A new camera picture, captured at llCaptureUs (CaptureClock
-    // microseconds; -1: now).
-    virtual bool SetImage(const QImage& image, int64_t llCaptureUs = -1) = 0;
+    // microseconds; -1: now). szPicture is the camera picture's full size
+    // when the image was decoded smaller (empty: the image's own): remarks
+    // are kept at that size, and the image is composed as the whole picture.
+    virtual bool SetImage(const QImage& image, int64_t llCaptureUs = -1, const QSize& szPicture = QSize()) = 0;
     virtual void MousePress(int x, int y) = 0;
     virtual void MouseRelease(int x, int y) = 0;
     virtual void MouseMove(int x, int y, bool bPressed) = 0;

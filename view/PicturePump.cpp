@@ -25,17 +25,47 @@ void PicturePump::Pump(ICamera* pCamera)
     const uint64_t nGeneration = pCamera->FrameGeneration();
     if (nGeneration != 0 && nGeneration == m_nShownGeneration)
         return;
+    pCamera->SetViewSize(m_szNeeded.width(), m_szNeeded.height());
     unsigned char* pBuffer = nullptr;
-    int nSize = 0;
-    if (!pCamera->LockFrame(&pBuffer, &nSize, &m_nFrameWidth, &m_nFrameHeight))
+    int nSize = 0, nWidth = 0, nHeight = 0;
+    if (!pCamera->LockFrame(&pBuffer, &nSize, &nWidth, &nHeight))
         return;
     m_nShownGeneration = nGeneration;
+    // A picture smaller than the camera's own keeps its sample for the full one.
+    const uint8_t* pSample = nullptr;
+    size_t nLength = 0;
+    int nFullWidth = 0, nFullHeight = 0;
+    if (pCamera->GetLockedSample(&pSample, &nLength, &nFullWidth, &nFullHeight)) {
+        m_full.Keep(pSample, nLength, QSize(nFullWidth, nFullHeight));
+    } else {
+        m_full.Clear();
+        nFullWidth = nWidth;
+        nFullHeight = nHeight;
+    }
     // The camera's buffer, wrapped without a copy; the display has copied
     // what it needs when SetImage returns.
-    QImage image = CameraFrame::Wrap(pBuffer, nSize, m_nFrameWidth, m_nFrameHeight);
+    QImage image = CameraFrame::Wrap(pBuffer, nSize, nWidth, nHeight);
     if (!image.isNull()) {
-        m_pDisplay->SetImage(image, pCamera->GetFrameTime());
+        m_nFrameWidth = nFullWidth;
+        m_nFrameHeight = nFullHeight;
+        m_szShown = image.size();
+        m_llShownTime = pCamera->GetFrameTime();
+        m_pDisplay->SetImage(image, m_llShownTime, QSize(nFullWidth, nFullHeight));
         ++m_nShownPictures;
     }
     pCamera->UnlockFrame();
+}
+
+bool PicturePump::ShowFullPicture()
+{
+    if (m_szShown.isEmpty())
+        return false;
+    if (m_szShown == QSize(m_nFrameWidth, m_nFrameHeight))
+        return true;
+    QImage full = m_full.Decode();
+    if (full.isNull())
+        return false;
+    m_szShown = full.size();
+    m_pDisplay->SetImage(full, m_llShownTime, full.size());
+    return true;
 }

@@ -50,25 +50,30 @@ void QTRender::SetRemarkType(int nType)
     m_remark.SetRemarkType(nType);
 }
 
-bool QTRender::SetImage(const QImage& image, int64_t llCaptureUs)
+bool QTRender::SetImage(const QImage& image, int64_t llCaptureUs, const QSize& szPicture)
 {
     if (image.isNull())
         return true;
+    const QSize szFull = szPicture.isEmpty() ? image.size() : szPicture;
     m_llFrameTime = llCaptureUs >= 0 ? llCaptureUs : CaptureClock::NowUs();
     // The copy is what lets the caller give the camera buffer back at once.
     // It is the only copy of the picture when nothing is drawn over it: the
     // output slot then shares this buffer.
     TakeUnsharedFrameBuffer();
     ImageEffects::CopyOpaque(image, m_imgFrame);
-    if (image.width() != m_nImageWidth || image.height() != m_nImageHeight) {
-        m_nImageWidth = image.width();
-        m_nImageHeight = image.height();
+    if (image.size() != m_imgWork[0].size()) {
         // The work buffers are used by paints only, on this thread; the
         // output slots keep their pictures until the next paint replaces them.
         for (QImage& work : m_imgWork) {
-            work = QImage(m_nImageWidth, m_nImageHeight, QImage::Format_ARGB32_Premultiplied);
+            work = QImage(image.size(), QImage::Format_ARGB32_Premultiplied);
             work.fill(Qt::transparent);
         }
+    }
+    // The remarks are kept at the full picture's size, however small the
+    // picture decoded for the screen: saved pictures keep their sharp lines.
+    if (szFull.width() != m_nImageWidth || szFull.height() != m_nImageHeight) {
+        m_nImageWidth = szFull.width();
+        m_nImageHeight = szFull.height();
         m_remark.Reset(m_nImageWidth, m_nImageHeight);
     }
     RequestRepaint();
@@ -130,7 +135,18 @@ void QTRender::Paint(int x, int y, int nWidth, int nHeight)
 
 void QTRender::DrawScaled(QPainter& painter, const QImage& output, const QRect& rcSource)
 {
-    const QRect rcPart = rcSource & output.rect();
+    // rcSource is in pixels of the full picture (turned as shown); the output
+    // is smaller when the picture was decoded smaller.
+    const QSize szShown = m_nRotateAngle % 180 != 0 ? QSize(m_nImageHeight, m_nImageWidth)
+                                                     : QSize(m_nImageWidth, m_nImageHeight);
+    QRect rcSourceOut = rcSource;
+    if (output.size() != szShown && !szShown.isEmpty()) {
+        const double sx = double(output.width()) / szShown.width();
+        const double sy = double(output.height()) / szShown.height();
+        rcSourceOut = QRectF(rcSource.x() * sx, rcSource.y() * sy, rcSource.width() * sx, rcSource.height() * sy)
+                          .toAlignedRect();
+    }
+    const QRect rcPart = rcSourceOut & output.rect();
     if (rcPart.isEmpty())
         return;
     const int w = m_pWidget->width();
@@ -240,6 +256,11 @@ void QTRender::ComposeInto(int nSlot)
         putPicture(target);
         if (bOverlay) {
             QPainter painter(&target);
+            if (target.width() != m_nImageWidth || target.height() != m_nImageHeight) {
+                // A picture decoded smaller: the full-size remarks are shrunk onto it.
+                painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+                painter.scale(double(target.width()) / m_nImageWidth, double(target.height()) / m_nImageHeight);
+            }
             m_remark.Compose(painter);
         }
         if (bTurn)

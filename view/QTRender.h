@@ -15,9 +15,13 @@ class QPainter;
 class QWidget;
 
 // The renderer of the display widget. Composition and effects run at the
-// picture's own resolution on QImages (never QPixmaps: the output pictures are
-// read by the recording thread); only the final draw scales to the widget.
-// The remark state and operations live in the RemarkLayer it owns.
+// resolution of the picture handed in on QImages (never QPixmaps: the output
+// pictures are read by the recording thread); only the final draw scales to
+// the widget. A picture the camera decoded smaller for the screen is composed
+// at its own size, as the whole picture: the output is then that small too,
+// until a full-size picture is handed in (snapshots and recordings ask for
+// one). The remark state and operations live in the RemarkLayer it owns, at
+// the full picture's size.
 //
 // All operations but GetOutputPixmap run on the GUI thread.
 class QTRender final : public IVideoRender
@@ -35,7 +39,7 @@ public:
 
     int GetRemarkType() override;
     void SetRemarkType(int nType) override;
-    bool SetImage(const QImage& image, int64_t llCaptureUs = -1) override;
+    bool SetImage(const QImage& image, int64_t llCaptureUs = -1, const QSize& szPicture = QSize()) override;
     void MousePress(int x, int y) override;
     void MouseRelease(int x, int y) override;
     void MouseMove(int x, int y, bool bPressed) override;
@@ -91,17 +95,19 @@ private:
     QWidget* m_pWidget = nullptr;
     int m_nWidgetWidth = 0;
     int m_nWidgetHeight = 0;
+    // The full size of the camera picture: the remark layer's size.
     int m_nImageWidth = 0;
     int m_nImageHeight = 0;
     int m_nRotateAngle = 0;
-    // The current camera picture, ARGB32 premultiplied and opaque.
+    // The current camera picture, ARGB32 premultiplied and opaque; smaller
+    // than the full size when the camera decoded it for the screen.
     QImage m_imgFrame;
     int64_t m_llFrameTime = -1;
     // Buffers of earlier pictures, parked while an output slot still shows
     // them, and taken for a later picture once free.
     QImage m_imgSpareFrames[3];
-    // Composition buffers of picture size, one per output slot; used when
-    // remarks are drawn on a rotated picture.
+    // Composition buffers of the frame's size, one per output slot; used
+    // when remarks are drawn on a rotated picture.
     QImage m_imgWork[2];
     // The output slots' own buffers, for pictures with remarks or effects.
     QImage m_imgSlotBuffer[2];

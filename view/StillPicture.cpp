@@ -26,6 +26,7 @@ void StillPicture::Show(const QImage& image, const QString& strSheet, int64_t ll
         PutAsideStill();
     } else {
         m_imgLive = m_pDisplay->GetRenderWidget()->Picture();
+        m_szLive = m_pDisplay->GetRenderWidget()->PictureSize();
         m_liveSheet = remarks.TakeSheet();
     }
     m_bShown = true;
@@ -46,8 +47,10 @@ void StillPicture::ShowLive()
         // No camera picture before: an empty ground, not the still.
         m_imgLive = QImage(m_pDisplay->GetRenderWidget()->Picture().size(), QImage::Format_ARGB32);
         m_imgLive.fill(Qt::black);
+        m_szLive = QSize();
     }
-    m_pDisplay->SetPicture(m_imgLive);
+    // Back at the camera picture's full size, however small it was decoded.
+    m_pDisplay->SetPicture(m_imgLive, -1, m_szLive);
     m_imgLive = QImage();
     m_pDisplay->GetRenderWidget()->Remarks().PutSheet(std::exchange(m_liveSheet, RemarkLayer::Sheet()));
 }

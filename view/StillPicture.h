@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <QMap>
+#include <QSize>
 #include <QString>
 
 class VideoViewWidget;
@@ -44,6 +45,7 @@ private:
     bool m_bShown = false;
     QString m_strSheet;
     QImage m_imgLive;
+    QSize m_szLive; // the live picture's full size
     RemarkLayer::Sheet m_liveSheet;
     QMap<QString, RemarkLayer::Sheet> m_sheets;
 };

@@ -57,15 +57,21 @@ RemarkLayer& VideoRenderWidget::Remarks() const
     return m_pRender->Remarks();
 }
 
-bool VideoRenderWidget::SetImage(const QImage& image, int64_t llCaptureUs)
+bool VideoRenderWidget::SetImage(const QImage& image, int64_t llCaptureUs, const QSize& szPicture)
 {
-    if (image.width() != m_nImageWidth || image.height() != m_nImageHeight) {
-        m_nImageWidth = image.width();
-        m_nImageHeight = image.height();
+    const QSize szFull = szPicture.isEmpty() ? image.size() : szPicture;
+    if (szFull.width() != m_nImageWidth || szFull.height() != m_nImageHeight) {
+        m_nImageWidth = szFull.width();
+        m_nImageHeight = szFull.height();
         ResetSourceRect();
     }
-    m_pRender->SetImage(image, llCaptureUs);
+    m_pRender->SetImage(image, llCaptureUs, szFull);
     return true;
+}
+
+bool VideoRenderWidget::RenderOutput()
+{
+    return m_pRender->RenderOutput();
 }
 
 void VideoRenderWidget::SetRotation(int nAngle)

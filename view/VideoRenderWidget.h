@@ -23,7 +23,12 @@ public:
     explicit VideoRenderWidget(QWidget* parent = nullptr);
     ~VideoRenderWidget() override;
 
-    bool SetImage(const QImage& image, int64_t llCaptureUs = -1);
+    // A new frame; szPicture is the camera picture's full size when the
+    // frame was decoded smaller (empty: the frame's own). Mouse positions map
+    // to pixels of the full picture.
+    bool SetImage(const QImage& image, int64_t llCaptureUs = -1, const QSize& szPicture = QSize());
+    // Composes the output picture now, without waiting for the next paint.
+    bool RenderOutput();
     void SetRotation(int nAngle);
     void SetPen(const QPen& pen);
     void ClearRemarks();
@@ -52,6 +57,9 @@ public:
     IVideoRender* GetRender() const;
     // The picture shown, as given to SetImage (before remarks and effects).
     QImage Picture() const;
+    // The full size of the picture: Picture()'s own, or the camera's when
+    // the picture on screen was decoded smaller.
+    QSize PictureSize() const { return QSize(m_nImageWidth, m_nImageHeight); }
     // The remark state of the renderer (undo, redo, emphasize darkness).
     RemarkLayer& Remarks() const;
     QTextEdit* GetTextEdit() const { return m_pTextEdit; }

@@ -3,6 +3,7 @@
 #include "view/VideoView.h"
 
 #include "sources/ICamera.h"
+#include "view/CameraMemory.h"
 #include "view/ControlCode.h"
 #include "view/ControlDispatch.h"
 #include "view/IVideoRender.h"
@@ -24,6 +25,7 @@
 #include <QLabel>
 #include <QTimer>
 
+#include <cmath>
 #include <iterator>
 
 VideoView::VideoView(QSettings* pSettings, IDeviceMgr* pDeviceMgr, const QByteArray& baDeviceOverride,
@@ -63,12 +65,16 @@ VideoView::VideoView(QSettings* pSettings, IDeviceMgr* pDeviceMgr, const QByteAr
     connect(m_pSession.get(), &CameraSession::MessageChanged, this, &VideoView::ShowMessage);
     connect(m_pSession.get(), &CameraSession::CameraNotified, this, &VideoView::OnReadFrame);
     connect(m_pSession.get(), &CameraSession::Reopened, this, &VideoView::OnCameraReopened);
+    connect(m_pSession.get(), &CameraSession::Opened, this, [this](const QByteArray& baKey) {
+        CameraMemory::Apply(m_pSettings, baKey, m_pSession->Camera(), *m_pEffects);
+    });
     connect(m_pSession.get(), &CameraSession::Released, m_pPump.get(), &PicturePump::Forget);
     connect(m_pSession.get(), &CameraSession::EffectsChanged, this, &VideoView::CameraEffectsChanged);
     connect(m_pPump.get(), &PicturePump::PictureWanted, this, &VideoView::OnReadFrame);
     connect(m_pEffects.get(), &SoftwareEffects::RotationChanged, this, &VideoView::RotationChanged);
     connect(m_pEffects.get(), &SoftwareEffects::FrozenChanged, this, &VideoView::FrozenChanged);
     connect(m_pZoom.get(), &ZoomControl::ZoomedChanged, this, &VideoView::DigitalZoomChanged);
+    connect(m_pZoom.get(), &ZoomControl::ZoomedChanged, this, &VideoView::RefitFrozenPicture);
     connect(m_pTools.get(), &RemarkTools::UndoStateChanged, this, &VideoView::UndoStateChanged);
     connect(m_pRecorder.get(), &ViewRecorder::RecordingChanged, this, &VideoView::RecordingChanged);
     connect(m_pCountdown, &SnapshotCountdown::Finished, this, &VideoView::SaveSnapshot);
@@ -188,6 +194,7 @@ const DigitalZoom& VideoView::GetDigitalZoom() const
 void VideoView::SetDigitalZoom(double dZoom)
 {
     m_pZoom->SetZoom(dZoom);
+    RefitFrozenPicture();
 }
 
 void VideoView::OpenStartupCamera(const QByteArray& baDeviceOverride)
@@ -239,9 +246,72 @@ void VideoView::OnReadFrame()
 {
     m_pSession->DropIfLost();
     ICamera* pCamera = m_pSession->Camera();
-    if (!pCamera || m_pEffects->IsFrozen() || (m_pStill->IsShown() && !m_pSplit->WantsLive()))
+    if (!pCamera)
         return;
+    // A frozen picture, or a still in place of the camera's (the split
+    // screen without a live cell), costs nothing: the camera decodes no
+    // sample meanwhile.
+    const bool bHeld = m_pEffects->IsFrozen() || (m_pStill->IsShown() && !m_pSplit->WantsLive());
+    pCamera->SetPicturesWanted(!bHeld);
+    if (bHeld)
+        return;
+    const QSize szNeeded = NeededPictureSize();
+    m_pPump->SetNeededSize(szNeeded);
     m_pPump->Pump(pCamera);
+    // Decoded for a smaller view than now (the window grew, the zoom went
+    // up, a recording began): the full picture at once rather than a
+    // smaller one until the next.
+    ShowFullIfShort(szNeeded);
+}
+
+void VideoView::ShowFullIfShort(const QSize& szNeeded)
+{
+    const QSize szShown = m_pPump->ShownSize();
+    if (szNeeded.isEmpty() || szShown.width() < szNeeded.width() || szShown.height() < szNeeded.height())
+        m_pPump->ShowFullPicture();
+}
+
+QSize VideoView::NeededPictureSize() const
+{
+    // A recording and a streaming virtual camera take every picture in full.
+    if (m_bFullSizeWanted || m_pRecorder->IsRecording()
+        || (m_pVirtualCamera && m_pVirtualCamera->GetState() == VirtualCamera::State::Streaming))
+        return QSize();
+    QSize szShown = GetRenderWidget()->size();
+    if (szShown.isEmpty())
+        return QSize();
+    if (GetRotateAngle() % 180 != 0)
+        szShown.transpose();
+    // Zoomed, a part of the picture fills the display.
+    const double dZoom = GetDigitalZoom().Zoom();
+    return QSize(int(std::ceil(szShown.width() * dZoom)), int(std::ceil(szShown.height() * dZoom)));
+}
+
+QSize VideoView::GetShownPictureSize() const
+{
+    return m_pPump->ShownSize();
+}
+
+void VideoView::SetFullSizeWanted(bool bOn)
+{
+    m_bFullSizeWanted = bOn;
+    if (bOn)
+        ShowFullPicture();
+}
+
+void VideoView::ShowFullPicture()
+{
+    if (m_pStill->IsShown())
+        return; // a still is shown at its own size
+    if (m_pPump->ShownSize() != QSize(GetFrameWidth(), GetFrameHeight()) && m_pPump->ShowFullPicture())
+        GetRenderWidget()->RenderOutput();
+}
+
+void VideoView::RefitFrozenPicture()
+{
+    if (!m_pEffects->IsFrozen() || m_pStill->IsShown())
+        return; // the next picture comes at the size needed
+    ShowFullIfShort(NeededPictureSize());
 }
 
 void VideoView::OnRemarkOperationChanged(int nOperation)
@@ -270,19 +340,22 @@ void VideoView::OnOneControlHappend(int nType)
         break;
     case ControlDispatch::Fallback::Rotate:
         m_pEffects->Rotate();
+        RefitFrozenPicture();
         break;
     case ControlDispatch::Fallback::Mirror:
         m_pEffects->Mirror();
         break;
     case ControlDispatch::Fallback::Freeze:
         m_pEffects->Freeze();
-        if (!m_pEffects->IsFrozen())
-            OnReadFrame(); // the newest picture at once, not at the next one
+        // Frozen: the camera stops decoding; live: the newest picture at
+        // once, not at the next one.
+        OnReadFrame();
         break;
     case ControlDispatch::Fallback::Mosaic:
         m_pEffects->Mosaic();
         break;
     }
+    CameraMemory::Note(m_pSettings, m_pSession->CameraKey(), nType, *m_pEffects);
     // A digital zoom stops with the button, whatever else the camera stops.
     if (nType == kControlStopMotion)
         m_pZoom->Stop();
@@ -322,6 +395,7 @@ void VideoView::TakeSnapshot()
 
 void VideoView::SaveSnapshot()
 {
+    ShowFullPicture();
     const QString strFile = SnapshotTaker::Take(this, GetRenderWidget(), m_pSettings);
     if (!strFile.isEmpty())
         emit SnapshotSaved(strFile);
@@ -389,13 +463,14 @@ void VideoView::SetBlankPage(BlankPage ePage)
     if (ePage == m_eBlankPage)
         return;
     if (ePage == BlankPage::Off) {
+    ShowFullPicture();
         ShowLive();
         return;
     }
     m_eBlankPage = ePage;
     EndSplit();
     // The camera picture's size, so that its remarks fit again when it returns.
-    QSize size = m_pStill->IsShown() ? QSize() : GetRenderWidget()->Picture().size();
+    QSize size = m_pStill->IsShown() ? QSize() : GetRenderWidget()->PictureSize();
     if (size.isEmpty())
         size = QSize(GetFrameWidth(), GetFrameHeight());
     if (size.isEmpty())
@@ -420,10 +495,13 @@ const RecordingBadge* VideoView::GetRecordingBadge() const
 
 void VideoView::ToggleRecording()
 {
-    if (m_pRecorder->IsRecording())
+    if (m_pRecorder->IsRecording()) {
         m_pRecorder->Stop();
-    else
+    } else {
+        // The recording is sized by the picture and takes every one in full.
+        ShowFullPicture();
         m_pRecorder->Start();
+    }
 }
 
 void VideoView::RunSettingDialog()
@@ -465,6 +543,7 @@ void VideoView::resizeEvent(QResizeEvent*)
     PlaceMessage();
     m_pRecorder->PlaceBadge();
     m_pCountdown->Place();
+    RefitFrozenPicture();
 }
 
 void VideoView::Undo()
@@ -489,6 +568,7 @@ void VideoView::SetPresenting(bool bOn)
     m_pViewWidget->setPalette(palette);
     m_pViewWidget->setAutoFillBackground(bOn);
     m_pRecorder->PlaceBadge();
+    RefitFrozenPicture();
 }
 
 void VideoView::SetVirtualCamera(VirtualCamera* pCamera)

@@ -104,6 +104,16 @@ public:
     void SetPresenting(bool bOn);
     bool IsPresenting() const { return m_bPresenting; }
 
+    // Asks for every picture at the camera's full size (an output that
+    // streams each picture, like a virtual camera), not only the size the
+    // screen needs. A recording asks for it by itself while it runs.
+    void SetFullSizeWanted(bool bOn);
+    // The smallest picture the screen needs now, in camera picture pixels
+    // (the shown size, turned back and enlarged by the digital zoom); 0 x 0
+    // while the full picture is wanted.
+    QSize NeededPictureSize() const;
+    // Size of the picture on screen as the camera handed it.
+    QSize GetShownPictureSize() const;
     // Publishes every output picture, and the message over the picture,
     // through pCamera, which the settings dialog offers too (null: none).
     // The camera outlives the view.
@@ -197,6 +207,16 @@ private:
     void DropBoard();
     // Releases the current camera and opens entry nIndex of the device list.
     void SwitchCamera(int nIndex);
+    // The picture on screen at full size (from its kept sample) and
+    // composed, for a snapshot or a recording to take.
+    void ShowFullPicture();
+    // The full picture from its kept sample when the picture on screen is
+    // smaller than szNeeded (0 x 0: the full picture is wanted).
+    void ShowFullIfShort(const QSize& szNeeded);
+    // The screen needs more than the picture on screen holds (a larger
+    // view, full screen, the digital zoom) while no new one comes (frozen):
+    // the full one from its kept sample.
+    void RefitFrozenPicture();
 
     Ui::VideoView m_ui;
     QSettings* m_pSettings;
@@ -214,5 +234,6 @@ private:
     SnapshotCountdown* m_pCountdown = nullptr;
     BlankPage m_eBlankPage = BlankPage::Off;
     bool m_bPresenting = false;
+    bool m_bFullSizeWanted = false;
     VirtualCamera* m_pVirtualCamera = nullptr;
 };

@@ -57,7 +57,7 @@ bool VideoViewWidget::eventFilter(QObject* pWatched, QEvent* pEvent)
     return QWidget::eventFilter(pWatched, pEvent);
 }
 
-bool VideoViewWidget::SetImage(QImage& image, int64_t llCaptureUs)
+bool VideoViewWidget::SetImage(QImage& image, int64_t llCaptureUs, const QSize& szPicture)
 {
     if (image.isNull())
         return false;
@@ -65,19 +65,20 @@ bool VideoViewWidget::SetImage(QImage& image, int64_t llCaptureUs)
         m_fnDivert(image, llCaptureUs);
         return true;
     }
-    return SetPicture(image, llCaptureUs);
+    return SetPicture(image, llCaptureUs, szPicture);
 }
 
-bool VideoViewWidget::SetPicture(QImage& image, int64_t llCaptureUs)
+bool VideoViewWidget::SetPicture(QImage& image, int64_t llCaptureUs, const QSize& szPicture)
 {
     if (image.isNull())
         return false;
-    if (image.width() != m_nImageWidth || image.height() != m_nImageHeight) {
-        m_nImageWidth = image.width();
-        m_nImageHeight = image.height();
+    const QSize szFull = szPicture.isEmpty() ? image.size() : szPicture;
+    if (szFull.width() != m_nImageWidth || szFull.height() != m_nImageHeight) {
+        m_nImageWidth = szFull.width();
+        m_nImageHeight = szFull.height();
         PlaceRenderWidget();
     }
-    m_pRenderWidget->SetImage(image, llCaptureUs);
+    m_pRenderWidget->SetImage(image, llCaptureUs, szFull);
     return true;
 }
 

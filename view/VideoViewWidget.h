@@ -21,11 +21,13 @@ class VideoViewWidget : public QWidget
 public:
     explicit VideoViewWidget(QWidget* parent = nullptr);
 
-    // A new camera picture; its pixels are used only during the call. False
+    // A new camera picture; its pixels are used only during the call.
+    // szPicture is the camera picture's full size when the frame was decoded
+    // smaller (empty: the frame's own); the area is laid out by it. False
     // for a null image. While a divert is set, it goes there instead.
-    bool SetImage(QImage& image, int64_t llCaptureUs = -1);
+    bool SetImage(QImage& image, int64_t llCaptureUs = -1, const QSize& szPicture = QSize());
     // Shows a picture whatever the divert (a still, the split screen).
-    bool SetPicture(QImage& image, int64_t llCaptureUs = -1);
+    bool SetPicture(QImage& image, int64_t llCaptureUs = -1, const QSize& szPicture = QSize());
     // Camera pictures go to fnDivert instead of the display (the split screen
     // composes them first); null: to the display again.
     void SetDivert(std::function<void(const QImage&, int64_t)> fnDivert) { m_fnDivert = std::move(fnDivert); }

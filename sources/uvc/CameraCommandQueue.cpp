@@ -64,29 +64,6 @@ void CameraCommandQueue::Stop()
     m_idle.notify_all();
 }
 
-void CameraCommandQueue::Abandon(std::function<void()> fnAfter)
-{
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_bStop = true;
-        m_queue.clear();
-        m_fnRepeat = nullptr;
-        m_idle.notify_all();
-        if (m_bBusy && m_thread.joinable()) {
-            // The worker owns the rest: once the lock is let go, fnAfter may
-            // run at any time, so nothing of this object is touched after it.
-            m_fnAfter = std::move(fnAfter);
-            m_thread.detach();
-            return;
-        }
-        m_wake.notify_one();
-    }
-    if (m_thread.joinable())
-        m_thread.join();
-    if (fnAfter)
-        fnAfter();
-}
-
 void CameraCommandQueue::Run()
 {
     std::unique_lock<std::mutex> lock(m_mutex);
@@ -129,10 +106,4 @@ void CameraCommandQueue::Run()
         if (m_queue.empty())
             m_idle.notify_all();
     }
-    // Abandoned while a job ran: this thread ends its owner.
-    std::function<void()> fnAfter = std::move(m_fnAfter);
-    m_fnAfter = nullptr;
-    lock.unlock();
-    if (fnAfter)
-        fnAfter();
 }

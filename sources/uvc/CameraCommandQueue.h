@@ -44,13 +44,6 @@ public:
     // Drops the jobs not yet run and the repeat, waits for the job or step
     // under way and joins the worker. Safe to call more than once.
     void Stop();
-    // Drops the jobs not yet run and the repeat without waiting for the job
-    // or step under way (a stalled camera can hold a control request for
-    // seconds): the worker finishes it, then calls fnAfter and ends. With
-    // nothing under way the worker is joined and fnAfter is called here.
-    // fnAfter typically destroys the owner, this queue with it; nothing else
-    // of the queue is used after this call.
-    void Abandon(std::function<void()> fnAfter);
 
 private:
     void Run();
@@ -65,6 +58,5 @@ private:
     unsigned m_nRepeatArmed = 0;     // counts Repeat() calls: a step replaced while it ran is kept
     bool m_bBusy = false;            // a job or step is running
     bool m_bStop = false;
-    std::function<void()> m_fnAfter; // set by Abandon while a job runs: the worker calls it last
     std::thread m_thread;
 };

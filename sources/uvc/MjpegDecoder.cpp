@@ -12,6 +12,7 @@ extern "C" {
 #include <turbojpeg.h>
 
 #include <cstring>
+#include <initializer_list>
 
 namespace {
 
@@ -103,7 +104,28 @@ bool MjpegDecoder::EndsWithEndOfImage(const uint8_t* pData, size_t nLength)
     return nLength >= 4 && pData[nLength - 2] == 0xFF && pData[nLength - 1] == 0xD9;
 }
 
+int MjpegDecoder::ScaleFor(int nWidth, int nHeight, int nMinWidth, int nMinHeight)
+{
+    if (nMinWidth <= 0 || nMinHeight <= 0)
+        return 1;
+    int nDenominator = 1;
+    for (const int d : {2, 4, 8}) {
+        const int w = ScaledSide(nWidth, d);
+        const int h = ScaledSide(nHeight, d);
+        if (w < nMinWidth || h < nMinHeight)
+            break;
+        if ((w == nMinWidth && h == nMinHeight) || (w >= kMinShrink * nMinWidth && h >= kMinShrink * nMinHeight))
+            nDenominator = d;
+    }
+    return nDenominator;
+}
+
 bool MjpegDecoder::Decode(const uint8_t* pData, size_t nLength)
+{
+    return DecodeAtLeast(pData, nLength, 0, 0);
+}
+
+bool MjpegDecoder::DecodeAtLeast(const uint8_t* pData, size_t nLength, int nMinWidth, int nMinHeight)
 {
     m_eOutcome = Outcome::Undecodable;
     if (!m_bOpened || !pData || nLength == 0 || nLength > static_cast<size_t>(INT32_MAX))
@@ -115,7 +137,7 @@ bool MjpegDecoder::Decode(const uint8_t* pData, size_t nLength)
         return false;
     }
     if (m_hTurbo) {
-        const TurboResult eResult = DecodeTurbo(pData, nLength);
+        const TurboResult eResult = DecodeTurbo(pData, nLength, nMinWidth, nMinHeight);
         if (eResult != TurboResult::Decoded) {
             // libjpeg-turbo can be left mid-way in a picture after an error,
             // and then refuses every later one: start afresh.
@@ -152,7 +174,8 @@ bool MjpegDecoder::EnsureCapacity(int nIndex, int64_t llBytes)
     return true;
 }
 
-MjpegDecoder::TurboResult MjpegDecoder::DecodeTurbo(const uint8_t* pData, size_t nLength)
+MjpegDecoder::TurboResult MjpegDecoder::DecodeTurbo(const uint8_t* pData, size_t nLength, int nMinWidth,
+                                                    int nMinHeight)
 {
     tjhandle h = Turbo(m_hTurbo);
     const unsigned long ulLength = static_cast<unsigned long>(nLength);
@@ -164,20 +187,27 @@ MjpegDecoder::TurboResult MjpegDecoder::DecodeTurbo(const uint8_t* pData, size_t
     // CMYK and YCCK pictures are left to FFmpeg.
     if (nColorspace == TJCS_CMYK || nColorspace == TJCS_YCCK)
         return TurboResult::Refused;
+    // libjpeg-turbo computes the smaller picture straight from the DCT
+    // coefficients when asked for one of its scaled sizes.
+    const int nDenominator = ScaleFor(w, hgt, nMinWidth, nMinHeight);
+    const int sw = ScaledSide(w, nDenominator);
+    const int sh = ScaledSide(hgt, nDenominator);
     // Unless the caller keeps its own last picture, never the buffer handed
     // out: a damaged sample must not spoil it.
     const int nTarget = m_eBuffering == Buffering::Single || m_pBuffer != m_pTurboBuffer[0] ? 0 : 1;
-    if (!EnsureCapacity(nTarget, int64_t(w) * hgt * 4))
+    if (!EnsureCapacity(nTarget, int64_t(sw) * sh * 4))
         return TurboResult::Refused;
-    if (tjDecompress2(h, pData, ulLength, m_pTurboBuffer[nTarget], w, w * 4, hgt, TJPF_BGRA, kTurboFlags) != 0) {
+    if (tjDecompress2(h, pData, ulLength, m_pTurboBuffer[nTarget], sw, sw * 4, sh, TJPF_BGRA, kTurboFlags) != 0) {
         // A warning (corrupt data, premature end) means a damaged sample; a
         // fatal error may be a flavour libjpeg-turbo does not decode.
         return tjGetErrorCode(h) == TJERR_WARNING ? TurboResult::Damaged : TurboResult::Refused;
     }
     m_pBuffer = m_pTurboBuffer[nTarget];
     m_nCapacity = m_nTurboCapacity[nTarget];
-    m_nWidth = w;
-    m_nHeight = hgt;
+    m_nWidth = sw;
+    m_nHeight = sh;
+    m_nFullWidth = w;
+    m_nFullHeight = hgt;
     return TurboResult::Decoded;
 }
 
@@ -214,8 +244,8 @@ MjpegDecoder::Outcome MjpegDecoder::DecodeFFmpeg(const uint8_t* pData, size_t nL
     if (eOutcome == Outcome::DecodedFFmpeg) {
         m_pBuffer = m_bgra.Buffer();
         m_nCapacity = m_bgra.Capacity();
-        m_nWidth = m_bgra.Width();
-        m_nHeight = m_bgra.Height();
+        m_nWidth = m_nFullWidth = m_bgra.Width();
+        m_nHeight = m_nFullHeight = m_bgra.Height();
     }
     return eOutcome;
 }

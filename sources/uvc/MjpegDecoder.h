@@ -30,6 +30,11 @@ struct AVFrame;
 // less time per picture), and a failed Decode may leave part of a picture
 // there: for a caller that keeps its last good picture elsewhere.
 //
+// A sample may be decoded smaller than its size (DecodeAtLeast): libjpeg-turbo
+// then computes the picture at 1/2, 1/4 or 1/8 of the size straight from the
+// DCT coefficients, which takes a fraction of the time of a full decode. FFmpeg
+// always decodes in full.
+//
 // Decoders, buffers and the BGRA converter are kept from one picture to the
 // next; the buffer only grows.
 class MjpegDecoder
@@ -66,8 +71,27 @@ public:
     void Close();
     bool IsOpened() const { return m_bOpened; }
 
-    // Decodes one sample. On success the picture is in Buffer(), Width() x Height().
+    // Decodes one sample in full. On success the picture is in Buffer(),
+    // Width() x Height().
     bool Decode(const uint8_t* pData, size_t nLength);
+    // Decodes one sample at the scale ScaleFor picks for a picture that is
+    // shown at nMinWidth x nMinHeight; 0 x 0 decodes in full. FullWidth() x
+    // FullHeight() is then the sample's own size.
+    bool DecodeAtLeast(const uint8_t* pData, size_t nLength, int nMinWidth, int nMinHeight);
+    // The denominator d (1, 2, 4 or 8) of the smallest of libjpeg-turbo's
+    // fast scales 1/d at which a picture of nWidth x nHeight (sides rounded
+    // up, as libjpeg-turbo does) is either exactly nMinWidth x nMinHeight or
+    // at least kMinShrink times that on both sides; 1 when a wanted side is
+    // 0 or less.
+    static int ScaleFor(int nWidth, int nHeight, int nMinWidth, int nMinHeight);
+    // How much larger than the shown size a scaled decode must be. The area
+    // average that shrinks it the rest of the way is then as sharp as the
+    // one from the full picture: the printed-page benchmark's SSIM drops by
+    // 0.001 at a shrink of 1.55 but by 0.006 at 1.39 and 0.030 at 1.03
+    // (the reduced DCT and a box of about one pixel blur twice).
+    static constexpr double kMinShrink = 1.5;
+    // A side of nSide pixels at scale 1/nDenominator, rounded up.
+    static int ScaledSide(int nSide, int nDenominator) { return (nSide + nDenominator - 1) / nDenominator; }
     Outcome LastOutcome() const { return m_eOutcome; }
 
     // True when the sample's last bytes, trailing zero padding left out, are
@@ -78,10 +102,13 @@ public:
     int Capacity() const { return m_nCapacity; }
     int Width() const { return m_nWidth; }
     int Height() const { return m_nHeight; }
+    // The size of the last picture decoded, before any scaling.
+    int FullWidth() const { return m_nFullWidth; }
+    int FullHeight() const { return m_nFullHeight; }
 
 private:
     enum class TurboResult { Decoded, Damaged, Refused };
-    TurboResult DecodeTurbo(const uint8_t* pData, size_t nLength);
+    TurboResult DecodeTurbo(const uint8_t* pData, size_t nLength, int nMinWidth, int nMinHeight);
     Outcome DecodeFFmpeg(const uint8_t* pData, size_t nLength);
     bool OpenFFmpeg();
     // Makes turbo buffer nIndex hold at least llBytes.
@@ -101,6 +128,8 @@ private:
     int m_nCapacity = 0;
     int m_nWidth = 0;
     int m_nHeight = 0;
+    int m_nFullWidth = 0;
+    int m_nFullHeight = 0;
     // libjpeg-turbo's buffers: one handed out, the other decoded into (only
     // the first with Buffering::Single).
     uint8_t* m_pTurboBuffer[2] = {nullptr, nullptr};

@@ -104,6 +104,7 @@ CameraError UvcCamera::Open(unsigned int nFormatIndex)
 void UvcCamera::Stop()
 {
     m_bStopping = true; // a job under way ends after its current write
+    m_commands.Stop();  // waits for that write, drops the jobs not yet run
     m_bRunning = false;
     if (m_pDevice)
         m_pDevice->Stop(); // joins the capture thread: no OnSample after this
@@ -129,6 +130,9 @@ bool UvcCamera::WaitCommandsSent(int nTimeoutMs)
 
 void UvcCamera::OnSample(const CaptureSample& sample)
 {
+    if (!m_bPicturesWanted)
+        return; // the viewer holds its picture still: nothing to decode
+
     const bool bRaw = m_ePixels != CaptureFormat::Pixels::Mjpeg;
     int nTarget;
     {
@@ -143,8 +147,13 @@ void UvcCamera::OnSample(const CaptureSample& sample)
     }
     Picture& picture = m_pictures[nTarget];
     ++m_nDecodes;
+    const uint64_t nViewSize = m_nViewSize.load();
     const bool bDecoded = bRaw ? picture.raw.Convert(sample.pData, sample.nLength, m_ePixels, m_nWidth, m_nHeight)
-                               : picture.decoder.Decode(sample.pData, sample.nLength);
+                               : picture.decoder.DecodeAtLeast(sample.pData, sample.nLength, int(nViewSize >> 32),
+                                                               int(nViewSize & 0xFFFFFFFFu));
+    picture.bScaled = bDecoded && !bRaw && picture.decoder.Width() < picture.decoder.FullWidth();
+    if (picture.bScaled)
+        picture.vecSample.assign(sample.pData, sample.pData + sample.nLength);
     if (!bDecoded)
         qCDebug(lcCamera) << "dropped a damaged sample," << sample.nLength << "bytes";
     {
@@ -206,6 +215,24 @@ bool UvcCamera::LockFrame(unsigned char** ppBuffer, int* pnSize, int* pnWidth, i
     return true;
 }
 
+void UvcCamera::SetViewSize(int nWidth, int nHeight)
+{
+    m_nViewSize = nWidth > 0 && nHeight > 0 ? uint64_t(uint32_t(nWidth)) << 32 | uint32_t(nHeight) : 0;
+}
+
+bool UvcCamera::GetLockedSample(const uint8_t** ppData, size_t* pnLength, int* pnFullWidth, int* pnFullHeight)
+{
+    std::lock_guard<std::mutex> lock(m_pictureMutex);
+    if (m_nLocked < 0 || !m_pictures[m_nLocked].bScaled)
+        return false;
+    const Picture& picture = m_pictures[m_nLocked];
+    *ppData = picture.vecSample.data();
+    *pnLength = picture.vecSample.size();
+    *pnFullWidth = picture.decoder.FullWidth();
+    *pnFullHeight = picture.decoder.FullHeight();
+    return true;
+}
+
 void UvcCamera::UnlockFrame()
 {
     std::lock_guard<std::mutex> lock(m_pictureMutex);
@@ -219,11 +246,7 @@ bool UvcCamera::IsOpen()
 
 void UvcCamera::Release()
 {
-    Stop();
-    // A control request under way (uvcvideo waits up to 5 s for a stalled
-    // camera) is not waited for: the worker finishes it and then ends the
-    // camera, device and all. The jobs not yet run are dropped.
-    m_commands.Abandon([this] { delete this; });
+    delete this;
 }
 
 int64_t UvcCamera::GetFrameTime()

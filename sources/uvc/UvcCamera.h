@@ -22,7 +22,9 @@
 // A USB document camera: each MJPEG sample the capture device delivers is
 // decoded once, on the device's thread, into one of two BGRA pictures; the
 // reader locks the newest finished one while the next is decoded into the
-// other, so decoding and painting overlap.
+// other, so decoding and painting overlap. A sample is decoded no larger than
+// the viewer needs (SetViewSize); such a picture keeps its sample, so that the
+// full picture can be decoded when it is wanted (GetLockedSample).
 //
 // A camera with the vendor extension unit takes every operation as a vendor
 // command; any other camera is driven through the standard V4L2 controls it
@@ -99,10 +101,12 @@ public:
     bool OffersEffect(CameraEffect eEffect) override;
     uint64_t FrameGeneration() override;
     void SetFrameNotify(std::function<void()> fnNotify) override;
+    void SetViewSize(int nWidth, int nHeight) override;
+    void SetPicturesWanted(bool bWanted) override { m_bPicturesWanted = bWanted; }
+    bool GetLockedSample(const uint8_t** ppData, size_t* pnLength, int* pnFullWidth, int* pnFullHeight) override;
 
 private:
     ~UvcCamera();
-    // Stops the capture and the notifications; the control jobs are left to Release.
     void Stop();
     // The order in which formats are tried for entry k: k, then the entries
     // with fewer pixels, largest first.
@@ -131,6 +135,9 @@ private:
         MjpegDecoder decoder{MjpegDecoder::Engine::TurboJpegFirst, MjpegDecoder::Buffering::Single};
         RawPictureConverter raw;   // ... or of a YUYV or NV12 one
         bool bRaw = false;         // which of the two holds it
+        // The sample, kept while the decoder holds a smaller picture than it.
+        std::vector<uint8_t> vecSample;
+        bool bScaled = false;
         uint64_t nGeneration = 0;  // 0: nothing to show
         int64_t llTimestampUs = 0;
         bool bWriting = false;
@@ -161,6 +168,9 @@ private:
     uint64_t m_nLastGeneration = 0;
     int64_t m_llLockedTime = 0;    // capture time of the picture locked
     std::atomic<uint64_t> m_nGeneration{0};
+    // The viewer's smallest picture, both sides in one value (width high).
+    std::atomic<uint64_t> m_nViewSize{0};
+    std::atomic<bool> m_bPicturesWanted{true};
     std::atomic<int> m_nDecodes{0};
     std::atomic<bool> m_bLost{false};
     std::atomic<bool> m_bStopping{false};

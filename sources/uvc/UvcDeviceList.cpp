@@ -25,7 +25,7 @@ UvcDeviceList::Backend UvcDeviceList::V4l2Backend(V4l2Io& io)
     backend.scan = [&io] {
         std::vector<Node> vecNodes;
         for (const V4l2CaptureDevice::NodeInfo& info : V4l2CaptureDevice::EnumerateNodes(io))
-            vecNodes.push_back({info.strPath, info.strCard});
+            vecNodes.push_back({info.strPath, info.strCard, info.strUsbId});
         return vecNodes;
     };
     backend.open = [&io](const std::string& strPath, CameraError* pError) -> std::unique_ptr<ICaptureDevice> {
@@ -60,6 +60,11 @@ const char* UvcDeviceList::GetName(unsigned int nIndex) const
     if (nIndex >= m_vecEntries.size())
         return nullptr;
     return m_vecEntries[nIndex].strName.c_str();
+}
+
+std::string UvcDeviceList::GetUsbId(unsigned int nIndex) const
+{
+    return nIndex < m_vecEntries.size() ? m_vecEntries[nIndex].strUsbId : std::string();
 }
 
 int UvcDeviceList::Find(const char* pszName) const

@@ -26,6 +26,7 @@ public:
     {
         std::string strPath;
         std::string strName; // empty when the device could not be queried
+        std::string strUsbId = {}; // V4l2NodeList::NodeInfo::strUsbId
     };
     struct Backend
     {
@@ -46,6 +47,8 @@ public:
     const char* GetName(unsigned int nIndex) const;
     // Index of the first entry whose name equals pszName byte for byte, or -1.
     int Find(const char* pszName) const;
+    // The entry's USB identity (empty: none, or out of range).
+    std::string GetUsbId(unsigned int nIndex) const;
     // A new, opened camera (owned by the caller, ended with Release), or null
     // when the index is out of range or the device cannot be opened (*pError
     // then says why).

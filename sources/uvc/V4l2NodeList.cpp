@@ -53,6 +53,20 @@ bool V4l2NodeList::CanStream(const v4l2_capability& caps)
     return IsCaptureNode(caps) && (DeviceCaps(caps) & V4L2_CAP_STREAMING);
 }
 
+std::string V4l2NodeList::UsbIdentity(V4l2Io& io, const std::string& strPath)
+{
+    // .../videoN/device is the USB interface; its parent the USB device.
+    const std::string strInterface = io.RealPath(SysfsDir(strPath) + "/device");
+    if (strInterface.empty())
+        return std::string();
+    const std::string strVendor = ReadText(io, strInterface + "/../idVendor");
+    const std::string strProduct = ReadText(io, strInterface + "/../idProduct");
+    const std::string strSerial = ReadText(io, strInterface + "/../serial");
+    if (strVendor.empty() || strProduct.empty() || strSerial.empty())
+        return std::string();
+    return "usb:" + strVendor + ":" + strProduct + ":" + strSerial;
+}
+
 std::vector<V4l2NodeList::NodeInfo> V4l2NodeList::Enumerate(V4l2Io& io)
 {
     std::vector<NodeInfo> vecNodes;
@@ -61,7 +75,7 @@ std::vector<V4l2NodeList::NodeInfo> V4l2NodeList::Enumerate(V4l2Io& io)
         v4l2_capability caps{};
         if (fd >= 0 && io.Ioctl(fd, VIDIOC_QUERYCAP, &caps) == 0) {
             if (IsCaptureNode(caps))
-                vecNodes.push_back({strPath, CardName(caps)});
+                vecNodes.push_back({strPath, CardName(caps), UsbIdentity(io, strPath)});
         } else {
             // Not readable (no permission, or it does not answer): one entry
             // for the device, named by sysfs, so that the user sees which
@@ -70,7 +84,7 @@ std::vector<V4l2NodeList::NodeInfo> V4l2NodeList::Enumerate(V4l2Io& io)
             const std::string strDir = SysfsDir(strPath);
             const std::string strIndex = ReadText(io, strDir + "/index");
             if (strIndex.empty() || std::atoi(strIndex.c_str()) == 0)
-                vecNodes.push_back({strPath, ReadText(io, strDir + "/name")});
+                vecNodes.push_back({strPath, ReadText(io, strDir + "/name"), UsbIdentity(io, strPath)});
         }
         if (fd >= 0)
             io.Close(fd);

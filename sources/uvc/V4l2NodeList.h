@@ -17,6 +17,10 @@ public:
     {
         std::string strPath;
         std::string strCard; // the driver's name, or sysfs's for a node that cannot be opened
+        // "usb:VVVV:PPPP:SERIAL" for a USB device that reports a serial
+        // number (vendor and product ids in hex, as sysfs gives them); empty
+        // otherwise.
+        std::string strUsbId = {};
     };
 
     // The nodes that can be a camera, in node order: device caps with
@@ -30,4 +34,7 @@ public:
     static bool IsCaptureNode(const v4l2_capability& caps);
     // A capture node that streams through buffers.
     static bool CanStream(const v4l2_capability& caps);
+    // The USB identity of node strPath ("/dev/video0") from sysfs: the USB
+    // device above the interface the node belongs to. Empty without a serial.
+    static std::string UsbIdentity(V4l2Io& io, const std::string& strPath);
 };

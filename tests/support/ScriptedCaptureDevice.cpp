@@ -13,7 +13,6 @@ ScriptedCaptureDevice::ScriptedCaptureDevice(std::vector<CaptureFormat> vecForma
 ScriptedCaptureDevice::~ScriptedCaptureDevice()
 {
     Stop();
-    m_pState->bDestroyed = true;
 }
 
 std::vector<CaptureFormat> ScriptedCaptureDevice::Formats()
@@ -73,13 +72,8 @@ void ScriptedCaptureDevice::Lose()
 
 bool ScriptedCaptureDevice::WriteExtensionControl(uint8_t nSelector, const uint8_t* pData, uint16_t nLength)
 {
-    ++m_pState->nWritesUnderWay;
     if (const int nDelay = m_pState->nWriteDelayMs.load())
         std::this_thread::sleep_for(std::chrono::milliseconds(nDelay));
-    const auto holdEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWriteHoldLimitMs);
-    while (m_pState->bHoldWrites.load() && std::chrono::steady_clock::now() < holdEnd)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    --m_pState->nWritesUnderWay;
     const int nThis = m_nWrites++;
     if (m_nFailWritesFrom >= 0 && nThis >= m_nFailWritesFrom)
         return false;

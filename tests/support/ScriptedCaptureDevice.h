@@ -36,15 +36,7 @@ public:
         std::atomic<int> nDelivered{0};
         std::atomic<bool> bPlayerDone{false};
         std::atomic<int> nWriteDelayMs{0};
-        // While true, a write does not return (a stalled control request;
-        // it gives up after kWriteHoldLimitMs); nWritesUnderWay counts the
-        // writes in progress.
-        std::atomic<bool> bHoldWrites{false};
-        std::atomic<int> nWritesUnderWay{0};
-        // The device was destroyed (its owner ended it).
-        std::atomic<bool> bDestroyed{false};
     };
-    static constexpr int kWriteHoldLimitMs = 20000;
 
     explicit ScriptedCaptureDevice(std::vector<CaptureFormat> vecFormats, std::shared_ptr<State> pState);
     ~ScriptedCaptureDevice() override;

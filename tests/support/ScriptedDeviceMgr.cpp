@@ -9,7 +9,7 @@ ScriptedDeviceMgr::~ScriptedDeviceMgr() = default;
 
 int ScriptedDeviceMgr::AddDevice(const QByteArray& baName, bool bOpens)
 {
-    m_devices.append({baName, bOpens ? CameraError::None : CameraError::Failed, {}});
+    m_devices.append({baName, bOpens ? CameraError::None : CameraError::Failed, {}, {}});
     return int(m_devices.size()) - 1;
 }
 
@@ -21,6 +21,16 @@ void ScriptedDeviceMgr::SetOpens(int nIndex, bool bOpens)
 void ScriptedDeviceMgr::SetOpenError(int nIndex, CameraError eError)
 {
     m_devices[nIndex].eOpenError = eError;
+}
+
+void ScriptedDeviceMgr::SetIdentity(int nIndex, const std::string& strIdentity)
+{
+    m_devices[nIndex].strIdentity = strIdentity;
+}
+
+std::string ScriptedDeviceMgr::GetIdentity(unsigned int nIndex)
+{
+    return nIndex < unsigned(m_devices.size()) ? m_devices[int(nIndex)].strIdentity : std::string();
 }
 
 void ScriptedDeviceMgr::RemoveDevice(int nIndex)

@@ -32,6 +32,8 @@ public:
     void SetOpens(int nIndex, bool bOpens);
     // Makes entry nIndex fail to open with this reason (None: it opens).
     void SetOpenError(int nIndex, CameraError eError);
+    // The identity GetIdentity reports for entry nIndex (none by default).
+    void SetIdentity(int nIndex, const std::string& strIdentity);
     // Takes entry nIndex off the list (an unplugged camera).
     void RemoveDevice(int nIndex);
     void SetFactory(Factory factory);
@@ -53,6 +55,7 @@ public:
     int GetCount() override;
     const char* GetName(unsigned int nIndex) override;
     int Find(const char* pszName) override;
+    std::string GetIdentity(unsigned int nIndex) override;
     ICamera* CreateCamera(unsigned int nIndex, int nFormatIndex) override;
     CameraError LastOpenError() override { return m_eLastOpenError; }
     std::vector<CaptureFormat> GetFormats(unsigned int nIndex) override;
@@ -65,6 +68,7 @@ private:
         QByteArray baName;
         CameraError eOpenError;
         std::vector<CaptureFormat> vecFormats;
+        std::string strIdentity;
     };
     QVector<Device> m_devices;
     Factory m_factory;

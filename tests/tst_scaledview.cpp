@@ -1,0 +1,315 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Stagora developers
+// The view over a USB camera that decodes its Motion-JPEG samples no larger
+// than the view needs: which size reaches the screen for which view, that the
+// screen stays as sharp as from the full picture, and that snapshots and
+// recordings still get the full picture.
+#include "sources/CameraFrame.h"
+#include "sources/DeviceMgr.h"
+#include "sources/uvc/DemoPicture.h"
+#include "sources/uvc/MjpegDecoder.h"
+#include "sources/uvc/MjpegEncoder.h"
+#include "support/FileMicrophone.h"
+#include "support/MediaProbe.h"
+#include "support/MessageBoxCatcher.h"
+#include "support/PictureSsim.h"
+#include "support/ScopedSettings.h"
+#include "support/ScriptedCaptureDevice.h"
+#include "sources/uvc/UvcCamera.h"
+#include "view/AreaScaler.h"
+#include "view/ControlCode.h"
+#include "view/VideoRenderWidget.h"
+#include "view/VideoView.h"
+
+#include <QDir>
+#include <QImageReader>
+#include <QLoggingCategory>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+
+extern "C" {
+#include <libavutil/log.h>
+}
+
+#include <memory>
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// The demo camera's printed page at w x h: text from small print up, ruled
+// lines and a chequered target.
+QImage Page(const QSize& size)
+{
+    DemoPicture picture(size.width(), size.height());
+    return picture.Render(0, DemoPicture::Effects()).convertToFormat(QImage::Format_RGB32);
+}
+
+// The page as a document camera sends it: Motion-JPEG, 4:2:2, quantiser 4.
+Bytes Sample(const QImage& page)
+{
+    Bytes jpeg;
+    MjpegEncoder encoder(4, MjpegEncoder::Chroma::Yuv422);
+    encoder.Encode(page.constBits(), page.width(), page.height(), int(page.bytesPerLine()), jpeg);
+    return jpeg;
+}
+
+// The sample decoded at the scale 1/d, a copy.
+QImage Decoded(const Bytes& sample, int nDenominator = 1)
+{
+    MjpegDecoder decoder;
+    if (!decoder.Decode(sample.data(), sample.size()))
+        return QImage();
+    // Asked for exactly 1/d of its size, libjpeg-turbo decodes at that scale.
+    if (nDenominator > 1
+        && !decoder.DecodeAtLeast(sample.data(), sample.size(),
+                                  MjpegDecoder::ScaledSide(decoder.FullWidth(), nDenominator),
+                                  MjpegDecoder::ScaledSide(decoder.FullHeight(), nDenominator)))
+        return QImage();
+    return CameraFrame::Wrap(decoder.Buffer(), decoder.Capacity(), decoder.Width(), decoder.Height())
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+QImage AreaShrunk(const QImage& image, const QSize& size)
+{
+    AreaScaler scaler;
+    QImage out;
+    scaler.Scale(image, size.width(), size.height(), out);
+    return out;
+}
+
+// A USB camera of one Motion-JPEG size over the scripted capture device,
+// listed by the device manager as the machine's only camera.
+struct Rig
+{
+    std::shared_ptr<ScriptedCaptureDevice::State> pState = std::make_shared<ScriptedCaptureDevice::State>();
+    ScriptedCaptureDevice* pDevice = nullptr; // owned by the camera
+    std::unique_ptr<DeviceMgr> pMgr;
+    ScopedSettings settings;
+
+    explicit Rig(const QSize& camera)
+    {
+        UvcDeviceList::Backend backend;
+        backend.scan = [] { return std::vector<UvcDeviceList::Node>{{"/dev/video0", "Scripted Camera"}}; };
+        backend.open = [this, camera](const std::string&, CameraError*) {
+            auto device = std::make_unique<ScriptedCaptureDevice>(
+                std::vector<CaptureFormat>{{camera.width(), camera.height(), 333333}}, pState);
+            pDevice = device.get();
+            return std::unique_ptr<ICaptureDevice>(std::move(device));
+        };
+        pMgr = std::make_unique<DeviceMgr>(backend, false);
+    }
+    // The window's view of the camera, shown at this size.
+    std::unique_ptr<VideoView> NewView(const QSize& size)
+    {
+        auto view = std::make_unique<VideoView>(settings.Settings(), pMgr.get());
+        view->resize(size);
+        view->show();
+        return view;
+    }
+    // Samples as the camera sends them, each shown by the view, until the
+    // view has told the camera its size and got a picture decoded for it.
+    void Show(VideoView& view, const Bytes& sample)
+    {
+        for (int i = 0; i < 4; ++i) {
+            pDevice->Deliver(sample);
+            view.OnReadFrame();
+        }
+    }
+};
+
+} // namespace
+
+class TestScaledView : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+
+    void decodeScale_data();
+    void decodeScale();
+    void screenAsSharpAsFromTheFullPicture();
+    void snapshotAndRecordingGetTheFullPicture();
+    void frozenPictureCostsNoDecoding();
+};
+
+void TestScaledView::initTestCase()
+{
+    av_log_set_level(AV_LOG_ERROR);
+    QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
+}
+
+void TestScaledView::decodeScale_data()
+{
+    QTest::addColumn<QSize>("camera");
+    QTest::addColumn<QSize>("view");
+    QTest::addColumn<double>("zoom");
+    QTest::addColumn<QSize>("shown"); // the picture the camera hands to the screen
+
+    QTest::newRow("8 MP in a 929 px view: 1/2") << QSize(3264, 2448) << QSize(929, 697) << 1.0 << QSize(1632, 1224);
+    QTest::newRow("8 MP in a 400 px view: 1/4") << QSize(3264, 2448) << QSize(400, 300) << 1.0 << QSize(816, 612);
+    QTest::newRow("1080p in a 600 px view: 1/2") << QSize(1920, 1080) << QSize(600, 338) << 1.0 << QSize(960, 540);
+    QTest::newRow("1080p in a 480 px view: 1/4, exactly its size")
+        << QSize(1920, 1080) << QSize(480, 270) << 1.0 << QSize(480, 270);
+    // Half the size would be shrunk by less than 1.5 the rest of the way:
+    // blurred twice, so the full picture is decoded.
+    QTest::newRow("1080p in a 929 px view: full") << QSize(1920, 1080) << QSize(929, 523) << 1.0 << QSize(1920, 1080);
+    QTest::newRow("5 MP in a 929 px view: full") << QSize(2592, 1944) << QSize(929, 697) << 1.0 << QSize(2592, 1944);
+    QTest::newRow("5 MP in a 600 px view: 1/2") << QSize(2592, 1944) << QSize(600, 450) << 1.0 << QSize(1296, 972);
+    // The digital zoom enlarges a part of the picture: more pixels needed.
+    QTest::newRow("8 MP zoomed 2x: full") << QSize(3264, 2448) << QSize(929, 697) << 2.0 << QSize(3264, 2448);
+    QTest::newRow("8 MP in a 400 px view zoomed 2x: 1/2")
+        << QSize(3264, 2448) << QSize(400, 300) << 2.0 << QSize(1632, 1224);
+    // Never shown larger than itself: a small camera is always decoded in full.
+    QTest::newRow("VGA in a larger view: full") << QSize(640, 480) << QSize(929, 697) << 1.0 << QSize(640, 480);
+}
+
+void TestScaledView::decodeScale()
+{
+    QFETCH(QSize, camera);
+    QFETCH(QSize, view);
+    QFETCH(double, zoom);
+    QFETCH(QSize, shown);
+
+    Rig rig(camera);
+    const auto pView = rig.NewView(view);
+    VideoView& videoView = *pView;
+    QVERIFY(videoView.GetCamera());
+    videoView.SetDigitalZoom(zoom);
+    rig.Show(videoView, Sample(Page(camera)));
+    QCOMPARE(videoView.GetShownPictureSize(), shown);
+    // Whatever reaches the screen, the view lays out and maps the mouse by
+    // the camera's own size.
+    QCOMPARE(QSize(videoView.GetFrameWidth(), videoView.GetFrameHeight()), camera);
+}
+
+// What the screen shows from the picture decoded at half its size is as
+// close to the page shrunk perfectly (the exact area average of the page
+// itself) as what the full picture gives, within 0.005 SSIM.
+void TestScaledView::screenAsSharpAsFromTheFullPicture()
+{
+    const QSize camera(3264, 2448);
+    Rig rig(camera);
+    const auto pView = rig.NewView(QSize(929, 697));
+    VideoView& view = *pView;
+    QVERIFY(view.GetCamera());
+    const QImage page = Page(camera);
+    const Bytes sample = Sample(page);
+    rig.Show(view, sample);
+    QCOMPARE(view.GetShownPictureSize(), QSize(1632, 1224));
+
+    const QImage screen = view.GetRenderWidget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QSize size = screen.size();
+    QCOMPARE(size, view.GetRenderWidget()->size());
+    const QImage ideal = AreaShrunk(page, size);
+    const QImage fromFull = AreaShrunk(Decoded(sample), size);
+    const double dScreen = PictureSsim::Ssim(screen, ideal);
+    const double dFull = PictureSsim::Ssim(fromFull, ideal);
+    QVERIFY2(dScreen >= dFull - 0.005, qPrintable(QStringLiteral("SSIM %1 on screen, %2 from the full picture")
+                                                       .arg(dScreen, 0, 'f', 5).arg(dFull, 0, 'f', 5)));
+}
+
+// The view shows a 5 MP camera decoded at half its size; the photo button
+// and a recording still take the full picture, as sharp as the camera sent
+// it: closer to the full decode than the half picture enlarged could be.
+void TestScaledView::snapshotAndRecordingGetTheFullPicture()
+{
+    const QSize camera(2592, 1944);
+    Rig rig(camera);
+    QTemporaryDir saveDir;
+    QVERIFY(saveDir.isValid());
+    QSettings* pStore = rig.settings.Settings();
+    pStore->setValue(QStringLiteral("Setting/SavePath"), saveDir.path());
+    pStore->setValue(QStringLiteral("Setting/SaveResolution"), 2);   // up to 2592x1944
+    pStore->setValue(QStringLiteral("Setting/RecordResolution"), 2); // the camera's own size, up to 1080 rows
+    FileMicrophone mic;
+    QVERIFY(mic.IsValid());
+
+    const auto pView = rig.NewView(QSize(600, 450));
+    VideoView& view = *pView;
+    QVERIFY(view.GetCamera());
+    const Bytes sample = Sample(Page(camera));
+    rig.Show(view, sample);
+    QCOMPARE(view.GetShownPictureSize(), QSize(1296, 972));
+    const QImage full = Decoded(sample);
+    const QImage half = Decoded(sample, 2);
+    QCOMPARE(half.size(), QSize(1296, 972));
+
+    // The photo.
+    MessageBoxCatcher warnings;
+    view.OnSetControlHappend(0);
+    QCOMPARE(warnings.Count(), 0);
+    const QStringList shots = QDir(saveDir.filePath("Screenshot")).entryList(QDir::Files);
+    QCOMPARE(shots.size(), 1);
+    const QImage shot = QImageReader(saveDir.filePath("Screenshot/" + shots.first())).read();
+    QCOMPARE(shot.size(), camera);
+    const double dShot = PictureSsim::Ssim(shot, full);
+    const double dHalfEnlarged =
+        PictureSsim::Ssim(half.scaled(camera, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), full);
+    QVERIFY2(dShot > dHalfEnlarged + 0.02, qPrintable(QStringLiteral("SSIM %1 against the full picture; the half "
+                                                                     "picture enlarged: %2")
+                                                          .arg(dShot, 0, 'f', 5).arg(dHalfEnlarged, 0, 'f', 5)));
+
+    // A recording: every picture it takes is decoded in full.
+    view.OnSetControlHappend(1);
+    QVERIFY2(view.IsRecording(), qPrintable(warnings.Texts().join(' ')));
+    for (int i = 0; i < 6; ++i) {
+        rig.pDevice->Deliver(sample);
+        view.OnReadFrame();
+        QCOMPARE(view.GetShownPictureSize(), camera);
+        QTest::qWait(100);
+    }
+    view.OnSetControlHappend(1);
+    QVERIFY(!view.IsRecording());
+    const QStringList files = QDir(saveDir.filePath("Record")).entryList(QDir::Files);
+    QCOMPARE(files.size(), 1);
+    MediaProbe probe(saveDir.filePath("Record/" + files.first()));
+    QVERIFY(probe.IsOpen());
+    const QImage first = probe.FirstPicture();
+    const QSize recorded(1440, 1080);
+    QCOMPARE(first.size(), recorded);
+    const QImage fullRecorded = AreaShrunk(full, recorded);
+    const double dRecorded = PictureSsim::Ssim(first, fullRecorded);
+    const double dHalfRecorded =
+        PictureSsim::Ssim(half.scaled(recorded, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), fullRecorded);
+    QVERIFY2(dRecorded > dHalfRecorded, qPrintable(QStringLiteral("SSIM %1 against the full picture; the half "
+                                                                  "picture enlarged: %2")
+                                                       .arg(dRecorded, 0, 'f', 5).arg(dHalfRecorded, 0, 'f', 5)));
+    // Back to the size the screen needs once the recording is over.
+    rig.Show(view, sample);
+    QCOMPARE(view.GetShownPictureSize(), QSize(1296, 972));
+}
+
+// While the picture is frozen the camera decodes nothing; live again, the
+// next sample is shown.
+void TestScaledView::frozenPictureCostsNoDecoding()
+{
+    const QSize camera(1920, 1080);
+    Rig rig(camera);
+    const auto pView = rig.NewView(QSize(600, 338));
+    VideoView& view = *pView;
+    QVERIFY(view.GetCamera());
+    const Bytes sample = Sample(Page(camera));
+    rig.Show(view, sample);
+    const int nShown = view.ShownPictures();
+    view.OnOneControlHappend(kControlFreeze); // the camera cannot: the view holds the picture
+    QVERIFY(view.IsFrozen());
+    auto* pCamera = static_cast<UvcCamera*>(view.GetCamera());
+    const int nDecoded = pCamera->DecodedSamples();
+    for (int i = 0; i < 5; ++i) {
+        rig.pDevice->Deliver(sample);
+        view.OnReadFrame();
+    }
+    QCOMPARE(pCamera->DecodedSamples(), nDecoded);
+    QCOMPARE(view.ShownPictures(), nShown);
+    view.OnOneControlHappend(kControlFreeze);
+    QVERIFY(!view.IsFrozen());
+    rig.pDevice->Deliver(sample);
+    view.OnReadFrame();
+    QCOMPARE(pCamera->DecodedSamples(), nDecoded + 1);
+    QCOMPARE(view.ShownPictures(), nShown + 1);
+}
+
+QTEST_MAIN(TestScaledView)
+#include "tst_scaledview.moc"

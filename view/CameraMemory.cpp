@@ -1,0 +1,91 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Stagora developers
+#include "view/CameraMemory.h"
+
+#include "sources/ICamera.h"
+#include "view/ControlCode.h"
+#include "view/SettingValues.h"
+#include "view/SoftwareEffects.h"
+
+#include <QSettings>
+
+namespace {
+
+// The camera's group: its name, percent-encoded, so that any name (slashes,
+// brackets, Chinese) is one key.
+QString GroupOf(const QByteArray& baCamera)
+{
+    return QStringLiteral("Cameras/") + QString::fromLatin1(baCamera.toPercentEncoding(" ()"));
+}
+
+} // namespace
+
+CameraMemory::Look CameraMemory::Read(QSettings* pSettings, const QByteArray& baCamera)
+{
+    Look look;
+    if (!pSettings || baCamera.isEmpty())
+        return look;
+    const QByteArray baGroup = GroupOf(baCamera).toUtf8();
+    look.nAngle = int(SettingValues::ReadNumber(pSettings, baGroup.constData(), "Rotation", 0, 0, 270)) / 90 * 90;
+    look.bMirror = SettingValues::ReadNumber(pSettings, baGroup.constData(), "Mirror", 0, 0, 1) == 1;
+    look.nLamp = int(SettingValues::ReadNumber(pSettings, baGroup.constData(), "Lamp", -1, -1, 1));
+    look.bAutoFocus = SettingValues::ReadNumber(pSettings, baGroup.constData(), "AutoFocus", 0, 0, 1) == 1;
+    return look;
+}
+
+void CameraMemory::Write(QSettings* pSettings, const QByteArray& baCamera, const Look& look)
+{
+    if (!pSettings || baCamera.isEmpty())
+        return;
+    pSettings->beginGroup(GroupOf(baCamera));
+    pSettings->setValue(QStringLiteral("Rotation"), look.nAngle);
+    pSettings->setValue(QStringLiteral("Mirror"), look.bMirror ? 1 : 0);
+    pSettings->setValue(QStringLiteral("Lamp"), look.nLamp);
+    pSettings->setValue(QStringLiteral("AutoFocus"), look.bAutoFocus ? 1 : 0);
+    pSettings->endGroup();
+}
+
+void CameraMemory::Note(QSettings* pSettings, const QByteArray& baCamera, int nControl,
+                        const SoftwareEffects& effects)
+{
+    Look look = Read(pSettings, baCamera);
+    const Look before = look;
+    switch (nControl) {
+    case kControlRotate:
+    case kControlMirror:
+        look.nAngle = effects.RotateAngle();
+        look.bMirror = effects.IsMirror();
+        break;
+    case kControlLampOn:
+    case kControlLampOff:
+        look.nLamp = nControl == kControlLampOn ? 1 : 0;
+        break;
+    case kControlAutoFocus:
+    case kControlFocusFar:
+    case kControlFocusNear:
+        look.bAutoFocus = nControl == kControlAutoFocus;
+        break;
+    default:
+        return;
+    }
+    if (look.nAngle != before.nAngle || look.bMirror != before.bMirror || look.nLamp != before.nLamp
+        || look.bAutoFocus != before.bAutoFocus)
+        Write(pSettings, baCamera, look);
+}
+
+void CameraMemory::Apply(QSettings* pSettings, const QByteArray& baCamera, ICamera* pCamera, SoftwareEffects& effects)
+{
+    const Look look = Read(pSettings, baCamera);
+    for (int n = 0; n < 4 && effects.RotateAngle() != look.nAngle; ++n)
+        effects.Rotate();
+    if (effects.IsMirror() != look.bMirror)
+        effects.Mirror();
+    if (!pCamera)
+        return;
+    if (look.nLamp == 1)
+        pCamera->LampOn();
+    else if (look.nLamp == 0)
+        pCamera->LampOff();
+    if (look.bAutoFocus)
+        pCamera->AutoFocus();
+}

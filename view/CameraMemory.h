@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Stagora developers
+#pragma once
+
+#include <QByteArray>
+
+class ICamera;
+class QSettings;
+class SoftwareEffects;
+
+// What the view remembers of each camera in config.ini (group "Cameras",
+// one subgroup per camera key, CameraSession::CameraKey(): its USB identity
+// or else its name): the turn and the mirror the view applies
+// itself, whether the lamp was switched on or off, and whether focus was
+// left on automatic. A camera gets them back whenever it is opened, at the
+// start, after a switch or when it is plugged back in. The picture size is
+// kept by PictureSizeChoice. GUI thread.
+class CameraMemory
+{
+public:
+    struct Look
+    {
+        int nAngle = 0;        // the view's turn: 0, 90, 180, 270
+        bool bMirror = false;  // the view's mirror
+        int nLamp = -1;        // 1 on, 0 off, -1 never switched
+        bool bAutoFocus = false; // automatic focus was the last focus command
+    };
+
+    static Look Read(QSettings* pSettings, const QByteArray& baCamera);
+    static void Write(QSettings* pSettings, const QByteArray& baCamera, const Look& look);
+
+    // After a control code: what it changes in the camera's remembered look
+    // (a turn or mirror the view made comes with the view's new state; the
+    // lamp and focus commands are kept as asked, a camera without them
+    // answers them with no effect when they are given again).
+    static void Note(QSettings* pSettings, const QByteArray& baCamera, int nControl,
+                     const SoftwareEffects& effects);
+    // Gives a camera just opened its remembered look: the view's turn and
+    // mirror, the lamp and automatic focus.
+    static void Apply(QSettings* pSettings, const QByteArray& baCamera, ICamera* pCamera, SoftwareEffects& effects);
+};

@@ -5,10 +5,10 @@
 #include "app/CommandLine.h"
 #include "app/DeviceCommands.h"
 #include "scanning/OcrLanguages.h"
-#include "scanning/PageCleaner.h"
 #include "scanning/PageFinder.h"
 #include "scanning/PageQuad.h"
 #include "scanning/PageStraightener.h"
+#include "scanning/ScanPage.h"
 #include "scanning/SearchablePdfWriter.h"
 #include "sources/IDeviceMgr.h"
 
@@ -39,7 +39,7 @@ bool ScanCommand::ScanPicture(const QImage& picture, const QString& strPdf, cons
                               PageQuad* pQuad, QString* pstrError)
 {
     *pQuad = PageFinder::Find(picture);
-    const QImage page = PageCleaner::Apply(PageStraightener::Straighten(picture, *pQuad), PageLook::Document);
+    const ScanPage page = ScanPage::FromStraightened(PageStraightener::Straighten(picture, *pQuad), PageLook::Document);
     SearchablePdfWriter writer(strLanguages);
     return writer.Write({ page }, strPdf, true, pstrError) == SearchablePdfWriter::Result::Written;
 }

@@ -11,20 +11,24 @@
 //                 as the paper size within 3 % of it
 //   CER           character error rate of the text pdftotext reads from our
 //                 searchable PDF (edit distance / characters, white space
-//                 left out), beside the floor: the same Tesseract, through
-//                 the same PDF writer, on the ideal page (the printed page
-//                 itself, unwarped, scaled to this photo's straightened
-//                 page's size, so that it has as many pixels)
+//                 left out): the straightened page read, the cleaned-up
+//                 page shown
+//   clean         the same with the cleaned-up page read as well (how pages
+//                 were read before)
+//   floor         the same Tesseract, through the same PDF writer, on the
+//                 ideal page (the printed page itself, unwarped, scaled to
+//                 this photo's straightened page's size, so that it has as
+//                 many pixels)
 //   ms/page       our whole scan of one photo (find, straighten, clean up,
 //                 read, write the PDF, language data loaded) beside the
 //                 tesseract command making a PDF of the same straightened
 //                 page (its start-up and language data load included)
 // English pages are read with "eng", Chinese pages with "chi_sim+eng" (the default).
-// Usage: bench_scanning [--quick] [--text en|zh]   (--quick: 12 pt only)
+// Usage: bench_scanning [--quick] [--text en|zh] [--size 1920|2592]   (--quick: 12 pt only)
 #include "support/PagePhoto.h"
-#include "scanning/PageCleaner.h"
 #include "scanning/PageFinder.h"
 #include "scanning/PageStraightener.h"
+#include "scanning/ScanPage.h"
 #include "scanning/SearchablePdfWriter.h"
 
 #include <QDir>
@@ -74,7 +78,7 @@ double CharacterErrorRate(const QString& strRead, const QString& strTruth)
 }
 
 // One page through our PDF writer; returns the text read back, and the time.
-QString ReadThroughPdf(const QImage& page, const QString& strLanguages, const QString& strPdf, double* pdMs)
+QString ReadThroughPdf(const ScanPage& page, const QString& strLanguages, const QString& strPdf, double* pdMs)
 {
     QFile::remove(strPdf);
     QElapsedTimer timer;
@@ -126,6 +130,8 @@ int main(int argc, char* argv[])
     const bool bQuick = app.arguments().contains(QStringLiteral("--quick"));
     const int nText = app.arguments().indexOf(QStringLiteral("--text"));
     const QString strOnly = nText > 0 && nText + 1 < app.arguments().size() ? app.arguments().at(nText + 1) : QString();
+    const int nSize = app.arguments().indexOf(QStringLiteral("--size"));
+    const int nOnlyWidth = nSize > 0 && nSize + 1 < app.arguments().size() ? app.arguments().at(nSize + 1).toInt() : 0;
     QTemporaryDir dir;
 
     const Pose poses[] = {
@@ -136,15 +142,17 @@ int main(int argc, char* argv[])
     const QSize sizes[] = { { 1920, 1080 }, { 2592, 1944 } };
     const int points[] = { 10, 12, 16 };
 
-    std::printf("%-4s %-9s %-3s %-48s %7s %6s %6s %6s %6s %8s %8s\n", "text", "picture", "pt", "pose", "corner%",
-                "shape%", "raw%", "CER%", "floor%", "ms/page", "tool ms");
-    std::vector<double> corners, shapes, raws, cers, floors, ours, tools;
+    std::printf("%-4s %-9s %-3s %-48s %7s %6s %6s %6s %6s %6s %8s %8s\n", "text", "picture", "pt", "pose", "corner%",
+                "shape%", "raw%", "CER%", "clean%", "floor%", "ms/page", "tool ms");
+    std::vector<double> corners, shapes, raws, cers, cleans, floors, ours, tools;
     for (const bool bChinese : { false, true }) {
         if (!strOnly.isEmpty() && strOnly != QLatin1String(bChinese ? "zh" : "en"))
             continue;
         const QStringList lines = bChinese ? PagePhoto::ChineseLines(14, 5) : PagePhoto::EnglishLines(14, 5);
         const QString strLanguages = bChinese ? QStringLiteral("chi_sim+eng") : QStringLiteral("eng");
         for (const QSize& picture : sizes) {
+            if (nOnlyWidth > 0 && picture.width() != nOnlyWidth)
+                continue;
             for (const int nPoint : points) {
                 if (bQuick && nPoint != 12)
                     continue;
@@ -168,7 +176,7 @@ int main(int argc, char* argv[])
                     timer.start();
                     const PageQuad quad = PageFinder::Find(photo.m_picture);
                     const QImage straight = PageStraightener::Straighten(photo.m_picture, quad);
-                    const QImage page = PageCleaner::Apply(straight, PageLook::Document);
+                    const ScanPage page = ScanPage::FromStraightened(straight, PageLook::Document);
                     const double dPrepareMs = timer.nsecsElapsed() / 1e6;
                     double dOcrMs = 0;
                     const QString strRead = ReadThroughPdf(page, strLanguages, dir.filePath(QStringLiteral("ours.pdf")), &dOcrMs);
@@ -177,6 +185,9 @@ int main(int argc, char* argv[])
                     const double dShape = 100.0 * std::fabs(static_cast<double>(straight.height()) / straight.width() / std::sqrt(2.0) - 1.0);
                     const double dRaw = 100.0 * std::fabs(1.0 / PageStraightener::AspectRatio(quad, picture) / std::sqrt(2.0) - 1.0);
                     const double dCer = CharacterErrorRate(strRead, strTruth);
+                    const double dClean = CharacterErrorRate(
+                        ReadThroughPdf(page.Shown(), strLanguages, dir.filePath(QStringLiteral("clean.pdf")), nullptr), strTruth);
+                    cleans.push_back(dClean);
                     // The floor: the printed page at the straightened page's size.
                     const QImage ideal = printed.scaled(straight.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
                     const double dFloor = CharacterErrorRate(
@@ -186,7 +197,7 @@ int main(int argc, char* argv[])
                     if (!bToolDone) {
                         const QString strImage = dir.filePath(QStringLiteral("page.png"));
                         int nResolution = 0;
-                        SearchablePdfWriter::PrintReady(page, &nResolution).save(strImage);
+                        SearchablePdfWriter::PrintReady(page.Read(), &nResolution).save(strImage);
                         dTool = ToolMs(strImage, strLanguages, dir.filePath(QStringLiteral("tool")));
                         bToolDone = true;
                         tools.push_back(dTool);
@@ -196,9 +207,9 @@ int main(int argc, char* argv[])
                     shapes.push_back(dShape);
                     raws.push_back(dRaw);
                     cers.push_back(dCer);
-                    std::printf("%-4s %-9s %-3d %-48s %7.2f %6.2f %6.2f %6.1f %6.1f %8.0f %8s\n", bChinese ? "zh" : "en",
+                    std::printf("%-4s %-9s %-3d %-48s %7.2f %6.2f %6.2f %6.1f %6.1f %6.1f %8.0f %8s\n", bChinese ? "zh" : "en",
                                 qPrintable(QStringLiteral("%1x%2").arg(picture.width()).arg(picture.height())), nPoint,
-                                pose.pszName, dCorner, dShape, dRaw, dCer, dFloor, dPrepareMs + dOcrMs,
+                                pose.pszName, dCorner, dShape, dRaw, dCer, dClean, dFloor, dPrepareMs + dOcrMs,
                                 dTool >= 0 ? qPrintable(QString::number(dTool, 'f', 0)) : "");
                     std::fflush(stdout);
                 }
@@ -209,7 +220,8 @@ int main(int argc, char* argv[])
                 "(raw mean %.2f %% max %.2f %%)\n",
                 Mean(corners), *std::max_element(corners.begin(), corners.end()), Mean(shapes),
                 *std::max_element(shapes.begin(), shapes.end()), Mean(raws), *std::max_element(raws.begin(), raws.end()));
-    std::printf("CER mean %.1f %% (floor %.1f %%); time per page mean %.0f ms (tesseract command on the same page %.0f ms)\n",
-                Mean(cers), Mean(floors), Mean(ours), Mean(tools));
+    std::printf("CER mean %.1f %% (cleaned-up page read %.1f %%, floor %.1f %%); time per page mean %.0f ms "
+                "(tesseract command on the same page %.0f ms)\n",
+                Mean(cers), Mean(cleans), Mean(floors), Mean(ours), Mean(tools));
     return 0;
 }

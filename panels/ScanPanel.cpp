@@ -179,10 +179,10 @@ void ScanPanel::AddPage()
     m_pScanner->Capture(picture, Look());
 }
 
-void ScanPanel::OnPageCaptured(const QImage& page)
+void ScanPanel::OnPageCaptured(const ScanPage& page)
 {
     m_nCapturesPending = std::max(0, m_nCapturesPending - 1);
-    if (page.isNull())
+    if (page.IsNull())
         return;
     m_pages.Add(page);
     RefreshList(m_pages.Count() - 1);
@@ -195,7 +195,7 @@ void ScanPanel::RefreshList(int nSelect)
     m_ui.pageList->clear();
     const QSize iconSize = m_ui.pageList->iconSize();
     for (int i = 0; i < m_pages.Count(); ++i) {
-        const QImage thumb = m_pages.At(i).scaled(iconSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        const QImage thumb = m_pages.At(i).Shown().scaled(iconSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
         m_ui.pageList->addItem(new QListWidgetItem(QIcon(QPixmap::fromImage(thumb)), tr("第 %1 页").arg(i + 1)));
     }
     if (nSelect >= 0 && nSelect < m_pages.Count())

@@ -68,7 +68,7 @@ private:
     QImage LivePicture() const;
     void OnTrack();
     void OnOutlineFound(const PageQuad& quad, const QSize& pictureSize);
-    void OnPageCaptured(const QImage& page);
+    void OnPageCaptured(const ScanPage& page);
     void OnSaveFinished(SearchablePdfWriter::Result eResult, const QString& strFile, const QString& strError);
     void OnLanguageChosen(int nIndex);
     void OnLookChosen(int nIndex);

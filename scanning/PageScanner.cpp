@@ -2,7 +2,6 @@
 // SPDX-FileCopyrightText: 2026 The Stagora developers
 #include "scanning/PageScanner.h"
 
-#include "scanning/PageCleaner.h"
 #include "scanning/PageFinder.h"
 #include "scanning/PageStraightener.h"
 
@@ -12,6 +11,7 @@ PageScanner::PageScanner(QObject* pParent)
     : QObject(pParent)
 {
     qRegisterMetaType<PageQuad>();
+    qRegisterMetaType<ScanPage>();
     m_thread.setObjectName(QStringLiteral("PageScanner"));
     m_pContext = new QObject;
     m_pContext->moveToThread(&m_thread);
@@ -49,7 +49,6 @@ void PageScanner::Capture(const QImage& picture, PageLook eLook)
         return;
     QMetaObject::invokeMethod(m_pContext, [this, picture, eLook] {
         const PageQuad quad = PageFinder::Find(picture);
-        const QImage page = PageCleaner::Apply(PageStraightener::Straighten(picture, quad), eLook);
-        emit PageCaptured(page, quad);
+        emit PageCaptured(ScanPage::FromStraightened(PageStraightener::Straighten(picture, quad), eLook), quad);
     });
 }

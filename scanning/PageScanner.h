@@ -4,6 +4,7 @@
 
 #include "scanning/PageLook.h"
 #include "scanning/PageQuad.h"
+#include "scanning/ScanPage.h"
 
 #include <QImage>
 #include <QObject>
@@ -29,14 +30,14 @@ public:
     // (then the picture is passed over: the next one will do). Answers with
     // OutlineFound.
     void Track(const QImage& picture);
-    // Straightens the picture's page in the given look. Answers with PageCaptured.
+    // Straightens the picture's page, shown in the given look. Answers with PageCaptured.
     void Capture(const QImage& picture, PageLook eLook);
 
 signals:
     // The outline in the coordinates of the picture given to Track().
     void OutlineFound(const PageQuad& quad, const QSize& pictureSize);
     // The straightened page and the outline it came from.
-    void PageCaptured(const QImage& page, const PageQuad& quad);
+    void PageCaptured(const ScanPage& page, const PageQuad& quad);
 
 private:
     QThread m_thread;

@@ -23,7 +23,7 @@ PdfSaver::~PdfSaver()
     m_thread.wait();
 }
 
-bool PdfSaver::Save(const QVector<QImage>& pages, const QString& strFile, const QString& strLanguages)
+bool PdfSaver::Save(const QVector<ScanPage>& pages, const QString& strFile, const QString& strLanguages)
 {
     if (m_pWriter)
         return false;

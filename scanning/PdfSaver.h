@@ -4,7 +4,6 @@
 
 #include "scanning/SearchablePdfWriter.h"
 
-#include <QImage>
 #include <QObject>
 #include <QString>
 #include <QThread>
@@ -25,7 +24,7 @@ public:
     bool IsBusy() const { return m_pWriter != nullptr; }
     // Starts writing the pages to strFile (never over an existing file).
     // False when a save is already under way.
-    bool Save(const QVector<QImage>& pages, const QString& strFile, const QString& strLanguages);
+    bool Save(const QVector<ScanPage>& pages, const QString& strFile, const QString& strLanguages);
     // Stops the save under way; it finishes with Cancelled and leaves no file.
     void Cancel();
 

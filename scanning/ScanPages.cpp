@@ -2,8 +2,6 @@
 // SPDX-FileCopyrightText: 2026 The Stagora developers
 #include "scanning/ScanPages.h"
 
-#include <QTransform>
-
 bool ScanPages::Remove(int nIndex)
 {
     if (!Valid(nIndex))
@@ -24,6 +22,6 @@ bool ScanPages::Turn(int nIndex)
 {
     if (!Valid(nIndex))
         return false;
-    m_pages[nIndex] = m_pages[nIndex].transformed(QTransform().rotate(90));
+    m_pages[nIndex] = m_pages[nIndex].Turned();
     return true;
 }

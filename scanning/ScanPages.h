@@ -2,7 +2,8 @@
 // SPDX-FileCopyrightText: 2026 The Stagora developers
 #pragma once
 
-#include <QImage>
+#include "scanning/ScanPage.h"
+
 #include <QVector>
 
 // The pages of a scan in the order they will stand in the PDF.
@@ -10,10 +11,10 @@ class ScanPages
 {
 public:
     int Count() const { return m_pages.size(); }
-    const QImage& At(int nIndex) const { return m_pages.at(nIndex); }
-    const QVector<QImage>& All() const { return m_pages; }
+    const ScanPage& At(int nIndex) const { return m_pages.at(nIndex); }
+    const QVector<ScanPage>& All() const { return m_pages; }
 
-    void Add(const QImage& page) { m_pages.append(page); }
+    void Add(const ScanPage& page) { m_pages.append(page); }
     // False for an index out of range.
     bool Remove(int nIndex);
     // Moves page nFrom to place nTo; false for an index out of range.
@@ -25,5 +26,5 @@ public:
 private:
     bool Valid(int nIndex) const { return nIndex >= 0 && nIndex < m_pages.size(); }
 
-    QVector<QImage> m_pages;
+    QVector<ScanPage> m_pages;
 };

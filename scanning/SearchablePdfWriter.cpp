@@ -125,16 +125,20 @@ void SearchablePdfWriter::ReportProgress(int nPagePercent)
     }
 }
 
-SearchablePdfWriter::Result SearchablePdfWriter::Write(const QVector<QImage>& pages, const QString& strFile,
+SearchablePdfWriter::Result SearchablePdfWriter::Write(const QVector<ScanPage>& pages, const QString& strFile,
                                                        bool bReplace, QString* pstrError)
 {
     if (pages.isEmpty()) {
         *pstrError = QStringLiteral("no pages to write");
         return Result::Failed;
     }
-    for (const QImage& page : pages) {
-        if (page.isNull()) {
+    for (const ScanPage& page : pages) {
+        if (page.IsNull()) {
             *pstrError = QStringLiteral("a page has no picture");
+            return Result::Failed;
+        }
+        if (page.Shown().size() != page.Read().size()) {
+            *pstrError = QStringLiteral("a page's pictures to show and to read differ in size");
             return Result::Failed;
         }
     }
@@ -187,9 +191,9 @@ SearchablePdfWriter::Result SearchablePdfWriter::Write(const QVector<QImage>& pa
         m_nPageCount = pages.size();
         m_nLastPercent = -1;
         for (m_nPage = 0; m_nPage < pages.size(); ++m_nPage) {
+            const ScanPage& page = pages.at(m_nPage);
             int nResolution = 0;
-            const QImage page = PrintReady(pages.at(m_nPage), &nResolution);
-            PixPtr pix = ToPix(page, nResolution);
+            PixPtr pix = ToPix(PrintReady(page.Read(), &nResolution), nResolution);
             api.SetImage(pix.get());
             api.SetSourceResolution(nResolution);
             tesseract::ETEXT_DESC monitor;
@@ -205,6 +209,13 @@ SearchablePdfWriter::Result SearchablePdfWriter::Write(const QVector<QImage>& pa
             }
             if (nRecognized != 0) {
                 qCWarning(lcScanning) << "page" << m_nPage + 1 << "could not be read";
+            }
+            // The renderer writes the input picture, which SetImage made the
+            // picture read: the picture to show takes its place (Tesseract
+            // takes the reference it is given).
+            if (page.Shown().cacheKey() != page.Read().cacheKey()) {
+                PixPtr shown = ToPix(PrintReady(page.Shown(), &nResolution), nResolution);
+                api.SetInputImage(pixClone(shown.get()));
             }
             if (!renderer.AddImage(&api)) {
                 eResult = Result::Failed;

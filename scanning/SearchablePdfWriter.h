@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: 2026 The Stagora developers
 #pragma once
 
+#include "scanning/ScanPage.h"
+
 #include <QImage>
 #include <QMetaType>
 #include <QString>
@@ -10,9 +12,10 @@
 #include <atomic>
 #include <functional>
 
-// Writes pages as one searchable PDF: each page is read by Tesseract and
-// written by Tesseract's PDF renderer as the picture with the text it read
-// laid invisibly over it, so that the text can be searched and copied.
+// Writes pages as one searchable PDF: each page's picture to read is read by
+// Tesseract, and Tesseract's PDF renderer writes the picture to show with
+// the text it read laid invisibly over it, so that the text can be searched
+// and copied.
 // The file appears only when it is complete: the PDF is written to a hidden
 // file beside it and renamed at the end; a cancelled or failed write removes
 // it. Write() blocks (seconds a page): call it on a worker thread; Cancel()
@@ -34,7 +37,7 @@ public:
 
     // Writes the pages in order to strFile. With bReplace false an existing
     // file is kept and the write fails. pstrError says why on failure.
-    Result Write(const QVector<QImage>& pages, const QString& strFile, bool bReplace, QString* pstrError);
+    Result Write(const QVector<ScanPage>& pages, const QString& strFile, bool bReplace, QString* pstrError);
 
     // Stops a running Write() at the next word it reads; it then returns Cancelled.
     void Cancel() { m_bCancel = true; }

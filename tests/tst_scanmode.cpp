@@ -258,7 +258,7 @@ void TestScanMode::pagesAddedEditedAndSaved()
     QCOMPARE(added.count(), 2);
     QVERIFY(QDir(SnapshotFolder()).entryList({ QStringLiteral("*.jpg") }, QDir::Files).isEmpty());
     // Straightened: upright A4.
-    const QImage first = pPanel->Pages().At(0);
+    const QImage first = pPanel->Pages().At(0).Shown();
     QVERIFY2(std::fabs(static_cast<double>(first.height()) / first.width() / std::sqrt(2.0) - 1.0) <= 0.02,
              qPrintable(QStringLiteral("%1 x %2").arg(first.width()).arg(first.height())));
 
@@ -267,9 +267,9 @@ void TestScanMode::pagesAddedEditedAndSaved()
     // Turn the second page, move it first, add a third and remove it.
     pList->setCurrentRow(1);
     Click(pPanel, "turnButton");
-    QCOMPARE(pPanel->Pages().At(1).size(), first.size().transposed());
+    QCOMPARE(pPanel->Pages().At(1).Shown().size(), first.size().transposed());
     Click(pPanel, "upButton");
-    QCOMPARE(pPanel->Pages().At(0).size(), first.size().transposed());
+    QCOMPARE(pPanel->Pages().At(0).Shown().size(), first.size().transposed());
     QCOMPARE(pList->currentRow(), 0);
     Click(pPanel, "addButton");
     QTRY_COMPARE_WITH_TIMEOUT(pPanel->Pages().Count(), 3, 10000);
@@ -365,7 +365,7 @@ void TestScanMode::languageAndLookAreSettings()
         // A grey page comes out grey.
         Click(pPanel, "addButton");
         QTRY_COMPARE_WITH_TIMEOUT(pPanel->Pages().Count(), 1, 10000);
-        QCOMPARE(pPanel->Pages().At(0).format(), QImage::Format_Grayscale8);
+        QCOMPARE(pPanel->Pages().At(0).Shown().format(), QImage::Format_Grayscale8);
     }
     m_pStore->beginGroup(QStringLiteral("Scan"));
     QCOMPARE(m_pStore->value(QStringLiteral("Languages")).toString(), QStringLiteral("chi_sim+eng"));

@@ -5,9 +5,9 @@
 // read the result back.
 #include "support/PagePhoto.h"
 #include "scanning/OcrLanguages.h"
-#include "scanning/PageCleaner.h"
 #include "scanning/PageFinder.h"
 #include "scanning/PageStraightener.h"
+#include "scanning/ScanPage.h"
 #include "scanning/SearchablePdfWriter.h"
 
 #include <QDir>
@@ -37,11 +37,11 @@ QString PageText(const QString& strPdf, int nPage)
 }
 
 // A page photographed on the desk, found and straightened as a scan does.
-QImage ScannedPage(const QStringList& lines, int nPointSize, const PagePhoto::Shot& shot)
+ScanPage PhotographedPage(const QStringList& lines, int nPointSize, const PagePhoto::Shot& shot)
 {
     const PagePhoto photo = PagePhoto::Take(PagePhoto::PrintPage(lines, nPointSize), shot);
     const PageQuad quad = PageFinder::Find(photo.m_picture);
-    return PageCleaner::Apply(PageStraightener::Straighten(photo.m_picture, quad), PageLook::Document);
+    return ScanPage::FromStraightened(PageStraightener::Straighten(photo.m_picture, quad), PageLook::Document);
 }
 
 } // namespace
@@ -53,6 +53,7 @@ class TestSearchablePdf : public QObject
 private slots:
     void pagesInOrderAndSearchable();
     void chineseAndEnglish();
+    void textReadFromOnePictureShownOverAnother();
     void refusesWithoutWritingAFile_data();
     void refusesWithoutWritingAFile();
     void cancelLeavesNoFile();
@@ -61,7 +62,7 @@ private slots:
 void TestSearchablePdf::pagesInOrderAndSearchable()
 {
     const QStringList markers = { QStringLiteral("ALPHA"), QStringLiteral("BRAVO"), QStringLiteral("CHARLIE") };
-    QVector<QImage> pages;
+    QVector<ScanPage> pages;
     for (int i = 0; i < markers.size(); ++i) {
         PagePhoto::Shot shot;
         shot.dTurnDegrees = 8.0 * (i - 1);
@@ -72,7 +73,7 @@ void TestSearchablePdf::pagesInOrderAndSearchable()
         shot.nSeed = static_cast<quint32>(i + 1);
         QStringList lines = { QStringLiteral("PAGE ") + markers[i] };
         lines += PagePhoto::EnglishLines(10, static_cast<quint32>(i + 1));
-        pages << ScannedPage(lines, 16, shot);
+        pages << PhotographedPage(lines, 16, shot);
     }
     QTemporaryDir dir;
     const QString strPdf = dir.filePath(QStringLiteral("worksheet.pdf"));
@@ -115,7 +116,7 @@ void TestSearchablePdf::chineseAndEnglish()
     const QStringList chinese = PagePhoto::ChineseLines(6, 7);
     QStringList lines = { QStringLiteral("Stagora lesson notes") };
     lines += chinese;
-    const QImage page = ScannedPage(lines, 16, shot);
+    const ScanPage page = PhotographedPage(lines, 16, shot);
     QTemporaryDir dir;
     const QString strPdf = dir.filePath(QStringLiteral("课堂.pdf"));
     SearchablePdfWriter writer(QString::fromLatin1(OcrLanguages::kDefault));
@@ -131,6 +132,43 @@ void TestSearchablePdf::chineseAndEnglish()
         }
     }
     QVERIFY2(nFound >= nTotal * 8 / 10, qPrintable(QStringLiteral("%1 of %2 in: %3").arg(nFound).arg(nTotal).arg(strText)));
+}
+
+// The text comes from the picture read, the page's picture from the one
+// shown: a printed page read, a blank grey page shown.
+void TestSearchablePdf::textReadFromOnePictureShownOverAnother()
+{
+    const QStringList lines = { QStringLiteral("SHOWN BLANK READ PRINTED") };
+    const QImage printed = PagePhoto::PrintPage(lines + PagePhoto::EnglishLines(6, 3), 16);
+    QImage blank(printed.size(), QImage::Format_Grayscale8);
+    blank.fill(255);
+    QTemporaryDir dir;
+    const QString strPdf = dir.filePath(QStringLiteral("page.pdf"));
+    SearchablePdfWriter writer(QStringLiteral("eng"));
+    QString strError;
+    QCOMPARE(writer.Write({ ScanPage(blank, printed) }, strPdf, false, &strError), SearchablePdfWriter::Result::Written);
+    QVERIFY2(PageText(strPdf, 1).contains(QStringLiteral("SHOWNBLANKREADPRINTED")), qPrintable(PageText(strPdf, 1)));
+    // One grey picture in the PDF, and the page it shows is blank.
+    const QStringList images = Run(QStringLiteral("pdfimages"), { QStringLiteral("-list"), strPdf })
+                                   .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(images.size(), 3); // two heading lines, one picture
+    QVERIFY2(images.at(2).simplified().split(QLatin1Char(' ')).value(5) == QLatin1String("gray"), qPrintable(images.at(2)));
+    const QString strRendered = dir.filePath(QStringLiteral("render"));
+    Run(QStringLiteral("pdftoppm"), { QStringLiteral("-r"), QStringLiteral("40"), QStringLiteral("-gray"), QStringLiteral("-singlefile"),
+                                      QStringLiteral("-png"), strPdf, strRendered });
+    const QImage page(strRendered + QStringLiteral(".png"));
+    QVERIFY(!page.isNull());
+    int nDark = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            nDark += qGray(page.pixel(x, y)) < 200 ? 1 : 0;
+    QCOMPARE(nDark, 0);
+
+    // Pictures of different sizes are refused.
+    QCOMPARE(writer.Write({ ScanPage(blank.scaled(100, 141), printed) }, dir.filePath(QStringLiteral("b.pdf")), false,
+                          &strError),
+             SearchablePdfWriter::Result::Failed);
+    QVERIFY2(strError.contains(QStringLiteral("differ in size")), qPrintable(strError));
 }
 
 void TestSearchablePdf::refusesWithoutWritingAFile_data()
@@ -191,7 +229,7 @@ void TestSearchablePdf::refusesWithoutWritingAFile()
 
 void TestSearchablePdf::cancelLeavesNoFile()
 {
-    QVector<QImage> pages;
+    QVector<ScanPage> pages;
     for (int i = 0; i < 3; ++i)
         pages << PagePhoto::PrintPage(PagePhoto::EnglishLines(30, static_cast<quint32>(i)), 12);
     QTemporaryDir dir;

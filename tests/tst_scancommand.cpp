@@ -131,6 +131,9 @@ void TestScanCommand::fails_data()
                                   << "cannot write";
     QTest::newRow("--from without --scan") << QStringList{ "--from", "%1/notes.txt" } << false
                                            << "option --from needs --scan";
+    QTest::newRow("--scan with --timelapse")
+        << QStringList{ "--demo", "--scan", "%1/x.pdf", "--timelapse", "%1/t.avi", "--every", "1", "--for", "2" } << false
+        << "option --scan cannot be combined";
 }
 
 void TestScanCommand::fails()

@@ -61,6 +61,8 @@ public:
 
 public slots:
     void OnRemarkTypeChanged(int nType);
+    // The setting panel's codes; while scanning the photo button adds a page.
+    void OnSettingCode(int nType);
     void SetPresenting(bool bOn);
     void TogglePresenting();
     void SetScanning(bool bOn);
@@ -79,8 +81,6 @@ private:
     // Esc: leaves full screen, or else shows the live picture again.
     void OnEscape();
     void UpdateEscape();
-    // The setting panel's codes; while scanning the photo button adds a page.
-    void OnSettingCode(int nType);
     // The time-lapse dialog, then the run it asks for.
     void AskForTimelapse();
     void OnTimelapseFinished(bool bOk, const QString& strMessage);

@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # SPDX-FileCopyrightText: 2026 The Stagora developers
 # Takes a picture of the main window under a virtual X server.
-#   scripts/screenshot.sh OUT.png [en|zh] [tool|spotlight|remarks|fullscreen|settings|board|countdown|gallery|split|timelapse|scan] [program arguments...]
+#   scripts/screenshot.sh OUT.png [en|zh] [tool|spotlight|remarks|fullscreen|settings|board|countdown|gallery|split|timelapse|remembered|scan] [program arguments...]
 # "tool": the line tool with a red pen of size 3 chosen; "spotlight": the
 # spotlight switched on (which takes the place of the annotation tool) and a
 # rectangle drawn around the clock of the demo picture; "remarks": a few
@@ -18,7 +18,9 @@
 # screen in four cells (live, the two snapshots, the live picture again: a
 # right click on "Live") and a line drawn across it.
 # "timelapse": the time-lapse dialog (a picture every 2 s for 1 minute)
-# accepted, and the window a few pictures later.
+# accepted, and the window a few pictures later. "remembered": the picture
+# turned and mirrored, the program ended and started again (the camera gets
+# back what it was left with).
 # "scan": scan mode opened with the button over the picture, two pages added
 # with Space, the second turned, and (with STAGORA_SHOT_SAVE=1) saved as PDF.
 # The remark points are placed for the demo camera's picture (--demo).
@@ -34,8 +36,13 @@ xvfb=$!
 app=""
 feeder=""
 tmp="$(mktemp -d)"
+config_saved=""
 cleanup() {
   [ -n "$app" ] && kill "$app" 2>/dev/null
+  if [ -n "$config_saved" ]; then   # the settings as they were before the picture
+    wait "$app" 2>/dev/null
+    if [ -f "$tmp/config.ini" ]; then cp "$tmp/config.ini" "$build/config.ini"; else rm -f "$build/config.ini"; fi
+  fi
   [ -n "$feeder" ] && { pkill -P "$feeder" 2>/dev/null; kill "$feeder" 2>/dev/null; }
   kill "$xvfb" 2>/dev/null; rm -rf "$tmp"; true
 }
@@ -60,16 +67,19 @@ fi
 # Every picture starts without a countdown before snapshots (the countdown
 # button steps on from the stored length).
 [ -f "$build/config.ini" ] && sed -i '/^SnapshotCountdown=/d' "$build/config.ini"
-DISPLAY="$display" "$build/stagora" --lang "$lang" "$@" >/dev/null 2>&1 &
-app=$!
-win=""
-for _ in $(seq 50); do
-  win="$(DISPLAY="$display" xdotool search --name '^Veltrano$' 2>/dev/null | head -1 || true)"
-  [ -n "$win" ] && break
-  sleep 0.2
-done
-[ -n "$win" ] || { echo "screenshot: the window did not appear" >&2; exit 1; }
-sleep 1
+start_app() {
+  DISPLAY="$display" "$build/stagora" --lang "$lang" "$@" >/dev/null 2>&1 &
+  app=$!
+  win=""
+  for _ in $(seq 50); do
+    win="$(DISPLAY="$display" xdotool search --name '^Veltrano$' 2>/dev/null | head -1 || true)"
+    [ -n "$win" ] && break
+    sleep 0.2
+  done
+  [ -n "$win" ] || { echo "screenshot: the window did not appear" >&2; exit 1; }
+  sleep 1
+}
+start_app "$@"
 
 # Window-relative points of the buttons in the 1256 x 772 start-up layout.
 x() { DISPLAY="$display" xdotool "$@"; }
@@ -131,6 +141,14 @@ split)
   x key Down Down Down Down Return; sleep 0.5                     # cell 4
   click 61 51; click 58 511; click 147 427    # line, size 3, blue
   stroke 300 340 600 345 1000 350
+  ;;
+remembered)
+  config_saved=1
+  [ -f "$build/config.ini" ] && cp "$build/config.ini" "$tmp/config.ini"
+  click 761 734; click 828 734  # turn, mirror
+  sleep 0.5
+  kill -TERM "$app"; wait "$app" || true   # quits like closing the window
+  start_app "$@"                # the camera as it was left
   ;;
 countdown)
   click 61 673                  # countdown: 3 s

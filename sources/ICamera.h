@@ -9,6 +9,12 @@
 // The picture effects behind the negative and black-and-white buttons.
 enum class CameraEffect { Negative, BlackWhite };
 
+// The camera settings that have a position the viewer can give back: the
+// brightness, the optical zoom and the manual focus position.
+enum class CameraLevel { Brightness, Zoom, Focus };
+inline constexpr CameraLevel kCameraLevels[] = {CameraLevel::Brightness, CameraLevel::Zoom, CameraLevel::Focus};
+inline constexpr size_t kCameraLevelCount = sizeof kCameraLevels / sizeof kCameraLevels[0];
+
 // A picture source. The picture handed out by LockFrame is width x height
 // pixels of 4 bytes in the order blue, green, red, alpha (QImage::Format_ARGB32
 // on a little-endian machine), rows top first and packed (width * 4 bytes).
@@ -68,6 +74,27 @@ public:
     virtual bool OffersEffect(CameraEffect eEffect)
     {
         (void)eEffect;
+        return false;
+    }
+    // The level's value as last known (read after the camera moved it), in
+    // the camera's own units; no request is made, any thread. False while it
+    // is not known yet and when the camera has no such level (by default).
+    // The camera notifies (SetFrameNotify) when a value became known or
+    // changed.
+    virtual bool GetLevel(CameraLevel eLevel, int32_t* pnValue)
+    {
+        (void)eLevel;
+        (void)pnValue;
+        return false;
+    }
+    // Moves the level to nValue, kept inside the camera's range and on its
+    // step grid; a focus position switches automatic focus off first. The
+    // request is queued: returns at once, true when the camera takes it,
+    // false when it has no such level (and by default).
+    virtual bool SetLevel(CameraLevel eLevel, int32_t nValue)
+    {
+        (void)eLevel;
+        (void)nValue;
         return false;
     }
     // The smallest picture the viewer needs (its shown size, enlarged by a

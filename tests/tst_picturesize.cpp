@@ -89,18 +89,18 @@ void TestPictureSize::storedPerCameraName()
 {
     QSettings& settings = *m_pStore;
     CaptureFormat format;
-    QVERIFY(!PictureSizeChoice::Read(settings, "Cam A", &format));
+    QVERIFY(!PictureSizeChoice::Read(settings, "Cam A", "Cam A", &format));
     PictureSizeChoice::Write(settings, "Cam A", kCamA[2]);
     PictureSizeChoice::Write(settings, "Cam/B = [2]", kCamB[1]); // a name INI keys could not hold
     PictureSizeChoice::Write(settings, "Cam A", kCamA[1]);       // replaces the first choice
     settings.sync();
 
     QSettings reread(settings.fileName(), QSettings::IniFormat);
-    QVERIFY(PictureSizeChoice::Read(reread, "Cam A", &format));
+    QVERIFY(PictureSizeChoice::Read(reread, "Cam A", "Cam A", &format));
     QVERIFY(Same(format, kCamA[1]));
-    QVERIFY(PictureSizeChoice::Read(reread, "Cam/B = [2]", &format));
+    QVERIFY(PictureSizeChoice::Read(reread, "Cam/B = [2]", "Cam/B = [2]", &format));
     QVERIFY(Same(format, kCamB[1]));
-    QVERIFY(!PictureSizeChoice::Read(reread, "Cam", &format));
+    QVERIFY(!PictureSizeChoice::Read(reread, "Cam", "Cam", &format));
     QCOMPARE(reread.beginReadArray("PictureSize"), 2);
     reread.endArray();
 }
@@ -115,9 +115,9 @@ void TestPictureSize::handEditedEntryIsNoChoice()
     settings.setValue("PictureSize/2/Width", -5);
     settings.setValue("PictureSize/2/Height", 480);
     CaptureFormat format;
-    QVERIFY(!PictureSizeChoice::Read(settings, "Cam A", &format));
-    QVERIFY(!PictureSizeChoice::Read(settings, "Cam B", &format));
-    QCOMPARE(PictureSizeChoice::IndexFor(&settings, "Cam A", kCamA), 0);
+    QVERIFY(!PictureSizeChoice::Read(settings, "Cam A", "Cam A", &format));
+    QVERIFY(!PictureSizeChoice::Read(settings, "Cam B", "Cam B", &format));
+    QCOMPARE(PictureSizeChoice::IndexFor(&settings, "Cam A", "Cam A", kCamA), 0);
 }
 
 void TestPictureSize::indexForStoredFormat_data()
@@ -168,7 +168,7 @@ void TestPictureSize::dialogKeepsChoice()
         QVERIFY(!dlg.IsDeviceChanged());
     }
     CaptureFormat format;
-    QVERIFY(PictureSizeChoice::Read(*m_pStore, "Cam A", &format));
+    QVERIFY(PictureSizeChoice::Read(*m_pStore, "Cam A", "Cam A", &format));
     QVERIFY(Same(format, kCamA[2]));
     {
         SettingDlg dlg(m_pStore, m_pDeviceMgr);
@@ -183,7 +183,7 @@ void TestPictureSize::dialogKeepsChoice()
         dlg.reject();
         QVERIFY(!dlg.IsFormatChanged());
     }
-    QVERIFY(PictureSizeChoice::Read(*m_pStore, "Cam A", &format));
+    QVERIFY(PictureSizeChoice::Read(*m_pStore, "Cam A", "Cam A", &format));
     QVERIFY(Same(format, kCamA[2]));
 }
 

@@ -9,7 +9,13 @@
 
 #include <QSettings>
 
+#include <climits>
+
 namespace {
+
+// The keys of the levels, by CameraLevel.
+const char* const kLevelKeys[kCameraLevelCount] = {"Brightness", "Zoom", "Focus"};
+constexpr long long kNoValue = LLONG_MIN;
 
 // The camera's group: its name, percent-encoded, so that any name (slashes,
 // brackets, Chinese) is one key.
@@ -30,6 +36,12 @@ CameraMemory::Look CameraMemory::Read(QSettings* pSettings, const QByteArray& ba
     look.bMirror = SettingValues::ReadNumber(pSettings, baGroup.constData(), "Mirror", 0, 0, 1) == 1;
     look.nLamp = int(SettingValues::ReadNumber(pSettings, baGroup.constData(), "Lamp", -1, -1, 1));
     look.bAutoFocus = SettingValues::ReadNumber(pSettings, baGroup.constData(), "AutoFocus", 0, 0, 1) == 1;
+    for (CameraLevel eLevel : kCameraLevels) {
+        const long long llValue = SettingValues::ReadNumber(pSettings, baGroup.constData(), kLevelKeys[int(eLevel)],
+                                                            kNoValue, INT32_MIN, INT32_MAX);
+        if (llValue != kNoValue)
+            look.levels[size_t(eLevel)] = int32_t(llValue);
+    }
     return look;
 }
 
@@ -42,7 +54,20 @@ void CameraMemory::Write(QSettings* pSettings, const QByteArray& baCamera, const
     pSettings->setValue(QStringLiteral("Mirror"), look.bMirror ? 1 : 0);
     pSettings->setValue(QStringLiteral("Lamp"), look.nLamp);
     pSettings->setValue(QStringLiteral("AutoFocus"), look.bAutoFocus ? 1 : 0);
+    for (CameraLevel eLevel : kCameraLevels) {
+        if (look.levels[size_t(eLevel)])
+            pSettings->setValue(QLatin1String(kLevelKeys[int(eLevel)]), *look.levels[size_t(eLevel)]);
+    }
     pSettings->endGroup();
+}
+
+void CameraMemory::NoteLevel(QSettings* pSettings, const QByteArray& baCamera, CameraLevel eLevel, int32_t nValue)
+{
+    Look look = Read(pSettings, baCamera);
+    if (look.levels[size_t(eLevel)] == nValue)
+        return;
+    look.levels[size_t(eLevel)] = nValue;
+    Write(pSettings, baCamera, look);
 }
 
 void CameraMemory::Note(QSettings* pSettings, const QByteArray& baCamera, int nControl,
@@ -88,4 +113,9 @@ void CameraMemory::Apply(QSettings* pSettings, const QByteArray& baCamera, ICame
         pCamera->LampOff();
     if (look.bAutoFocus)
         pCamera->AutoFocus();
+    for (CameraLevel eLevel : kCameraLevels) {
+        const std::optional<int32_t>& value = look.levels[size_t(eLevel)];
+        if (value && !(eLevel == CameraLevel::Focus && look.bAutoFocus))
+            pCamera->SetLevel(eLevel, *value);
+    }
 }

@@ -2,19 +2,25 @@
 // SPDX-FileCopyrightText: 2026 The Stagora developers
 #pragma once
 
+#include "sources/ICamera.h"
+
 #include <QByteArray>
 
-class ICamera;
+#include <array>
+#include <optional>
+
 class QSettings;
 class SoftwareEffects;
 
 // What the view remembers of each camera in config.ini (group "Cameras",
 // one subgroup per camera key, CameraSession::CameraKey(): its USB identity
 // or else its name): the turn and the mirror the view applies
-// itself, whether the lamp was switched on or off, and whether focus was
-// left on automatic. A camera gets them back whenever it is opened, at the
-// start, after a switch or when it is plugged back in. The picture size is
-// kept by PictureSizeChoice. GUI thread.
+// itself, whether the lamp was switched on or off, whether focus was left on
+// automatic, and the levels the user moved (brightness, zoom and manual focus
+// position, in the camera's own units; CameraLevelKeeper notes them). A
+// camera gets them back whenever it is opened, at the start, after a switch
+// or when it is plugged back in. The picture size is kept by
+// PictureSizeChoice. GUI thread.
 class CameraMemory
 {
 public:
@@ -24,6 +30,8 @@ public:
         bool bMirror = false;  // the view's mirror
         int nLamp = -1;        // 1 on, 0 off, -1 never switched
         bool bAutoFocus = false; // automatic focus was the last focus command
+        // By CameraLevel; empty: never moved.
+        std::array<std::optional<int32_t>, kCameraLevelCount> levels;
     };
 
     static Look Read(QSettings* pSettings, const QByteArray& baCamera);
@@ -35,7 +43,12 @@ public:
     // answers them with no effect when they are given again).
     static void Note(QSettings* pSettings, const QByteArray& baCamera, int nControl,
                      const SoftwareEffects& effects);
+    // Keeps one level's value.
+    static void NoteLevel(QSettings* pSettings, const QByteArray& baCamera, CameraLevel eLevel, int32_t nValue);
     // Gives a camera just opened its remembered look: the view's turn and
-    // mirror, the lamp and automatic focus.
+    // mirror, the lamp, automatic focus, and the levels (the manual focus
+    // position only when focus was not left on automatic). A camera without
+    // a lamp or a level answers with no effect; one with another range keeps
+    // the value inside its own.
     static void Apply(QSettings* pSettings, const QByteArray& baCamera, ICamera* pCamera, SoftwareEffects& effects);
 };

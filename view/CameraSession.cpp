@@ -73,7 +73,7 @@ bool CameraSession::Open(int nIndex)
         return false;
     const char* pszName = m_pDeviceMgr->GetName(unsigned(nIndex));
     m_baCameraName = pszName ? QByteArray(pszName) : QByteArray();
-    m_baCameraKey = KeyFor(unsigned(nIndex));
+    m_baCameraKey = KeyOf(*m_pDeviceMgr, unsigned(nIndex));
     ICamera* pCamera = Create(unsigned(nIndex));
     if (!pCamera) {
         emit MessageChanged(CameraErrorText::Window(m_pDeviceMgr->LastOpenError()));
@@ -98,12 +98,12 @@ void CameraSession::Adopt(ICamera* pCamera)
     emit Opened(m_baCameraKey);
 }
 
-QByteArray CameraSession::KeyFor(unsigned int nIndex)
+QByteArray CameraSession::KeyOf(IDeviceMgr& deviceMgr, unsigned int nIndex)
 {
-    const std::string strIdentity = m_pDeviceMgr->GetIdentity(nIndex);
+    const std::string strIdentity = deviceMgr.GetIdentity(nIndex);
     if (!strIdentity.empty())
         return QByteArray::fromStdString(strIdentity);
-    const char* pszName = m_pDeviceMgr->GetName(nIndex);
+    const char* pszName = deviceMgr.GetName(nIndex);
     return pszName ? QByteArray(pszName) : QByteArray();
 }
 
@@ -111,8 +111,8 @@ int CameraSession::FormatFor(unsigned int nIndex)
 {
     // The picture size chosen for this camera in the settings dialog.
     const char* pszName = m_pDeviceMgr->GetName(nIndex);
-    return pszName ? PictureSizeChoice::IndexFor(m_pSettings, QString::fromUtf8(pszName),
-                                                 m_pDeviceMgr->GetFormats(nIndex))
+    return pszName ? PictureSizeChoice::IndexFor(m_pSettings, QString::fromUtf8(KeyOf(*m_pDeviceMgr, nIndex)),
+                                                 QString::fromUtf8(pszName), m_pDeviceMgr->GetFormats(nIndex))
                    : 0;
 }
 
@@ -128,7 +128,7 @@ bool CameraSession::Reopen(int nIndex)
         return Open(nIndex);
     const char* pszName = m_pDeviceMgr->GetName(unsigned(nIndex));
     m_baOpening = pszName ? QByteArray(pszName) : QByteArray();
-    m_baOpeningKey = KeyFor(unsigned(nIndex));
+    m_baOpeningKey = KeyOf(*m_pDeviceMgr, unsigned(nIndex));
     m_pOpener->Start(std::move(job));
     return false;
 }

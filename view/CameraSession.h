@@ -33,11 +33,15 @@ public:
     CameraSession(IDeviceMgr* pDeviceMgr, QSettings* pSettings, QObject* parent = nullptr);
     ~CameraSession() override;
 
+    // What entry nIndex's own settings are kept under: its USB identity
+    // (IDeviceMgr::GetIdentity) when it has one, else its name (empty when
+    // out of range).
+    static QByteArray KeyOf(IDeviceMgr& deviceMgr, unsigned int nIndex);
+
     ICamera* Camera() const { return m_pCamera; }
     // Name of the camera shown or waited for (empty: none chosen).
     const QByteArray& CameraName() const { return m_baCameraName; }
-    // What the open camera's own settings are kept under: its USB identity
-    // (IDeviceMgr::GetIdentity) when it has one, else its name.
+    // What the open camera's own settings are kept under (KeyOf).
     const QByteArray& CameraKey() const { return m_baCameraKey; }
     IDeviceMgr* DeviceMgr() const { return m_pDeviceMgr; }
     // What the open camera offers for the negative and black-and-white buttons.
@@ -84,8 +88,6 @@ private:
     ICamera* Create(unsigned int nIndex);
     // The format index stored for entry nIndex.
     int FormatFor(unsigned int nIndex);
-    // The key entry nIndex's own settings are kept under (CameraKey()).
-    QByteArray KeyFor(unsigned int nIndex);
     // Takes pCamera (opened from entry nIndex) as the session's camera.
     void Adopt(ICamera* pCamera);
     // Opens entry nIndex again: on the worker when its opening can wait,

@@ -39,30 +39,34 @@ bool SameSize(const CaptureFormat& a, const CaptureFormat& b)
 
 } // namespace
 
-bool PictureSizeChoice::Read(QSettings& settings, const QString& strCamera, CaptureFormat* pFormat)
+bool PictureSizeChoice::Read(QSettings& settings, const QString& strKey, const QString& strName,
+                             CaptureFormat* pFormat)
 {
-    for (const Entry& entry : ReadAll(settings)) {
-        // A hand-edited entry without a usable size counts as no choice.
-        if (entry.strCamera == strCamera && entry.format.nWidth > 0 && entry.format.nHeight > 0) {
-            *pFormat = entry.format;
-            return true;
+    const std::vector<Entry> vecEntries = ReadAll(settings);
+    for (const QString& strCamera : {strKey, strName}) {
+        for (const Entry& entry : vecEntries) {
+            // A hand-edited entry without a usable size counts as no choice.
+            if (entry.strCamera == strCamera && entry.format.nWidth > 0 && entry.format.nHeight > 0) {
+                *pFormat = entry.format;
+                return true;
+            }
         }
     }
     return false;
 }
 
-void PictureSizeChoice::Write(QSettings& settings, const QString& strCamera, const CaptureFormat& format)
+void PictureSizeChoice::Write(QSettings& settings, const QString& strKey, const CaptureFormat& format)
 {
     std::vector<Entry> vecEntries = ReadAll(settings);
     bool bFound = false;
     for (Entry& entry : vecEntries) {
-        if (entry.strCamera == strCamera) {
+        if (entry.strCamera == strKey) {
             entry.format = format;
             bFound = true;
         }
     }
     if (!bFound)
-        vecEntries.push_back({strCamera, format});
+        vecEntries.push_back({strKey, format});
     settings.remove(QLatin1String(kGroup));
     settings.beginWriteArray(QLatin1String(kGroup), int(vecEntries.size()));
     for (int i = 0; i < int(vecEntries.size()); ++i) {
@@ -88,11 +92,11 @@ int PictureSizeChoice::IndexIn(const std::vector<CaptureFormat>& vecFormats, con
     return 0;
 }
 
-int PictureSizeChoice::IndexFor(QSettings* pSettings, const QString& strCamera,
+int PictureSizeChoice::IndexFor(QSettings* pSettings, const QString& strKey, const QString& strName,
                                 const std::vector<CaptureFormat>& vecFormats)
 {
     CaptureFormat stored;
-    if (!pSettings || !Read(*pSettings, strCamera, &stored))
+    if (!pSettings || !Read(*pSettings, strKey, strName, &stored))
         return 0;
     return IndexIn(vecFormats, stored);
 }

@@ -5,6 +5,7 @@
 #include "sources/DeviceWatcher.h"
 #include "sources/IDeviceMgr.h"
 #include "view/AppLocations.h"
+#include "view/CameraSession.h"
 #include "view/MicrophoneChooser.h"
 #include "view/PictureSizeChoice.h"
 #include "view/SettingValues.h"
@@ -162,8 +163,9 @@ void SettingDlg::FillSizes(int nDevice)
         m_ui.sizeCB->addItem(PictureSizeChoice::Describe(format));
     m_ui.sizeCB->setEnabled(!m_vecFormats.empty());
     if (!m_vecFormats.empty())
-        m_ui.sizeCB->setCurrentIndex(
-            PictureSizeChoice::IndexFor(m_pSettings, QString::fromUtf8(pszName), m_vecFormats));
+        m_ui.sizeCB->setCurrentIndex(PictureSizeChoice::IndexFor(
+            m_pSettings, QString::fromUtf8(CameraSession::KeyOf(*m_pDeviceMgr, unsigned(nDevice))),
+            QString::fromUtf8(pszName), m_vecFormats));
 }
 
 void SettingDlg::OnClickChooseButton()
@@ -208,7 +210,8 @@ void SettingDlg::OnClickOkButton()
 
     const int nFormat = m_ui.sizeCB->currentIndex();
     if (m_pSettings && !strDevice.isEmpty() && nFormat >= 0 && nFormat < int(m_vecFormats.size())) {
-        PictureSizeChoice::Write(*m_pSettings, strDevice, m_vecFormats[size_t(nFormat)]);
+        const QByteArray baKey = CameraSession::KeyOf(*m_pDeviceMgr, unsigned(nDevice));
+        PictureSizeChoice::Write(*m_pSettings, QString::fromUtf8(baKey), m_vecFormats[size_t(nFormat)]);
         if (nDevice == m_nDeviceIndex && nFormat != m_nFormatIndex)
             m_bFormatChanged = true;
     }

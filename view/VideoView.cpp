@@ -3,6 +3,7 @@
 #include "view/VideoView.h"
 
 #include "sources/ICamera.h"
+#include "view/CameraLevelKeeper.h"
 #include "view/CameraMemory.h"
 #include "view/ControlCode.h"
 #include "view/ControlDispatch.h"
@@ -53,6 +54,7 @@ VideoView::VideoView(QSettings* pSettings, IDeviceMgr* pDeviceMgr, const QByteAr
     m_pMessage->hide();
 
     m_pSession = std::make_unique<CameraSession>(m_pDeviceMgr, m_pSettings);
+    m_pLevels = std::make_unique<CameraLevelKeeper>(m_pSettings);
     m_pPump = std::make_unique<PicturePump>(m_pViewWidget);
     m_pEffects = std::make_unique<SoftwareEffects>(m_pViewWidget);
     m_pZoom = std::make_unique<ZoomControl>(m_pViewWidget);
@@ -65,7 +67,10 @@ VideoView::VideoView(QSettings* pSettings, IDeviceMgr* pDeviceMgr, const QByteAr
     connect(m_pSession.get(), &CameraSession::MessageChanged, this, &VideoView::ShowMessage);
     connect(m_pSession.get(), &CameraSession::CameraNotified, this, &VideoView::OnReadFrame);
     connect(m_pSession.get(), &CameraSession::Reopened, this, &VideoView::OnCameraReopened);
+    connect(m_pSession.get(), &CameraSession::CameraNotified, this,
+            [this] { m_pLevels->Update(m_pSession->Camera()); });
     connect(m_pSession.get(), &CameraSession::Opened, this, [this](const QByteArray& baKey) {
+        m_pLevels->Start(baKey);
         CameraMemory::Apply(m_pSettings, baKey, m_pSession->Camera(), *m_pEffects);
     });
     connect(m_pSession.get(), &CameraSession::Released, m_pPump.get(), &PicturePump::Forget);
@@ -356,6 +361,7 @@ void VideoView::OnOneControlHappend(int nType)
         break;
     }
     CameraMemory::Note(m_pSettings, m_pSession->CameraKey(), nType, *m_pEffects);
+    m_pLevels->Moved(nType);
     // A digital zoom stops with the button, whatever else the camera stops.
     if (nType == kControlStopMotion)
         m_pZoom->Stop();

@@ -17,6 +17,7 @@
 
 #include <memory>
 
+class CameraLevelKeeper;
 class ICamera;
 class IDeviceMgr;
 class IVideoRender;
@@ -223,6 +224,7 @@ private:
     IDeviceMgr* m_pDeviceMgr;
     VideoViewWidget* m_pViewWidget = nullptr;
     QLabel* m_pMessage = nullptr;
+    std::unique_ptr<CameraLevelKeeper> m_pLevels; // outlives the session that calls it
     std::unique_ptr<CameraSession> m_pSession;
     std::unique_ptr<PicturePump> m_pPump;
     std::unique_ptr<SoftwareEffects> m_pEffects;

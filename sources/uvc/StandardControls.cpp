@@ -36,6 +36,14 @@ int32_t Speed(const StandardControl& control)
     return int32_t(std::clamp(llHalf / llStep * llStep, llStep, std::max(control.llMaximum, llStep)));
 }
 
+// llValue inside the control's range, on the step grid from its minimum.
+int64_t InRange(const StandardControl& control, int64_t llValue)
+{
+    const int64_t llStep = StepOf(control);
+    llValue = std::clamp(llValue, control.llMinimum, std::max(control.llMinimum, control.llMaximum));
+    return control.llMinimum + (llValue - control.llMinimum) / llStep * llStep;
+}
+
 // A motion control that can move both ways: its range reaches above zero.
 bool CanMove(const StandardControl* pControl)
 {
@@ -150,6 +158,42 @@ std::vector<StandardControls::Step> StandardControls::Begin(Operation eOperation
     return {};
 }
 
+uint32_t StandardControls::ControlOf(CameraLevel eLevel)
+{
+    switch (eLevel) {
+    case CameraLevel::Brightness:
+        return V4L2_CID_BRIGHTNESS;
+    case CameraLevel::Zoom:
+        return V4L2_CID_ZOOM_ABSOLUTE;
+    case CameraLevel::Focus:
+        return V4L2_CID_FOCUS_ABSOLUTE;
+    }
+    return 0;
+}
+
+bool StandardControls::SupportsLevel(CameraLevel eLevel) const
+{
+    return CanStep(Writable(ControlOf(eLevel)));
+}
+
+std::vector<StandardControls::Step> StandardControls::SetLevel(CameraLevel eLevel, int64_t llValue)
+{
+    if (!SupportsLevel(eLevel))
+        return {};
+    std::vector<Step> vecSteps;
+    if (eLevel != CameraLevel::Brightness) {
+        vecSteps = StopSteps();
+        m_eHeld = Motion::None;
+    }
+    if (eLevel == CameraLevel::Focus) {
+        const std::vector<Step> vecManual = ManualFocusFirst();
+        vecSteps.insert(vecSteps.end(), vecManual.begin(), vecManual.end());
+    }
+    const uint32_t nId = ControlOf(eLevel);
+    vecSteps.push_back({nId, Step::Kind::Set, int32_t(InRange(*Find(nId), llValue))});
+    return vecSteps;
+}
+
 std::vector<StandardControls::Step> StandardControls::ManualFocusFirst() const
 {
     if (m_bAutoFocusOn && Writable(V4L2_CID_FOCUS_AUTO))
@@ -226,12 +270,7 @@ int32_t StandardControls::Target(const Step& step, int32_t nCurrent) const
     case Step::Kind::Add: {
         if (!pControl)
             return nCurrent;
-        const int64_t llStep = StepOf(*pControl);
-        int64_t llValue = std::clamp<int64_t>(int64_t(nCurrent) + step.nValue, pControl->llMinimum,
-                                              pControl->llMaximum);
-        // Valid values lie on the step grid from the minimum.
-        llValue = pControl->llMinimum + (llValue - pControl->llMinimum) / llStep * llStep;
-        return int32_t(llValue);
+        return int32_t(InRange(*pControl, int64_t(nCurrent) + step.nValue));
     }
     case Step::Kind::Toggle: {
         if (nCurrent != step.nValue)

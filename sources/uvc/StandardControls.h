@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Stagora developers
 #pragma once
 
+#include "sources/ICamera.h"
 #include "sources/uvc/StandardControl.h"
 
 #include <cstdint>
@@ -19,9 +20,11 @@
 // V4L2_CID_FOCUS_AUTO switched off first; auto is V4L2_CID_FOCUS_AUTO on or,
 // without it, a one-shot V4L2_CID_AUTO_FOCUS_START; brighter and darker move
 // V4L2_CID_BRIGHTNESS by a tenth of its range; negative and black-and-white
-// toggle V4L2_CID_COLORFX. A control reported disabled, read-only or inactive
-// is never written (the one exception: focus positions that are inactive only
-// because autofocus is on).
+// toggle V4L2_CID_COLORFX. The levels a viewer can give back are
+// V4L2_CID_BRIGHTNESS, V4L2_CID_ZOOM_ABSOLUTE and V4L2_CID_FOCUS_ABSOLUTE,
+// set to a value kept inside the camera's range. A control reported disabled,
+// read-only or inactive is never written (the one exception: focus positions
+// that are inactive only because autofocus is on).
 class StandardControls
 {
 public:
@@ -94,6 +97,16 @@ public:
 
     // The control with this id, or null.
     const StandardControl* Find(uint32_t nId) const;
+
+    // The control behind a level (V4L2_CID_*).
+    static uint32_t ControlOf(CameraLevel eLevel);
+    // Whether the camera has the level as a control that can be read and set.
+    bool SupportsLevel(CameraLevel eLevel) const;
+    // The writes that set the level to llValue, moved into the control's
+    // range and onto its step grid (empty when not supported). A zoom or
+    // focus motion still running ends first; a focus position switches
+    // autofocus off first.
+    std::vector<Step> SetLevel(CameraLevel eLevel, int64_t llValue);
 
 private:
     enum class Motion { None, ZoomSteps, ZoomContinuous, FocusSteps, FocusRelative };

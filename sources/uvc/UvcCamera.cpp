@@ -293,6 +293,11 @@ void UvcCamera::QueryControls()
             nOffered |= Bit(eOperation);
     }
     m_nOffered = nOffered;
+    // The values read with the query; a level the camera cannot set stays unknown.
+    for (CameraLevel eLevel : kCameraLevels) {
+        if (m_controls.SupportsLevel(eLevel))
+            m_llLevels[int(eLevel)] = m_controls.Find(StandardControls::ControlOf(eLevel))->llValue;
+    }
     m_bControlsKnown = true;
     qCDebug(lcCamera) << "standard controls, operations offered:" << Qt::hex << nOffered;
     Notify();
@@ -324,6 +329,7 @@ bool UvcCamera::OperateStandard(Operation eOperation)
 void UvcCamera::RunOperation(Operation eOperation)
 {
     RunSteps(m_controls.Begin(eOperation));
+    ReadLevelsMovedBy(eOperation);
     // Position steps go on while the button is held; a motion the camera
     // runs itself needs no repeat.
     if (m_controls.IsHeld() && !m_controls.Repeat().empty())
@@ -351,6 +357,64 @@ void UvcCamera::RunSteps(const std::vector<StandardControls::Step>& vecSteps)
     if (m_failedControls.insert(nFailed).second)
         qCWarning(lcCamera) << "the camera did not take control" << Qt::hex << Qt::showbase << nFailed
                             << ": left as it was";
+}
+
+void UvcCamera::ReadLevel(CameraLevel eLevel)
+{
+    int32_t nValue = 0;
+    if (m_bStopping || !m_controls.SupportsLevel(eLevel)
+        || !m_pDevice->ReadControl(StandardControls::ControlOf(eLevel), &nValue))
+        return;
+    if (m_llLevels[int(eLevel)].exchange(nValue) != nValue)
+        Notify();
+}
+
+void UvcCamera::ReadLevelsMovedBy(Operation eOperation)
+{
+    switch (eOperation) {
+    case Operation::Brighten:
+    case Operation::Darken:
+        ReadLevel(CameraLevel::Brightness);
+        break;
+    case Operation::ZoomIn:
+    case Operation::ZoomOut:
+        ReadLevel(CameraLevel::Zoom);
+        break;
+    case Operation::FocusFar:
+    case Operation::FocusNear:
+        ReadLevel(CameraLevel::Focus);
+        break;
+    case Operation::StopMotion: // where a held zoom or focus ended
+        ReadLevel(CameraLevel::Zoom);
+        ReadLevel(CameraLevel::Focus);
+        break;
+    default:
+        break;
+    }
+}
+
+bool UvcCamera::GetLevel(CameraLevel eLevel, int32_t* pnValue)
+{
+    const int64_t llValue = m_llLevels[int(eLevel)].load();
+    if (llValue == kNoLevel)
+        return false;
+    *pnValue = int32_t(llValue);
+    return true;
+}
+
+bool UvcCamera::SetLevel(CameraLevel eLevel, int32_t nValue)
+{
+    // A vendor camera moves its levels by vendor steps only.
+    if (m_bVendor)
+        return false;
+    // Before the controls are known the job finds out on the worker.
+    if (m_bControlsKnown && m_llLevels[int(eLevel)].load() == kNoLevel)
+        return false;
+    m_commands.Post([this, eLevel, nValue] {
+        RunSteps(m_controls.SetLevel(eLevel, nValue));
+        ReadLevel(eLevel);
+    });
+    return true;
 }
 
 bool UvcCamera::OffersEffect(CameraEffect eEffect)

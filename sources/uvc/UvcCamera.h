@@ -32,7 +32,9 @@
 // false, so that the view can do it itself (digital zoom). Every control
 // request, the query of the controls included, is made from a worker thread
 // of the camera's own, in order, so that a slow camera never holds up the
-// caller; a held zoom or focus is repeated there until StopMotion.
+// caller; a held zoom or focus is repeated there until StopMotion. The
+// levels (brightness, zoom and focus position) are read back there after
+// every operation that moves them, so that GetLevel answers at once.
 class UvcCamera final : public ICamera
 {
 public:
@@ -99,6 +101,8 @@ public:
     int64_t GetFrameTime() override;
     bool IsLost() override;
     bool OffersEffect(CameraEffect eEffect) override;
+    bool GetLevel(CameraLevel eLevel, int32_t* pnValue) override;
+    bool SetLevel(CameraLevel eLevel, int32_t nValue) override;
     uint64_t FrameGeneration() override;
     void SetFrameNotify(std::function<void()> fnNotify) override;
     void SetViewSize(int nWidth, int nHeight) override;
@@ -127,6 +131,9 @@ private:
     void RunOperation(StandardControls::Operation eOperation);
     bool RepeatMotion();
     void RunSteps(const std::vector<StandardControls::Step>& vecSteps);
+    // Reads the level's control again; notifies when its value changed.
+    void ReadLevel(CameraLevel eLevel);
+    void ReadLevelsMovedBy(StandardControls::Operation eOperation);
 
     struct Picture
     {
@@ -161,6 +168,9 @@ private:
     std::atomic<bool> m_bControlsKnown{false};
     std::atomic<uint32_t> m_nOffered{0};
     std::atomic<int> m_nRepeatIntervalMs{StandardControls::kRepeatIntervalMs};
+    // The levels as last read, by CameraLevel; kNoLevel: unknown or none.
+    static constexpr int64_t kNoLevel = INT64_MIN;
+    std::atomic<int64_t> m_llLevels[kCameraLevelCount]{kNoLevel, kNoLevel, kNoLevel};
 
     std::mutex m_pictureMutex; // guards the pictures' state and m_nLocked
     Picture m_pictures[2];

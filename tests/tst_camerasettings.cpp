@@ -1,0 +1,374 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Stagora developers
+// Per-camera brightness, zoom, manual focus position and picture size,
+// through the real view and the scripted V4L2 device: what the user moved is
+// written to the camera again when it is opened, plugged back in or the
+// program started again; each camera (by its USB identity) keeps its own;
+// a value outside a camera's range is moved inside it; a picture size kept
+// by the camera's name in an older config.ini still counts.
+#include "sources/DeviceMgr.h"
+#include "sources/uvc/UvcCamera.h"
+#include "sources/uvc/UvcDeviceList.h"
+#include "support/ControlTables.h"
+#include "support/FakeV4l2Io.h"
+#include "support/ScopedSettings.h"
+#include "view/ControlCode.h"
+#include "view/PictureSizeChoice.h"
+#include "view/SettingDlg.h"
+#include "view/VideoView.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QSettings>
+#include <QtTest>
+
+#include <linux/videodev2.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+using Writes = std::vector<FakeV4l2Io::ControlWrite>;
+using Levels = QMap<QString, int>;
+
+constexpr uint32_t kCamera = V4L2_CAP_VIDEO_CAPTURE | V4L2_CAP_STREAMING;
+constexpr uint32_t BR = V4L2_CID_BRIGHTNESS, ZA = V4L2_CID_ZOOM_ABSOLUTE, FA = V4L2_CID_FOCUS_ABSOLUTE,
+                   AF = V4L2_CID_FOCUS_AUTO;
+const char* const kName = "USB Document Camera";
+
+QString Describe(const Writes& writes)
+{
+    QStringList parts;
+    for (const auto& w : writes)
+        parts << QStringLiteral("%1=%2").arg(QString::number(w.nId, 16)).arg(w.nValue);
+    return QStringLiteral("[%1]").arg(parts.join(QLatin1Char(' ')));
+}
+
+std::vector<uint8_t> Text(const std::string& str)
+{
+    return std::vector<uint8_t>(str.begin(), str.end());
+}
+
+// The controls of a kind of camera (ControlTables), or those of a camera
+// with the vendor unit that also reports standard brightness and zoom.
+std::vector<StandardControl> Controls(const QString& strKind)
+{
+    return ControlTables::Camera(strKind == "vendor" ? QStringLiteral("zoom absolute") : strKind);
+}
+
+// The camera that answers at strNode ("video0"): a USB device with vendor
+// 1234, product 5678 and serial number pszSerial (null: none, so that it is
+// known by its name alone), and the vendor unit when strKind is "vendor".
+void Attach(FakeV4l2Io& io, const std::string& strNode, const char* pszSerial, const QString& strKind)
+{
+    if (strKind == "vendor")
+        io.AddExtensionUnit(strNode, 4, true); // its interface has the unit's descriptors
+    std::string& strInterface = io.m_links["/sys/class/video4linux/" + strNode + "/device"];
+    if (strInterface.empty())
+        strInterface = std::string("/sys/devices/pci0000:00/0000:00:14.0/usb1/1-3/1-3:1.0");
+    io.m_files[strInterface + "/../idVendor"] = Text("1234\n");
+    io.m_files[strInterface + "/../idProduct"] = Text("5678\n");
+    if (pszSerial)
+        io.m_files[strInterface + "/../serial"] = Text(std::string(pszSerial) + "\n");
+    else
+        io.m_files.erase(strInterface + "/../serial");
+}
+
+// One camera of a kind at /dev/video0, freshly powered.
+void SetUpCamera(FakeV4l2Io& io, const QString& strKind, const char* pszSerial = "DOC-1")
+{
+    io.m_vecNodes = {{"/dev/video0", kName, kCamera, true}};
+    io.m_vecSizes = {{1920, 1080, {{1, 30}}}, {1280, 720, {{1, 30}}}, {640, 480, {{1, 30}}}};
+    io.m_vecControls = Controls(strKind);
+    Attach(io, "video0", pszSerial, strKind);
+}
+
+UvcCamera* Uvc(VideoView& view)
+{
+    return static_cast<UvcCamera*>(view.GetCamera());
+}
+
+// Waits until the open camera's control requests are made and the view has
+// taken in what the camera told of them.
+bool Settle(VideoView& view)
+{
+    if (!view.GetCamera() || !Uvc(view)->WaitCommandsSent(5000))
+        return false;
+    QCoreApplication::processEvents();
+    return true;
+}
+
+// The levels kept for a camera key in config.ini.
+Levels KeptLevels(QSettings* pSettings, const QString& strKey)
+{
+    Levels levels;
+    pSettings->beginGroup(QStringLiteral("Cameras"));
+    for (const QString& strGroup : pSettings->childGroups()) {
+        if (QByteArray::fromPercentEncoding(strGroup.toUtf8()) != strKey.toUtf8())
+            continue;
+        for (const char* pszKey : {"Brightness", "Zoom", "Focus"}) {
+            const QVariant value = pSettings->value(strGroup + QLatin1Char('/') + QLatin1String(pszKey));
+            if (value.isValid())
+                levels[QLatin1String(pszKey)] = value.toInt();
+        }
+    }
+    pSettings->endGroup();
+    return levels;
+}
+
+// The camera unplugged, then plugged back in at /dev/strNode, freshly
+// powered (its controls at their defaults), as the camera of strKind with
+// serial pszSerial; the view opens it again.
+bool Replug(VideoView& view, FakeV4l2Io& io, const std::string& strNode, const QString& strKind, const char* pszSerial)
+{
+    io.Unplug();
+    if (!QTest::qWaitFor([&] { return !view.GetCamera(); }, 5000))
+        return false;
+    io.m_vecControls = Controls(strKind);
+    io.ClearControlWrites();
+    Attach(io, strNode, pszSerial, strKind);
+    io.Replug("/dev/" + strNode);
+    view.OnDevicesChanged();
+    return QTest::qWaitFor([&] { return view.GetCamera() != nullptr; }, 3 * VideoView::kReopenIntervalMs)
+           && Settle(view);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Writes)
+Q_DECLARE_METATYPE(Levels)
+
+class TestCameraSettings : public QObject
+{
+    Q_OBJECT
+private slots:
+    void givenBackOnOpenAndReplug_data();
+    void givenBackOnOpenAndReplug();
+    void eachCameraItsOwn();
+    void keptInsideTheCameraRange_data();
+    void keptInsideTheCameraRange();
+    void pictureSizeByIdentity_data();
+    void pictureSizeByIdentity();
+    void dialogKeepsPictureSizeByIdentity();
+};
+
+void TestCameraSettings::givenBackOnOpenAndReplug_data()
+{
+    QTest::addColumn<QString>("camera");
+    QTest::addColumn<QList<int>>("controls"); // the buttons the user pressed
+    QTest::addColumn<Levels>("kept");         // in config.ini
+    QTest::addColumn<Writes>("writes");       // to the camera opened again
+
+    QTest::newRow("brighter twice") << "no zoom" << QList<int>{kControlBrighten, kControlBrighten}
+                                    << Levels{{"Brightness", 192}} << Writes{{BR, 192}};
+    QTest::newRow("darker, zoomed in")
+        << "zoom absolute" << QList<int>{kControlDarken, kControlZoomIn, kControlStopMotion}
+        << Levels{{"Brightness", -12}, {"Zoom", 320}} << Writes{{BR, -12}, {ZA, 320}};
+    // Autofocus is on at power-up: it goes off before the position is written.
+    QTest::newRow("focused by hand") << "zoom continuous" << QList<int>{kControlFocusNear, kControlStopMotion}
+                                     << Levels{{"Focus", 325}} << Writes{{AF, 0}, {FA, 325}};
+    QTest::newRow("focused by hand, then auto")
+        << "zoom continuous" << QList<int>{kControlFocusNear, kControlStopMotion, kControlAutoFocus}
+        << Levels{{"Focus", 325}} << Writes{{AF, 1}};
+    QTest::newRow("camera without the controls")
+        << "none" << QList<int>{kControlBrighten, kControlZoomIn, kControlStopMotion, kControlFocusFar} << Levels{}
+        << Writes{};
+    // Vendor commands move the levels of a camera with the vendor unit in
+    // steps of its own: no standard control is read or written for it.
+    QTest::newRow("vendor unit") << "vendor" << QList<int>{kControlBrighten, kControlZoomIn, kControlStopMotion}
+                                 << Levels{} << Writes{};
+}
+
+void TestCameraSettings::givenBackOnOpenAndReplug()
+{
+    QFETCH(QString, camera);
+    QFETCH(QList<int>, controls);
+    QFETCH(Levels, kept);
+    QFETCH(Writes, writes);
+
+    ScopedSettings settings;
+    FakeV4l2Io io;
+    SetUpCamera(io, camera);
+    DeviceMgr mgr(UvcDeviceList::V4l2Backend(io), false);
+    const QString strKey = QStringLiteral("usb:1234:5678:DOC-1");
+    {
+        VideoView view(settings.Settings(), &mgr);
+        view.resize(640, 480);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QVERIFY(Settle(view));
+        // A held step is looked at alone: the press and its release.
+        Uvc(view)->SetRepeatIntervalMs(60000);
+        QVERIFY2(io.ControlWrites().empty(), qPrintable(Describe(io.ControlWrites()))); // nothing to give back yet
+        for (int nControl : controls) { // one press after the other has been carried out
+            view.OnOneControlHappend(nControl);
+            QVERIFY(Settle(view));
+        }
+        QCOMPARE(KeptLevels(settings.Settings(), strKey), kept);
+
+        // Unplugged and plugged back in (powered off meanwhile): given back.
+        QVERIFY(Replug(view, io, "video1", camera, "DOC-1"));
+        QVERIFY2(io.ControlWrites() == writes, qPrintable(Describe(io.ControlWrites()) + " expected " + Describe(writes)));
+        QCOMPARE(KeptLevels(settings.Settings(), strKey), kept);
+    }
+
+    // The program started again, the camera powered off meanwhile.
+    settings.Settings()->sync();
+    io.m_vecControls = Controls(camera);
+    io.ClearControlWrites();
+    VideoView view(settings.Settings(), &mgr);
+    QVERIFY(Settle(view));
+    QVERIFY2(io.ControlWrites() == writes, qPrintable(Describe(io.ControlWrites()) + " expected " + Describe(writes)));
+    for (const FakeV4l2Io::ControlWrite& write : writes)
+        QCOMPARE(io.ControlValue(write.nId), write.nValue); // and the camera took them
+}
+
+void TestCameraSettings::eachCameraItsOwn()
+{
+    // Two cameras of one model and one name, told apart by their serial
+    // numbers, plugged in one after the other at the same USB port.
+    ScopedSettings settings;
+    FakeV4l2Io io;
+    SetUpCamera(io, "no zoom", "LEFT");
+    DeviceMgr mgr(UvcDeviceList::V4l2Backend(io), false);
+    VideoView view(settings.Settings(), &mgr);
+    view.resize(640, 480);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QVERIFY(Settle(view));
+    view.OnOneControlHappend(kControlBrighten);
+    QVERIFY(Settle(view));
+    QCOMPARE(io.ControlValue(BR), 160);
+
+    // The other camera: nothing of the first one's is written to it.
+    QVERIFY(Replug(view, io, "video1", "no zoom", "RIGHT"));
+    QVERIFY2(io.ControlWrites().empty(), qPrintable(Describe(io.ControlWrites())));
+    view.OnOneControlHappend(kControlDarken);
+    view.OnOneControlHappend(kControlDarken);
+    QVERIFY(Settle(view));
+    QCOMPARE(io.ControlValue(BR), 64);
+
+    // The first one back: its own brightness.
+    QVERIFY(Replug(view, io, "video2", "no zoom", "LEFT"));
+    QVERIFY2(io.ControlWrites() == (Writes{{BR, 160}}), qPrintable(Describe(io.ControlWrites())));
+    QCOMPARE(KeptLevels(settings.Settings(), "usb:1234:5678:LEFT"), (Levels{{"Brightness", 160}}));
+    QCOMPARE(KeptLevels(settings.Settings(), "usb:1234:5678:RIGHT"), (Levels{{"Brightness", 64}}));
+
+    // And the second one again.
+    QVERIFY(Replug(view, io, "video3", "no zoom", "RIGHT"));
+    QVERIFY2(io.ControlWrites() == (Writes{{BR, 64}}), qPrintable(Describe(io.ControlWrites())));
+}
+
+void TestCameraSettings::keptInsideTheCameraRange_data()
+{
+    QTest::addColumn<QString>("camera");
+    QTest::addColumn<Levels>("stored"); // config.ini, e.g. from another model of the same name
+    QTest::addColumn<Writes>("writes");
+
+    // "zoom absolute": brightness -64..64, zoom 100..500; "no zoom":
+    // brightness 0..255 in sixteens; "one-shot focus": focus 0..250 in
+    // fives; "zoom continuous": autofocus on, focus 0..1023.
+    QTest::newRow("above the range") << "zoom absolute" << Levels{{"Brightness", 240}, {"Zoom", 900}}
+                                     << Writes{{BR, 64}, {ZA, 500}};
+    QTest::newRow("below the range") << "zoom absolute" << Levels{{"Brightness", -500}, {"Zoom", 0}}
+                                     << Writes{{BR, -64}, {ZA, 100}};
+    QTest::newRow("between two steps") << "no zoom" << Levels{{"Brightness", 100}} << Writes{{BR, 96}};
+    QTest::newRow("past the last step") << "no zoom" << Levels{{"Brightness", 255}} << Writes{{BR, 240}};
+    QTest::newRow("focus off the grid") << "one-shot focus" << Levels{{"Focus", 123}} << Writes{{FA, 120}};
+    QTest::newRow("focus under autofocus") << "zoom continuous" << Levels{{"Focus", 5000}}
+                                           << Writes{{AF, 0}, {FA, 1023}};
+    QTest::newRow("levels the camera lacks") << "no zoom" << Levels{{"Zoom", 300}, {"Focus", 20}} << Writes{};
+    QTest::newRow("read-only and inactive controls")
+        << "locked" << Levels{{"Brightness", 10}, {"Zoom", 200}, {"Focus", 10}} << Writes{};
+    QTest::newRow("not a number") << "no zoom" << Levels{} << Writes{};
+}
+
+void TestCameraSettings::keptInsideTheCameraRange()
+{
+    QFETCH(QString, camera);
+    QFETCH(Levels, stored);
+    QFETCH(Writes, writes);
+
+    // A camera without a serial number is known by its name.
+    ScopedSettings settings;
+    settings.Settings()->setValue(QStringLiteral("Cameras/Desk/AutoFocus"), 0);
+    for (auto it = stored.cbegin(); it != stored.cend(); ++it)
+        settings.Settings()->setValue(QStringLiteral("Cameras/Desk/") + it.key(), it.value());
+    if (stored.isEmpty())
+        settings.Settings()->setValue(QStringLiteral("Cameras/Desk/Brightness"), QStringLiteral("bright"));
+    settings.Settings()->sync();
+    FakeV4l2Io io;
+    SetUpCamera(io, camera, nullptr);
+    io.m_vecNodes[0].strCard = "Desk";
+    DeviceMgr mgr(UvcDeviceList::V4l2Backend(io), false);
+    VideoView view(settings.Settings(), &mgr);
+    QVERIFY(Settle(view));
+    QVERIFY2(io.ControlWrites() == writes, qPrintable(Describe(io.ControlWrites()) + " expected " + Describe(writes)));
+    // What the user left is kept as it was, for the camera it came from.
+    for (auto it = stored.cbegin(); it != stored.cend(); ++it)
+        QCOMPARE(settings.Settings()->value(QStringLiteral("Cameras/Desk/") + it.key()).toInt(), it.value());
+}
+
+void TestCameraSettings::pictureSizeByIdentity_data()
+{
+    QTest::addColumn<QStringList>("entries"); // config.ini's picture-size entries: camera, width
+    QTest::addColumn<int>("width");           // the camera streams at
+
+    const QString strOwn = QStringLiteral("usb:1234:5678:DOC-1");
+    QTest::newRow("none") << QStringList{} << 1920;
+    // Written when the choice was kept by the camera's name.
+    QTest::newRow("older entry by name") << QStringList{kName, "1280"} << 1280;
+    QTest::newRow("own entry") << QStringList{strOwn, "640"} << 640;
+    QTest::newRow("own entry before the older one") << QStringList{kName, "1280", strOwn, "640"} << 640;
+    QTest::newRow("another camera's entry") << QStringList{"usb:1234:5678:DOC-2", "640"} << 1920;
+}
+
+void TestCameraSettings::pictureSizeByIdentity()
+{
+    QFETCH(QStringList, entries);
+    QFETCH(int, width);
+
+    ScopedSettings settings;
+    for (int i = 0; i + 1 < entries.size(); i += 2) {
+        const int nWidth = entries[i + 1].toInt();
+        PictureSizeChoice::Write(*settings.Settings(), entries[i], {nWidth, nWidth * 9 / 16, 333333});
+    }
+    FakeV4l2Io io;
+    SetUpCamera(io, "none");
+    io.m_vecSizes = {{1920, 1080, {{1, 30}}}, {1280, 720, {{1, 30}}}, {640, 360, {{1, 30}}}};
+    DeviceMgr mgr(UvcDeviceList::V4l2Backend(io), false);
+    VideoView view(settings.Settings(), &mgr);
+    QVERIFY(view.GetCamera());
+    QCOMPARE(int(io.m_nSetWidth), width);
+}
+
+void TestCameraSettings::dialogKeepsPictureSizeByIdentity()
+{
+    // An older config.ini chose 1280 x 720 for cameras of this name.
+    ScopedSettings settings;
+    PictureSizeChoice::Write(*settings.Settings(), kName, {1280, 720, 333333});
+    FakeV4l2Io io;
+    SetUpCamera(io, "none", "DOC-1");
+    DeviceMgr mgr(UvcDeviceList::V4l2Backend(io), false);
+    {
+        SettingDlg dlg(settings.Settings(), &mgr);
+        auto* pSizes = dlg.findChild<QComboBox*>("sizeCB");
+        QCOMPARE(pSizes->currentIndex(), 1); // the older choice
+        pSizes->setCurrentIndex(2);
+        dlg.findChild<QPushButton*>("okButton")->click();
+    }
+    // Kept for this camera; another of the same name keeps the older choice.
+    CaptureFormat format;
+    QVERIFY(PictureSizeChoice::Read(*settings.Settings(), "usb:1234:5678:DOC-1", kName, &format));
+    QCOMPARE(format.nWidth, 640);
+    QVERIFY(PictureSizeChoice::Read(*settings.Settings(), "usb:1234:5678:DOC-2", kName, &format));
+    QCOMPARE(format.nWidth, 1280);
+
+    VideoView view(settings.Settings(), &mgr);
+    QVERIFY(view.GetCamera());
+    QCOMPARE(int(io.m_nSetWidth), 640);
+}
+
+QTEST_MAIN(TestCameraSettings)
+#include "tst_camerasettings.moc"

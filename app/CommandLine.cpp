@@ -7,6 +7,7 @@
 bool CommandLine::Parse(const QStringList& args)
 {
     m_strError.clear();
+    bool bLangGiven = false;
     for (int i = 1; i < args.size(); ++i) {
         const QString& a = args.at(i);
         // A value that is given must not be empty, and an option that names
@@ -74,18 +75,25 @@ bool CommandLine::Parse(const QStringList& args)
                 m_strError = QStringLiteral("option %1 takes a whole number above 0, not '%2'").arg(a, strValue);
                 return false;
             }
-        } else if (a == QLatin1String("--lang") || a.startsWith(QLatin1String("--lang="))) {
-            if (a == QLatin1String("--lang")) {
-                if (!takeValue(m_strLang))
-                    return false;
-            } else {
-                m_strLang = a.mid(7);
-            }
-            UiLanguage::Language eLanguage;
-            if (!UiLanguage::Parse(m_strLang, &eLanguage)) {
-                m_strError = QStringLiteral("option --lang takes zh or en, not '%1'").arg(m_strLang);
+        } else if (a == QLatin1String("--scan")) {
+            if (!takeValue(m_strScanFile))
                 return false;
-            }
+        } else if (a.startsWith(QLatin1String("--scan="))) {
+            if (!setValue(QStringLiteral("--scan"), a.mid(7), m_strScanFile))
+                return false;
+        } else if (a == QLatin1String("--from")) {
+            if (!takeValue(m_strScanFrom))
+                return false;
+        } else if (a.startsWith(QLatin1String("--from="))) {
+            if (!setValue(QStringLiteral("--from"), a.mid(7), m_strScanFrom))
+                return false;
+        } else if (a == QLatin1String("--lang")) {
+            if (!takeValue(m_strLang))
+                return false;
+            bLangGiven = true;
+        } else if (a.startsWith(QLatin1String("--lang="))) {
+            m_strLang = a.mid(7);
+            bLangGiven = true;
         } else if (a.startsWith(QLatin1String("-platform")) || a.startsWith(QLatin1String("-style"))
                    || a.startsWith(QLatin1String("-display"))) {
             // Qt's own options: QApplication takes them, together with their value.
@@ -103,6 +111,21 @@ bool CommandLine::Parse(const QStringList& args)
     }
     if (!m_strTimelapseFile.isEmpty() && (m_nEverySeconds == 0 || m_nForSeconds == 0)) {
         m_strError = QStringLiteral("--timelapse needs --every SECONDS and --for SECONDS");
+        return false;
+    }
+    // --lang names the interface language, or with --scan the text languages
+    // (checked against the installed language data when the scan runs).
+    if (!m_strScanFrom.isEmpty() && m_strScanFile.isEmpty()) {
+        m_strError = QStringLiteral("option --from needs --scan FILE.pdf");
+        return false;
+    }
+    if (!m_strScanFile.isEmpty() && (!m_strGrabFile.isEmpty() || !m_strTimelapseFile.isEmpty() || m_bListDevices)) {
+        m_strError = QStringLiteral("option --scan cannot be combined with --grab, --timelapse or --list-devices");
+        return false;
+    }
+    UiLanguage::Language eLanguage;
+    if (m_strScanFile.isEmpty() && bLangGiven && !UiLanguage::Parse(m_strLang, &eLanguage)) {
+        m_strError = QStringLiteral("option --lang takes zh or en, not '%1'").arg(m_strLang);
         return false;
     }
     return true;
@@ -131,6 +154,13 @@ QString CommandLine::HelpText()
         "                      FPS pictures per second (10); --device names or\n"
         "                      numbers the camera (else the first); Ctrl+C ends it\n"
         "                      early and still writes the video\n"
+        "  --scan FILE.pdf     take one picture from the camera, find the page in it,\n"
+        "                      straighten it, read its text and write it to FILE.pdf\n"
+        "                      as a searchable PDF; prints the page's corners\n"
+        "  --from PICTURE      with --scan: scan this picture file (a photo of a page)\n"
+        "                      instead of the camera's picture\n"
+        "  --lang LANGS        with --scan: the text languages, Tesseract's names\n"
+        "                      joined by + (default chi_sim+eng)\n"
         "  --virtual-camera    offer the picture, with its remarks, to video-call\n"
         "                      programs as the PipeWire camera \"Stagora\"; says why\n"
         "                      on standard error when it cannot\n"

@@ -22,7 +22,8 @@ DeviceCommands::DeviceCommands(IDeviceMgr& mgr)
 
 bool DeviceCommands::IsWindowless(const CommandLine& cmd)
 {
-    return cmd.m_bListDevices || !cmd.m_strGrabFile.isEmpty() || !cmd.m_strTimelapseFile.isEmpty();
+    return cmd.m_bListDevices || !cmd.m_strGrabFile.isEmpty() || !cmd.m_strScanFile.isEmpty()
+           || !cmd.m_strTimelapseFile.isEmpty();
 }
 
 int DeviceCommands::Run(const CommandLine& cmd, std::FILE* pOut, std::FILE* pErr)
@@ -91,6 +92,23 @@ bool DeviceCommands::Grab(const QByteArray& baName, const QString& strFile, int 
         *pstrError = QStringLiteral("cannot write %1: the file name must end in .png, .jpg or .jpeg").arg(strFile);
         return false;
     }
+    QImage picture;
+    if (!GrabPicture(baName, nTimeoutMs, &picture, pstrError))
+        return false;
+    QImageWriter writer(strFile, baFormat);
+    if (baFormat == "jpg") {
+        writer.setQuality(92);
+        picture = picture.convertToFormat(QImage::Format_RGB32);
+    }
+    if (!writer.write(picture)) {
+        *pstrError = QStringLiteral("cannot write %1: %2").arg(strFile, writer.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool DeviceCommands::GrabPicture(const QByteArray& baName, int nTimeoutMs, QImage* pPicture, QString* pstrError)
+{
     if (m_mgr.GetCount() == 0) {
         *pstrError = QStringLiteral("no camera found (connect a USB camera, or add --demo for the demo camera)");
         return false;
@@ -137,14 +155,6 @@ bool DeviceCommands::Grab(const QByteArray& baName, const QString& strFile, int 
         *pstrError = QStringLiteral("no picture from camera \"%1\" within %2 s").arg(strCamera).arg(nTimeoutMs / 1000);
         return false;
     }
-    QImageWriter writer(strFile, baFormat);
-    if (baFormat == "jpg") {
-        writer.setQuality(92);
-        picture = picture.convertToFormat(QImage::Format_RGB32);
-    }
-    if (!writer.write(picture)) {
-        *pstrError = QStringLiteral("cannot write %1: %2").arg(strFile, writer.errorString());
-        return false;
-    }
+    *pPicture = picture;
     return true;
 }

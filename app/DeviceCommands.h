@@ -7,11 +7,14 @@
 
 #include <cstdio>
 
+class QImage;
+
 class CommandLine;
 class IDeviceMgr;
 
 // The command-line jobs that need the device manager but no window:
-// --list-devices, the check of --device NAME, and --grab FILE.
+// --list-devices, the check of --device NAME, and --grab FILE (and the
+// camera's picture for --scan).
 class DeviceCommands
 {
 public:
@@ -27,12 +30,15 @@ public:
 
     // "index<TAB>name", one camera a line.
     QString ListText();
-    // Index of the camera named by --device; -1 with a message when there is none.
+    // Index of the camera named by --device (its name, or else its index in
+    // the list); -1 with a message when there is none.
     int FindDevice(const QByteArray& baName, QString* pstrError);
     // Opens the camera (the named one, or the first when baName is empty),
     // waits up to nTimeoutMs for a picture and writes it as PNG or JPEG by the
     // file's ending. True on success; otherwise false with a message.
     bool Grab(const QByteArray& baName, const QString& strFile, int nTimeoutMs, QString* pstrError);
+    // The same, keeping the picture instead of writing it.
+    bool GrabPicture(const QByteArray& baName, int nTimeoutMs, QImage* pPicture, QString* pstrError);
 
     // The image format for a file name ("png", "jpg") or empty when unsupported.
     static QByteArray ImageFormatFor(const QString& strFile);

@@ -11,10 +11,13 @@
 #include "panels/OptionPanel.h"
 #include "panels/PresenterStrip.h"
 #include "panels/RemarkView.h"
+#include "panels/ScanButton.h"
+#include "panels/ScanPanel.h"
 #include "panels/SettingPanel.h"
 #include "panels/TimelapseBar.h"
 #include "panels/TimelapseDialog.h"
 #include "panels/ToolView.h"
+#include "view/SettingCode.h"
 #include "panels/VirtualCameraButton.h"
 #include "view/SnapshotCountdown.h"
 #include "view/TimelapseSession.h"
@@ -44,6 +47,7 @@ const char* const kStripButtons[] = {"lineButton", "doodleButton", "arrowButton"
 Stagora::Stagora(QSettings* pSettings, IDeviceMgr* pDeviceMgr, const QByteArray& baDeviceOverride,
                  QWidget* pParent)
     : QMainWindow(pParent)
+    , m_pSettings(pSettings)
 {
     m_ui.setupUi(this);
 
@@ -56,6 +60,7 @@ Stagora::Stagora(QSettings* pSettings, IDeviceMgr* pDeviceMgr, const QByteArray&
     m_pControlPanel = new ControlPanel(this);
     m_pControlPanel->show();
     m_pFullScreenButton = new FullScreenButton(m_pVideoView->GetRenderWidget());
+    m_pScanButton = new ScanButton(m_pVideoView->GetRenderWidget());
     m_pGallery = new Gallery(m_pVideoView, pSettings, this);
     m_pSettings = pSettings;
     m_pTimelapseBar = new TimelapseBar(m_pVideoView->GetRenderWidget());
@@ -72,7 +77,9 @@ Stagora::Stagora(QSettings* pSettings, IDeviceMgr* pDeviceMgr, const QByteArray&
     connect(pOptionPanel, &OptionPanel::OptionSettingChanged, m_pVideoView, &VideoView::OptionSettingChanged);
     connect(m_pControlPanel, &ControlPanel::OneControlHappend, pRemarkView, &RemarkView::OnOneControlHappend);
     connect(m_pControlPanel, &ControlPanel::OneControlHappend, m_pVideoView, &VideoView::OnOneControlHappend);
-    connect(m_pSettingPanel, &SettingPanel::OneControlHappend, m_pVideoView, &VideoView::OnSetControlHappend);
+    // The setting codes pass through the window, which turns the photo
+    // button's into a page while scanning.
+    connect(m_pSettingPanel, &SettingPanel::OneControlHappend, this, &Stagora::OnSettingCode);
     connect(pRemarkView, &RemarkView::RemarkOperationChanged, pOptionPanel, &OptionPanel::OnPenTypeChanged);
     connect(pRemarkView, &RemarkView::RemarkOperationChanged, m_pControlPanel, &ControlPanel::OnOptionChanged);
 
@@ -84,6 +91,7 @@ Stagora::Stagora(QSettings* pSettings, IDeviceMgr* pDeviceMgr, const QByteArray&
     connect(m_pVideoView, &VideoView::RotationChanged, m_pControlPanel, &ControlPanel::OnRotationChanged);
     m_pControlPanel->SetEffectsOffered(m_pVideoView->IsNegativeOffered(), m_pVideoView->IsBlackWhiteOffered());
     connect(m_pFullScreenButton, &QPushButton::clicked, this, &Stagora::TogglePresenting);
+    connect(m_pScanButton, &QPushButton::clicked, this, [this] { SetScanning(!m_bScanning); });
     connect(pRemarkView, &RemarkView::UndoRequested, m_pVideoView, &VideoView::Undo);
     connect(pRemarkView, &RemarkView::RedoRequested, m_pVideoView, &VideoView::Redo);
     connect(m_pVideoView, &VideoView::UndoStateChanged, pRemarkView, &RemarkView::OnUndoStateChanged);
@@ -177,6 +185,29 @@ void Stagora::BindShortcuts()
     connect(m_pLeaveShortcut, &QShortcut::activated, this, &Stagora::OnEscape);
 }
 
+void Stagora::OnSettingCode(int nType)
+{
+    if (m_bScanning && nType == kSettingSnapshot)
+        m_pScanPanel->AddPage();
+    else
+        m_pVideoView->OnSetControlHappend(nType);
+}
+
+void Stagora::SetScanning(bool bOn)
+{
+    if (bOn == m_bScanning)
+        return;
+    if (bOn && !m_pScanPanel) {
+        m_pScanPanel = new ScanPanel(m_pVideoView, m_pSettings, this);
+        connect(m_pScanPanel, &ScanPanel::CloseRequested, this, [this] { SetScanning(false); });
+    }
+    m_bScanning = bOn;
+    m_pScanPanel->setVisible(bOn && !m_bPresenting);
+    m_pScanPanel->SetActive(bOn);
+    m_pScanButton->ShowScanning(bOn);
+    Layout();
+}
+
 void Stagora::TogglePresenting()
 {
     SetPresenting(!m_bPresenting);
@@ -194,6 +225,8 @@ void Stagora::SetPresenting(bool bOn)
         m_eNormalState = windowState();
         for (QWidget* pWidget : panels)
             pWidget->hide();
+        if (m_pScanPanel)
+            m_pScanPanel->hide();
         m_pVideoView->SetPresenting(true);
         // Full screen on the screen the window is on now. The geometry is
         // given as well for window systems that leave full screen to the
@@ -209,12 +242,16 @@ void Stagora::SetPresenting(bool bOn)
         m_pVideoView->SetPresenting(false);
         for (QWidget* pWidget : panels)
             pWidget->show();
+        if (m_pScanPanel)
+            m_pScanPanel->setVisible(m_bScanning);
         setWindowState(m_eNormalState & ~Qt::WindowFullScreen);
         if (!(m_eNormalState & Qt::WindowMaximized))
             setGeometry(m_rcNormal);
     }
     UpdateEscape();
     m_pFullScreenButton->ShowFullScreen(bOn);
+    // Scan mode's panel has no place in full screen.
+    m_pScanButton->SetOffered(!bOn);
     Layout();
     // The keys keep working: the picture takes the keyboard.
     m_pVideoView->GetRenderWidget()->setFocus(Qt::OtherFocusReason);
@@ -303,12 +340,18 @@ void Stagora::Layout()
 
     m_pToolView->move(0, 0);
     m_pToolView->setFixedSize(sw, H - sh - 2);
-    // The gallery strip, when shown, takes the right end of the picture area.
+    // The gallery strip, when shown, takes the right end of the picture
+    // area; in scan mode the scan panel stands at the right of it.
+    const int nScanWidth = m_bScanning ? ScanPanel::kWidth : 0;
     const int nStrip = m_pGallery->IsShown() ? GalleryStrip::kWidth : 0;
     m_pVideoView->move(sw + 1, 0);
-    m_pVideoView->setFixedSize(W - sw - 1 - nStrip, H - sh - 3);
+    m_pVideoView->setFixedSize(W - sw - 1 - nStrip - nScanWidth, H - sh - 3);
     m_pGallery->Strip()->setVisible(nStrip > 0);
-    m_pGallery->Strip()->setGeometry(W - nStrip, 0, nStrip, H - sh - 3);
+    m_pGallery->Strip()->setGeometry(W - nScanWidth - nStrip, 0, nStrip, H - sh - 3);
+    if (m_pScanPanel && m_bScanning) {
+        m_pScanPanel->move(W - nScanWidth, 0);
+        m_pScanPanel->setFixedSize(nScanWidth, H - sh - 3);
+    }
     m_pSettingPanel->move(0, H - sh);
     m_pControlPanel->move(sw + 1, H - sh);
     m_pControlPanel->setFixedSize(W - sw - 1, sh);

@@ -16,6 +16,8 @@ class PresenterStrip;
 class QSettings;
 class QShortcut;
 class QTimer;
+class ScanButton;
+class ScanPanel;
 class SettingPanel;
 class TimelapseBar;
 class TimelapseSession;
@@ -28,7 +30,8 @@ class VirtualCamera;
 // separator lines, with the panels' signals wired to their receivers. Full
 // screen is a button over the picture's corner (shown on hover), F11 or a
 // double-click on the picture; the camera for video calls is switched by the
-// button beside it.
+// button beside it, scan mode by the next one (its panel stands at the right
+// of the picture).
 class Stagora : public QMainWindow
 {
     Q_OBJECT
@@ -44,6 +47,10 @@ public:
     PresenterStrip* GetPresenterStrip() const { return m_pStrip; }
     VideoView* GetVideoView() const { return m_pVideoView; }
     Gallery* GetGallery() const { return m_pGallery; }
+    // Scan mode: the scan panel beside the picture (made when first opened;
+    // null before), the photo button adding pages instead of snapshots.
+    bool IsScanning() const { return m_bScanning; }
+    ScanPanel* GetScanPanel() const { return m_pScanPanel; }
     TimelapseSession* GetTimelapse() const { return m_pTimelapse; }
     TimelapseBar* GetTimelapseBar() const { return m_pTimelapseBar; }
     // The camera for video calls; switched on at start when the user left it on.
@@ -54,8 +61,11 @@ public:
 
 public slots:
     void OnRemarkTypeChanged(int nType);
+    // The setting panel's codes; while scanning the photo button adds a page.
+    void OnSettingCode(int nType);
     void SetPresenting(bool bOn);
     void TogglePresenting();
+    void SetScanning(bool bOn);
     // The title shows "● REC" while a recording runs.
     void OnRecordingChanged(bool bRecording);
 
@@ -81,6 +91,7 @@ private:
     VideoView* m_pVideoView = nullptr;
     ControlPanel* m_pControlPanel = nullptr;
     FullScreenButton* m_pFullScreenButton = nullptr;
+    ScanButton* m_pScanButton = nullptr;
     Gallery* m_pGallery = nullptr;
     QSettings* m_pSettings = nullptr;
     TimelapseBar* m_pTimelapseBar = nullptr;
@@ -98,4 +109,6 @@ private:
     QTimer* m_pEdgeTimer = nullptr;
     int m_nEdgeRestMs = 0;
     QShortcut* m_pLeaveShortcut = nullptr;
+    ScanPanel* m_pScanPanel = nullptr;
+    bool m_bScanning = false;
 };

@@ -4,6 +4,7 @@
 #include "app/DeviceCommands.h"
 #include "app/DisplayCheck.h"
 #include "app/QuitSignals.h"
+#include "app/ScanCommand.h"
 #include "app/Stagora.h"
 #include "app/StagoraResources.h"
 #include "app/TimelapseCommand.h"
@@ -53,7 +54,12 @@ int main(int argc, char* argv[])
     if (DeviceCommands::IsWindowless(cmd)) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         QGuiApplication app(argc, argv);
+        // A photo to scan needs no camera.
+        if (ScanCommand::IsFromFile(cmd))
+            return ScanCommand(nullptr).Run(cmd, stdout, stderr);
         DeviceMgr deviceMgr(cmd.m_bDemo);
+        if (!cmd.m_strScanFile.isEmpty())
+            return ScanCommand(&deviceMgr).Run(cmd, stdout, stderr);
         if (!cmd.m_strTimelapseFile.isEmpty())
             return TimelapseCommand(deviceMgr).Run(cmd, stdout, stderr);
         return DeviceCommands(deviceMgr).Run(cmd, stdout, stderr);

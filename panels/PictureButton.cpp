@@ -37,8 +37,10 @@ bool PictureButton::eventFilter(QObject* pWatched, QEvent* pEvent)
         switch (pEvent->type()) {
         case QEvent::Enter:
             Place();
-            show();
-            raise();
+            if (m_bOffered) {
+                show();
+                raise();
+            }
             break;
         case QEvent::Leave:
             hide();
@@ -51,6 +53,13 @@ bool PictureButton::eventFilter(QObject* pWatched, QEvent* pEvent)
         }
     }
     return QPushButton::eventFilter(pWatched, pEvent);
+}
+
+void PictureButton::SetOffered(bool bOffered)
+{
+    m_bOffered = bOffered;
+    if (!bOffered)
+        hide();
 }
 
 void PictureButton::Place()

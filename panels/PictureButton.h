@@ -20,6 +20,8 @@ public:
 
     // Where the button at nPlace stands in a host of szHost.
     static QPoint PlaceIn(const QSize& szHost, int nPlace);
+    // A button not offered (in full screen, say) never shows.
+    void SetOffered(bool bOffered);
 
 protected:
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
@@ -30,4 +32,5 @@ private:
     void Place();
 
     int m_nPlace;
+    bool m_bOffered = true;
 };

@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # SPDX-FileCopyrightText: 2026 The Stagora developers
 # Takes a picture of the main window under a virtual X server.
-#   scripts/screenshot.sh OUT.png [en|zh] [tool|spotlight|remarks|fullscreen|settings|board|countdown|gallery|split|timelapse|remembered] [program arguments...]
+#   scripts/screenshot.sh OUT.png [en|zh] [tool|spotlight|remarks|fullscreen|settings|board|countdown|gallery|split|timelapse|remembered|scan] [program arguments...]
 # "tool": the line tool with a red pen of size 3 chosen; "spotlight": the
 # spotlight switched on (which takes the place of the annotation tool) and a
 # rectangle drawn around the clock of the demo picture; "remarks": a few
@@ -21,6 +21,8 @@
 # accepted, and the window a few pictures later. "remembered": the picture
 # turned and mirrored, the program ended and started again (the camera gets
 # back what it was left with).
+# "scan": scan mode opened with the button over the picture, two pages added
+# with Space, the second turned, and (with STAGORA_SHOT_SAVE=1) saved as PDF.
 # The remark points are placed for the demo camera's picture (--demo).
 # "en" and "zh" choose the interface language (--lang).
 set -euo pipefail
@@ -183,6 +185,17 @@ fullscreen)
   DISPLAY="$display" import -window root "$out"
   echo "screenshot: $out"
   exit 0
+  ;;
+scan)
+  x mousemove --window "$win" 700 300; sleep 0.3   # over the picture: the scan button shows
+  click 1126 615                # scan, third from the corner (full screen, virtual camera, scan)
+  sleep 1.5
+  x key --window "$win" space; sleep 2
+  x key --window "$win" space; sleep 2
+  click 1085 463                # turn the second page (the one selected)
+  if [ "${STAGORA_SHOT_SAVE:-0}" = 1 ]; then
+    click 1140 609; sleep "${STAGORA_SHOT_SAVE_WAIT:-3}"   # save PDF
+  fi
   ;;
 settings)
   click 49 753                  # settings

@@ -18,6 +18,7 @@ PACKAGES=(
   fonts-wqy-microhei
   xvfb x11-apps imagemagick xdotool
   clang libclang-rt-14-dev
+  libopencv-dev libtesseract-dev libleptonica-dev tesseract-ocr-eng tesseract-ocr-chi-sim tesseract-ocr poppler-utils
   librsvg2-bin
   qttranslations5-l10n
   help2man desktop-file-utils appstream dpkg-dev file

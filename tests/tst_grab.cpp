@@ -2,10 +2,10 @@
 // SPDX-FileCopyrightText: 2026 The Stagora developers
 #include <QDir>
 #include <QImage>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "support/ProgramRun.h"
 #include "support/TestSupport.h"
 
 // The built program's windowless jobs, run the way a user runs them: no
@@ -22,35 +22,8 @@ private slots:
     void failsWithoutCamera();
 
 private:
-    struct Result
-    {
-        int nExitCode = -1;
-        QString strOut;
-        QString strErr;
-    };
-    static Result Run(const QStringList& args);
+    static ProgramRun Run(const QStringList& args) { return ProgramRun::Stagora(args, 60000); }
 };
-
-TestGrab::Result TestGrab::Run(const QStringList& args)
-{
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove("DISPLAY");
-    env.remove("WAYLAND_DISPLAY");
-    env.remove("QT_QPA_PLATFORM");
-    p.setProcessEnvironment(env);
-    p.start(TestSupport::BinaryPath("stagora"), args);
-    Result r;
-    if (!p.waitForFinished(60000)) {
-        p.kill();
-        p.waitForFinished();
-        return r;
-    }
-    r.nExitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
-    r.strOut = QString::fromUtf8(p.readAllStandardOutput());
-    r.strErr = QString::fromUtf8(p.readAllStandardError());
-    return r;
-}
 
 void TestGrab::grabsDemoPicture_data()
 {
@@ -67,7 +40,7 @@ void TestGrab::grabsDemoPicture()
     QFETCH(QByteArray, magic);
     QTemporaryDir dir;
     const QString path = dir.filePath(fileName);
-    const Result r = Run({"--demo", "--device", "Demo Camera", "--grab", path});
+    const ProgramRun r = Run({"--demo", "--device", "Demo Camera", "--grab", path});
     QVERIFY2(r.nExitCode == 0, qPrintable(r.strErr));
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -82,7 +55,7 @@ void TestGrab::grabsDemoPicture()
 
 void TestGrab::listsDemoCamera()
 {
-    const Result r = Run({"--demo", "--list-devices"});
+    const ProgramRun r = Run({"--demo", "--list-devices"});
     QCOMPARE(r.nExitCode, 0);
     const QStringList lines = r.strOut.split('\n', Qt::SkipEmptyParts);
     QVERIFY(!lines.isEmpty());
@@ -113,7 +86,7 @@ void TestGrab::fails()
     QTemporaryDir dir;
     for (QString& a : args)
         a.replace("%1", dir.path());
-    const Result r = Run(args);
+    const ProgramRun r = Run(args);
     QVERIFY(r.nExitCode > 0);
     QVERIFY2(r.strErr.contains(message), qPrintable(r.strErr));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList());
@@ -124,7 +97,7 @@ void TestGrab::failsWithoutCamera()
     if (!QDir("/dev").entryList({"video*"}, QDir::System).isEmpty())
         QSKIP("this machine has video devices");
     QTemporaryDir dir;
-    const Result r = Run({"--grab", dir.filePath("x.png")});
+    const ProgramRun r = Run({"--grab", dir.filePath("x.png")});
     QCOMPARE(r.nExitCode, 1);
     QVERIFY2(r.strErr.contains("no camera found"), qPrintable(r.strErr));
     QVERIFY(!QFile::exists(dir.filePath("x.png")));

@@ -132,7 +132,7 @@ private slots:
         QVERIFY(TakeConnection(pOption, &OptionPanel::OptionSettingChanged, pVideo, &VideoView::OptionSettingChanged));
         QVERIFY(TakeConnection(pControl, &ControlPanel::OneControlHappend, pRemark, &RemarkView::OnOneControlHappend));
         QVERIFY(TakeConnection(pControl, &ControlPanel::OneControlHappend, pVideo, &VideoView::OnOneControlHappend));
-        QVERIFY(TakeConnection(pSetting, &SettingPanel::OneControlHappend, pVideo, &VideoView::OnSetControlHappend));
+        QVERIFY(TakeConnection(pSetting, &SettingPanel::OneControlHappend, &window, &Stagora::OnSettingCode));
         QVERIFY(!StillConnected(pRemark, &RemarkView::RemarkTypeChanged));
         QVERIFY(!StillConnected(pRemark, &RemarkView::RemarkOperationChanged));
         QVERIFY(!StillConnected(pOption, &OptionPanel::OptionSettingChanged));

@@ -347,8 +347,13 @@ void TestUsbPhone::silentPhoneNeverHoldsTheWindow()
     VideoView view(settings.Settings(), &mgr, "[USB Device]");
     view.resize(800, 600);
     view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
     QVERIFY(!view.GetCamera());
     QCOMPARE(view.GetMessage(), CameraErrorText::Window(CameraError::NoAnswer));
+    // The window's first paints (fonts loaded, the message laid out) are
+    // done before the measurement: it is about the reopen attempts.
+    view.grab();
+    QCoreApplication::processEvents();
 
     // A timer on the GUI thread: the longest time between two of its ticks
     // over several reopen attempts, less the time the machine gave the

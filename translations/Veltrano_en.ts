@@ -637,6 +637,13 @@
         </message>
     </context>
     <context>
+        <name>ScanButton</name>
+        <message>
+            <source>扫描文档</source>
+            <translation>Scan pages</translation>
+        </message>
+    </context>
+    <context>
         <name>SettingDlg</name>
         <message>
             <source>画面尺寸：</source>
@@ -660,6 +667,121 @@
         <message>
             <source>，%1 帧/秒</source>
             <translation>, %1 fps</translation>
+        </message>
+    </context>
+    <context>
+        <name>ScanPanel</name>
+        <message>
+            <source>扫描文档</source>
+            <translation>Scan pages</translation>
+        </message>
+        <message>
+            <source>把页面放在摄像头下，按“添加页面”或空格键</source>
+            <translation>Lay a page under the camera, then press “Add page” or Space</translation>
+        </message>
+        <message>
+            <source>添加页面</source>
+            <translation>Add page</translation>
+        </message>
+        <message>
+            <source>上移</source>
+            <translation>Up</translation>
+        </message>
+        <message>
+            <source>下移</source>
+            <translation>Down</translation>
+        </message>
+        <message>
+            <source>旋转</source>
+            <translation>Turn</translation>
+        </message>
+        <message>
+            <source>删除</source>
+            <translation>Remove</translation>
+        </message>
+        <message>
+            <source>全部清空</source>
+            <translation>Remove all</translation>
+        </message>
+        <message>
+            <source>文字语言</source>
+            <translation>Text language</translation>
+        </message>
+        <message>
+            <source>页面效果</source>
+            <translation>Page look</translation>
+        </message>
+        <message>
+            <source>文档（纸白字黑）</source>
+            <translation>Document (white paper)</translation>
+        </message>
+        <message>
+            <source>照片原样</source>
+            <translation>Photo as taken</translation>
+        </message>
+        <message>
+            <source>黑白文档</source>
+            <translation>Grey document</translation>
+        </message>
+        <message>
+            <source>保存 PDF</source>
+            <translation>Save PDF</translation>
+        </message>
+        <message>
+            <source>取消保存</source>
+            <translation>Cancel saving</translation>
+        </message>
+        <message>
+            <source>退出扫描</source>
+            <translation>Leave scanning</translation>
+        </message>
+        <message>
+            <source>中文和英文</source>
+            <translation>Chinese and English</translation>
+        </message>
+        <message>
+            <source>英文</source>
+            <translation>English</translation>
+        </message>
+        <message>
+            <source>中文</source>
+            <translation>Chinese</translation>
+        </message>
+        <message>
+            <source>没有画面，无法添加页面</source>
+            <translation>No picture: no page can be added</translation>
+        </message>
+        <message>
+            <source>已添加第 %1 页</source>
+            <translation>Page %1 added</translation>
+        </message>
+        <message>
+            <source>第 %1 页</source>
+            <translation>Page %1</translation>
+        </message>
+        <message>
+            <source>无法识别文字：%1</source>
+            <translation>Text cannot be read: %1</translation>
+        </message>
+        <message>
+            <source>无法创建文件夹 %1</source>
+            <translation>The folder %1 cannot be created</translation>
+        </message>
+        <message>
+            <source>正在识别文字并保存……</source>
+            <translation>Reading the text and saving…</translation>
+        </message>
+        <message>
+            <source>已保存 %1</source>
+            <translation>Saved %1</translation>
+        </message>
+        <message>
+            <source>已取消保存，没有写入文件</source>
+            <translation>Saving cancelled: no file was written</translation>
+        </message>
+        <message>
+            <source>保存失败：%1</source>
+            <translation>Saving failed: %1</translation>
         </message>
     </context>
     <context>

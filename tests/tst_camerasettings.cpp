@@ -14,9 +14,11 @@
 #include "support/ControlTables.h"
 #include "support/FakeV4l2Io.h"
 #include "support/JpegSamples.h"
+#include "support/ModalAnswer.h"
 #include "support/ScopedSettings.h"
 #include "view/ControlCode.h"
 #include "view/PictureSizeChoice.h"
+#include "view/SettingCode.h"
 #include "view/SettingDlg.h"
 #include "view/VideoRenderWidget.h"
 #include "view/VideoView.h"
@@ -132,10 +134,10 @@ Levels KeptLevels(QSettings* pSettings, const QString& strKey)
     return levels;
 }
 
-// The camera unplugged, then plugged back in at /dev/strNode, freshly
+// The camera unplugged, then a camera plugged in at /dev/strNode, freshly
 // powered (its controls at their defaults), as the camera of strKind with
-// serial pszSerial; the view opens it again.
-bool Replug(VideoView& view, FakeV4l2Io& io, const std::string& strNode, const QString& strKind, const char* pszSerial)
+// serial pszSerial; the view has looked at the device list again.
+bool Swap(VideoView& view, FakeV4l2Io& io, const std::string& strNode, const QString& strKind, const char* pszSerial)
 {
     io.Unplug();
     if (!QTest::qWaitFor([&] { return !view.GetCamera(); }, 5000))
@@ -145,8 +147,29 @@ bool Replug(VideoView& view, FakeV4l2Io& io, const std::string& strNode, const Q
     Attach(io, strNode, pszSerial, strKind);
     io.Replug("/dev/" + strNode);
     view.OnDevicesChanged();
-    return QTest::qWaitFor([&] { return view.GetCamera() != nullptr; }, 3 * VideoView::kReopenIntervalMs)
+    return true;
+}
+
+// The camera unplugged and plugged back in (Swap); the view opens it again.
+bool Replug(VideoView& view, FakeV4l2Io& io, const std::string& strNode, const QString& strKind, const char* pszSerial)
+{
+    return Swap(view, io, strNode, strKind, pszSerial)
+           && QTest::qWaitFor([&] { return view.GetCamera() != nullptr; }, 3 * VideoView::kReopenIntervalMs)
            && Settle(view);
+}
+
+// The camera unplugged and another one of its model and name plugged in
+// (Swap): the view waits for the one it had, until the user confirms the
+// camera listed in the settings dialog.
+bool PlugOther(VideoView& view, FakeV4l2Io& io, const std::string& strNode, const QString& strKind,
+               const char* pszSerial)
+{
+    if (!Swap(view, io, strNode, strKind, pszSerial) || view.GetCamera()
+        || view.GetMessage() != CameraErrorText::Disconnected())
+        return false;
+    ModalAnswer::Schedule([](QWidget* pDialog) { pDialog->findChild<QPushButton*>("okButton")->click(); });
+    view.OnSetControlHappend(kSettingDialog);
+    return view.GetCamera() && Settle(view);
 }
 
 // The camera hands the view a picture at the size it streams at; true once
@@ -301,7 +324,8 @@ void TestCameraSettings::givenBackOnOpenAndReplug()
 void TestCameraSettings::eachCameraItsOwn()
 {
     // Two cameras of one model and one name, told apart by their serial
-    // numbers, plugged in one after the other at the same USB port.
+    // numbers, plugged in one after the other at the same USB port, each
+    // chosen in the settings when it comes (the view waits for the one it had).
     ScopedSettings settings;
     FakeV4l2Io io;
     SetUpCamera(io, "no zoom", "LEFT");
@@ -316,7 +340,7 @@ void TestCameraSettings::eachCameraItsOwn()
     QCOMPARE(io.ControlValue(BR), 160);
 
     // The other camera: nothing of the first one's is written to it.
-    QVERIFY(Replug(view, io, "video1", "no zoom", "RIGHT"));
+    QVERIFY(PlugOther(view, io, "video1", "no zoom", "RIGHT"));
     QVERIFY2(io.ControlWrites().empty(), qPrintable(Describe(io.ControlWrites())));
     view.OnOneControlHappend(kControlDarken);
     view.OnOneControlHappend(kControlDarken);
@@ -324,13 +348,13 @@ void TestCameraSettings::eachCameraItsOwn()
     QCOMPARE(io.ControlValue(BR), 64);
 
     // The first one back: its own brightness.
-    QVERIFY(Replug(view, io, "video2", "no zoom", "LEFT"));
+    QVERIFY(PlugOther(view, io, "video2", "no zoom", "LEFT"));
     QVERIFY2(io.ControlWrites() == (Writes{{BR, 160}}), qPrintable(Describe(io.ControlWrites())));
     QCOMPARE(KeptLevels(settings.Settings(), "usb:1234:5678:LEFT"), (Levels{{"Brightness", 160}}));
     QCOMPARE(KeptLevels(settings.Settings(), "usb:1234:5678:RIGHT"), (Levels{{"Brightness", 64}}));
 
     // And the second one again.
-    QVERIFY(Replug(view, io, "video3", "no zoom", "RIGHT"));
+    QVERIFY(PlugOther(view, io, "video3", "no zoom", "RIGHT"));
     QVERIFY2(io.ControlWrites() == (Writes{{BR, 64}}), qPrintable(Describe(io.ControlWrites())));
 }
 
@@ -494,10 +518,10 @@ void TestCameraSettings::digitalZoomGivenBack()
         QCOMPARE(KeptZoom(settings.Settings(), strLeft), (QList<double>{dZoom, ptCentre.x(), ptCentre.y()}));
 
         // The other camera: its own zoom (none yet); the first one's back.
-        QVERIFY(Replug(view, io, "video1", "no zoom", "RIGHT"));
+        QVERIFY(PlugOther(view, io, "video1", "no zoom", "RIGHT"));
         QCOMPARE(view.GetDigitalZoom().Zoom(), 1.0);
         QCOMPARE(view.GetDigitalZoom().Centre(), QPointF(0.5, 0.5));
-        QVERIFY(Replug(view, io, "video2", "no zoom", "LEFT"));
+        QVERIFY(PlugOther(view, io, "video2", "no zoom", "LEFT"));
         QCOMPARE(view.GetDigitalZoom().Zoom(), dZoom);
         QCOMPARE(view.GetDigitalZoom().Centre(), ptCentre);
     }

@@ -11,5 +11,6 @@ enum class CameraError {
     NoBandwidth,   // the USB bus cannot carry another stream at any offered size
     NoFormat,      // the camera offers no format that can be shown (MJPEG, YUYV, NV12)
     NoAnswer,      // the phone is listed but did not answer on its relayed ports
+    Closing,       // a released camera still finishes a control request on the device
     Failed,        // any other failure
 };

@@ -12,6 +12,7 @@ QString CameraErrorText::Window(CameraError eError)
     case CameraError::NoBandwidth: return tr("USB 带宽不足，请将摄像头接到另一个 USB 接口");
     case CameraError::NoFormat: return tr("摄像头没有可显示的画面格式（MJPEG、YUYV 或 NV12）");
     case CameraError::NoAnswer: return tr("手机没有应答，请确认手机上的相机服务已打开");
+    case CameraError::Closing: return tr("摄像头正在完成上一个控制请求，完成后即自动打开");
     case CameraError::Failed: break;
     }
     return tr("无法打开摄像头");
@@ -29,6 +30,8 @@ QString CameraErrorText::CommandLine(CameraError eError)
         return QStringLiteral("not enough USB bandwidth for the camera (plug it into another USB port)");
     case CameraError::NoFormat: return QStringLiteral("the camera offers no MJPEG, YUYV or NV12 format");
     case CameraError::NoAnswer: return QStringLiteral("the phone did not answer (is its camera service running?)");
+    case CameraError::Closing:
+        return QStringLiteral("the camera is still finishing a control request (try again in a few seconds)");
     case CameraError::Failed: break;
     }
     return QStringLiteral("the camera cannot be opened");

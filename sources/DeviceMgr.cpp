@@ -97,6 +97,8 @@ std::vector<CaptureFormat> DeviceMgr::GetFormats(unsigned int nIndex)
 CameraOpenJob DeviceMgr::SlowOpenJob(unsigned int nIndex, int nFormatIndex)
 {
     const unsigned int nUsb = static_cast<unsigned int>(m_usbDevices.GetCount());
+    if (nIndex < nUsb)
+        return m_usbDevices.OpenWhenFreeJob(nIndex, static_cast<unsigned int>(nFormatIndex));
     if (nIndex < nUsb + DemoCount())
         return {};
     // The ports are read now, from one consistent look at the phone list.

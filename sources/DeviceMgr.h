@@ -38,7 +38,8 @@ public:
     ICamera* CreateCamera(unsigned int nIndex, int nFormatIndex) override;
     CameraError LastOpenError() override { return m_eLastOpenError; }
     std::vector<CaptureFormat> GetFormats(unsigned int nIndex) override;
-    // The phone's entry: its connect runs in the job.
+    // The phone's entry: its connect runs in the job; a USB camera's while
+    // a released camera still holds its device: the job waits for it.
     CameraOpenJob SlowOpenJob(unsigned int nIndex, int nFormatIndex) override;
 
 private:

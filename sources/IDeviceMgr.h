@@ -48,9 +48,11 @@ public:
     // has no choice, like the phone).
     virtual std::vector<CaptureFormat> GetFormats(unsigned int nIndex) = 0;
     // For an entry whose opening can wait on the device for seconds (a phone
-    // that does not answer its connect): a job that opens it on another
-    // thread. It holds what it needs and calls nothing of the manager. Null
-    // for an entry that CreateCamera opens at once (and by default).
+    // that does not answer its connect, a USB camera whose device a released
+    // camera still holds while it finishes a control request): a job that
+    // opens it on another thread. It holds what it needs and calls nothing
+    // of the manager. Null for an entry that CreateCamera opens at once (and
+    // by default).
     virtual CameraOpenJob SlowOpenJob(unsigned int nIndex, int nFormatIndex)
     {
         (void)nIndex;

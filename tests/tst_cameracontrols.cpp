@@ -9,17 +9,24 @@
 #include "app/Stagora.h"
 #include "app/StagoraResources.h"
 #include "panels/ControlPanel.h"
+#include "sources/CameraErrorText.h"
 #include "sources/DeviceMgr.h"
 #include "sources/uvc/UvcCamera.h"
 #include "sources/uvc/UvcDeviceList.h"
 #include "support/CameraWarnings.h"
 #include "support/ControlTables.h"
 #include "support/FakeV4l2Io.h"
+#include "support/GuiThreadHold.h"
+#include "support/JpegSamples.h"
+#include "support/ModalAnswer.h"
 #include "support/ScopedSettings.h"
+#include "view/CameraSession.h"
 #include "view/ControlCode.h"
+#include "view/SettingCode.h"
 #include "view/VideoView.h"
 #include "view/VideoViewWidget.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QtTest>
@@ -73,6 +80,14 @@ QList<int> VendorCodes(const std::vector<FakeV4l2Io::XuQuery>& queries)
     for (size_t i = 0; i < queries.size(); i += 5)
         codes << (queries[i].vecData.size() == 4 ? queries[i].vecData[3] : -1);
     return codes;
+}
+
+// Shows the view and waits until its camera has sent what its opening queued.
+bool ShowWithCamera(VideoView& view)
+{
+    view.resize(640, 480);
+    view.show();
+    return QTest::qWaitForWindowExposed(&view) && view.GetCamera() && Uvc(*view.GetCamera()).WaitCommandsSent(5000);
 }
 
 QString Describe(const Writes& writes)
@@ -140,6 +155,7 @@ private slots:
     void failedWriteSaidOncePerControl();
     void noControlRequestOnCallersThread();
     void releaseDuringHeldZoomIsBounded();
+    void sizeChangeWhileRequestStalls();
     void zoomButtonInTheView_data();
     void zoomButtonInTheView();
     void effectButtonsFollowTheCamera_data();
@@ -301,13 +317,77 @@ void TestCameraControls::releaseDuringHeldZoomIsBounded()
     QTRY_VERIFY(!rig.io.ControlWrites().empty());
     QElapsedTimer timer;
     timer.start();
-    rig.pCamera.reset(); // released while the zoom is still held
-    // Only the request under way is waited for, not the held motion.
-    QVERIFY2(timer.elapsed() < 3000, qPrintable(QStringLiteral("release took %1 ms").arg(timer.elapsed())));
     const size_t nWrites = rig.io.ControlWrites().size();
-    QTest::qWait(3 * StandardControls::kRepeatIntervalMs);
-    QCOMPARE(rig.io.ControlWrites().size(), nWrites);
-    QCOMPARE(rig.io.OpenDescriptors(), 0);
+    rig.pCamera.reset(); // released while the zoom is still held
+    // Neither the request under way nor the held motion is waited for.
+    QVERIFY2(timer.elapsed() < 3000, qPrintable(QStringLiteral("release took %1 ms").arg(timer.elapsed())));
+    // The request under way ends, then the device is closed; the motion
+    // is not repeated.
+    QTRY_COMPARE(rig.io.OpenDescriptors(), 0);
+    QVERIFY(rig.io.ControlWrites().size() <= nWrites + 1);
+}
+
+void TestCameraControls::sizeChangeWhileRequestStalls()
+{
+    ScopedSettings settings;
+    FakeV4l2Io io;
+    SetUpCamera(io, "vendor");
+    io.m_vecSizes = {{640, 480, {{1, 30}}}, {320, 240, {{1, 30}}}};
+    DeviceMgr mgr(UvcDeviceList::V4l2Backend(io), false);
+    {
+        VideoView view(settings.Settings(), &mgr);
+        QVERIFY(ShowWithCamera(view));
+        QCOMPARE(io.m_nSetWidth, 640u);
+        const int nAnswered = io.AnsweredRequests();
+
+        // The camera stops answering control requests; the zoom button waits on it.
+        io.StallControls(20000);
+        view.OnOneControlHappend(kControlZoomIn);
+        QTRY_COMPARE(io.StalledRequests(), 1);
+
+        // Another picture size: the camera is released and opened again at
+        // once. The released camera still holds the device: the window says
+        // why it waits rather than open it twice.
+        bool bAnswered = false;
+        ModalAnswer::Schedule([&](QWidget* pDialog) {
+            bAnswered = true;
+            pDialog->findChild<QComboBox*>("sizeCB")->setCurrentIndex(1);
+            pDialog->findChild<QPushButton*>("okButton")->click();
+        });
+        view.OnSetControlHappend(kSettingDialog);
+        QVERIFY(bAnswered);
+        QVERIFY(!view.GetCamera());
+        QCOMPARE(view.GetMessage(), CameraErrorText::Window(CameraError::Closing));
+        QCOMPARE(io.OpenDescriptors(), 1);
+
+        // The window goes on while it waits and when it opens the camera.
+        GuiThreadHold hold;
+        hold.Start();
+        QVERIFY(hold.KnowsWaiting());
+        QTest::qWait(2 * CameraSession::kReopenIntervalMs);
+        QVERIFY(!view.GetCamera());
+        // The camera answers: the released one ends its request and closes
+        // the device, and the view opens the camera at the new size.
+        io.AnswerControls();
+        QTRY_VERIFY(view.GetCamera());
+        QTest::qWait(50);
+        hold.Stop();
+        QVERIFY2(hold.LongestMs() < 100, qPrintable(QStringLiteral("the window stood still for %1 ms").arg(hold.LongestMs())));
+        QVERIFY(view.GetMessage().isEmpty());
+        QCOMPARE(io.m_nSetWidth, 320u);
+        QCOMPARE(io.OpenDescriptors(), 1);
+        QVERIFY(Uvc(*view.GetCamera()).WaitCommandsSent(5000));
+        // After the open's auto focus (two commands of five writes) the
+        // stalled first write of the zoom was made, nothing more of it; the
+        // new camera's auto focus came next.
+        const std::vector<FakeV4l2Io::XuQuery> queries = io.XuQueries();
+        QCOMPARE(nAnswered, 10);
+        QVERIFY(queries.size() >= 12);
+        QCOMPARE(queries[10].vecData, (std::vector<uint8_t>{0x20, 0x46, 0xB4, 49}));
+        QCOMPARE(queries[11].vecData, (std::vector<uint8_t>{0x20, 0x46, 0xB4, 53}));
+        io.PushSample(JpegSamples::Solid(320, 240, Qt::red));
+        QTRY_VERIFY(view.GetCamera()->FrameGeneration() > 0);
+    }
 }
 
 void TestCameraControls::zoomButtonInTheView_data()
@@ -333,11 +413,7 @@ void TestCameraControls::zoomButtonInTheView()
     DeviceMgr mgr(UvcDeviceList::V4l2Backend(io), false);
     {
         VideoView view(settings.Settings(), &mgr);
-        view.resize(640, 480);
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
-        QVERIFY(view.GetCamera());
-        QVERIFY(Uvc(*view.GetCamera()).WaitCommandsSent(5000));
+        QVERIFY(ShowWithCamera(view));
 
         // The zoom-in button held for a moment, then let go.
         view.OnOneControlHappend(kControlZoomIn);

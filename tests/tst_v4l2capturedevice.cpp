@@ -16,12 +16,21 @@
 #include <linux/videodev2.h>
 
 #include "support/CameraWarnings.h"
+#include "support/ControlTables.h"
 #include "support/FakeV4l2Io.h"
+#include "support/GuiThreadHold.h"
 #include "support/JpegSamples.h"
+
+#include <thread>
 
 namespace {
 
 constexpr uint32_t kCamera = V4L2_CAP_VIDEO_CAPTURE | V4L2_CAP_STREAMING;
+// A stalled camera's control request: answered when the test says so (given
+// up after this long all the same), or given up by the driver after its
+// time-out (uvcvideo's 5 s, shortened).
+constexpr int kNoAnswerMs = 20000;
+constexpr int kDriverTimeoutMs = 1500;
 
 // One camera at /dev/video0 (and its metadata node) with MJPEG sizes and,
 // when bDescriptors, the sysfs files that lead to extension unit nUnit.
@@ -135,6 +144,10 @@ private slots:
     void commandsReachVendorUnitOnly();
     void slowControlDoesNotHoldCaller();
     void controlFailureLoggedOnce();
+    void releaseLeavesStalledRequestBehind_data();
+    void releaseLeavesStalledRequestBehind();
+    void listEndWaitsForReleasedCamera_data();
+    void listEndWaitsForReleasedCamera();
     void unplugEndsCaptureQuietly();
     void unplugKeepsLastPicture();
     void unplugAndReplugUnderNewPath();
@@ -260,7 +273,7 @@ void TestV4l2CaptureDevice::startErrors()
     QTEST(io.StreamOnCalls(), "streamOns");
     QCOMPARE(io.m_bStreaming, bool(camera));
     camera.reset();
-    QCOMPARE(io.OpenDescriptors(), 0);
+    QTRY_COMPARE(io.OpenDescriptors(), 0); // once a control request under way has ended
 }
 
 void TestV4l2CaptureDevice::uncompressedOnlyWhereNoFormat()
@@ -357,8 +370,8 @@ void TestV4l2CaptureDevice::streamsSamplesIntoCamera()
     QTRY_COMPARE(ShownColour(*camera).blue() > 200, true);
     QVERIFY(static_cast<UvcCamera&>(*camera).DecodedSamples() <= 11);
     camera.reset();
+    QTRY_COMPARE(io.OpenDescriptors(), 0); // once a control request under way has ended
     QVERIFY(!io.m_bStreaming);
-    QCOMPARE(io.OpenDescriptors(), 0);
 }
 
 void TestV4l2CaptureDevice::errorFlaggedBuffersDropped()
@@ -517,6 +530,113 @@ void TestV4l2CaptureDevice::controlFailureLoggedOnce()
     QCOMPARE(warnings.Count(), 2);
 }
 
+void TestV4l2CaptureDevice::releaseLeavesStalledRequestBehind_data()
+{
+    QTest::addColumn<bool>("vendor");  // a vendor command, or a standard zoom
+    QTest::addColumn<bool>("answers"); // the camera answers at last, or the driver gives up
+    QTest::newRow("vendor command, camera answers") << true << true;
+    QTest::newRow("vendor command, request times out") << true << false;
+    QTest::newRow("standard zoom, camera answers") << false << true;
+    QTest::newRow("standard zoom, request times out") << false << false;
+}
+
+void TestV4l2CaptureDevice::releaseLeavesStalledRequestBehind()
+{
+    QFETCH(bool, vendor);
+    QFETCH(bool, answers);
+    FakeV4l2Io io;
+    SetUpCamera(io, vendor);
+    if (!vendor)
+        io.m_vecControls = ControlTables::Camera("zoom absolute");
+    UvcDeviceList list(UvcDeviceList::V4l2Backend(io));
+    CameraPtr camera(list.CreateCamera(0, 0));
+    QVERIFY(camera);
+    WaitCommands(*camera); // the open's auto focus, or its look at the controls
+    io.PushSample(JpegSamples::Solid(64, 48, Qt::red));
+    QTRY_VERIFY(IsRed(ShownColour(*camera)));
+    const int nAnswered = io.AnsweredRequests();
+    io.StallControls(answers ? kNoAnswerMs : kDriverTimeoutMs);
+    QVERIFY(camera->ZoomIn());
+    QVERIFY(camera->StopMotion());
+    QTRY_COMPARE(io.StalledRequests(), 1);
+
+    // Released while the request waits: the caller's thread does not wait.
+    GuiThreadHold hold;
+    hold.Start();
+    QVERIFY(hold.KnowsWaiting());
+    QTest::qWait(30);
+    camera.reset();
+    QTest::qWait(30);
+    hold.Stop();
+    QVERIFY2(hold.LongestMs() < 100, qPrintable(QStringLiteral("the release held the thread %1 ms").arg(hold.LongestMs())));
+    // The device is still held by the request: not opened twice meanwhile.
+    CameraError eError = CameraError::None;
+    QVERIFY(!list.CreateCamera(0, 0, &eError));
+    QCOMPARE(eError, CameraError::Closing);
+    QCOMPARE(io.OpenDescriptors(), 1);
+
+    // The request ends; nothing follows it (neither the rest of the zoom nor
+    // the stop), the stream stops and the device is closed.
+    if (answers)
+        io.AnswerControls();
+    QTRY_COMPARE_WITH_TIMEOUT(io.OpenDescriptors(), 0, 2 * kDriverTimeoutMs + 5000);
+    QCOMPARE(io.StalledRequests(), 0);
+    QCOMPARE(io.AnsweredRequests(), nAnswered + (answers ? 1 : 0));
+    QVERIFY(!io.m_bStreaming);
+
+    // Free again: it opens and shows pictures.
+    io.AnswerControls();
+    camera.reset(list.CreateCamera(0, 0, &eError));
+    QVERIFY(camera);
+    QCOMPARE(eError, CameraError::None);
+    io.PushSample(JpegSamples::Solid(64, 48, Qt::green));
+    QTRY_VERIFY(IsGreen(ShownColour(*camera)));
+}
+
+void TestV4l2CaptureDevice::listEndWaitsForReleasedCamera_data()
+{
+    QTest::addColumn<bool>("answers"); // while the list ends, or the driver gives up
+    QTest::newRow("camera answers while the list ends") << true;
+    QTest::newRow("request times out") << false;
+}
+
+void TestV4l2CaptureDevice::listEndWaitsForReleasedCamera()
+{
+    QFETCH(bool, answers);
+    FakeV4l2Io io;
+    SetUpCamera(io, true);
+    int nAnswered = 0;
+    std::thread answer;
+    {
+        UvcDeviceList list(UvcDeviceList::V4l2Backend(io));
+        CameraPtr camera(list.CreateCamera(0, 0));
+        QVERIFY(camera);
+        WaitCommands(*camera);
+        nAnswered = io.AnsweredRequests();
+        io.StallControls(answers ? kNoAnswerMs : kDriverTimeoutMs);
+        QVERIFY(camera->LampOn());
+        QTRY_COMPARE(io.StalledRequests(), 1);
+        camera.reset();
+        QCOMPARE(io.OpenDescriptors(), 1);
+        if (answers) {
+            answer = std::thread([&io] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                io.AnswerControls();
+            });
+        }
+        // The program ends, the list with it, while the request waits.
+    }
+    if (answer.joinable())
+        answer.join();
+    // The list's end has waited for the released camera: its request has
+    // ended and its device is closed; nothing of it runs on to use the V4L2
+    // calls this test is about to end.
+    QCOMPARE(io.StalledRequests(), 0);
+    QCOMPARE(io.AnsweredRequests(), nAnswered + (answers ? 1 : 0));
+    QCOMPARE(io.OpenDescriptors(), 0);
+    QVERIFY(!io.m_bStreaming);
+}
+
 void TestV4l2CaptureDevice::unplugEndsCaptureQuietly()
 {
     FakeV4l2Io io;
@@ -579,7 +699,7 @@ void TestV4l2CaptureDevice::unplugKeepsLastPicture()
         QTest::qWait(20);
     }
     camera.reset();
-    QCOMPARE(io.OpenDescriptors(), 0);
+    QTRY_COMPARE(io.OpenDescriptors(), 0); // once a control request under way has ended
 }
 
 void TestV4l2CaptureDevice::unplugAndReplugUnderNewPath()
@@ -601,7 +721,7 @@ void TestV4l2CaptureDevice::unplugAndReplugUnderNewPath()
     QCOMPARE(list.Find("Document Camera"), -1);
     camera->SetFrameNotify(nullptr);
     camera.reset();
-    QCOMPARE(io.OpenDescriptors(), 0);
+    QTRY_COMPARE(io.OpenDescriptors(), 0); // once a control request under way has ended
 
     // Back on another port: uvcvideo gives it the next free node.
     io.Replug("/dev/video2");

@@ -24,6 +24,10 @@
             <translation>The phone did not answer. Check that its camera service is running.</translation>
         </message>
         <message>
+            <source>摄像头正在完成上一个控制请求，完成后即自动打开</source>
+            <translation>The camera is still finishing its last control request. It opens as soon as that is done.</translation>
+        </message>
+        <message>
             <source>无法打开摄像头</source>
             <translation>The camera cannot be opened.</translation>
         </message>

@@ -77,8 +77,13 @@ bool CameraSession::Open(int nIndex)
     m_baCameraKey = KeyOf(*m_pDeviceMgr, unsigned(nIndex));
     ICamera* pCamera = Create(unsigned(nIndex));
     if (!pCamera) {
-        emit MessageChanged(CameraErrorText::Window(m_pDeviceMgr->LastOpenError()));
+        const CameraError eError = m_pDeviceMgr->LastOpenError();
+        emit MessageChanged(CameraErrorText::Window(eError));
         m_pReopenTimer->start(); // e.g. busy now: it may be free later
+        // The camera just released still finishes a control request on the
+        // device: the worker waits for it and opens the camera then.
+        if (eError == CameraError::Closing)
+            return Reopen(nIndex);
         return false;
     }
     Adopt(pCamera);

@@ -52,16 +52,25 @@ bool CameraCommandQueue::WaitIdle(int nTimeoutMs)
 
 void CameraCommandQueue::Stop()
 {
+    if (Halt())
+        m_thread.join();
+}
+
+bool CameraCommandQueue::Halt()
+{
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_bStop = true;
         m_queue.clear();
         m_fnRepeat = nullptr;
+        if (m_bBusy)
+            return true;
     }
     m_wake.notify_one();
     if (m_thread.joinable())
         m_thread.join();
     m_idle.notify_all();
+    return false;
 }
 
 void CameraCommandQueue::Run()

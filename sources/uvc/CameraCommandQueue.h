@@ -44,6 +44,10 @@ public:
     // Drops the jobs not yet run and the repeat, waits for the job or step
     // under way and joins the worker. Safe to call more than once.
     void Stop();
+    // Drops the jobs not yet run and the repeat like Stop, without waiting
+    // for the job or step under way: true when one is (the worker ends after
+    // it; Stop or the destructor joins it). Otherwise the worker is joined.
+    bool Halt();
 
 private:
     void Run();

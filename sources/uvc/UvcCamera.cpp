@@ -17,17 +17,19 @@ std::array<UvcCamera::Payload, 5> UvcCamera::CommandPayloads(uint8_t nCode)
              {0x20, 0x44, 0xB4, 0x01}}};
 }
 
-UvcCamera::UvcCamera(std::unique_ptr<ICaptureDevice> pDevice)
+UvcCamera::UvcCamera(std::unique_ptr<ICaptureDevice> pDevice, Retirer fnRetire)
     : m_pDevice(std::move(pDevice))
+    , m_fnRetire(std::move(fnRetire))
 {
 }
 
-ICamera* UvcCamera::Create(std::unique_ptr<ICaptureDevice> pDevice, unsigned int nFormatIndex, CameraError* pError)
+ICamera* UvcCamera::Create(std::unique_ptr<ICaptureDevice> pDevice, unsigned int nFormatIndex, CameraError* pError,
+                           Retirer fnRetire)
 {
     CameraError eError = CameraError::Failed;
     UvcCamera* pCamera = nullptr;
     if (pDevice) {
-        pCamera = new UvcCamera(std::move(pDevice));
+        pCamera = new UvcCamera(std::move(pDevice), std::move(fnRetire));
         eError = pCamera->Open(nFormatIndex);
         if (eError != CameraError::None) {
             pCamera->Release();
@@ -103,11 +105,12 @@ CameraError UvcCamera::Open(unsigned int nFormatIndex)
 
 void UvcCamera::Stop()
 {
-    m_bStopping = true; // a job under way ends after its current write
-    m_commands.Stop();  // waits for that write, drops the jobs not yet run
+    m_bStopping = true; // a job under way ends after its current request
     m_bRunning = false;
+    // The stream first: it does not wait for a stalled control request.
     if (m_pDevice)
         m_pDevice->Stop(); // joins the capture thread: no OnSample after this
+    m_commands.Stop();     // waits for that request, drops the jobs not yet run
     std::lock_guard<std::mutex> lock(m_notifyMutex);
     m_fnNotify = nullptr;
 }
@@ -246,6 +249,17 @@ bool UvcCamera::IsOpen()
 
 void UvcCamera::Release()
 {
+    // Nothing more is decoded or told, and a job under way ends after its
+    // current control request.
+    m_bStopping = true;
+    m_bPicturesWanted = false;
+    SetFrameNotify(nullptr);
+    // That request can take seconds (uvcvideo waits up to 5 s for a stalled
+    // camera): the retirer waits for it instead of the caller. Called from
+    // this stack, as the camera may be gone before the call returns.
+    const Retirer fnRetire = std::move(m_fnRetire);
+    if (fnRetire && m_commands.Halt() && fnRetire([this] { delete this; }))
+        return;
     delete this;
 }
 

@@ -14,6 +14,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -44,11 +45,18 @@ public:
     // The five writes that make up one vendor command, in order.
     static std::array<Payload, 5> CommandPayloads(uint8_t nCode);
 
-    explicit UvcCamera(std::unique_ptr<ICaptureDevice> pDevice);
+    // Takes over the end of a camera released while a control request is
+    // under way: runs fnEnd (which waits for that request, then ends the
+    // camera, device and all) later on a thread of its own, and joins that
+    // thread. False when it cannot; the release then waits for the request.
+    using Retirer = std::function<bool(std::function<void()> fnEnd)>;
+
+    // Without fnRetire a release waits for the control request under way.
+    explicit UvcCamera(std::unique_ptr<ICaptureDevice> pDevice, Retirer fnRetire = nullptr);
     // A camera opened on the device with format nFormatIndex, or null (the
     // camera is released again when opening fails; *pError then says why).
     static ICamera* Create(std::unique_ptr<ICaptureDevice> pDevice, unsigned int nFormatIndex,
-                           CameraError* pError = nullptr);
+                           CameraError* pError = nullptr, Retirer fnRetire = nullptr);
 
     // Chooses format nFormatIndex (entry 0 when out of range) and starts
     // streaming; when the USB bus has no bandwidth left for it, the smaller
@@ -80,6 +88,10 @@ public:
     bool LockFrame(unsigned char** ppBuffer, int* pnSize, int* pnWidth, int* pnHeight) override;
     void UnlockFrame() override;
     bool IsOpen() override;
+    // Ends the camera on the caller's thread when no control job is under
+    // way. Otherwise the retirer, when there is one, takes over and this
+    // returns at once: the stream is stopped on its thread, and the device
+    // closed once the request has ended. No notification follows either way.
     void Release() override;
     bool AutoFocus() override;
     bool LampOn() override;
@@ -151,6 +163,7 @@ private:
     };
 
     std::unique_ptr<ICaptureDevice> m_pDevice;
+    Retirer m_fnRetire;
     std::vector<CaptureFormat> m_vecFormats;
     int m_nWidth = 0;
     int m_nHeight = 0;

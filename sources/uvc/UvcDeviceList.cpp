@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Stagora developers
 #include "sources/uvc/UvcDeviceList.h"
 
+#include "sources/uvc/RetiredCameras.h"
 #include "sources/uvc/UvcCamera.h"
 #include "sources/uvc/V4l2CaptureDevice.h"
 #include "sources/uvc/V4l2Io.h"
@@ -15,9 +16,12 @@ UvcDeviceList::UvcDeviceList()
 
 UvcDeviceList::UvcDeviceList(Backend backend)
     : m_backend(std::move(backend))
+    , m_pRetired(std::make_shared<RetiredCameras>())
 {
     Refresh();
 }
+
+UvcDeviceList::~UvcDeviceList() = default;
 
 UvcDeviceList::Backend UvcDeviceList::V4l2Backend(V4l2Io& io)
 {
@@ -91,13 +95,48 @@ ICamera* UvcDeviceList::CreateCamera(unsigned int nIndex, unsigned int nFormatIn
     CameraError eError = CameraError::Failed;
     ICamera* pCamera = nullptr;
     if (nIndex < m_vecEntries.size() && m_backend.open) {
-        std::unique_ptr<ICaptureDevice> pDevice = m_backend.open(m_vecEntries[nIndex].strPath, &eError);
-        if (pDevice)
-            pCamera = UvcCamera::Create(std::move(pDevice), nFormatIndex, &eError);
-        else if (eError == CameraError::None)
-            eError = CameraError::Failed;
+        const std::string& strPath = m_vecEntries[nIndex].strPath;
+        if (m_pRetired->Holds(strPath))
+            eError = CameraError::Closing; // OpenWhenFreeJob waits for it
+        else
+            pCamera = OpenCamera(m_backend, m_pRetired, strPath, nFormatIndex, &eError);
     }
     if (pError)
         *pError = eError;
     return pCamera;
+}
+
+CameraOpenJob UvcDeviceList::OpenWhenFreeJob(unsigned int nIndex, unsigned int nFormatIndex) const
+{
+    if (nIndex >= m_vecEntries.size() || !m_backend.open || !m_pRetired->Holds(m_vecEntries[nIndex].strPath))
+        return {};
+    return [backend = m_backend, pRetired = std::weak_ptr<RetiredCameras>(m_pRetired),
+            strPath = m_vecEntries[nIndex].strPath, nFormatIndex](const std::atomic<bool>& bCancel,
+                                                                  CameraError* pError) -> ICamera* {
+        const std::shared_ptr<RetiredCameras> pHolder = pRetired.lock();
+        if (pHolder && !pHolder->WaitFree(strPath, bCancel)) {
+            *pError = CameraError::Closing; // given up: nobody waits for it any more
+            return nullptr;
+        }
+        return OpenCamera(backend, pRetired, strPath, nFormatIndex, pError);
+    };
+}
+
+ICamera* UvcDeviceList::OpenCamera(const Backend& backend, const std::weak_ptr<RetiredCameras>& pRetired,
+                                   const std::string& strPath, unsigned int nFormatIndex, CameraError* pError)
+{
+    std::unique_ptr<ICaptureDevice> pDevice = backend.open(strPath, pError);
+    if (!pDevice) {
+        if (*pError == CameraError::None)
+            *pError = CameraError::Failed;
+        return nullptr;
+    }
+    auto fnRetire = [pRetired, strPath](std::function<void()> fnEnd) {
+        const std::shared_ptr<RetiredCameras> pHolder = pRetired.lock();
+        if (!pHolder)
+            return false; // the list has ended
+        pHolder->Retire(strPath, std::move(fnEnd));
+        return true;
+    };
+    return UvcCamera::Create(std::move(pDevice), nFormatIndex, pError, fnRetire);
 }

@@ -102,6 +102,32 @@ int FakeV4l2Io::StreamOnCalls()
     return m_nStreamOnCalls;
 }
 
+void FakeV4l2Io::StallControls(int nTimeoutMs)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_bControlsStalled = true;
+    m_nStallTimeoutMs = nTimeoutMs;
+}
+
+void FakeV4l2Io::AnswerControls()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_bControlsStalled = false;
+    m_controlAnswer.notify_all();
+}
+
+int FakeV4l2Io::StalledRequests()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_nStalledRequests;
+}
+
+int FakeV4l2Io::AnsweredRequests()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_nAnsweredRequests;
+}
+
 int FakeV4l2Io::OpenDescriptors()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -166,6 +192,17 @@ int FakeV4l2Io::Ioctl(int fd, unsigned long nRequest, void* pArg)
     if (nDelay)
         std::this_thread::sleep_for(std::chrono::milliseconds(nDelay));
     std::unique_lock<std::mutex> lock(m_mutex);
+    if (bStandardControl || nRequest == UVCIOC_CTRL_QUERY) {
+        if (m_bControlsStalled) {
+            ++m_nStalledRequests;
+            const bool bAnswered = m_controlAnswer.wait_for(lock, std::chrono::milliseconds(m_nStallTimeoutMs),
+                                                            [this] { return !m_bControlsStalled; });
+            --m_nStalledRequests;
+            if (!bAnswered)
+                return Fail(ETIMEDOUT);
+        }
+        ++m_nAnsweredRequests;
+    }
     if (bStandardControl)
         m_controlThreads.insert(std::this_thread::get_id());
     const auto it = m_openFds.find(fd);

@@ -21,7 +21,7 @@
 // from a queue of samples (optionally flagged as damaged), a "busy" camera,
 // STREAMON refused for large formats, a stalled stream, an unplug and a
 // re-plug under a new path, sysfs files, and extension-unit queries that are
-// logged, refused or slow.
+// logged, refused, slow or stalled.
 class FakeV4l2Io : public V4l2Io
 {
 public:
@@ -77,6 +77,17 @@ public:
     void ClearControlWrites();
     // Every standard control request (query, read, write) takes this long.
     std::atomic<int> m_nControlDelayMs{0};
+    // A stalled camera: from now on every control request (extension unit
+    // or standard) waits until AnswerControls(), or until nTimeoutMs have
+    // passed and then fails with ETIMEDOUT, as uvcvideo's do (after 5 s).
+    void StallControls(int nTimeoutMs);
+    // The camera answers again: the requests waiting go on, and new ones are
+    // answered at once.
+    void AnswerControls();
+    // Control requests waiting for the stalled camera now, and the control
+    // requests answered so far (stalled or not).
+    int StalledRequests();
+    int AnsweredRequests();
     // The threads that made standard control requests.
     std::set<std::thread::id> ControlThreads();
     int32_t ControlValue(uint32_t nId);
@@ -149,5 +160,10 @@ private:
     int m_nNextFd = 100;
     std::vector<XuQuery> m_xuQueries;
     std::vector<ControlWrite> m_controlWrites;
+    std::condition_variable m_controlAnswer; // the stalled camera answers
+    bool m_bControlsStalled = false;
+    int m_nStallTimeoutMs = 0;
+    int m_nStalledRequests = 0;
+    int m_nAnsweredRequests = 0;
     std::set<std::thread::id> m_controlThreads;
 };

@@ -116,6 +116,14 @@ bool Settle(VideoView& view)
     return true;
 }
 
+// The view shown at 640 x 480, its camera settled.
+bool ShowSettled(VideoView& view)
+{
+    view.resize(640, 480);
+    view.show();
+    return QTest::qWaitForWindowExposed(&view) && Settle(view);
+}
+
 // The levels kept for a camera key in config.ini.
 Levels KeptLevels(QSettings* pSettings, const QString& strKey)
 {
@@ -291,10 +299,7 @@ void TestCameraSettings::givenBackOnOpenAndReplug()
     const QString strKey = QStringLiteral("usb:1234:5678:DOC-1");
     {
         VideoView view(settings.Settings(), &mgr);
-        view.resize(640, 480);
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
-        QVERIFY(Settle(view));
+        QVERIFY(ShowSettled(view));
         // A held step is looked at alone: the press and its release.
         Uvc(view)->SetRepeatIntervalMs(60000);
         QVERIFY2(io.ControlWrites().empty(), qPrintable(Describe(io.ControlWrites()))); // nothing to give back yet
@@ -331,10 +336,7 @@ void TestCameraSettings::eachCameraItsOwn()
     SetUpCamera(io, "no zoom", "LEFT");
     DeviceMgr mgr(UvcDeviceList::V4l2Backend(io), false);
     VideoView view(settings.Settings(), &mgr);
-    view.resize(640, 480);
-    view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
-    QVERIFY(Settle(view));
+    QVERIFY(ShowSettled(view));
     view.OnOneControlHappend(kControlBrighten);
     QVERIFY(Settle(view));
     QCOMPARE(io.ControlValue(BR), 160);
@@ -504,10 +506,7 @@ void TestCameraSettings::digitalZoomGivenBack()
     QPointF ptCentre;
     {
         VideoView view(settings.Settings(), &mgr);
-        view.resize(640, 480);
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
-        QVERIFY(Settle(view));
+        QVERIFY(ShowSettled(view));
         QVERIFY(ShowPicture(view, io));
         for (const QString& strStep : steps)
             QVERIFY2(ZoomStep(view, strStep), qPrintable(strStep));
@@ -573,10 +572,7 @@ void TestCameraSettings::digitalZoomFromConfig()
     io.m_vecSizes = {{640, 480, {{1, 30}}}};
     DeviceMgr mgr(UvcDeviceList::V4l2Backend(io), false);
     VideoView view(settings.Settings(), &mgr);
-    view.resize(640, 480);
-    view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
-    QVERIFY(Settle(view));
+    QVERIFY(ShowSettled(view));
     QVERIFY(ShowPicture(view, io));
     QCOMPARE(view.GetDigitalZoom().CropRect(QSize(view.GetFrameWidth(), view.GetFrameHeight())), crop);
 }
@@ -609,10 +605,7 @@ void TestCameraSettings::replugWaitsForTheSameCamera()
     Attach(io, "video1", otherSerial.isEmpty() ? nullptr : otherSerial.constData(), "no zoom");
     DeviceMgr mgr(UvcDeviceList::V4l2Backend(io), false);
     VideoView view(settings.Settings(), &mgr);
-    view.resize(640, 480);
-    view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
-    QVERIFY(Settle(view));
+    QVERIFY(ShowSettled(view));
     QCOMPARE(io.OpenNodes(), (std::set<std::string>{"/dev/video0"}));
 
     // The open one unplugged: the list is read again, the other one still in it.

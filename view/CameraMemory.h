@@ -32,8 +32,8 @@ public:
     {
         int nAngle = 0;        // the view's turn: 0, 90, 180, 270
         bool bMirror = false;  // the view's mirror
-        double dDigitalZoom = 1.0;          // the view's zoom, 1x..4x
-        QPointF ptZoomCentre{0.5, 0.5};     // its crop's centre, a share of the picture
+        double dDigitalZoom = 1.0; // the view's zoom, 1x..4x
+        QPointF ptZoomCentre{0.5, 0.5}; // its crop's centre, a share of the picture
         int nLamp = -1;        // 1 on, 0 off, -1 never switched
         bool bAutoFocus = false; // automatic focus was the last focus command
         // By CameraLevel; empty: never moved.
@@ -55,8 +55,9 @@ public:
     // Keeps one level's value.
     static void NoteLevel(QSettings* pSettings, const QByteArray& baCamera, CameraLevel eLevel, int32_t nValue);
     // Gives a camera just opened its remembered look: the view's turn,
-    // mirror and digital zoom (1x when none is kept), the lamp, automatic focus, and the levels (the manual focus
-    // position only when focus was not left on automatic). A camera without
+    // mirror and digital zoom (1x when none is kept), the lamp, automatic
+    // focus, and the levels (the manual focus position only when focus was
+    // not left on automatic). A camera without
     // a lamp or a level answers with no effect; one with another range keeps
     // the value inside its own.
     static void Apply(QSettings* pSettings, const QByteArray& baCamera, ICamera* pCamera, SoftwareEffects& effects,

@@ -6,16 +6,27 @@
 #include "view/ControlCode.h"
 #include "view/SettingValues.h"
 #include "view/SoftwareEffects.h"
+#include "view/ZoomControl.h"
 
 #include <QSettings>
 
 #include <climits>
+#include <cmath>
 
 namespace {
 
 // The keys of the levels, by CameraLevel.
 const char* const kLevelKeys[kCameraLevelCount] = {"Brightness", "Zoom", "Focus"};
 constexpr long long kNoValue = LLONG_MIN;
+
+// A number kept as pszKey in group baGroup, or dDefault when it is absent or
+// no finite number.
+double ReadReal(QSettings* pSettings, const QByteArray& baGroup, const char* pszKey, double dDefault)
+{
+    bool bOk = false;
+    const double dValue = SettingValues::Read(pSettings, baGroup.constData(), pszKey, dDefault).toDouble(&bOk);
+    return bOk && std::isfinite(dValue) ? dValue : dDefault;
+}
 
 // The camera's group: its name, percent-encoded, so that any name (slashes,
 // brackets, Chinese) is one key.
@@ -34,6 +45,9 @@ CameraMemory::Look CameraMemory::Read(QSettings* pSettings, const QByteArray& ba
     const QByteArray baGroup = GroupOf(baCamera).toUtf8();
     look.nAngle = int(SettingValues::ReadNumber(pSettings, baGroup.constData(), "Rotation", 0, 0, 270)) / 90 * 90;
     look.bMirror = SettingValues::ReadNumber(pSettings, baGroup.constData(), "Mirror", 0, 0, 1) == 1;
+    look.dDigitalZoom = ReadReal(pSettings, baGroup, "DigitalZoom", look.dDigitalZoom);
+    look.ptZoomCentre = QPointF(ReadReal(pSettings, baGroup, "DigitalZoomX", look.ptZoomCentre.x()),
+                                ReadReal(pSettings, baGroup, "DigitalZoomY", look.ptZoomCentre.y()));
     look.nLamp = int(SettingValues::ReadNumber(pSettings, baGroup.constData(), "Lamp", -1, -1, 1));
     look.bAutoFocus = SettingValues::ReadNumber(pSettings, baGroup.constData(), "AutoFocus", 0, 0, 1) == 1;
     for (CameraLevel eLevel : kCameraLevels) {
@@ -52,6 +66,9 @@ void CameraMemory::Write(QSettings* pSettings, const QByteArray& baCamera, const
     pSettings->beginGroup(GroupOf(baCamera));
     pSettings->setValue(QStringLiteral("Rotation"), look.nAngle);
     pSettings->setValue(QStringLiteral("Mirror"), look.bMirror ? 1 : 0);
+    pSettings->setValue(QStringLiteral("DigitalZoom"), look.dDigitalZoom);
+    pSettings->setValue(QStringLiteral("DigitalZoomX"), look.ptZoomCentre.x());
+    pSettings->setValue(QStringLiteral("DigitalZoomY"), look.ptZoomCentre.y());
     pSettings->setValue(QStringLiteral("Lamp"), look.nLamp);
     pSettings->setValue(QStringLiteral("AutoFocus"), look.bAutoFocus ? 1 : 0);
     for (CameraLevel eLevel : kCameraLevels) {
@@ -59,6 +76,17 @@ void CameraMemory::Write(QSettings* pSettings, const QByteArray& baCamera, const
             pSettings->setValue(QLatin1String(kLevelKeys[int(eLevel)]), *look.levels[size_t(eLevel)]);
     }
     pSettings->endGroup();
+}
+
+void CameraMemory::NoteDigitalZoom(QSettings* pSettings, const QByteArray& baCamera, double dZoom,
+                                   const QPointF& ptCentre)
+{
+    Look look = Read(pSettings, baCamera);
+    if (look.dDigitalZoom == dZoom && look.ptZoomCentre == ptCentre)
+        return;
+    look.dDigitalZoom = dZoom;
+    look.ptZoomCentre = ptCentre;
+    Write(pSettings, baCamera, look);
 }
 
 void CameraMemory::NoteLevel(QSettings* pSettings, const QByteArray& baCamera, CameraLevel eLevel, int32_t nValue)
@@ -98,13 +126,15 @@ void CameraMemory::Note(QSettings* pSettings, const QByteArray& baCamera, int nC
         Write(pSettings, baCamera, look);
 }
 
-void CameraMemory::Apply(QSettings* pSettings, const QByteArray& baCamera, ICamera* pCamera, SoftwareEffects& effects)
+void CameraMemory::Apply(QSettings* pSettings, const QByteArray& baCamera, ICamera* pCamera, SoftwareEffects& effects,
+                         ZoomControl& zoom)
 {
     const Look look = Read(pSettings, baCamera);
     for (int n = 0; n < 4 && effects.RotateAngle() != look.nAngle; ++n)
         effects.Rotate();
     if (effects.IsMirror() != look.bMirror)
         effects.Mirror();
+    zoom.Restore(look.dDigitalZoom, look.ptZoomCentre);
     if (!pCamera)
         return;
     if (look.nLamp == 1)

@@ -5,17 +5,21 @@
 #include "sources/ICamera.h"
 
 #include <QByteArray>
+#include <QPointF>
 
 #include <array>
 #include <optional>
 
 class QSettings;
 class SoftwareEffects;
+class ZoomControl;
 
 // What the view remembers of each camera in config.ini (group "Cameras",
 // one subgroup per camera key, CameraSession::CameraKey(): its USB identity
 // or else its name): the turn and the mirror the view applies
-// itself, whether the lamp was switched on or off, whether focus was left on
+// itself, the view's digital zoom (its factor and the crop's centre as a
+// share of the picture, so that it fits a camera opened at another picture
+// size), whether the lamp was switched on or off, whether focus was left on
 // automatic, and the levels the user moved (brightness, zoom and manual focus
 // position, in the camera's own units; CameraLevelKeeper notes them). A
 // camera gets them back whenever it is opened, at the start, after a switch
@@ -28,6 +32,8 @@ public:
     {
         int nAngle = 0;        // the view's turn: 0, 90, 180, 270
         bool bMirror = false;  // the view's mirror
+        double dDigitalZoom = 1.0; // the view's zoom, 1x..4x
+        QPointF ptZoomCentre{0.5, 0.5}; // its crop's centre, a share of the picture
         int nLamp = -1;        // 1 on, 0 off, -1 never switched
         bool bAutoFocus = false; // automatic focus was the last focus command
         // By CameraLevel; empty: never moved.
@@ -43,12 +49,17 @@ public:
     // answers them with no effect when they are given again).
     static void Note(QSettings* pSettings, const QByteArray& baCamera, int nControl,
                      const SoftwareEffects& effects);
+    // Keeps the digital zoom the user left (ZoomControl::Settled).
+    static void NoteDigitalZoom(QSettings* pSettings, const QByteArray& baCamera, double dZoom,
+                                const QPointF& ptCentre);
     // Keeps one level's value.
     static void NoteLevel(QSettings* pSettings, const QByteArray& baCamera, CameraLevel eLevel, int32_t nValue);
-    // Gives a camera just opened its remembered look: the view's turn and
-    // mirror, the lamp, automatic focus, and the levels (the manual focus
-    // position only when focus was not left on automatic). A camera without
+    // Gives a camera just opened its remembered look: the view's turn,
+    // mirror and digital zoom (1x when none is kept), the lamp, automatic
+    // focus, and the levels (the manual focus position only when focus was
+    // not left on automatic). A camera without
     // a lamp or a level answers with no effect; one with another range keeps
     // the value inside its own.
-    static void Apply(QSettings* pSettings, const QByteArray& baCamera, ICamera* pCamera, SoftwareEffects& effects);
+    static void Apply(QSettings* pSettings, const QByteArray& baCamera, ICamera* pCamera, SoftwareEffects& effects,
+                      ZoomControl& zoom);
 };

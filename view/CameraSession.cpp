@@ -47,6 +47,7 @@ void CameraSession::OpenStartup(const QByteArray& baName)
     const CameraError eFirstError = OpenFirst();
     if (!m_pCamera && nCount != 0) {
         m_baCameraName = m_pDeviceMgr->GetName(0);
+        m_baCameraKey = KeyOf(*m_pDeviceMgr, 0);
         emit MessageChanged(CameraErrorText::Window(eFirstError));
     } else if (nCount == 0) {
         // Nothing to show yet: say so, and take the first camera that comes.
@@ -101,6 +102,18 @@ void CameraSession::Adopt(ICamera* pCamera)
     });
     UpdateEffects(); // known already, or notified when known
     emit Opened(m_baCameraKey);
+}
+
+int CameraSession::FindWaited()
+{
+    // Its key tells it from another camera of the same model and name.
+    if (m_baCameraKey.isEmpty())
+        return m_pDeviceMgr->Find(m_baCameraName.constData());
+    for (int i = 0; i < m_pDeviceMgr->GetCount(); ++i) {
+        if (KeyOf(*m_pDeviceMgr, unsigned(i)) == m_baCameraKey)
+            return i;
+    }
+    return -1;
 }
 
 QByteArray CameraSession::KeyOf(IDeviceMgr& deviceMgr, unsigned int nIndex)
@@ -218,7 +231,7 @@ void CameraSession::TryReopen()
             Reopen(i);
         return;
     }
-    const int nIndex = m_pDeviceMgr->Find(m_baCameraName.constData());
+    const int nIndex = FindWaited();
     if (nIndex < 0)
         return; // not back yet; the phone list and inotify keep this current
     if (Reopen(nIndex))

@@ -95,6 +95,10 @@ private:
     bool Reopen(int nIndex);
     // The worker's open ended.
     void OnOpened(ICamera* pCamera, CameraError eError);
+    // The entry of the camera waited for: the one with its key (a camera
+    // without a USB identity has its name as key), by name only when no key
+    // is known; -1 when it is not listed.
+    int FindWaited();
     // Without a camera: open the one waited for if it is listed.
     void TryReopen();
     // Asks the camera what it offers and says so when that changed.

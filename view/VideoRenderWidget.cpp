@@ -208,6 +208,7 @@ void VideoRenderWidget::mouseReleaseEvent(QMouseEvent* pEvent)
 {
     if (pEvent->button() == Qt::MiddleButton && m_bPanning) {
         m_bPanning = false;
+        emit PanEnded();
         return;
     }
     if (!m_bMousePressed)

@@ -71,6 +71,8 @@ signals:
     // far it has moved the mouse since, on the unrotated, unmirrored picture.
     void PanStarted();
     void PanDragged(const QPoint& ptPictureDelta);
+    // The middle button was let go.
+    void PanEnded();
     // A left double-click on the picture while the current remark tool draws
     // nothing (no tool, or emphasize or shade): the view toggles full screen.
     void DoubleClicked();

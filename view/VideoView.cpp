@@ -71,7 +71,7 @@ VideoView::VideoView(QSettings* pSettings, IDeviceMgr* pDeviceMgr, const QByteAr
             [this] { m_pLevels->Update(m_pSession->Camera()); });
     connect(m_pSession.get(), &CameraSession::Opened, this, [this](const QByteArray& baKey) {
         m_pLevels->Start(baKey);
-        CameraMemory::Apply(m_pSettings, baKey, m_pSession->Camera(), *m_pEffects);
+        CameraMemory::Apply(m_pSettings, baKey, m_pSession->Camera(), *m_pEffects, *m_pZoom);
     });
     connect(m_pSession.get(), &CameraSession::Released, m_pPump.get(), &PicturePump::Forget);
     connect(m_pSession.get(), &CameraSession::EffectsChanged, this, &VideoView::CameraEffectsChanged);
@@ -80,6 +80,9 @@ VideoView::VideoView(QSettings* pSettings, IDeviceMgr* pDeviceMgr, const QByteAr
     connect(m_pEffects.get(), &SoftwareEffects::FrozenChanged, this, &VideoView::FrozenChanged);
     connect(m_pZoom.get(), &ZoomControl::ZoomedChanged, this, &VideoView::DigitalZoomChanged);
     connect(m_pZoom.get(), &ZoomControl::ZoomedChanged, this, &VideoView::RefitFrozenPicture);
+    connect(m_pZoom.get(), &ZoomControl::Settled, this, [this](double dZoom, const QPointF& ptCentre) {
+        CameraMemory::NoteDigitalZoom(m_pSettings, m_pSession->CameraKey(), dZoom, ptCentre);
+    });
     connect(m_pTools.get(), &RemarkTools::UndoStateChanged, this, &VideoView::UndoStateChanged);
     connect(m_pRecorder.get(), &ViewRecorder::RecordingChanged, this, &VideoView::RecordingChanged);
     connect(m_pCountdown, &SnapshotCountdown::Finished, this, &VideoView::SaveSnapshot);
@@ -90,6 +93,7 @@ VideoView::VideoView(QSettings* pSettings, IDeviceMgr* pDeviceMgr, const QByteAr
     connect(GetRenderWidget(), &VideoRenderWidget::PanDragged, this, [this](const QPoint& ptPictureDelta) {
         m_pZoom->OnPanDragged(ptPictureDelta, QSize(GetFrameWidth(), GetFrameHeight()));
     });
+    connect(GetRenderWidget(), &VideoRenderWidget::PanEnded, m_pZoom.get(), &ZoomControl::OnPanEnded);
     connect(m_pViewWidget, &VideoViewWidget::ZoomMarkDoubleClicked, m_pZoom.get(), &ZoomControl::Reset);
 
     OpenStartupCamera(baDeviceOverride);
@@ -526,7 +530,8 @@ void VideoView::RunSettingDialog()
 
 void VideoView::SwitchCamera(int nIndex)
 {
-    m_pZoom->Reset();
+    // The camera opened gets its own zoom (CameraMemory); meanwhile none.
+    m_pZoom->Restore(DigitalZoom::kMinZoom, QPointF(0.5, 0.5));
     if (GetCamera()) {
         m_pPump->Timer()->stop();
         m_pSession->Release();

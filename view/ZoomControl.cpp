@@ -37,6 +37,7 @@ void ZoomControl::Stop()
     OnTick(); // the time since the last tick still counts
     m_pTimer->stop();
     m_nDirection = 0;
+    emit Settled(m_zoom.Zoom(), m_zoom.Centre());
 }
 
 void ZoomControl::SetZoom(double dZoom)
@@ -47,9 +48,17 @@ void ZoomControl::SetZoom(double dZoom)
 
 void ZoomControl::Reset()
 {
+    Restore(DigitalZoom::kMinZoom, QPointF(0.5, 0.5));
+    emit Settled(m_zoom.Zoom(), m_zoom.Centre());
+}
+
+void ZoomControl::Restore(double dZoom, const QPointF& ptCentre)
+{
     m_pTimer->stop();
     m_nDirection = 0;
     m_zoom.Reset();
+    m_zoom.SetZoom(dZoom);
+    m_zoom.SetCentre(ptCentre); // inside the picture at this zoom
     Apply();
 }
 
@@ -74,6 +83,12 @@ void ZoomControl::OnPanDragged(const QPoint& ptPictureDelta, const QSize& szPict
     Apply();
 }
 
+void ZoomControl::OnPanEnded()
+{
+    if (m_zoom.IsZoomed())
+        emit Settled(m_zoom.Zoom(), m_zoom.Centre());
+}
+
 bool ZoomControl::HandleKey(int nKey, const QSize& szPicture)
 {
     if (!m_zoom.IsZoomed())
@@ -95,6 +110,7 @@ bool ZoomControl::HandleKey(int nKey, const QSize& szPicture)
     // The arrow says where to look on the screen, whatever the turn and mirror.
     m_zoom.PanBy(QPointF(pRenderWidget->MapDeltaToImage(ptStep)), szPicture);
     Apply();
+    emit Settled(m_zoom.Zoom(), m_zoom.Centre());
     return true;
 }
 

@@ -31,18 +31,27 @@ public:
     // Zooms in (+1) or out (-1) until Stop.
     void Start(int nDirection);
     void Stop();
-    // Back to 1x.
+    // The user's way back to 1x (double-clicking the zoom mark, the 0 key):
+    // Settled follows.
     void Reset();
+    // Takes up a zoom kept before (kept within 1x..4x, the crop inside the
+    // picture), a held zoom ended; no Settled follows.
+    void Restore(double dZoom, const QPointF& ptCentre);
     // A key the picture answers itself while zoomed, for a picture of
     // szPicture: an arrow pans, 0 goes back to 1x. False when it did nothing.
     bool HandleKey(int nKey, const QSize& szPicture);
     // The mouse drag on the picture: its start, and the distance since.
     void OnPanStarted();
     void OnPanDragged(const QPoint& ptPictureDelta, const QSize& szPicture);
+    void OnPanEnded();
 
 signals:
     // The picture was zoomed above 1x (true) or went back to 1x.
     void ZoomedChanged(bool bZoomed);
+    // The user left the zoom at dZoom around ptCentre (a share of the
+    // picture): a held zoom button was let go, a pan ended, or it went back
+    // to 1x.
+    void Settled(double dZoom, const QPointF& ptCentre);
 
 private:
     void OnTick();

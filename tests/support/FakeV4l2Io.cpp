@@ -134,6 +134,15 @@ int FakeV4l2Io::OpenDescriptors()
     return int(m_openFds.size());
 }
 
+std::set<std::string> FakeV4l2Io::OpenNodes()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::set<std::string> nodes;
+    for (const auto& fd : m_openFds)
+        nodes.insert(fd.second);
+    return nodes;
+}
+
 std::vector<FakeV4l2Io::XuQuery> FakeV4l2Io::XuQueries()
 {
     std::lock_guard<std::mutex> lock(m_mutex);

@@ -114,6 +114,8 @@ public:
     int StreamOnCalls();
     int PollCalls() const { return m_nPollCalls.load(); }
     int OpenDescriptors();
+    // The node paths with a descriptor open on them.
+    std::set<std::string> OpenNodes();
     std::vector<XuQuery> XuQueries();
     uint32_t m_nSetWidth = 0, m_nSetHeight = 0, m_nSetNumerator = 0, m_nSetDenominator = 0;
     uint32_t m_nSetPixelFormat = 0;

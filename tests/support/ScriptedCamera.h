@@ -5,6 +5,7 @@
 #include "sources/ICamera.h"
 
 #include <QImage>
+#include <QMetaType>
 #include <QVector>
 
 // An ICamera for tests. It hands out a picture the test sets, answers each
@@ -135,3 +136,6 @@ private:
     uint64_t m_nGeneration = 0;
     std::function<void()> m_fnNotify;
 };
+
+// Test tables hold lists of commands (Qt 5 needs the type named to its meta-type system).
+Q_DECLARE_METATYPE(ScriptedCamera::Command)

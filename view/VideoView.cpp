@@ -473,7 +473,7 @@ void VideoView::SetBlankPage(BlankPage ePage)
     if (ePage == m_eBlankPage)
         return;
     if (ePage == BlankPage::Off) {
-    ShowFullPicture();
+        ShowFullPicture();
         ShowLive();
         return;
     }

@@ -9,7 +9,8 @@
 namespace {
 
 // One run: how many pixels follow, and their value.
-struct Run {
+struct Run
+{
     uint32_t count;
     uint32_t value;
 };
@@ -55,7 +56,7 @@ QRect ChangedBox(const QImage& before, const QImage& after)
 QByteArray Encode(const QImage& image, const QRect& rc)
 {
     QByteArray out;
-    Run run{0, 0};
+    Run run {0, 0};
     auto flush = [&] {
         if (run.count != 0)
             out.append(reinterpret_cast<const char*>(&run), sizeof run);
@@ -67,7 +68,7 @@ QByteArray Encode(const QImage& image, const QRect& rc)
                 ++run.count;
             } else {
                 flush();
-                run = Run{1, p[i]};
+                run = Run {1, p[i]};
             }
         }
     }
@@ -120,7 +121,7 @@ bool RemarkHistory::Record(const QImage& layer)
         m_nStepBytes -= std::size_t(m_steps.back().baBefore.size() + m_steps.back().baAfter.size());
         m_steps.pop_back();
     }
-    Step step{rc, Encode(m_imgLast, rc), Encode(layer, rc)};
+    Step step {rc, Encode(m_imgLast, rc), Encode(layer, rc)};
     m_nStepBytes += std::size_t(step.baBefore.size() + step.baAfter.size());
     m_steps.push_back(std::move(step));
     ++m_nDone;

@@ -48,7 +48,8 @@ public:
     std::size_t MemoryBytes() const;
 
 private:
-    struct Step {
+    struct Step
+    {
         QRect rc;
         QByteArray baBefore;
         QByteArray baAfter;

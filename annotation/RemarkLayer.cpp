@@ -50,7 +50,7 @@ void RemarkLayer::Reset(int nWidth, int nHeight)
 
 RemarkLayer::Sheet RemarkLayer::TakeSheet()
 {
-    Sheet sheet{m_canvas, m_history};
+    Sheet sheet {m_canvas, m_history};
     const QSize size = m_canvas.Image().size();
     Reset(size.width(), size.height());
     return sheet;

@@ -56,9 +56,9 @@ public:
     // What the layer needs of the display that shows it, given by the view.
     struct Display
     {
-        std::function<QSize()> size;              // in screen pixels
-        std::function<void()> repaint;            // asks for a repaint
-        std::function<void(bool)> trackMouse;     // moves without a button reported or not
+        std::function<QSize()> size;          // in screen pixels
+        std::function<void()> repaint;        // asks for a repaint
+        std::function<void(bool)> trackMouse; // moves without a button reported or not
     };
     // The display: repaints are requested on it, its mouse tracking follows
     // the emphasize/shade rectangle. May stay unset (tests).

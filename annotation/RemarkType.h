@@ -5,7 +5,7 @@
 // The kind of pen a remark operation draws with, as carried by
 // RemarkView::RemarkTypeChanged; the main window lays out the tool box for it.
 enum RemarkType : int {
-    kRemarkNoPen = 0,          // none, eraser, emphasize, shade
-    kRemarkShapePen = 1,       // line to ellipse
-    kRemarkTextPen = 2,        // text
+    kRemarkNoPen = 0,    // none, eraser, emphasize, shade
+    kRemarkShapePen = 1, // line to ellipse
+    kRemarkTextPen = 2,  // text
 };

@@ -2,7 +2,6 @@
 // SPDX-FileCopyrightText: 2026 The Stagora developers
 #include "annotation/ShapeGeometry.h"
 
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -16,14 +15,14 @@ Point RotateAbout(Point p, Point c, double s, double co)
 {
     const double dx = p.x - c.x;
     const double dy = p.y - c.y;
-    return Point{static_cast<int>(dx * co - dy * s + c.x), static_cast<int>(dx * s + dy * co + c.y)};
+    return Point {static_cast<int>(dx * co - dy * s + c.x), static_cast<int>(dx * s + dy * co + c.y)};
 }
 
 } // namespace
 
 Rect NormalizedRect(Point p0, Point p1)
 {
-    return Rect{std::min(p0.x, p1.x), std::min(p0.y, p1.y), std::max(p0.x, p1.x), std::max(p0.y, p1.y)};
+    return Rect {std::min(p0.x, p1.x), std::min(p0.y, p1.y), std::max(p0.x, p1.x), std::max(p0.y, p1.y)};
 }
 
 bool IsEmptyRect(const Rect& r)
@@ -60,11 +59,11 @@ std::array<Point, 7> ArrowPolygon(Point s, Point e)
         const double sn = std::sin(theta);
         const double cs = std::cos(theta);
         for (int i = 0; i < 7; ++i)
-            points[i] = RotateAbout(Point{s.x + offsets[i][0], s.y + offsets[i][1]}, s, sn, cs);
+            points[i] = RotateAbout(Point {s.x + offsets[i][0], s.y + offsets[i][1]}, s, sn, cs);
     } else {
         const int sign = e.x < s.x ? -1 : 1;
         for (int i = 0; i < 7; ++i)
-            points[i] = Point{s.x + sign * offsets[i][0], s.y + offsets[i][1]};
+            points[i] = Point {s.x + sign * offsets[i][0], s.y + offsets[i][1]};
     }
     return points;
 }
@@ -74,7 +73,7 @@ std::array<Point, 2> TrianglePoints(Point a, Point b)
     if (a.x == b.x) {
         const int e = -std::abs(a.y - b.y);
         const int h = static_cast<int>(e * kTan30);
-        return {Point{a.x - h, b.y}, Point{a.x + h, b.y}};
+        return {Point {a.x - h, b.y}, Point {a.x + h, b.y}};
     }
     const double dx = static_cast<double>(a.x) - b.x;
     const double dy = static_cast<double>(a.y) - b.y;
@@ -93,7 +92,7 @@ std::array<Point, 2> TrianglePoints(Point a, Point b)
     const int ybase = static_cast<int>(yb);
     const double sn = std::sin(theta);
     const double cs = std::cos(theta);
-    return {RotateAbout(Point{a.x - w, ybase}, a, sn, cs), RotateAbout(Point{a.x + w, ybase}, a, sn, cs)};
+    return {RotateAbout(Point {a.x - w, ybase}, a, sn, cs), RotateAbout(Point {a.x + w, ybase}, a, sn, cs)};
 }
 
 std::array<Line, 4> DiamondLines(Point p0, Point p1)
@@ -101,11 +100,11 @@ std::array<Line, 4> DiamondLines(Point p0, Point p1)
     const Rect r = NormalizedRect(p0, p1);
     const int mx = r.left + (r.right - r.left) / 2;
     const int my = r.top + (r.bottom - r.top) / 2;
-    const Point left{r.left, my};
-    const Point top{mx, r.top};
-    const Point right{r.right, my};
-    const Point bottom{mx, r.bottom};
-    return {Line{left, top}, Line{top, right}, Line{right, bottom}, Line{bottom, left}};
+    const Point left {r.left, my};
+    const Point top {mx, r.top};
+    const Point right {r.right, my};
+    const Point bottom {mx, r.bottom};
+    return {Line {left, top}, Line {top, right}, Line {right, bottom}, Line {bottom, left}};
 }
 
 Zone EdgeZone(const Rect& r, Point p)

@@ -12,7 +12,7 @@ namespace ShapeGeometryQt {
 
 inline ShapeGeometry::Point ToPoint(const QPoint& p)
 {
-    return ShapeGeometry::Point{p.x(), p.y()};
+    return ShapeGeometry::Point {p.x(), p.y()};
 }
 
 inline QPoint ToQPoint(const ShapeGeometry::Point& p)

@@ -20,8 +20,8 @@ namespace {
 // between the two edges.
 Rect Ordered(const Rect& r)
 {
-    return Rect{std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
-                std::max(r.top, r.bottom)};
+    return Rect {std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
+                 std::max(r.top, r.bottom)};
 }
 
 } // namespace
@@ -50,12 +50,12 @@ ShapeGeometry::Zone Spotlight::Hover(int x, int y, double dPicturePerScreen)
     // screen pixel; a picture shown larger keeps its three picture pixels.
     const double s = dPicturePerScreen;
     if (s <= 1.0) {
-        m_eZone = ShapeGeometry::EdgeZone(m_rcSpot, Point{x, y});
+        m_eZone = ShapeGeometry::EdgeZone(m_rcSpot, Point {x, y});
         return m_eZone;
     }
     auto screen = [s](int v) { return static_cast<int>(std::floor(v / s)); };
-    const Rect r{screen(m_rcSpot.left), screen(m_rcSpot.top), screen(m_rcSpot.right), screen(m_rcSpot.bottom)};
-    m_eZone = ShapeGeometry::EdgeZone(r, Point{screen(x), screen(y)});
+    const Rect r {screen(m_rcSpot.left), screen(m_rcSpot.top), screen(m_rcSpot.right), screen(m_rcSpot.bottom)};
+    m_eZone = ShapeGeometry::EdgeZone(r, Point {screen(x), screen(y)});
     return m_eZone;
 }
 

@@ -54,8 +54,9 @@ bool CommandLine::Parse(const QStringList& args)
             if (!setValue(QStringLiteral("--grab"), a.mid(7), m_strGrabFile))
                 return false;
         } else if (a == QLatin1String("--timelapse") || a.startsWith(QLatin1String("--timelapse="))) {
-            if (a == QLatin1String("--timelapse") ? !takeValue(m_strTimelapseFile)
-                                                  : !setValue(QStringLiteral("--timelapse"), a.mid(12), m_strTimelapseFile))
+            if (a == QLatin1String("--timelapse")
+                    ? !takeValue(m_strTimelapseFile)
+                    : !setValue(QStringLiteral("--timelapse"), a.mid(12), m_strTimelapseFile))
                 return false;
         } else if (a == QLatin1String("--every") || a == QLatin1String("--for") || a == QLatin1String("--rate")) {
             int& nTarget = a == QLatin1String("--every") ? m_nEverySeconds
@@ -133,52 +134,51 @@ bool CommandLine::Parse(const QStringList& args)
 
 QString CommandLine::HelpText()
 {
-    return QStringLiteral(
-        "Usage: stagora [options]\n"
-        "Stagora shows the live picture of a document camera.\n"
-        "\n"
-        "Options:\n"
-        "  --help              show this help and exit\n"
-        "  --version           show the version and exit\n"
-        "  --list-devices      list the cameras (index and name, one a line) and exit\n"
-        "  --device NAME       open this camera for this run instead of the stored one\n"
-        "                      (its name, or its number in --list-devices)\n"
-        "  --demo              add the synthetic \"Demo Camera\" to the device list\n"
-        "  --grab FILE         open the camera, write its first picture to FILE\n"
-        "                      (PNG or JPEG by the file's ending) and exit\n"
-        "  --lang zh|en        show the interface in Chinese or English\n"
-        "  --timelapse FILE --every SECONDS --for SECONDS [--rate FPS]\n"
-        "                      without a window: a picture every SECONDS (1-3600)\n"
-        "                      for SECONDS, saved as JPEG files in FILE's folder\n"
-        "                      NAME-pictures, then the video FILE (.avi) of them at\n"
-        "                      FPS pictures per second (10); --device names or\n"
-        "                      numbers the camera (else the first); Ctrl+C ends it\n"
-        "                      early and still writes the video\n"
-        "  --scan FILE.pdf     take one picture from the camera, find the page in it,\n"
-        "                      straighten it, read its text and write it to FILE.pdf\n"
-        "                      as a searchable PDF; prints the page's corners\n"
-        "  --from PICTURE      with --scan: scan this picture file (a photo of a page)\n"
-        "                      instead of the camera's picture\n"
-        "  --lang LANGS        with --scan: the text languages, Tesseract's names\n"
-        "                      joined by + (default chi_sim+eng)\n"
-        "  --virtual-camera    offer the picture, with its remarks, to video-call\n"
-        "                      programs as the PipeWire camera \"Stagora\"; says why\n"
-        "                      on standard error when it cannot\n"
-        "\n"
-        "Environment:\n"
-        "  STAGORA_LANG        zh or en: the interface language when --lang is not\n"
-        "                      given; without either, a Chinese locale gives Chinese\n"
-        "                      and any other English\n"
-        "\n"
-        "Files:\n"
-        "  config.ini          the settings: the one next to the program when it lies\n"
-        "                      there or the program runs from its build folder, else\n"
-        "                      $XDG_CONFIG_HOME/Stagora/config.ini\n"
-        "                      (~/.config/Stagora/config.ini)\n"
-        "  ~/Pictures/Stagora  snapshots while no save folder is chosen in the\n"
-        "                      settings (the desktop's pictures folder; Screenshot/\n"
-        "                      next to a program run from its build folder)\n"
-        "  ~/Videos/Stagora    recordings, likewise (the videos folder; Record/)\n");
+    return QStringLiteral("Usage: stagora [options]\n"
+                          "Stagora shows the live picture of a document camera.\n"
+                          "\n"
+                          "Options:\n"
+                          "  --help              show this help and exit\n"
+                          "  --version           show the version and exit\n"
+                          "  --list-devices      list the cameras (index and name, one a line) and exit\n"
+                          "  --device NAME       open this camera for this run instead of the stored one\n"
+                          "                      (its name, or its number in --list-devices)\n"
+                          "  --demo              add the synthetic \"Demo Camera\" to the device list\n"
+                          "  --grab FILE         open the camera, write its first picture to FILE\n"
+                          "                      (PNG or JPEG by the file's ending) and exit\n"
+                          "  --lang zh|en        show the interface in Chinese or English\n"
+                          "  --timelapse FILE --every SECONDS --for SECONDS [--rate FPS]\n"
+                          "                      without a window: a picture every SECONDS (1-3600)\n"
+                          "                      for SECONDS, saved as JPEG files in FILE's folder\n"
+                          "                      NAME-pictures, then the video FILE (.avi) of them at\n"
+                          "                      FPS pictures per second (10); --device names or\n"
+                          "                      numbers the camera (else the first); Ctrl+C ends it\n"
+                          "                      early and still writes the video\n"
+                          "  --scan FILE.pdf     take one picture from the camera, find the page in it,\n"
+                          "                      straighten it, read its text and write it to FILE.pdf\n"
+                          "                      as a searchable PDF; prints the page's corners\n"
+                          "  --from PICTURE      with --scan: scan this picture file (a photo of a page)\n"
+                          "                      instead of the camera's picture\n"
+                          "  --lang LANGS        with --scan: the text languages, Tesseract's names\n"
+                          "                      joined by + (default chi_sim+eng)\n"
+                          "  --virtual-camera    offer the picture, with its remarks, to video-call\n"
+                          "                      programs as the PipeWire camera \"Stagora\"; says why\n"
+                          "                      on standard error when it cannot\n"
+                          "\n"
+                          "Environment:\n"
+                          "  STAGORA_LANG        zh or en: the interface language when --lang is not\n"
+                          "                      given; without either, a Chinese locale gives Chinese\n"
+                          "                      and any other English\n"
+                          "\n"
+                          "Files:\n"
+                          "  config.ini          the settings: the one next to the program when it lies\n"
+                          "                      there or the program runs from its build folder, else\n"
+                          "                      $XDG_CONFIG_HOME/Stagora/config.ini\n"
+                          "                      (~/.config/Stagora/config.ini)\n"
+                          "  ~/Pictures/Stagora  snapshots while no save folder is chosen in the\n"
+                          "                      settings (the desktop's pictures folder; Screenshot/\n"
+                          "                      next to a program run from its build folder)\n"
+                          "  ~/Videos/Stagora    recordings, likewise (the videos folder; Record/)\n");
 }
 
 QString CommandLine::VersionText()

@@ -19,12 +19,12 @@ public:
     bool m_bListDevices = false;
     bool m_bDemo = false;
     bool m_bVirtualCamera = false; // --virtual-camera: publish the camera "Stagora" for this run
-    QString m_strDevice;   // --device NAME: open this camera for this run
-    QString m_strGrabFile; // --grab FILE: write the first picture and exit
-    QString m_strLang;     // --lang zh|en: the interface language for this run;
-                           // with --scan, the text languages (chi_sim+eng)
-    QString m_strScanFile; // --scan FILE.pdf: scan one page into a searchable PDF
-    QString m_strScanFrom; // --from PICTURE: the page's picture instead of the camera's
+    QString m_strDevice;           // --device NAME: open this camera for this run
+    QString m_strGrabFile;         // --grab FILE: write the first picture and exit
+    QString m_strLang;             // --lang zh|en: the interface language for this run;
+                                   // with --scan, the text languages (chi_sim+eng)
+    QString m_strScanFile;         // --scan FILE.pdf: scan one page into a searchable PDF
+    QString m_strScanFrom;         // --from PICTURE: the page's picture instead of the camera's
     // --timelapse FILE --every SECONDS --for SECONDS [--rate FPS]: an
     // unattended time-lapse into FILE (an AVI), without a window.
     QString m_strTimelapseFile;

@@ -69,8 +69,9 @@ int DeviceCommands::FindDevice(const QByteArray& baName, QString* pstrError)
         nIndex = nNumber;
     if (nIndex < 0 && pstrError) {
         *pstrError = m_mgr.GetCount() == 0
-            ? QStringLiteral("no camera named \"%1\": no camera was found (try --demo)").arg(QString::fromUtf8(baName))
-            : QStringLiteral("no camera named \"%1\" (see --list-devices)").arg(QString::fromUtf8(baName));
+                         ? QStringLiteral("no camera named \"%1\": no camera was found (try --demo)")
+                               .arg(QString::fromUtf8(baName))
+                         : QStringLiteral("no camera named \"%1\" (see --list-devices)").arg(QString::fromUtf8(baName));
     }
     return nIndex;
 }

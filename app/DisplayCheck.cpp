@@ -33,7 +33,7 @@ bool LocalXServerAnswers(int nDisplay)
         const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         if (fd < 0)
             return true; // cannot tell: let Qt try
-        sockaddr_un addr{};
+        sockaddr_un addr {};
         addr.sun_family = AF_UNIX;
         const size_t nOffset = bAbstract ? 1 : 0;
         std::memcpy(addr.sun_path + nOffset, path.c_str(), path.size());

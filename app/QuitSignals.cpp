@@ -34,7 +34,9 @@ QuitSignals::QuitSignals(QObject* pParent)
     m_pNotifier = new QSocketNotifier(g_fdPipe[0], QSocketNotifier::Read, this);
     connect(m_pNotifier, &QSocketNotifier::activated, this, &QuitSignals::OnReadable);
     for (size_t i = 0; i < sizeof kSignals / sizeof kSignals[0]; ++i) {
-        struct sigaction action {};
+        struct sigaction action
+        {
+        };
         action.sa_handler = &OnSignal;
         sigemptyset(&action.sa_mask);
         action.sa_flags = SA_RESTART | SA_RESETHAND;

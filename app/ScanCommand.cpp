@@ -41,7 +41,7 @@ bool ScanCommand::ScanPicture(const QImage& picture, const QString& strPdf, cons
     *pQuad = PageFinder::Find(picture);
     const ScanPage page = ScanPage::FromStraightened(PageStraightener::Straighten(picture, *pQuad), PageLook::Document);
     SearchablePdfWriter writer(strLanguages);
-    return writer.Write({ page }, strPdf, true, pstrError) == SearchablePdfWriter::Result::Written;
+    return writer.Write({page}, strPdf, true, pstrError) == SearchablePdfWriter::Result::Written;
 }
 
 int ScanCommand::Run(const CommandLine& cmd, std::FILE* pOut, std::FILE* pErr)
@@ -63,7 +63,8 @@ int ScanCommand::Run(const CommandLine& cmd, std::FILE* pOut, std::FILE* pErr)
     if (!cmd.m_strScanFrom.isEmpty()) {
         picture = ReadPicture(cmd.m_strScanFrom, &strError);
     } else if (m_pMgr) {
-        DeviceCommands(*m_pMgr).GrabPicture(cmd.m_strDevice.toUtf8(), DeviceCommands::kGrabTimeoutMs, &picture, &strError);
+        DeviceCommands(*m_pMgr).GrabPicture(cmd.m_strDevice.toUtf8(), DeviceCommands::kGrabTimeoutMs, &picture,
+                                            &strError);
     } else {
         strError = QStringLiteral("no camera and no picture to scan");
     }
@@ -76,7 +77,8 @@ int ScanCommand::Run(const CommandLine& cmd, std::FILE* pOut, std::FILE* pErr)
     if (quad.IsFound())
         std::fprintf(pOut, "corners: %s\n", quad.Text().toUtf8().constData());
     else
-        std::fprintf(pOut, "corners: %s (no page found: the whole picture is the page)\n", quad.Text().toUtf8().constData());
+        std::fprintf(pOut, "corners: %s (no page found: the whole picture is the page)\n",
+                     quad.Text().toUtf8().constData());
     std::fprintf(pOut, "stagora: searchable PDF written to %s\n", strPdf.toUtf8().constData());
     std::fflush(pOut);
     return 0;

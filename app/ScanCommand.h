@@ -28,8 +28,8 @@ public:
 
     // Finds, straightens and reads the page of the picture into strPdf (an
     // existing file is replaced). True on success, with the outline found.
-    static bool ScanPicture(const QImage& picture, const QString& strPdf, const QString& strLanguages,
-                            PageQuad* pQuad, QString* pstrError);
+    static bool ScanPicture(const QImage& picture, const QString& strPdf, const QString& strLanguages, PageQuad* pQuad,
+                            QString* pstrError);
     // The picture in a file, turned upright as its EXIF orientation says.
     static QImage ReadPicture(const QString& strFile, QString* pstrError);
 

@@ -17,8 +17,8 @@
 #include "panels/TimelapseBar.h"
 #include "panels/TimelapseDialog.h"
 #include "panels/ToolView.h"
-#include "view/SettingCode.h"
 #include "panels/VirtualCameraButton.h"
+#include "view/SettingCode.h"
 #include "view/SnapshotCountdown.h"
 #include "view/TimelapseSession.h"
 #include "view/VideoRenderWidget.h"
@@ -39,13 +39,12 @@ namespace {
 // How often the mouse position is looked at in full screen.
 constexpr int kEdgePollMs = 100;
 // The buttons of the full-screen tool strip, top to bottom.
-const char* const kStripButtons[] = {"lineButton", "doodleButton", "arrowButton", "triangleButton",
-                                     "rectButton", "roundButton", "textButton", "eraserButton",
-                                     "clearButton", "undoButton", "redoButton", "fullScreenButton"};
+const char* const kStripButtons[] = {"lineButton",  "doodleButton", "arrowButton", "triangleButton",
+                                     "rectButton",  "roundButton",  "textButton",  "eraserButton",
+                                     "clearButton", "undoButton",   "redoButton",  "fullScreenButton"};
 } // namespace
 
-Stagora::Stagora(QSettings* pSettings, IDeviceMgr* pDeviceMgr, const QByteArray& baDeviceOverride,
-                 QWidget* pParent)
+Stagora::Stagora(QSettings* pSettings, IDeviceMgr* pDeviceMgr, const QByteArray& baDeviceOverride, QWidget* pParent)
     : QMainWindow(pParent)
     , m_pSettings(pSettings)
 {
@@ -218,8 +217,7 @@ void Stagora::SetPresenting(bool bOn)
     if (bOn == m_bPresenting)
         return;
     m_bPresenting = bOn;
-    const QList<QWidget*> panels{m_pToolView, m_pSettingPanel, m_pControlPanel, m_ui.horSplitLine,
-                                 m_ui.verSplitLine};
+    const QList<QWidget*> panels {m_pToolView, m_pSettingPanel, m_pControlPanel, m_ui.horSplitLine, m_ui.verSplitLine};
     if (bOn) {
         m_rcNormal = geometry();
         m_eNormalState = windowState();

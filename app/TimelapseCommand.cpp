@@ -12,9 +12,9 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QImage>
 #include <QThread>
-#include <QFileInfo>
 
 TimelapseCommand::TimelapseCommand(IDeviceMgr& mgr)
     : m_mgr(mgr)
@@ -68,7 +68,8 @@ int TimelapseCommand::Run(const CommandLine& cmd, std::FILE* pOut, std::FILE* pE
         return fail(QStringLiteral("no camera found (connect a USB camera, or add --demo for the demo camera)"));
     int nIndex = 0;
     QString strError;
-    if (!cmd.m_strDevice.isEmpty() && (nIndex = DeviceCommands(m_mgr).FindDevice(cmd.m_strDevice.toUtf8(), &strError)) < 0)
+    if (!cmd.m_strDevice.isEmpty()
+        && (nIndex = DeviceCommands(m_mgr).FindDevice(cmd.m_strDevice.toUtf8(), &strError)) < 0)
         return fail(strError);
     const QByteArray baName = m_mgr.GetName(static_cast<unsigned int>(nIndex));
     CameraPictureSource source(m_mgr, baName);
@@ -97,22 +98,20 @@ int TimelapseCommand::Run(const CommandLine& cmd, std::FILE* pOut, std::FILE* pE
             std::fprintf(pErr, "stagora: no picture from the camera after picture %d: waiting for it\n",
                          run.PicturesTaken());
         else
-            std::fprintf(pErr, "stagora: %s\n", TimelapseRun::GapLine(run.Gaps().last())
-                                                    .toUtf8()
-                                                    .constData());
+            std::fprintf(pErr, "stagora: %s\n", TimelapseRun::GapLine(run.Gaps().last()).toUtf8().constData());
         std::fflush(pErr);
     });
     QuitSignals quitSignals;
     QObject::connect(&quitSignals, &QuitSignals::QuitRequested, &run, &TimelapseRun::Stop);
-    std::fprintf(pOut, "stagora: time-lapse of \"%s\": a picture every %d s for %d s into %s\n",
-                 baName.constData(), plan.nEverySeconds, plan.nForSeconds, plan.strFolder.toUtf8().constData());
+    std::fprintf(pOut, "stagora: time-lapse of \"%s\": a picture every %d s for %d s into %s\n", baName.constData(),
+                 plan.nEverySeconds, plan.nForSeconds, plan.strFolder.toUtf8().constData());
     std::fflush(pOut);
     if (run.Start())
         loop.exec();
     if (run.GetFailure() != TimelapseRun::Failure::None)
         return fail(FailureText(run));
     std::fprintf(pOut, "stagora: %d pictures; video written to %s (%lld frames at %d per second)\n",
-                 run.PicturesTaken(), plan.strVideoFile.toUtf8().constData(),
-                 static_cast<long long>(run.VideoFrames()), plan.nFrameRate);
+                 run.PicturesTaken(), plan.strVideoFile.toUtf8().constData(), static_cast<long long>(run.VideoFrames()),
+                 plan.nFrameRate);
     return 0;
 }

@@ -22,8 +22,7 @@ bool UiLanguage::Parse(const QString& strName, Language* pLanguage)
     return false;
 }
 
-UiLanguage::Language UiLanguage::Choose(const QString& strOption, const QString& strEnvironment,
-                                        const QLocale& locale)
+UiLanguage::Language UiLanguage::Choose(const QString& strOption, const QString& strEnvironment, const QLocale& locale)
 {
     Language eLanguage = Language::Chinese;
     if (Parse(strOption, &eLanguage) || Parse(strEnvironment, &eLanguage))

@@ -126,22 +126,22 @@ int main(int argc, char* argv[])
         // on either way, and the reason is said once.
         VirtualCamera* pCamera = window->GetVirtualCamera();
         auto sayWhy = [pCamera] {
-            std::fprintf(stderr, "stagora: %s\n",
-                         VirtualCameraText::Problem(pCamera->GetProblem(), pCamera->GetProblemDetail()).toUtf8().constData());
+            std::fprintf(
+                stderr, "stagora: %s\n",
+                VirtualCameraText::Problem(pCamera->GetProblem(), pCamera->GetProblemDetail()).toUtf8().constData());
         };
         pCamera->SetOn(true);
         if (pCamera->GetState() == VirtualCamera::State::Unavailable) {
             sayWhy();
         } else {
             auto pWatch = std::make_shared<QMetaObject::Connection>();
-            *pWatch = QObject::connect(pCamera, &VirtualCamera::StateChanged, pCamera,
-                                       [sayWhy, pWatch](VirtualCamera::State eState) {
-                                           if (eState == VirtualCamera::State::Unavailable)
-                                               sayWhy();
-                                           if (eState == VirtualCamera::State::Unavailable
-                                               || eState == VirtualCamera::State::Published)
-                                               QObject::disconnect(*pWatch);
-                                       });
+            *pWatch = QObject::connect(
+                pCamera, &VirtualCamera::StateChanged, pCamera, [sayWhy, pWatch](VirtualCamera::State eState) {
+                    if (eState == VirtualCamera::State::Unavailable)
+                        sayWhy();
+                    if (eState == VirtualCamera::State::Unavailable || eState == VirtualCamera::State::Published)
+                        QObject::disconnect(*pWatch);
+                });
         }
     }
 

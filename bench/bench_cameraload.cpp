@@ -39,8 +39,8 @@ struct GuiLoad
     double dGuiMsPerSec = 0;     // GUI thread processor time per second
     double dProcessMsPerSec = 0; // all threads
     double dDecodesPerSec = 0;
-    double dShownPerSec = 0;     // pictures handed to the display
-    double dFrozenMsPerSec = 0;  // all threads, the picture frozen
+    double dShownPerSec = 0;    // pictures handed to the display
+    double dFrozenMsPerSec = 0; // all threads, the picture frozen
     double dFrozenDecodesPerSec = 0;
 };
 
@@ -118,7 +118,10 @@ int main(int argc, char* argv[])
                 "               samples decoded per second meanwhile\n");
     std::printf("%-10s %4s | %8s %12s %10s %9s | %17s | %15s %9s\n", "size", "fps", "GUI ms/s", "process ms/s",
                 "decodes/s", "shown/s", "decode alone ms/s", "frozen ms/s", "decodes/s");
-    const struct { int w, h, fps; } cases[] = {{1920, 1080, 30}, {3264, 2448, 15}};
+    const struct
+    {
+        int w, h, fps;
+    } cases[] = {{1920, 1080, 30}, {3264, 2448, 15}};
     bool bOk = true;
     for (const auto& c : cases) {
         const std::vector<Sample> samples = CameraSamples(c.w, c.h, 8, MjpegEncoder::Chroma::Yuv422);

@@ -72,12 +72,12 @@ Parts ShowAll(MjpegDecoder& decoder, VideoViewWidget& view, const std::vector<Sa
             const double t0 = ThreadCpuMs();
             const QSize szNeeded = eWay == Way::Full ? QSize() : pWidget->size();
             const bool bDecoded = eWay == Way::ViewSize
-                ? decoder.DecodeToSize(s.data(), s.size(), szNeeded.width(), szNeeded.height())
-                : decoder.DecodeAtLeast(s.data(), s.size(), szNeeded.width(), szNeeded.height());
+                                      ? decoder.DecodeToSize(s.data(), s.size(), szNeeded.width(), szNeeded.height())
+                                      : decoder.DecodeAtLeast(s.data(), s.size(), szNeeded.width(), szNeeded.height());
             const double t1 = ThreadCpuMs();
             QImage image = CameraFrame::Wrap(decoder.Buffer(), decoder.Capacity(), decoder.Width(), decoder.Height());
             *pbOk = bDecoded && !image.isNull()
-                && view.SetImage(image, -1, QSize(decoder.FullWidth(), decoder.FullHeight())) && *pbOk;
+                    && view.SetImage(image, -1, QSize(decoder.FullWidth(), decoder.FullHeight())) && *pbOk;
             const double t2 = ThreadCpuMs();
             pWidget->repaint(); // composition, scaling and drawing, at once
             const double t3 = ThreadCpuMs();
@@ -135,8 +135,8 @@ int main(int argc, char* argv[])
         while (!view.windowHandle() || !view.windowHandle()->isExposed())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         MjpegDecoder decoder;
-        const QStringList lTool{"-vf", QString("scale=%1:%2:flags=area").arg(kViewWidth).arg(nViewHeight),
-                                "-pix_fmt", "bgra"};
+        const QStringList lTool {"-vf", QString("scale=%1:%2:flags=area").arg(kViewWidth).arg(nViewHeight), "-pix_fmt",
+                                 "bgra"};
         std::vector<double> vecTool;
         std::vector<double> vecDecode[kWays], vecHandOver[kWays], vecPaint[kWays], vecTotal[kWays], vecRemarks[kWays];
         QSize szDecoded[kWays];

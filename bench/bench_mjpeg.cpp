@@ -41,10 +41,10 @@ using namespace BenchSupport;
 
 namespace {
 
-constexpr int kFrames = 30;      // distinct samples per size
-constexpr int kRounds = 3;       // passes over them per measurement of ours
-constexpr int kToolLoops = 4;    // passes over them per long run of the tool
-constexpr int kRepeats = 5;      // alternating measurements of all sides (median)
+constexpr int kFrames = 30;   // distinct samples per size
+constexpr int kRounds = 3;    // passes over them per measurement of ours
+constexpr int kToolLoops = 4; // passes over them per long run of the tool
+constexpr int kRepeats = 5;   // alternating measurements of all sides (median)
 
 // Processor ms per frame of kRounds passes of the decoder over the samples.
 double DecoderMs(MjpegDecoder& decoder, const std::vector<Sample>& samples, MjpegDecoder::Outcome eWanted, bool* pbOk)
@@ -71,8 +71,8 @@ double TurboMs(tjhandle h, const std::vector<Sample>& samples, int w, int hgt, i
     }
     const double dMs = (ThreadCpuMs() - dCpu0) / (double(samples.size()) * kRounds);
     if (pFirst) {
-        tjDecompress2(h, samples[0].data(), static_cast<unsigned long>(samples[0].size()), buffer.data(), w, w * 4,
-                      hgt, TJPF_BGRA, nFlags);
+        tjDecompress2(h, samples[0].data(), static_cast<unsigned long>(samples[0].size()), buffer.data(), w, w * 4, hgt,
+                      TJPF_BGRA, nFlags);
         *pFirst = buffer;
     }
     return dMs;
@@ -92,8 +92,8 @@ int main(int argc, char* argv[])
                 "bare tj    = libjpeg-turbo's tjDecompress2 alone, same flags, one buffer (the floor)\n"
                 "ours ffmpeg = our decoder, FFmpeg path (FFmpeg's decoder + libswscale to BGRA)\n"
                 "tool       = ffmpeg program, stream file to BGRA (demux + decode + libswscale), start-up out\n");
-    std::printf("%-10s %-6s %7s | %10s %8s %11s %8s | %10s %10s\n", "size", "chroma", "sample", "ours turbo",
-                "bare tj", "ours ffmpeg", "tool", "ours/bare", "tool/ours");
+    std::printf("%-10s %-6s %7s | %10s %8s %11s %8s | %10s %10s\n", "size", "chroma", "sample", "ours turbo", "bare tj",
+                "ours ffmpeg", "tool", "ours/bare", "tool/ours");
 
     bool bAllOk = true;
     struct Fast
@@ -144,7 +144,7 @@ int main(int argc, char* argv[])
             if (eChroma == MjpegEncoder::Chroma::Yuv422 && bOk) {
                 tjhandle hTurbo = tjInitDecompress();
                 std::vector<uint8_t> accurate, fast;
-                Fast f{label, 0, 0, 0};
+                Fast f {label, 0, 0, 0};
                 f.dAccurate = TurboMs(hTurbo, samples, w, h, TJFLAG_ACCURATEDCT, &accurate);
                 f.dFast = TurboMs(hTurbo, samples, w, h, TJFLAG_FASTDCT | TJFLAG_FASTUPSAMPLE, &fast);
                 for (size_t i = 0; i < accurate.size(); ++i)

@@ -41,7 +41,7 @@ std::vector<std::vector<uint8_t>> EncodeStream(int nWidth, int nHeight, int nPic
     pContext->width = nWidth;
     pContext->height = nHeight;
     pContext->pix_fmt = AV_PIX_FMT_YUV420P;
-    pContext->time_base = AVRational{1, 20};
+    pContext->time_base = AVRational {1, 20};
     pContext->max_b_frames = 0;
     pContext->gop_size = 20;
     pContext->bit_rate = 4000000;
@@ -65,7 +65,8 @@ std::vector<std::vector<uint8_t>> EncodeStream(int nWidth, int nHeight, int nPic
                     pFrame->data[0][y * pFrame->linesize[0] + x] = static_cast<uint8_t>(x + y + 4 * i);
             for (int p = 1; p < 3; ++p)
                 for (int y = 0; y < nHeight / 2; ++y)
-                    std::memset(pFrame->data[p] + y * pFrame->linesize[p], p == 1 ? 90 + y / 8 : 160, size_t(nWidth / 2));
+                    std::memset(pFrame->data[p] + y * pFrame->linesize[p], p == 1 ? 90 + y / 8 : 160,
+                                size_t(nWidth / 2));
             pFrame->pts = i;
         }
         avcodec_send_frame(pContext, i < nPictures ? pFrame : nullptr);
@@ -100,9 +101,8 @@ void BenchSplitter()
     const auto start = std::chrono::steady_clock::now();
     const int nRounds = 20;
     for (int r = 0; r < nRounds; ++r)
-        splitter.Append(stream.data(), int(stream.size()), [&machine](const uint8_t* p, int n) {
-            machine.HandleStatePacket(p, n);
-        });
+        splitter.Append(stream.data(), int(stream.size()),
+                        [&machine](const uint8_t* p, int n) { machine.HandleStatePacket(p, n); });
     const double s = Seconds(start);
     std::printf("command stream: %.1f MB/s, %.2f million state packets/s (%d ready reports)\n",
                 nRounds * stream.size() / s / 1e6, nRounds * 20000 / s / 1e6, nReady);

@@ -111,20 +111,17 @@ void BenchSize(int w, int h)
     // The pieces.
     QImage picture;
     std::printf("  pieces:\n");
-    Print("SetImage copy (alpha forced to 255)",
-                Measure([&] { ImageEffects::CopyOpaque(frame, picture); }));
+    Print("SetImage copy (alpha forced to 255)", Measure([&] { ImageEffects::CopyOpaque(frame, picture); }));
     QImage slot;
-    Print("picture into the output slot (memcpy)",
-                Measure([&] { ImageEffects::CopyInto(picture, slot); }));
+    Print("picture into the output slot (memcpy)", Measure([&] { ImageEffects::CopyInto(picture, slot); }));
     QImage layer(w, h, QImage::Format_ARGB32_Premultiplied);
     layer.fill(Qt::transparent);
     Print("empty remark layer over it (premultiplied)", Measure([&] {
-                    QPainter painter(&slot);
-                    painter.drawImage(0, 0, layer);
-                }));
+              QPainter painter(&slot);
+              painter.drawImage(0, 0, layer);
+          }));
     QImage rotated;
-    Print("90 degree rotation (tiled)",
-                Measure([&] { ImageEffects::Rotate(picture, 90, rotated); }));
+    Print("90 degree rotation (tiled)", Measure([&] { ImageEffects::Rotate(picture, 90, rotated); }));
     Print("mirror in place", Measure([&] { ImageEffects::MirrorInPlace(slot); }));
     Print("mosaic in place", Measure([&] { ImageEffects::MosaicInPlace(slot); }));
     for (double dZoom : {2.0, 4.0}) {
@@ -138,25 +135,23 @@ void BenchSize(int w, int h)
     // What the obvious Qt calls would cost instead.
     std::printf("  for comparison:\n");
     Print("QImage::convertToFormat(ARGB32_Premultiplied)",
-                Measure([&] { picture = frame.convertToFormat(QImage::Format_ARGB32_Premultiplied); }));
+          Measure([&] { picture = frame.convertToFormat(QImage::Format_ARGB32_Premultiplied); }));
     QImage argbTarget(w, h, QImage::Format_ARGB32);
     QImage argbLayer(w, h, QImage::Format_ARGB32);
     argbLayer.fill(Qt::transparent);
     Print("empty remark layer over it (ARGB32 both)", Measure([&] {
-                    QPainter painter(&argbTarget);
-                    painter.drawImage(0, 0, argbLayer);
-                }));
-    Print("QImage::transformed(rotate 90, fast)", Measure([&] {
-                    rotated = picture.transformed(QTransform().rotate(90), Qt::FastTransformation);
-                }));
-    Print("QImage::mirrored(true, false)",
-                Measure([&] { rotated = picture.mirrored(true, false); }));
+              QPainter painter(&argbTarget);
+              painter.drawImage(0, 0, argbLayer);
+          }));
+    Print("QImage::transformed(rotate 90, fast)",
+          Measure([&] { rotated = picture.transformed(QTransform().rotate(90), Qt::FastTransformation); }));
+    Print("QImage::mirrored(true, false)", Measure([&] { rotated = picture.mirrored(true, false); }));
     Print("QImage::copy(crop 2x).scaled(smooth)", Measure([&] {
-                    DigitalZoom zoom;
-                    zoom.SetZoom(2.0);
-                    rotated = picture.copy(zoom.CropRect(picture.size()))
-                                  .scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-                }));
+              DigitalZoom zoom;
+              zoom.SetZoom(2.0);
+              rotated = picture.copy(zoom.CropRect(picture.size()))
+                            .scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+          }));
     std::printf("\n");
 }
 

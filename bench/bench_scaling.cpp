@@ -13,10 +13,10 @@
 
 #include "BenchSupport.h"
 
-#include "support/PictureSsim.h"
 #include "sources/CameraFrame.h"
 #include "sources/uvc/MjpegDecoder.h"
 #include "sources/uvc/MjpegEncoder.h"
+#include "support/PictureSsim.h"
 #include "view/AreaScaler.h"
 
 #include <QElapsedTimer>
@@ -26,9 +26,9 @@
 #include <algorithm>
 
 #include <cmath>
-#include <ctime>
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <vector>
 
@@ -60,7 +60,8 @@ QImage PrintedPage(int w, int h)
         font.setFamily(QStringLiteral("DejaVu Sans"));
         p.setFont(font);
         y += nPx + nPx / 3;
-        p.drawText(QPoint(w / 24, y), QStringLiteral("%1 px: Lorem ipsum dolor sit amet, consectetur adipiscing elit.").arg(nPx));
+        p.drawText(QPoint(w / 24, y),
+                   QStringLiteral("%1 px: Lorem ipsum dolor sit amet, consectetur adipiscing elit.").arg(nPx));
     }
     // 1-px lines: a ruled block, a grid, and slanted hairlines.
     p.setRenderHint(QPainter::Antialiasing, false);
@@ -120,7 +121,8 @@ Kernel LanczosKernel(int nSource, int nTarget)
             const double d = (k - c) / f;
             if (std::abs(d) >= 3.0)
                 continue;
-            const double wgt = d == 0 ? 1.0 : 3.0 * std::sin(M_PI * d) * std::sin(M_PI * d / 3.0) / (M_PI * M_PI * d * d);
+            const double wgt =
+                d == 0 ? 1.0 : 3.0 * std::sin(M_PI * d) * std::sin(M_PI * d / 3.0) / (M_PI * M_PI * d * d);
             taps.emplace_back(std::clamp(k, 0, nSource - 1), wgt);
             sum += wgt;
         }
@@ -184,7 +186,7 @@ Plane Resample(const Plane& in, int w, int h, Kernel (*make)(int, int))
 // Processor time of the whole process (a method may use worker threads).
 double ProcessCpuMs()
 {
-    timespec ts{};
+    timespec ts {};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
     return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
 }
@@ -241,11 +243,14 @@ int main(int argc, char* argv[])
 
         QImage out;
         Cost dMs = TimeMs([&] { out = Painted(page, w, h, false); });
-        std::printf("  %-44s %8.5f %8.2f %8.2f\n", "nearest neighbour (QPainter, before)", Ssim(Luma(out), reference), dMs.dCpu, dMs.dWall);
+        std::printf("  %-44s %8.5f %8.2f %8.2f\n", "nearest neighbour (QPainter, before)", Ssim(Luma(out), reference),
+                    dMs.dCpu, dMs.dWall);
         dMs = TimeMs([&] { out = Painted(page, w, h, true); });
-        std::printf("  %-44s %8.5f %8.2f %8.2f\n", "bilinear (QPainter smooth)", Ssim(Luma(out), reference), dMs.dCpu, dMs.dWall);
+        std::printf("  %-44s %8.5f %8.2f %8.2f\n", "bilinear (QPainter smooth)", Ssim(Luma(out), reference), dMs.dCpu,
+                    dMs.dWall);
         dMs = TimeMs([&] { out = page.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation); });
-        std::printf("  %-44s %8.5f %8.2f %8.2f\n", "Qt smooth scaling (QImage::scaled)", Ssim(Luma(out), reference), dMs.dCpu, dMs.dWall);
+        std::printf("  %-44s %8.5f %8.2f %8.2f\n", "Qt smooth scaling (QImage::scaled)", Ssim(Luma(out), reference),
+                    dMs.dCpu, dMs.dWall);
         // Exact weights, per channel. Not rounded (floating point): what no
         // 8-bit picture can hold. Rounded to the nearest level (integers):
         // the best 8-bit picture an area average can give, measured through
@@ -258,7 +263,8 @@ int main(int argc, char* argv[])
             for (int x = 0; x < w; ++x)
                 unrounded.at(x, y) = LumaOf(red.at(x, y), green.at(x, y), blue.at(x, y));
         const QImage exact = ExactAreaAverage(page, w, h);
-        std::printf("  %-44s %8.5f %8s %8s\n", "area average, exact, not rounded", Ssim(unrounded, reference), "-", "-");
+        std::printf("  %-44s %8.5f %8s %8s\n", "area average, exact, not rounded", Ssim(unrounded, reference), "-",
+                    "-");
         const double dArea = Ssim(Luma(exact), reference);
         std::printf("  %-44s %8.5f %8s %8s\n", "area average, exact, rounded to 8-bit RGB", dArea, "-", "-");
         AreaScaler scaler;
@@ -272,7 +278,8 @@ int main(int argc, char* argv[])
         for (int y = 0; y < h; ++y) {
             for (int x = 0; x < w; ++x) {
                 for (int nShift : {0, 8, 16}) {
-                    const int nDiff = std::abs(int((out.pixel(x, y) >> nShift) & 0xFF) - int((exact.pixel(x, y) >> nShift) & 0xFF));
+                    const int nDiff =
+                        std::abs(int((out.pixel(x, y) >> nShift) & 0xFF) - int((exact.pixel(x, y) >> nShift) & 0xFF));
                     nDiffer += nDiff != 0;
                     nMost = std::max(nMost, nDiff);
                 }
@@ -296,20 +303,25 @@ int main(int argc, char* argv[])
             // shrink after it (asked for as exactly half the size).
             const int w2 = MjpegDecoder::ScaledSide(src.width(), 2);
             const int h2 = MjpegDecoder::ScaledSide(src.height(), 2);
-            const struct { const char* pszName; int nMinWidth, nMinHeight; bool bExact; } ways[] = {
-                {"JPEG: full decode + AreaScaler (before)", 0, 0, false},
-                {"JPEG: decode scale for the view + AreaScaler", w, h, false},
-                {"JPEG: 1/2 decode + AreaScaler", w2, h2, false},
-                {"JPEG: planes shrunk to the view's size (now)", w, h, true}};
+            const struct
+            {
+                const char* pszName;
+                int nMinWidth, nMinHeight;
+                bool bExact;
+            } ways[] = {{"JPEG: full decode + AreaScaler (before)", 0, 0, false},
+                        {"JPEG: decode scale for the view + AreaScaler", w, h, false},
+                        {"JPEG: 1/2 decode + AreaScaler", w2, h2, false},
+                        {"JPEG: planes shrunk to the view's size (now)", w, h, true}};
             double dBefore = 0;
             for (const auto& way : ways) {
                 dMs = TimeMs([&] {
-                    const bool bDecoded = way.bExact
-                        ? decoder.DecodeToSize(vecJpeg.data(), vecJpeg.size(), way.nMinWidth, way.nMinHeight)
-                        : decoder.DecodeAtLeast(vecJpeg.data(), vecJpeg.size(), way.nMinWidth, way.nMinHeight);
+                    const bool bDecoded =
+                        way.bExact
+                            ? decoder.DecodeToSize(vecJpeg.data(), vecJpeg.size(), way.nMinWidth, way.nMinHeight)
+                            : decoder.DecodeAtLeast(vecJpeg.data(), vecJpeg.size(), way.nMinWidth, way.nMinHeight);
                     // A picture already at the shown size is shown as it is.
-                    const QImage decoded = CameraFrame::Wrap(decoder.Buffer(), decoder.Capacity(), decoder.Width(),
-                                                             decoder.Height());
+                    const QImage decoded =
+                        CameraFrame::Wrap(decoder.Buffer(), decoder.Capacity(), decoder.Width(), decoder.Height());
                     if (bDecoded && decoded.size() == QSize(w, h))
                         out = decoded.copy();
                     else if (bDecoded)
@@ -318,8 +330,8 @@ int main(int argc, char* argv[])
                 const double dSsim = Ssim(Luma(out), reference);
                 if (way.nMinWidth == 0)
                     dBefore = dSsim;
-                std::printf("  %-44s %8.5f %8.2f %8.2f  (decoded at %dx%d; SSIM %+.5f)\n", way.pszName, dSsim,
-                            dMs.dCpu, dMs.dWall, decoder.Width(), decoder.Height(), dSsim - dBefore);
+                std::printf("  %-44s %8.5f %8.2f %8.2f  (decoded at %dx%d; SSIM %+.5f)\n", way.pszName, dSsim, dMs.dCpu,
+                            dMs.dWall, decoder.Width(), decoder.Height(), dSsim - dBefore);
             }
         }
         std::printf("\n");

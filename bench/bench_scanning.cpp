@@ -25,11 +25,11 @@
 //                 page (its start-up and language data load included)
 // English pages are read with "eng", Chinese pages with "chi_sim+eng" (the default).
 // Usage: bench_scanning [--quick] [--text en|zh] [--size 1920|2592]   (--quick: 12 pt only)
-#include "support/PagePhoto.h"
 #include "scanning/PageFinder.h"
 #include "scanning/PageStraightener.h"
 #include "scanning/ScanPage.h"
 #include "scanning/SearchablePdfWriter.h"
+#include "support/PagePhoto.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -48,7 +48,7 @@ namespace {
 QString PdfText(const QString& strPdf)
 {
     QProcess process;
-    process.start(QStringLiteral("pdftotext"), { strPdf, QStringLiteral("-") });
+    process.start(QStringLiteral("pdftotext"), {strPdf, QStringLiteral("-")});
     process.waitForFinished(60000);
     return QString::fromUtf8(process.readAllStandardOutput());
 }
@@ -69,8 +69,9 @@ double CharacterErrorRate(const QString& strRead, const QString& strTruth)
         cur[0] = i;
         for (int j = 1; j <= b.size(); ++j) {
             const int nCost = a.at(i - 1) == b.at(j - 1) ? 0 : 1;
-            cur[static_cast<size_t>(j)] = std::min({ prev[static_cast<size_t>(j)] + 1, cur[static_cast<size_t>(j - 1)] + 1,
-                                                    prev[static_cast<size_t>(j - 1)] + nCost });
+            cur[static_cast<size_t>(j)] =
+                std::min({prev[static_cast<size_t>(j)] + 1, cur[static_cast<size_t>(j - 1)] + 1,
+                          prev[static_cast<size_t>(j - 1)] + nCost});
         }
         std::swap(prev, cur);
     }
@@ -85,7 +86,7 @@ QString ReadThroughPdf(const ScanPage& page, const QString& strLanguages, const 
     timer.start();
     SearchablePdfWriter writer(strLanguages);
     QString strError;
-    if (writer.Write({ page }, strPdf, true, &strError) != SearchablePdfWriter::Result::Written)
+    if (writer.Write({page}, strPdf, true, &strError) != SearchablePdfWriter::Result::Written)
         std::fprintf(stderr, "bench_scanning: %s\n", qPrintable(strError));
     if (pdMs)
         *pdMs = timer.nsecsElapsed() / 1e6;
@@ -98,9 +99,10 @@ double ToolMs(const QString& strImage, const QString& strLanguages, const QStrin
     QElapsedTimer timer;
     timer.start();
     QProcess process;
-    process.start(QStringLiteral("tesseract"), { strImage, strBase, QStringLiteral("-l"), strLanguages,
-                                                 QStringLiteral("--dpi"), QString::number(SearchablePdfWriter::PageResolution(QImage(strImage).size())),
-                                                 QStringLiteral("pdf") });
+    process.start(QStringLiteral("tesseract"),
+                  {strImage, strBase, QStringLiteral("-l"), strLanguages, QStringLiteral("--dpi"),
+                   QString::number(SearchablePdfWriter::PageResolution(QImage(strImage).size())),
+                   QStringLiteral("pdf")});
     if (!process.waitForFinished(120000) || process.exitCode() != 0)
         return -1;
     return timer.nsecsElapsed() / 1e6;
@@ -135,17 +137,17 @@ int main(int argc, char* argv[])
     QTemporaryDir dir;
 
     const Pose poses[] = {
-        { "square-on, dark desk", 0, 0, PagePhoto::Desk::Dark, false, false },
-        { "turned 12, keystone 15, light wood, uneven lamp", 12, 15, PagePhoto::Desk::LightWood, true, false },
-        { "turned -25, keystone 20, dark desk, hand", -25, 20, PagePhoto::Desk::Dark, false, true },
+        {"square-on, dark desk", 0, 0, PagePhoto::Desk::Dark, false, false},
+        {"turned 12, keystone 15, light wood, uneven lamp", 12, 15, PagePhoto::Desk::LightWood, true, false},
+        {"turned -25, keystone 20, dark desk, hand", -25, 20, PagePhoto::Desk::Dark, false, true},
     };
-    const QSize sizes[] = { { 1920, 1080 }, { 2592, 1944 } };
-    const int points[] = { 10, 12, 16 };
+    const QSize sizes[] = {{1920, 1080}, {2592, 1944}};
+    const int points[] = {10, 12, 16};
 
     std::printf("%-4s %-9s %-3s %-48s %7s %6s %6s %6s %6s %6s %8s %8s\n", "text", "picture", "pt", "pose", "corner%",
                 "shape%", "raw%", "CER%", "clean%", "floor%", "ms/page", "tool ms");
     std::vector<double> corners, shapes, raws, cers, cleans, floors, ours, tools;
-    for (const bool bChinese : { false, true }) {
+    for (const bool bChinese : {false, true}) {
         if (!strOnly.isEmpty() && strOnly != QLatin1String(bChinese ? "zh" : "en"))
             continue;
         const QStringList lines = bChinese ? PagePhoto::ChineseLines(14, 5) : PagePhoto::EnglishLines(14, 5);
@@ -179,19 +181,26 @@ int main(int argc, char* argv[])
                     const ScanPage page = ScanPage::FromStraightened(straight, PageLook::Document);
                     const double dPrepareMs = timer.nsecsElapsed() / 1e6;
                     double dOcrMs = 0;
-                    const QString strRead = ReadThroughPdf(page, strLanguages, dir.filePath(QStringLiteral("ours.pdf")), &dOcrMs);
+                    const QString strRead =
+                        ReadThroughPdf(page, strLanguages, dir.filePath(QStringLiteral("ours.pdf")), &dOcrMs);
 
                     const double dCorner = photo.CornerErrorPercent(quad.Corners());
-                    const double dShape = 100.0 * std::fabs(static_cast<double>(straight.height()) / straight.width() / std::sqrt(2.0) - 1.0);
-                    const double dRaw = 100.0 * std::fabs(1.0 / PageStraightener::AspectRatio(quad, picture) / std::sqrt(2.0) - 1.0);
+                    const double dShape =
+                        100.0
+                        * std::fabs(static_cast<double>(straight.height()) / straight.width() / std::sqrt(2.0) - 1.0);
+                    const double dRaw =
+                        100.0 * std::fabs(1.0 / PageStraightener::AspectRatio(quad, picture) / std::sqrt(2.0) - 1.0);
                     const double dCer = CharacterErrorRate(strRead, strTruth);
                     const double dClean = CharacterErrorRate(
-                        ReadThroughPdf(page.Shown(), strLanguages, dir.filePath(QStringLiteral("clean.pdf")), nullptr), strTruth);
+                        ReadThroughPdf(page.Shown(), strLanguages, dir.filePath(QStringLiteral("clean.pdf")), nullptr),
+                        strTruth);
                     cleans.push_back(dClean);
                     // The floor: the printed page at the straightened page's size.
-                    const QImage ideal = printed.scaled(straight.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+                    const QImage ideal =
+                        printed.scaled(straight.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
                     const double dFloor = CharacterErrorRate(
-                        ReadThroughPdf(ideal, strLanguages, dir.filePath(QStringLiteral("floor.pdf")), nullptr), strTruth);
+                        ReadThroughPdf(ideal, strLanguages, dir.filePath(QStringLiteral("floor.pdf")), nullptr),
+                        strTruth);
                     floors.push_back(dFloor);
                     double dTool = -1;
                     if (!bToolDone) {
@@ -207,7 +216,8 @@ int main(int argc, char* argv[])
                     shapes.push_back(dShape);
                     raws.push_back(dRaw);
                     cers.push_back(dCer);
-                    std::printf("%-4s %-9s %-3d %-48s %7.2f %6.2f %6.2f %6.1f %6.1f %6.1f %8.0f %8s\n", bChinese ? "zh" : "en",
+                    std::printf("%-4s %-9s %-3d %-48s %7.2f %6.2f %6.2f %6.1f %6.1f %6.1f %8.0f %8s\n",
+                                bChinese ? "zh" : "en",
                                 qPrintable(QStringLiteral("%1x%2").arg(picture.width()).arg(picture.height())), nPoint,
                                 pose.pszName, dCorner, dShape, dRaw, dCer, dClean, dFloor, dPrepareMs + dOcrMs,
                                 dTool >= 0 ? qPrintable(QString::number(dTool, 'f', 0)) : "");
@@ -219,7 +229,8 @@ int main(int argc, char* argv[])
     std::printf("\nall: corner error mean %.2f %% max %.2f %% of the diagonal; shape error mean %.2f %% max %.2f %% "
                 "(raw mean %.2f %% max %.2f %%)\n",
                 Mean(corners), *std::max_element(corners.begin(), corners.end()), Mean(shapes),
-                *std::max_element(shapes.begin(), shapes.end()), Mean(raws), *std::max_element(raws.begin(), raws.end()));
+                *std::max_element(shapes.begin(), shapes.end()), Mean(raws),
+                *std::max_element(raws.begin(), raws.end()));
     std::printf("CER mean %.1f %% (cleaned-up page read %.1f %%, floor %.1f %%); time per page mean %.0f ms "
                 "(tesseract command on the same page %.0f ms)\n",
                 Mean(cers), Mean(cleans), Mean(floors), Mean(ours), Mean(tools));

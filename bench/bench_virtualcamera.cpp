@@ -138,8 +138,8 @@ int main(int argc, char* argv[])
     std::printf("ms/picture = processor time of the whole process per picture shown (decode, view, and the\n"
                 "virtual camera's hand-over, conversion and sending); delay = camera frame time stamp to\n"
                 "the buffer queued to PipeWire\n");
-    std::printf("%-34s %11s %8s %7s %12s %9s %9s\n", "run", "ms/picture", "shown/s", "sent/s", "delay median",
-                "p95", "max");
+    std::printf("%-34s %11s %8s %7s %12s %9s %9s\n", "run", "ms/picture", "shown/s", "sent/s", "delay median", "p95",
+                "max");
     const struct
     {
         const char* pszName;

@@ -12,10 +12,10 @@
 
 #include <QBuffer>
 #include <QByteArray>
-#include <QGuiApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
@@ -77,12 +77,15 @@ std::vector<QImage> MakePictures(int w, int h)
     return pictures;
 }
 
-struct Size { int w, h, kbps; };
+struct Size
+{
+    int w, h, kbps;
+};
 
 // CPU time of the whole process (all threads), in milliseconds.
 double ProcessCpuMs()
 {
-    timespec ts{};
+    timespec ts {};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
     return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
 }
@@ -98,8 +101,7 @@ double WriterRate(const QString& path, const Size& s, const std::vector<QImage>&
     video.nHeight = s.h;
     video.nFrameRate = 25;
     video.nBitRate = s.kbps;
-    if (!muxer.AddAudioStream(audio, "aac") || !muxer.AddVideoStream(video, "libx264")
-        || !muxer.WriteHeader())
+    if (!muxer.AddAudioStream(audio, "aac") || !muxer.AddVideoStream(video, "libx264") || !muxer.WriteHeader())
         return -1;
     QElapsedTimer timer;
     timer.start();
@@ -124,21 +126,33 @@ double FfmpegRate(const QString& dir, const Size& s, const std::vector<QImage>& 
     file.close();
     const int loops = (frames + kDistinctPictures - 1) / kDistinctPictures - 1;
     const QString kbps = QString::number(s.kbps) + QLatin1Char('k');
-    const QStringList args = {
-        QStringLiteral("-y"), QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"), QStringLiteral("error"),
-        QStringLiteral("-f"), QStringLiteral("rawvideo"), QStringLiteral("-pix_fmt"), QStringLiteral("bgr0"),
-        QStringLiteral("-s"), QStringLiteral("%1x%2").arg(s.w).arg(s.h), QStringLiteral("-framerate"), QStringLiteral("25"),
-        QStringLiteral("-stream_loop"), QString::number(loops), QStringLiteral("-i"), raw,
-        QStringLiteral("-frames:v"), QString::number(frames), QStringLiteral("-sws_flags"), QStringLiteral("bicubic"),
-        QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"),
-        QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-profile:v"), QStringLiteral("main"),
-        QStringLiteral("-preset"), QStringLiteral("superfast"), QStringLiteral("-tune"), QStringLiteral("zerolatency"),
-        QStringLiteral("-b:v"), kbps, QStringLiteral("-maxrate"), kbps, QStringLiteral("-minrate"), kbps,
-        QStringLiteral("-bufsize"), QStringLiteral("31457280"), QStringLiteral("-g"), QStringLiteral("375"),
-        QStringLiteral("-keyint_min"), QStringLiteral("0"), QStringLiteral("-qmin"), QStringLiteral("10"),
-        QStringLiteral("-qmax"), QStringLiteral("25"), QStringLiteral("-threads"), QStringLiteral("2"),
-        QStringLiteral("-thread_type"), QStringLiteral("frame"),
-        QStringLiteral("-an"), QStringLiteral("-f"), QStringLiteral("avi"), dir + QStringLiteral("/ffmpeg.avi")};
+    const QStringList args = {QStringLiteral("-y"),           QStringLiteral("-hide_banner"),
+                              QStringLiteral("-loglevel"),    QStringLiteral("error"),
+                              QStringLiteral("-f"),           QStringLiteral("rawvideo"),
+                              QStringLiteral("-pix_fmt"),     QStringLiteral("bgr0"),
+                              QStringLiteral("-s"),           QStringLiteral("%1x%2").arg(s.w).arg(s.h),
+                              QStringLiteral("-framerate"),   QStringLiteral("25"),
+                              QStringLiteral("-stream_loop"), QString::number(loops),
+                              QStringLiteral("-i"),           raw,
+                              QStringLiteral("-frames:v"),    QString::number(frames),
+                              QStringLiteral("-sws_flags"),   QStringLiteral("bicubic"),
+                              QStringLiteral("-pix_fmt"),     QStringLiteral("yuv420p"),
+                              QStringLiteral("-c:v"),         QStringLiteral("libx264"),
+                              QStringLiteral("-profile:v"),   QStringLiteral("main"),
+                              QStringLiteral("-preset"),      QStringLiteral("superfast"),
+                              QStringLiteral("-tune"),        QStringLiteral("zerolatency"),
+                              QStringLiteral("-b:v"),         kbps,
+                              QStringLiteral("-maxrate"),     kbps,
+                              QStringLiteral("-minrate"),     kbps,
+                              QStringLiteral("-bufsize"),     QStringLiteral("31457280"),
+                              QStringLiteral("-g"),           QStringLiteral("375"),
+                              QStringLiteral("-keyint_min"),  QStringLiteral("0"),
+                              QStringLiteral("-qmin"),        QStringLiteral("10"),
+                              QStringLiteral("-qmax"),        QStringLiteral("25"),
+                              QStringLiteral("-threads"),     QStringLiteral("2"),
+                              QStringLiteral("-thread_type"), QStringLiteral("frame"),
+                              QStringLiteral("-an"),          QStringLiteral("-f"),
+                              QStringLiteral("avi"),          dir + QStringLiteral("/ffmpeg.avi")};
     QProcess ffmpeg;
     QElapsedTimer timer;
     timer.start();
@@ -186,15 +200,15 @@ public:
     }
 
 private:
-    std::atomic<bool> m_bRunning{true};
+    std::atomic<bool> m_bRunning {true};
     std::thread m_thread;
 };
 
 // The recording thread's loop at 25 frames per second for the given time:
 // pictures encoded, picture times skipped because the encoder was late, and
 // the mean and worst time of one picture.
-void PacedRun(const QString& path, const std::vector<QImage>& pictures, int seconds, int nLookahead,
-              int& nWritten, long long& llSkipped, double& dWorstMs, double& dMeanMs)
+void PacedRun(const QString& path, const std::vector<QImage>& pictures, int seconds, int nLookahead, int& nWritten,
+              long long& llSkipped, double& dWorstMs, double& dMeanMs)
 {
     StreamMuxer muxer(QFile::encodeName(path).toStdString(), "avi", "9.0");
     AudioStreamSettings audio;
@@ -208,8 +222,7 @@ void PacedRun(const QString& path, const std::vector<QImage>& pictures, int seco
     llSkipped = 0;
     dWorstMs = 0;
     dMeanMs = 0;
-    if (!muxer.AddAudioStream(audio, "aac") || !muxer.AddVideoStream(video, "libx264")
-        || !muxer.WriteHeader())
+    if (!muxer.AddAudioStream(audio, "aac") || !muxer.AddVideoStream(video, "libx264") || !muxer.WriteHeader())
         return;
     FramePacer pacer(25);
     QElapsedTimer total;
@@ -249,10 +262,8 @@ int main(int argc, char** argv)
     if (!dir.isValid())
         return 1;
 
-    std::printf("bench_writer: %d frames per size, %u hardware threads\n", frames,
-                std::thread::hardware_concurrency());
-    std::printf("%-10s %14s %14s %8s %16s\n", "size", "writer fps", "ffmpeg fps", "ratio",
-                "writer CPU ms/f");
+    std::printf("bench_writer: %d frames per size, %u hardware threads\n", frames, std::thread::hardware_concurrency());
+    std::printf("%-10s %14s %14s %8s %16s\n", "size", "writer fps", "ffmpeg fps", "ratio", "writer CPU ms/f");
     const Size sizes[] = {{1280, 720, 1024}, {1920, 1080, 3072}};
     std::vector<QImage> full;
     for (const Size& s : sizes) {
@@ -269,7 +280,8 @@ int main(int argc, char** argv)
     // A 1280x720 camera picture stretched to 1920x1080 as well (the scale is then real).
     {
         const std::vector<QImage> small = MakePictures(1280, 720);
-        const double writer = WriterRate(dir.filePath(QStringLiteral("writer.avi")), Size{1920, 1080, 3072}, small, frames);
+        const double writer =
+            WriterRate(dir.filePath(QStringLiteral("writer.avi")), Size {1920, 1080, 3072}, small, frames);
         std::printf("1280x720 pictures into 1920x1080: writer %.1f fps\n", writer);
     }
 
@@ -278,12 +290,12 @@ int main(int argc, char** argv)
         int written = 0;
         long long skipped = 0;
         double worst = 0, mean = 0;
-        std::printf("paced 1920x1080 at 25 fps for %d s with a viewer-like load, rc-lookahead %s:\n",
-                    seconds, lookahead < 0 ? "as tuned (0)" : "100");
+        std::printf("paced 1920x1080 at 25 fps for %d s with a viewer-like load, rc-lookahead %s:\n", seconds,
+                    lookahead < 0 ? "as tuned (0)" : "100");
         {
             ViewerLoad load(full.front());
-            PacedRun(dir.filePath(QStringLiteral("paced.avi")), full, seconds, lookahead, written,
-                     skipped, worst, mean);
+            PacedRun(dir.filePath(QStringLiteral("paced.avi")), full, seconds, lookahead, written, skipped, worst,
+                     mean);
         }
         std::printf("  pictures encoded %d, picture times skipped %lld (of %d), mean encode %.1f ms, "
                     "worst %.1f ms, budget 40 ms: %s\n",

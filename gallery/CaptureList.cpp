@@ -42,10 +42,10 @@ void CaptureList::AddTaken(const QString& strPath)
 
 int CaptureList::AddFolder(const QString& strFolder)
 {
-    QFileInfoList files = QDir(strFolder).entryInfoList(
-        {QStringLiteral("*.jpg"), QStringLiteral("*.jpeg"), QStringLiteral("*.JPG"), QStringLiteral("*.JPEG"),
-         QStringLiteral("*.png"), QStringLiteral("*.PNG")},
-        QDir::Files | QDir::Readable);
+    QFileInfoList files =
+        QDir(strFolder).entryInfoList({QStringLiteral("*.jpg"), QStringLiteral("*.jpeg"), QStringLiteral("*.JPG"),
+                                       QStringLiteral("*.JPEG"), QStringLiteral("*.png"), QStringLiteral("*.PNG")},
+                                      QDir::Files | QDir::Readable);
     std::sort(files.begin(), files.end(), [](const QFileInfo& a, const QFileInfo& b) {
         const QDateTime ta = a.lastModified(), tb = b.lastModified();
         return ta != tb ? ta > tb : a.fileName() > b.fileName();

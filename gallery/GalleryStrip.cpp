@@ -64,9 +64,8 @@ QListWidgetItem* GalleryStrip::NewItem(const QString& strPath)
 
 void GalleryStrip::SetPaths(const QStringList& paths)
 {
-    const QString strCurrent = m_ui.captureList->currentItem()
-        ? m_ui.captureList->currentItem()->data(kPathRole).toString()
-        : QString();
+    const QString strCurrent =
+        m_ui.captureList->currentItem() ? m_ui.captureList->currentItem()->data(kPathRole).toString() : QString();
     // Entries past the live one are rebuilt; a folder of hundreds takes a
     // moment only for its items, the pictures come later.
     while (m_ui.captureList->count() > 1)
@@ -78,7 +77,8 @@ void GalleryStrip::SetPaths(const QStringList& paths)
 
 void GalleryStrip::SetThumbnail(const QString& strPath, const QImage& image)
 {
-    const QIcon icon = Icon(image.isNull() ? Frame(QColor(90, 40, 40), QStringLiteral("?")) : QPixmap::fromImage(image));
+    const QIcon icon =
+        Icon(image.isNull() ? Frame(QColor(90, 40, 40), QStringLiteral("?")) : QPixmap::fromImage(image));
     m_thumbnails.insert(strPath, icon);
     for (int i = 1; i < m_ui.captureList->count(); ++i) {
         QListWidgetItem* pItem = m_ui.captureList->item(i);

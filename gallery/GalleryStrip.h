@@ -35,8 +35,8 @@ public:
     // Whether the folder's older pictures can still be asked for.
     void SetOlderOffered(bool bOffered);
 
-    int Count() const;                 // captures listed (the live entry not counted)
-    QString PathAt(int nIndex) const;  // capture nIndex, 0 the first after "实况"
+    int Count() const;                // captures listed (the live entry not counted)
+    QString PathAt(int nIndex) const; // capture nIndex, 0 the first after "实况"
     bool HasThumbnail(const QString& strPath) const { return m_thumbnails.contains(strPath); }
     QListWidget* List() const { return m_ui.captureList; }
 

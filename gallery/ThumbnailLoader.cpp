@@ -51,15 +51,20 @@ void ThumbnailLoader::Enqueue(const QString& strPath, const QSize& szBox, bool b
     const int nGeneration = *m_pGeneration;
     auto pGeneration = m_pGeneration;
     QPointer<ThumbnailLoader> pSelf(this);
-    m_pool.start([=] {
-        if (*pGeneration != nGeneration)
-            return;
-        const QImage image = Read(strPath, szBox);
-        QMetaObject::invokeMethod(pSelf, [=] {
-            if (pSelf)
-                pSelf->Deliver(nGeneration, bThumbnail, strPath, image);
-        }, Qt::QueuedConnection);
-    }, nPriority);
+    m_pool.start(
+        [=] {
+            if (*pGeneration != nGeneration)
+                return;
+            const QImage image = Read(strPath, szBox);
+            QMetaObject::invokeMethod(
+                pSelf,
+                [=] {
+                    if (pSelf)
+                        pSelf->Deliver(nGeneration, bThumbnail, strPath, image);
+                },
+                Qt::QueuedConnection);
+        },
+        nPriority);
 }
 
 void ThumbnailLoader::Cancel()

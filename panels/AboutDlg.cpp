@@ -13,7 +13,8 @@ AboutDlg::AboutDlg(QWidget* pParent)
 {
     m_ui.setupUi(this);
     connect(m_ui.okButton, &QPushButton::clicked, this, &AboutDlg::OnClickOKButton);
-    m_ui.shortcutList->setTabStopDistance(m_ui.shortcutList->fontMetrics().horizontalAdvance(QStringLiteral("Ctrl+Shift+Z, Ctrl+Y  ")));
+    m_ui.shortcutList->setTabStopDistance(
+        m_ui.shortcutList->fontMetrics().horizontalAdvance(QStringLiteral("Ctrl+Shift+Z, Ctrl+Y  ")));
     m_ui.shortcutList->setPlainText(KeyboardShortcuts::Listing());
 }
 

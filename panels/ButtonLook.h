@@ -14,9 +14,9 @@ class QWidget;
 class ButtonLook
 {
 public:
-    static const char* const kIconRoot;     // ":/Stagora/Resources/Icon/"
-    static const char* const kWhiteText;    // style of an unselected text button
-    static const char* const kBlackText;    // style of a selected text button
+    static const char* const kIconRoot;  // ":/Stagora/Resources/Icon/"
+    static const char* const kWhiteText; // style of an unselected text button
+    static const char* const kBlackText; // style of a selected text button
 
     // Resource path of a picture given by file name, e.g. "Lamp.png".
     static QString IconPath(const QString& strFile);

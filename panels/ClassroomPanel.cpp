@@ -18,12 +18,10 @@ ClassroomPanel::ClassroomPanel(QWidget* pParent)
     m_ui.galleryButton->setToolTip(tr("图库：本次拍的照片，点一张全屏查看并在上面书写"));
     m_ui.splitButton->setToolTip(tr("分屏：实时画面旁边显示照片，两格或四格；在图库里点照片放进格子"));
     m_ui.countdownButton->setToolTip(tr("拍照前倒计时：关、3 秒、5 秒、10 秒"));
-    connect(m_ui.whiteBoardButton, &QPushButton::clicked, this, [this] {
-        emit BlankPageChosen(m_eBlankPage == BlankPage::White ? BlankPage::Off : BlankPage::White);
-    });
-    connect(m_ui.blackBoardButton, &QPushButton::clicked, this, [this] {
-        emit BlankPageChosen(m_eBlankPage == BlankPage::Black ? BlankPage::Off : BlankPage::Black);
-    });
+    connect(m_ui.whiteBoardButton, &QPushButton::clicked, this,
+            [this] { emit BlankPageChosen(m_eBlankPage == BlankPage::White ? BlankPage::Off : BlankPage::White); });
+    connect(m_ui.blackBoardButton, &QPushButton::clicked, this,
+            [this] { emit BlankPageChosen(m_eBlankPage == BlankPage::Black ? BlankPage::Off : BlankPage::Black); });
     connect(m_ui.galleryButton, &QPushButton::clicked, this, [this] { emit GalleryChosen(!m_bGalleryShown); });
     connect(m_ui.splitButton, &QPushButton::clicked, this, [this] { emit SplitChosen(SplitLayout::Next(m_eSplit)); });
     connect(m_ui.countdownButton, &QPushButton::clicked, this, [this] {

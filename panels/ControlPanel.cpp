@@ -10,7 +10,10 @@
 
 namespace {
 const QColor kBackground(98, 104, 116);
-QString Icon(const char* szFile) { return ButtonLook::IconPath(QLatin1String(szFile)); }
+QString Icon(const char* szFile)
+{
+    return ButtonLook::IconPath(QLatin1String(szFile));
+}
 } // namespace
 
 ControlPanel::ControlPanel(QWidget* pParent)
@@ -18,10 +21,10 @@ ControlPanel::ControlPanel(QWidget* pParent)
 {
     m_ui.setupUi(this);
     ButtonLook::FadeWhenDisabled(this);
-    m_lstButtons = { m_ui.autoButton,      m_ui.zoomInButton,   m_ui.zoomOutButton,  m_ui.ledButton,
-                     m_ui.brightenButton,  m_ui.darkenButton,   m_ui.focusNearButton, m_ui.focusFarButton,
-                     m_ui.rotateButton,    m_ui.mirrorButton,   m_ui.frozenButton,   m_ui.negativeButton,
-                     m_ui.shadeButton,     m_ui.emphasizeButton, m_ui.mosaicButton,  m_ui.blackWhiteButton };
+    m_lstButtons = {m_ui.autoButton,     m_ui.zoomInButton,    m_ui.zoomOutButton,   m_ui.ledButton,
+                    m_ui.brightenButton, m_ui.darkenButton,    m_ui.focusNearButton, m_ui.focusFarButton,
+                    m_ui.rotateButton,   m_ui.mirrorButton,    m_ui.frozenButton,    m_ui.negativeButton,
+                    m_ui.shadeButton,    m_ui.emphasizeButton, m_ui.mosaicButton,    m_ui.blackWhiteButton};
 
     m_ui.ledButton->setEnabled(false);
     SetEffectsOffered(false, false); // until a camera offers them
@@ -55,16 +58,46 @@ int ControlPanel::GetButtonsWidth() const
     return n * (w + 2) - 2;
 }
 
-void ControlPanel::OnClickAutoButton() { emit OneControlHappend(kControlAutoFocus); }
-void ControlPanel::OnPressZoomInButton() { emit OneControlHappend(kControlZoomIn); }
-void ControlPanel::OnPressZoomOutButton() { emit OneControlHappend(kControlZoomOut); }
-void ControlPanel::OnClickBrightenButton() { emit OneControlHappend(kControlBrighten); }
-void ControlPanel::OnClickDarkenButton() { emit OneControlHappend(kControlDarken); }
-void ControlPanel::OnPressFocusFarButton() { emit OneControlHappend(kControlFocusFar); }
-void ControlPanel::OnPressFocusNearButton() { emit OneControlHappend(kControlFocusNear); }
-void ControlPanel::OnClickNegativeButton() { emit OneControlHappend(kControlNegative); }
-void ControlPanel::OnClickBlackWhiteButton() { emit OneControlHappend(kControlBlackWhite); }
-void ControlPanel::OnReleaseButton() { emit OneControlHappend(kControlStopMotion); }
+void ControlPanel::OnClickAutoButton()
+{
+    emit OneControlHappend(kControlAutoFocus);
+}
+void ControlPanel::OnPressZoomInButton()
+{
+    emit OneControlHappend(kControlZoomIn);
+}
+void ControlPanel::OnPressZoomOutButton()
+{
+    emit OneControlHappend(kControlZoomOut);
+}
+void ControlPanel::OnClickBrightenButton()
+{
+    emit OneControlHappend(kControlBrighten);
+}
+void ControlPanel::OnClickDarkenButton()
+{
+    emit OneControlHappend(kControlDarken);
+}
+void ControlPanel::OnPressFocusFarButton()
+{
+    emit OneControlHappend(kControlFocusFar);
+}
+void ControlPanel::OnPressFocusNearButton()
+{
+    emit OneControlHappend(kControlFocusNear);
+}
+void ControlPanel::OnClickNegativeButton()
+{
+    emit OneControlHappend(kControlNegative);
+}
+void ControlPanel::OnClickBlackWhiteButton()
+{
+    emit OneControlHappend(kControlBlackWhite);
+}
+void ControlPanel::OnReleaseButton()
+{
+    emit OneControlHappend(kControlStopMotion);
+}
 
 void ControlPanel::OnClickLedButton()
 {
@@ -85,9 +118,18 @@ void ControlPanel::EmitAndToggle(ControlCode eCode, bool& bState, QPushButton* p
     ButtonLook::ShowIcon(pButton, Icon(szIcon), bState);
 }
 
-void ControlPanel::OnClickMirrorButton() { EmitAndToggle(kControlMirror, m_bMirror, m_ui.mirrorButton, "Mirror.png"); }
-void ControlPanel::OnClickFrozenButton() { EmitAndToggle(kControlFreeze, m_bFrozen, m_ui.frozenButton, "Frozen.png"); }
-void ControlPanel::OnClickMosaicButton() { EmitAndToggle(kControlMosaic, m_bMosaic, m_ui.mosaicButton, "Mosaic.png"); }
+void ControlPanel::OnClickMirrorButton()
+{
+    EmitAndToggle(kControlMirror, m_bMirror, m_ui.mirrorButton, "Mirror.png");
+}
+void ControlPanel::OnClickFrozenButton()
+{
+    EmitAndToggle(kControlFreeze, m_bFrozen, m_ui.frozenButton, "Frozen.png");
+}
+void ControlPanel::OnClickMosaicButton()
+{
+    EmitAndToggle(kControlMosaic, m_bMosaic, m_ui.mosaicButton, "Mosaic.png");
+}
 
 void ControlPanel::OnClickRotateButton()
 {

@@ -20,7 +20,7 @@ QKeySequence LeaveFullScreenKey()
 
 const QVector<Entry>& Table()
 {
-    static const QVector<Entry> table{
+    static const QVector<Entry> table {
         {"lineButton", {Key("1")}, QT_TRANSLATE_NOOP("KeyboardShortcuts", "直线")},
         {"doodleButton", {Key("2")}, QT_TRANSLATE_NOOP("KeyboardShortcuts", "曲线")},
         {"arrowButton", {Key("3")}, QT_TRANSLATE_NOOP("KeyboardShortcuts", "箭头")},
@@ -53,7 +53,7 @@ const QVector<Entry>& Table()
 
 const QVector<Entry>& PictureKeys()
 {
-    static const QVector<Entry> keys{
+    static const QVector<Entry> keys {
         {nullptr,
          {QKeySequence(Qt::Key_Left), QKeySequence(Qt::Key_Right), QKeySequence(Qt::Key_Up),
           QKeySequence(Qt::Key_Down)},

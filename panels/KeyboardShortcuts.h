@@ -14,10 +14,11 @@
 // the About dialog and the buttons' tooltips list them.
 namespace KeyboardShortcuts {
 
-struct Entry {
-    const char* pszButton;     // object name of the button pressed (null: see PictureKeys)
-    QList<QKeySequence> keys;  // the first is the one shown in tooltips
-    const char* pszAction;     // what it does (translated in context "KeyboardShortcuts")
+struct Entry
+{
+    const char* pszButton;    // object name of the button pressed (null: see PictureKeys)
+    QList<QKeySequence> keys; // the first is the one shown in tooltips
+    const char* pszAction;    // what it does (translated in context "KeyboardShortcuts")
 };
 
 // Leaving full screen: Esc (only while presenting) besides the full-screen key.

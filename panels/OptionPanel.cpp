@@ -15,9 +15,9 @@ namespace {
 
 const QColor kBackground(112, 118, 130);
 
-const char* const kSizeIcons[4] = { "Line1.png", "Line2.png", "Line3.png", "Line4.png" };
-const char* const kColorIcons[4] = { "Blue.png", "Red.png", "Yellow.png", "Black.png" };
-const QRgb kColors[4] = { qRgb(0, 0, 255), qRgb(255, 0, 0), qRgb(255, 255, 0), qRgb(0, 0, 0) };
+const char* const kSizeIcons[4] = {"Line1.png", "Line2.png", "Line3.png", "Line4.png"};
+const char* const kColorIcons[4] = {"Blue.png", "Red.png", "Yellow.png", "Black.png"};
+const QRgb kColors[4] = {qRgb(0, 0, 255), qRgb(255, 0, 0), qRgb(255, 255, 0), qRgb(0, 0, 0)};
 
 } // namespace
 
@@ -42,10 +42,10 @@ OptionPanel::OptionPanel(QSettings* pSettings, QWidget* pParent)
         m_pSizeGroup->addButton(m_aSizeButtons[i]);
         m_pColorGroup->addButton(m_aColorButtons[i]);
     }
-    connect(m_pSizeGroup, QOverload<QAbstractButton*>::of(&QButtonGroup::buttonClicked),
-            this, &OptionPanel::OnSizeButtonClicked);
-    connect(m_pColorGroup, QOverload<QAbstractButton*>::of(&QButtonGroup::buttonClicked),
-            this, &OptionPanel::OnColorButtonClicked);
+    connect(m_pSizeGroup, QOverload<QAbstractButton*>::of(&QButtonGroup::buttonClicked), this,
+            &OptionPanel::OnSizeButtonClicked);
+    connect(m_pColorGroup, QOverload<QAbstractButton*>::of(&QButtonGroup::buttonClicked), this,
+            &OptionPanel::OnColorButtonClicked);
     connect(m_ui.moreButton, &QPushButton::clicked, this, &OptionPanel::OnMoreColorButtonClicked);
 
     // Start from the text pen; nothing is shown selected until a tool is chosen.

@@ -40,7 +40,8 @@ void PageOutlineOverlay::paintEvent(QPaintEvent*)
         return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.scale(static_cast<double>(width()) / m_pictureSize.width(), static_cast<double>(height()) / m_pictureSize.height());
+    painter.scale(static_cast<double>(width()) / m_pictureSize.width(),
+                  static_cast<double>(height()) / m_pictureSize.height());
     if (m_quad.IsFound()) {
         QPen pen(QColor(40, 220, 90), 3);
         pen.setCosmetic(true);

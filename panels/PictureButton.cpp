@@ -28,7 +28,7 @@ QString PictureButton::StyleSheet(const QString& strExtra)
     return QStringLiteral("QPushButton { background-color: rgba(32, 36, 44, 170); border: none;"
                           " border-radius: 6px; }"
                           "QPushButton:hover { background-color: rgb(67, 195, 234); }")
-        + strExtra;
+           + strExtra;
 }
 
 bool PictureButton::eventFilter(QObject* pWatched, QEvent* pEvent)

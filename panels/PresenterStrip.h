@@ -33,7 +33,8 @@ protected:
     void paintEvent(QPaintEvent* pEvent) override;
 
 private:
-    struct Pair {
+    struct Pair
+    {
         QPushButton* pButton;
         QAbstractButton* pTarget;
     };

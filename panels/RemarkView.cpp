@@ -30,15 +30,42 @@ RemarkView::RemarkView(QWidget* pParent)
     connect(m_ui.redoButton, &QPushButton::clicked, this, &RemarkView::RedoRequested);
 }
 
-void RemarkView::OnClickLineButton() { ChooseOperation(kRemarkShapePen, RemarkLayer::OpLine); }
-void RemarkView::OnClickDoodleButton() { ChooseOperation(kRemarkShapePen, RemarkLayer::OpDoodle); }
-void RemarkView::OnClickArrowButton() { ChooseOperation(kRemarkShapePen, RemarkLayer::OpArrow); }
-void RemarkView::OnClickTriangleButton() { ChooseOperation(kRemarkShapePen, RemarkLayer::OpTriangle); }
-void RemarkView::OnClickRectButton() { ChooseOperation(kRemarkShapePen, RemarkLayer::OpRectangle); }
-void RemarkView::OnClickDiamondButton() { ChooseOperation(kRemarkShapePen, RemarkLayer::OpDiamond); }
-void RemarkView::OnClickRoundButton() { ChooseOperation(kRemarkShapePen, RemarkLayer::OpEllipse); }
-void RemarkView::OnClickTextButton() { ChooseOperation(kRemarkTextPen, RemarkLayer::OpText); }
-void RemarkView::OnClickEraseButton() { ChooseOperation(kRemarkNoPen, RemarkLayer::OpEraser); }
+void RemarkView::OnClickLineButton()
+{
+    ChooseOperation(kRemarkShapePen, RemarkLayer::OpLine);
+}
+void RemarkView::OnClickDoodleButton()
+{
+    ChooseOperation(kRemarkShapePen, RemarkLayer::OpDoodle);
+}
+void RemarkView::OnClickArrowButton()
+{
+    ChooseOperation(kRemarkShapePen, RemarkLayer::OpArrow);
+}
+void RemarkView::OnClickTriangleButton()
+{
+    ChooseOperation(kRemarkShapePen, RemarkLayer::OpTriangle);
+}
+void RemarkView::OnClickRectButton()
+{
+    ChooseOperation(kRemarkShapePen, RemarkLayer::OpRectangle);
+}
+void RemarkView::OnClickDiamondButton()
+{
+    ChooseOperation(kRemarkShapePen, RemarkLayer::OpDiamond);
+}
+void RemarkView::OnClickRoundButton()
+{
+    ChooseOperation(kRemarkShapePen, RemarkLayer::OpEllipse);
+}
+void RemarkView::OnClickTextButton()
+{
+    ChooseOperation(kRemarkTextPen, RemarkLayer::OpText);
+}
+void RemarkView::OnClickEraseButton()
+{
+    ChooseOperation(kRemarkNoPen, RemarkLayer::OpEraser);
+}
 
 void RemarkView::OnClickClearButton()
 {
@@ -55,10 +82,17 @@ void RemarkView::OnUndoStateChanged(bool bCanUndo, bool bCanRedo)
 void RemarkView::OnOneControlHappend(int nType)
 {
     switch (nType) {
-    case kControlSpotOff: ChooseOperation(kRemarkNoPen, RemarkLayer::OpNone); break;
-    case kControlShadeOn: ChooseOperation(kRemarkNoPen, RemarkLayer::OpShade); break;
-    case kControlEmphasizeOn: ChooseOperation(kRemarkNoPen, RemarkLayer::OpEmphasize); break;
-    default: break;
+    case kControlSpotOff:
+        ChooseOperation(kRemarkNoPen, RemarkLayer::OpNone);
+        break;
+    case kControlShadeOn:
+        ChooseOperation(kRemarkNoPen, RemarkLayer::OpShade);
+        break;
+    case kControlEmphasizeOn:
+        ChooseOperation(kRemarkNoPen, RemarkLayer::OpEmphasize);
+        break;
+    default:
+        break;
     }
 }
 
@@ -86,15 +120,40 @@ QPushButton* RemarkView::ButtonOf(int nOperation, QString* pIconPath) const
     QPushButton* pButton = nullptr;
     const char* szIcon = nullptr;
     switch (nOperation) {
-    case RemarkLayer::OpLine: pButton = m_ui.lineButton; szIcon = "Line.png"; break;
-    case RemarkLayer::OpDoodle: pButton = m_ui.doodleButton; szIcon = "Doodle.png"; break;
-    case RemarkLayer::OpArrow: pButton = m_ui.arrowButton; szIcon = "Arrow.png"; break;
-    case RemarkLayer::OpTriangle: pButton = m_ui.triangleButton; szIcon = "Triangle.png"; break;
-    case RemarkLayer::OpRectangle: pButton = m_ui.rectButton; szIcon = "Rect.png"; break;
-    case RemarkLayer::OpEllipse: pButton = m_ui.roundButton; szIcon = "Round.png"; break;
-    case RemarkLayer::OpText: pButton = m_ui.textButton; szIcon = "Text.png"; break;
-    case RemarkLayer::OpEraser: pButton = m_ui.eraserButton; szIcon = "Erase.png"; break;
-    default: return nullptr;
+    case RemarkLayer::OpLine:
+        pButton = m_ui.lineButton;
+        szIcon = "Line.png";
+        break;
+    case RemarkLayer::OpDoodle:
+        pButton = m_ui.doodleButton;
+        szIcon = "Doodle.png";
+        break;
+    case RemarkLayer::OpArrow:
+        pButton = m_ui.arrowButton;
+        szIcon = "Arrow.png";
+        break;
+    case RemarkLayer::OpTriangle:
+        pButton = m_ui.triangleButton;
+        szIcon = "Triangle.png";
+        break;
+    case RemarkLayer::OpRectangle:
+        pButton = m_ui.rectButton;
+        szIcon = "Rect.png";
+        break;
+    case RemarkLayer::OpEllipse:
+        pButton = m_ui.roundButton;
+        szIcon = "Round.png";
+        break;
+    case RemarkLayer::OpText:
+        pButton = m_ui.textButton;
+        szIcon = "Text.png";
+        break;
+    case RemarkLayer::OpEraser:
+        pButton = m_ui.eraserButton;
+        szIcon = "Erase.png";
+        break;
+    default:
+        return nullptr;
     }
     *pIconPath = ButtonLook::IconPath(QLatin1String(szIcon));
     return pButton;

@@ -27,16 +27,15 @@ const char* const kLanguagesKey = "Languages";
 const char* const kLookKey = "Look";
 
 // The look list's order.
-const PageLook kLooks[] = { PageLook::Document, PageLook::Photo, PageLook::DocumentGray };
+const PageLook kLooks[] = {PageLook::Document, PageLook::Photo, PageLook::DocumentGray};
 
-const char* const kStyle =
-    "QWidget#ScanPanel { background-color: rgb(98, 104, 116); }"
-    "QLabel { color: rgb(255, 255, 255); }"
-    "QLabel#titleLabel { font-weight: bold; }"
-    "QPushButton { color: rgb(255, 255, 255); background-color: rgb(78, 84, 96);"
-    " border: 1px solid rgb(140, 146, 160); padding: 5px; text-align: center; }"
-    "QPushButton:disabled { color: rgb(150, 154, 162); }"
-    "QListWidget { background-color: rgb(70, 75, 86); color: rgb(255, 255, 255); }";
+const char* const kStyle = "QWidget#ScanPanel { background-color: rgb(98, 104, 116); }"
+                           "QLabel { color: rgb(255, 255, 255); }"
+                           "QLabel#titleLabel { font-weight: bold; }"
+                           "QPushButton { color: rgb(255, 255, 255); background-color: rgb(78, 84, 96);"
+                           " border: 1px solid rgb(140, 146, 160); padding: 5px; text-align: center; }"
+                           "QPushButton:disabled { color: rgb(150, 154, 162); }"
+                           "QListWidget { background-color: rgb(70, 75, 86); color: rgb(255, 255, 255); }";
 
 } // namespace
 

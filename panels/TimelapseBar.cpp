@@ -21,12 +21,11 @@ TimelapseBar::TimelapseBar(QWidget* pHost)
         pButton->setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_StyledBackground);
     // Dark behind white text, so that it reads on a light page too.
-    setStyleSheet(QStringLiteral(
-        "#timelapseBar { background-color: rgba(32, 36, 44, 190); border-radius: 6px; }"
-        "QLabel { color: white; font-weight: bold; }"
-        "QPushButton { color: white; background-color: rgba(67, 195, 234, 200); border: none;"
-        " border-radius: 4px; padding: 4px 10px; }"
-        "QPushButton:hover { background-color: rgb(67, 195, 234); }"));
+    setStyleSheet(QStringLiteral("#timelapseBar { background-color: rgba(32, 36, 44, 190); border-radius: 6px; }"
+                                 "QLabel { color: white; font-weight: bold; }"
+                                 "QPushButton { color: white; background-color: rgba(67, 195, 234, 200); border: none;"
+                                 " border-radius: 4px; padding: 4px 10px; }"
+                                 "QPushButton:hover { background-color: rgb(67, 195, 234); }"));
     auto* pLayout = new QHBoxLayout(this);
     pLayout->setContentsMargins(6, 4, 6, 4);
     pLayout->setSpacing(8);
@@ -91,8 +90,9 @@ void TimelapseBar::UpdateText()
 {
     if (!m_bRunning)
         return;
-    QString strText = m_llRemainingMs < 0 ? tr("延时摄影：%1 张").arg(m_nCount)
-                                          : tr("延时摄影：%1 张，剩余 %2").arg(m_nCount).arg(FormatTime(m_llRemainingMs));
+    QString strText = m_llRemainingMs < 0
+                          ? tr("延时摄影：%1 张").arg(m_nCount)
+                          : tr("延时摄影：%1 张，剩余 %2").arg(m_nCount).arg(FormatTime(m_llRemainingMs));
     if (m_bInGap)
         strText += tr("（等待摄像头）");
     m_pStatus->setText(strText);

@@ -12,8 +12,8 @@ extern "C" {
 #include <libswresample/swresample.h>
 }
 
-bool AacEncoder::Open(AVFormatContext* pFormat, const AudioStreamSettings& settings,
-                      const std::string& strEncoder, EncodedStream& output, int* pnFrameBytes)
+bool AacEncoder::Open(AVFormatContext* pFormat, const AudioStreamSettings& settings, const std::string& strEncoder,
+                      EncodedStream& output, int* pnFrameBytes)
 {
     const AVCodec* codec = EncoderChoice::Audio(strEncoder);
     if (!codec)
@@ -48,7 +48,7 @@ bool AacEncoder::Open(AVFormatContext* pFormat, const AudioStreamSettings& setti
         context->sample_rate = settings.nSampleRate;
         context->sample_fmt = sampleFormat;
         context->profile = profile;
-        context->time_base = AVRational{1, settings.nSampleRate};
+        context->time_base = AVRational {1, settings.nSampleRate};
         if (pFormat->oformat->flags & AVFMT_GLOBALHEADER)
             context->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
         if (avcodec_open2(context, codec, nullptr) == 0)
@@ -66,14 +66,13 @@ bool AacEncoder::Open(AVFormatContext* pFormat, const AudioStreamSettings& setti
         frame->nb_samples = nFrameSize;
         frame->format = context->sample_fmt;
         frame->sample_rate = context->sample_rate;
-        ok = av_channel_layout_copy(&frame->ch_layout, &context->ch_layout) == 0
-            && av_frame_get_buffer(frame, 0) == 0;
+        ok = av_channel_layout_copy(&frame->ch_layout, &context->ch_layout) == 0 && av_frame_get_buffer(frame, 0) == 0;
     }
     ok = ok
-        && swr_alloc_set_opts2(&resampler, &context->ch_layout, context->sample_fmt,
-                               context->sample_rate, &context->ch_layout, AV_SAMPLE_FMT_S16,
-                               context->sample_rate, 0, nullptr) == 0
-        && swr_init(resampler) == 0;
+         && swr_alloc_set_opts2(&resampler, &context->ch_layout, context->sample_fmt, context->sample_rate,
+                                &context->ch_layout, AV_SAMPLE_FMT_S16, context->sample_rate, 0, nullptr)
+                == 0
+         && swr_init(resampler) == 0;
     AVStream* stream = ok ? avformat_new_stream(pFormat, nullptr) : nullptr;
     if (!stream || avcodec_parameters_from_context(stream->codecpar, context) < 0) {
         av_frame_free(&frame);
@@ -81,7 +80,7 @@ bool AacEncoder::Open(AVFormatContext* pFormat, const AudioStreamSettings& setti
         avcodec_free_context(&context);
         return false;
     }
-    stream->time_base = AVRational{1, settings.nSampleRate};
+    stream->time_base = AVRational {1, settings.nSampleRate};
 
     output.pStream = stream;
     output.pCodec = context;

@@ -17,8 +17,7 @@ void AudioLevel::Feed(const int16_t* pSamples, int nSamples, int nChannels, int 
     if (nPeak > 0)
         m_bHeardSound.store(true, std::memory_order_relaxed);
     int nOld = m_nPeak.load(std::memory_order_relaxed);
-    while (nPeak > nOld && !m_nPeak.compare_exchange_weak(nOld, nPeak, std::memory_order_relaxed)) {
-    }
+    while (nPeak > nOld && !m_nPeak.compare_exchange_weak(nOld, nPeak, std::memory_order_relaxed)) { }
     m_nSampleRate.store(nSampleRate, std::memory_order_relaxed);
     m_llFrames.fetch_add(nSamples / nChannels, std::memory_order_release);
 }

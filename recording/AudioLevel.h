@@ -23,8 +23,8 @@ public:
     bool SilentFor(double fSeconds) const;
 
 private:
-    std::atomic<int> m_nPeak{0};
-    std::atomic<int64_t> m_llFrames{0};
-    std::atomic<int> m_nSampleRate{0};
-    std::atomic<bool> m_bHeardSound{false};
+    std::atomic<int> m_nPeak {0};
+    std::atomic<int64_t> m_llFrames {0};
+    std::atomic<int> m_nSampleRate {0};
+    std::atomic<bool> m_bHeardSound {false};
 };

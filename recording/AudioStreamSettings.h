@@ -11,7 +11,7 @@ struct AudioStreamSettings
 {
     static constexpr int32_t kSampleRate = 48000; // Hz
     static constexpr int32_t kChannels = 2;
-    static constexpr int32_t kBitRate = 48000;    // bits per second
+    static constexpr int32_t kBitRate = 48000; // bits per second
 
     int32_t nSampleRate = kSampleRate;
     int32_t nChannels = kChannels;

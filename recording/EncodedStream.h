@@ -24,11 +24,11 @@ struct EncodedStream
 
     AVStream* pStream = nullptr;
     AVCodecContext* pCodec = nullptr;
-    AVFrame* pFrame = nullptr;          // one encoder input in the encoder's format
+    AVFrame* pFrame = nullptr; // one encoder input in the encoder's format
     AVPacket* pPacket = nullptr;
-    SwsContext* pScaler = nullptr;      // video: kept while the input size stays the same
-    SwrContext* pResampler = nullptr;   // audio: 16-bit interleaved to the encoder's format
+    SwsContext* pScaler = nullptr;    // video: kept while the input size stays the same
+    SwrContext* pResampler = nullptr; // audio: 16-bit interleaved to the encoder's format
     // Pictures or samples so far, the next frame's timestamp (read by
     // other threads for progress).
-    std::atomic<int64_t> llNextPts{0};
+    std::atomic<int64_t> llNextPts {0};
 };

@@ -32,8 +32,7 @@ bool SupportsPixelFormat(const AVCodec* pCodec, AVPixelFormat format)
 bool IsUsableH264Encoder(const AVCodec* pCodec)
 {
     return pCodec && av_codec_is_encoder(pCodec) && pCodec->id == AV_CODEC_ID_H264
-        && !EncoderChoice::IsHardwareEncoder(pCodec)
-        && SupportsPixelFormat(pCodec, AV_PIX_FMT_YUV420P);
+           && !EncoderChoice::IsHardwareEncoder(pCodec) && SupportsPixelFormat(pCodec, AV_PIX_FMT_YUV420P);
 }
 
 } // namespace
@@ -71,8 +70,8 @@ bool EncoderChoice::IsHardwareEncoder(const AVCodec* pCodec)
         }
     }
     static const char* const kHardwareSuffixes[] = {
-        "_qsv", "_nvenc", "_vaapi", "_omx", "_v4l2m2m", "_amf", "_mf",
-        "_videotoolbox", "_mediacodec", "_vulkan", "_rkmpp", "_cuda",
+        "_qsv", "_nvenc",        "_vaapi",      "_omx",    "_v4l2m2m", "_amf",
+        "_mf",  "_videotoolbox", "_mediacodec", "_vulkan", "_rkmpp",   "_cuda",
     };
     for (const char* suffix : kHardwareSuffixes) {
         if (HasSuffix(pCodec->name, suffix))

@@ -22,8 +22,8 @@ constexpr int kRateControlBufferBits = 31457280;
 
 } // namespace
 
-bool H264Encoder::Open(AVFormatContext* pFormat, const VideoStreamSettings& settings,
-                       const std::string& strEncoder, EncodedStream& output)
+bool H264Encoder::Open(AVFormatContext* pFormat, const VideoStreamSettings& settings, const std::string& strEncoder,
+                       EncodedStream& output)
 {
     // 4:2:0 needs even sizes.
     const int nWidth = settings.nWidth & ~1;
@@ -49,8 +49,8 @@ bool H264Encoder::Open(AVFormatContext* pFormat, const VideoStreamSettings& sett
     context->rc_buffer_size = kRateControlBufferBits;
     context->width = nWidth;
     context->height = nHeight;
-    context->time_base = AVRational{1, settings.nFrameRate};
-    context->framerate = AVRational{settings.nFrameRate, 1};
+    context->time_base = AVRational {1, settings.nFrameRate};
+    context->framerate = AVRational {settings.nFrameRate, 1};
     context->pix_fmt = AV_PIX_FMT_YUV420P;
     context->profile = EncoderChoice::ProfileFromName(settings.strProfile);
     context->keyint_min = 0;
@@ -86,8 +86,8 @@ bool H264Encoder::Open(AVFormatContext* pFormat, const VideoStreamSettings& sett
         avcodec_free_context(&context);
         return false;
     }
-    stream->time_base = AVRational{1, settings.nFrameRate};
-    stream->avg_frame_rate = AVRational{settings.nFrameRate, 1};
+    stream->time_base = AVRational {1, settings.nFrameRate};
+    stream->avg_frame_rate = AVRational {settings.nFrameRate, 1};
 
     output.pStream = stream;
     output.pCodec = context;
@@ -98,9 +98,9 @@ bool H264Encoder::Open(AVFormatContext* pFormat, const VideoStreamSettings& sett
 bool H264Encoder::Fill(EncodedStream& output, const uint8_t* pPixels, int nWidth, int nHeight)
 {
     // The scaler is rebuilt only when the input size changes.
-    output.pScaler = sws_getCachedContext(output.pScaler, nWidth, nHeight, AV_PIX_FMT_BGR0, output.pCodec->width,
-                                          output.pCodec->height, AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr,
-                                          nullptr, nullptr);
+    output.pScaler =
+        sws_getCachedContext(output.pScaler, nWidth, nHeight, AV_PIX_FMT_BGR0, output.pCodec->width,
+                             output.pCodec->height, AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr, nullptr, nullptr);
     if (!output.pScaler || av_frame_make_writable(output.pFrame) < 0)
         return false;
 

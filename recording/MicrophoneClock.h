@@ -46,8 +46,8 @@ private:
     };
 
     int m_nSampleRate;
-    int64_t m_llFrames = 0;     // frames delivered so far
+    int64_t m_llFrames = 0; // frames delivered so far
     bool m_bStarted = false;
-    int64_t m_llStartUs = 0;    // capture time of the stream's first frame
+    int64_t m_llStartUs = 0;       // capture time of the stream's first frame
     std::deque<Delivery> m_recent; // the last kRecent deliveries
 };

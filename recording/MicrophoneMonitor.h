@@ -47,8 +47,8 @@ private:
     std::string m_strWanted;
     bool m_bChanged = false;
     bool m_bStop = false;
-    std::atomic<bool> m_bListed{false};
-    std::atomic<bool> m_bListening{false};
+    std::atomic<bool> m_bListed {false};
+    std::atomic<bool> m_bListening {false};
     AudioLevel m_level;
     std::thread m_worker;
 };

@@ -85,8 +85,8 @@ int StreamCallback(const void* pInput, void*, unsigned long ulFrames, const PaSt
 // Opens and starts a stream (library lock held); null when it cannot. The
 // stream takes pUser only when it opens: a user must not go while the lock
 // is held.
-std::unique_ptr<Stream> OpenStream(std::unique_ptr<PortAudioLibrary::User>& pUser, PaDeviceIndex nDevice,
-                                   int nChannels, int nSampleRate)
+std::unique_ptr<Stream> OpenStream(std::unique_ptr<PortAudioLibrary::User>& pUser, PaDeviceIndex nDevice, int nChannels,
+                                   int nSampleRate)
 {
     const PaDeviceInfo* info = Pa_GetDeviceInfo(nDevice);
     if (!info || info->maxInputChannels <= 0)
@@ -100,15 +100,15 @@ std::unique_ptr<Stream> OpenStream(std::unique_ptr<PortAudioLibrary::User>& pUse
     if (pStream->nDeviceChannels != nChannels)
         pStream->vecUpmix.assign(std::size_t(MicrophoneStreams::kFramesPerBuffer) * std::size_t(nChannels), 0);
 
-    PaStreamParameters input{};
+    PaStreamParameters input {};
     input.device = nDevice;
     input.channelCount = pStream->nDeviceChannels;
     input.sampleFormat = paInt16;
     input.suggestedLatency = info->defaultLowInputLatency;
     input.hostApiSpecificStreamInfo = nullptr;
     PaStream* stream = nullptr;
-    if (Pa_OpenStream(&stream, &input, nullptr, static_cast<double>(nSampleRate),
-                      MicrophoneStreams::kFramesPerBuffer, paClipOff, &StreamCallback, pStream.get())
+    if (Pa_OpenStream(&stream, &input, nullptr, static_cast<double>(nSampleRate), MicrophoneStreams::kFramesPerBuffer,
+                      paClipOff, &StreamCallback, pStream.get())
         != paNoError)
         return nullptr;
     pStream->pStream = stream;

@@ -14,8 +14,7 @@ PictureSequenceWriter::~PictureSequenceWriter()
     Close();
 }
 
-bool PictureSequenceWriter::Open(const std::string& strPath, int nWidth, int nHeight, int nFrameRate,
-                                 int nBitRate)
+bool PictureSequenceWriter::Open(const std::string& strPath, int nWidth, int nHeight, int nFrameRate, int nBitRate)
 {
     m_strPath = strPath;
     m_llFrames = 0;

@@ -21,17 +21,22 @@ constexpr int64_t kSlack = 256 * 1024;
 RecordingFile::Problem RecordingFile::Classify(int nErrno)
 {
     switch (nErrno) {
-    case 0: return Problem::None;
+    case 0:
+        return Problem::None;
     case ENOSPC:
     case EDQUOT:
-    case EFBIG: return Problem::DiskFull;
+    case EFBIG:
+        return Problem::DiskFull;
     case ENOENT:
     case ENOTDIR:
-    case ESTALE: return Problem::FolderGone;
+    case ESTALE:
+        return Problem::FolderGone;
     case EACCES:
     case EPERM:
-    case EROFS: return Problem::NoPermission;
-    default: return Problem::Other;
+    case EROFS:
+        return Problem::NoPermission;
+    default:
+        return Problem::Other;
     }
 }
 
@@ -49,7 +54,9 @@ bool RecordingFile::Open(const std::string& strPath)
         Fail(errno);
         return false;
     }
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (::fstat(m_fd, &st) == 0) {
         m_nDevice = st.st_dev;
         m_nInode = st.st_ino;
@@ -129,7 +136,9 @@ bool RecordingFile::Sync()
         return false;
     if (::fdatasync(m_fd) != 0 && errno != EINVAL)
         Fail(errno);
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (::stat(m_strPath.c_str(), &st) != 0 || st.st_dev != m_nDevice || st.st_ino != m_nInode)
         Fail(Problem::FolderGone, ENOENT);
     return m_eProblem == Problem::None;

@@ -21,9 +21,9 @@ public:
     // What went wrong, for the user.
     enum class Problem {
         None,
-        DiskFull,      // no space left (or over quota, or file too large)
-        FolderGone,    // the folder (or the file) was removed
-        NoPermission,  // not allowed to write there, or a read-only filesystem
+        DiskFull,     // no space left (or over quota, or file too large)
+        FolderGone,   // the folder (or the file) was removed
+        NoPermission, // not allowed to write there, or a read-only filesystem
         Other,
     };
     static Problem Classify(int nErrno);
@@ -68,7 +68,7 @@ private:
     uint64_t m_nInode = 0;
     int64_t m_llPos = 0;
     int64_t m_llSize = 0;
-    int64_t m_llReserved = 0;     // bytes reserved from the start of the file
+    int64_t m_llReserved = 0; // bytes reserved from the start of the file
     int64_t m_llTailReserve = 0;
     bool m_bCanReserve = true;
     bool m_bLowOnSpace = false;

@@ -103,15 +103,13 @@ void RecordingTimeline::DropBefore(int64_t llIndex)
     m_llPendBegin += llDrop;
 }
 
-void RecordingTimeline::AddSound(const int16_t* pSamples, int nFrames, int64_t llCaptureUs,
-                                 int64_t llNowUs)
+void RecordingTimeline::AddSound(const int16_t* pSamples, int nFrames, int64_t llCaptureUs, int64_t llNowUs)
 {
     if (!pSamples || nFrames <= 0)
         return;
     if (!m_bAnchored) {
         m_bAnchored = true;
-        m_llAnchorUs = llCaptureUs >= 0 ? llCaptureUs
-                                         : llNowUs - int64_t(nFrames) * kSecondUs / m_nSampleRate;
+        m_llAnchorUs = llCaptureUs >= 0 ? llCaptureUs : llNowUs - int64_t(nFrames) * kSecondUs / m_nSampleRate;
         m_llPendBegin = m_llNext = 0;
         Append(pSamples, nFrames);
     } else {
@@ -162,8 +160,7 @@ bool RecordingTimeline::TakeSound(int nFrames, bool bFinal, std::vector<int16_t>
         const int64_t llTo = std::min(llPos + nFrames, m_llNext);
         if (llTo > llFrom) {
             const int16_t* pSrc = m_vecPending.data() + (m_nRead + (llFrom - m_llPendBegin)) * m_nChannels;
-            std::copy(pSrc, pSrc + (llTo - llFrom) * m_nChannels,
-                      vecOut.begin() + (llFrom - llPos) * m_nChannels);
+            std::copy(pSrc, pSrc + (llTo - llFrom) * m_nChannels, vecOut.begin() + (llFrom - llPos) * m_nChannels);
         }
         DropBefore(llPos + nFrames);
     }

@@ -83,16 +83,16 @@ private:
     int64_t m_llSoundDelay = 0;
 
     bool m_bStarted = false;
-    int64_t m_llStartUs = 0;      // capture time of the first picture
+    int64_t m_llStartUs = 0; // capture time of the first picture
     int64_t m_llLastSlot = -1;
     int64_t m_llLastCaptureUs = -1;
-    int64_t m_llFirstSeenUs = 0;  // when the last camera picture was first seen
+    int64_t m_llFirstSeenUs = 0; // when the last camera picture was first seen
 
     bool m_bAnchored = false;
-    int64_t m_llAnchorUs = 0;     // capture time of sound index 0
+    int64_t m_llAnchorUs = 0; // capture time of sound index 0
     std::vector<int16_t> m_vecPending;
-    size_t m_nRead = 0;           // frames of m_vecPending already consumed
-    int64_t m_llPendBegin = 0;    // sound index of the first unconsumed pending frame
-    int64_t m_llNext = 0;         // sound index after the last pending frame
-    int64_t m_llTaken = 0;        // file frames handed out
+    size_t m_nRead = 0;        // frames of m_vecPending already consumed
+    int64_t m_llPendBegin = 0; // sound index of the first unconsumed pending frame
+    int64_t m_llNext = 0;      // sound index after the last pending frame
+    int64_t m_llTaken = 0;     // file frames handed out
 };

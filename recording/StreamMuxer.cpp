@@ -20,8 +20,7 @@ constexpr int64_t kTrailerBytes = 64 * 1024;
 
 } // namespace
 
-StreamMuxer::StreamMuxer(const std::string& strPath, const std::string& strFormat,
-                         const std::string& strVersion)
+StreamMuxer::StreamMuxer(const std::string& strPath, const std::string& strFormat, const std::string& strVersion)
     : m_strPath(strPath)
     , m_strFormat(strFormat)
 {
@@ -123,8 +122,7 @@ std::string StreamMuxer::AudioEncoderName() const
 
 bool StreamMuxer::AddAudioStream(const AudioStreamSettings& settings, const std::string& strEncoder)
 {
-    if (!IsOpen() || m_audio.pCodec || m_bHeaderWritten || settings.nSampleRate <= 0
-        || settings.nChannels <= 0)
+    if (!IsOpen() || m_audio.pCodec || m_bHeaderWritten || settings.nSampleRate <= 0 || settings.nChannels <= 0)
         return false;
     if (!AacEncoder::Open(m_pFormatContext, settings, strEncoder, m_audio, &m_nAudioFrameBytes))
         return false;
@@ -157,8 +155,7 @@ bool StreamMuxer::WriteHeader()
 
 bool StreamMuxer::EncodeVideo(const uint8_t* pPixels, int nWidth, int nHeight)
 {
-    if (!m_video.pCodec || !m_bHeaderWritten || m_bFinished || m_bFailed || !pPixels || nWidth <= 0
-        || nHeight <= 0)
+    if (!m_video.pCodec || !m_bHeaderWritten || m_bFinished || m_bFailed || !pPixels || nWidth <= 0 || nHeight <= 0)
         return false;
 
     if (!H264Encoder::Fill(m_video, pPixels, nWidth, nHeight))
@@ -176,8 +173,7 @@ void StreamMuxer::SkipVideo(int64_t nPictures)
 
 bool StreamMuxer::EncodeAudio(const uint8_t* pData, int nBytes)
 {
-    if (!m_audio.pCodec || !m_bHeaderWritten || m_bFinished || m_bFailed || !pData
-        || nBytes != m_nAudioFrameBytes)
+    if (!m_audio.pCodec || !m_bHeaderWritten || m_bFinished || m_bFailed || !pData || nBytes != m_nAudioFrameBytes)
         return false;
     if (!AacEncoder::Fill(m_audio, pData))
         return false;

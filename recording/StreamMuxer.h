@@ -35,8 +35,7 @@ public:
     // Creates the file. "avi" falls back to "mpegts" when the FFmpeg build has
     // no muxer of that name. IsOpen() tells whether the file could be created
     // (File() tells why not).
-    StreamMuxer(const std::string& strPath, const std::string& strFormat,
-                const std::string& strVersion);
+    StreamMuxer(const std::string& strPath, const std::string& strFormat, const std::string& strVersion);
     ~StreamMuxer();
     StreamMuxer(const StreamMuxer&) = delete;
     StreamMuxer& operator=(const StreamMuxer&) = delete;
@@ -103,16 +102,16 @@ private:
     std::string m_strPath;
     std::string m_strFormat;
     MuxerFile m_file;
-    std::atomic<bool> m_bFailed{false};
+    std::atomic<bool> m_bFailed {false};
     int64_t m_llHeaderBytes = 0;
     int64_t m_llPackets = 0;
     AVFormatContext* m_pFormatContext = nullptr;
     bool m_bHeaderWritten = false;
-    std::atomic<bool> m_bFinished{false};
+    std::atomic<bool> m_bFinished {false};
 
     EncodedStream m_video;
     EncodedStream m_audio;
-    int m_nAudioFrameBytes = 0;        // one encoder frame of interleaved 16-bit input
+    int m_nAudioFrameBytes = 0; // one encoder frame of interleaved 16-bit input
 
     std::mutex m_mutex; // serialises every write into m_pFormatContext
 };

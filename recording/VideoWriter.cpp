@@ -30,8 +30,8 @@ VideoWriter::~VideoWriter()
     m_pMuxer.reset();
 }
 
-bool VideoWriter::Open(const std::string& strPath, int nWidth, int nHeight, int nFrameRate,
-                       int nBitRate, int nSampleRate)
+bool VideoWriter::Open(const std::string& strPath, int nWidth, int nHeight, int nFrameRate, int nBitRate,
+                       int nSampleRate)
 {
     m_pAudioRecorder.reset();
     m_strPath = strPath;
@@ -76,12 +76,11 @@ bool VideoWriter::Open(const std::string& strPath, int nWidth, int nHeight, int 
 
     m_pAudioRecorder = std::make_unique<AudioRecorder>();
     m_pAudioRecorder->SetDevice(m_strMicrophone);
-    if (!m_pAudioRecorder->Start(kChannels, nSampleRate,
-                                 [this, nSampleRate](const uint8_t* pData, int nBytes, int64_t llCaptureUs) {
-                                     m_level.Feed(reinterpret_cast<const int16_t*>(pData), nBytes / 2,
-                                                  kChannels, nSampleRate);
-                                     WriteAudioFrame(pData, nBytes, llCaptureUs);
-                                 }))
+    if (!m_pAudioRecorder->Start(
+            kChannels, nSampleRate, [this, nSampleRate](const uint8_t* pData, int nBytes, int64_t llCaptureUs) {
+                m_level.Feed(reinterpret_cast<const int16_t*>(pData), nBytes / 2, kChannels, nSampleRate);
+                WriteAudioFrame(pData, nBytes, llCaptureUs);
+            }))
         return fail(OpenError::NoMicrophone);
 
     m_eLastError = OpenError::None;
@@ -114,8 +113,8 @@ void VideoWriter::WriteAudioFrame(const uint8_t* pData, int nBytes, int64_t llCa
     if (!m_pMuxer || !pData)
         return;
     std::lock_guard<std::mutex> lock(m_timelineMutex);
-    m_pTimeline->AddSound(reinterpret_cast<const int16_t*>(pData), nBytes / kBytesPerFrame,
-                          llCaptureUs, CaptureClock::NowUs());
+    m_pTimeline->AddSound(reinterpret_cast<const int16_t*>(pData), nBytes / kBytesPerFrame, llCaptureUs,
+                          CaptureClock::NowUs());
 }
 
 void VideoWriter::WriteDueSound(bool bFinal)
@@ -158,8 +157,7 @@ bool VideoWriter::Close()
     const bool bFinished = m_pMuxer->Finish();
     // A file without a picture is of no use: nothing placed, or nothing
     // beyond the header reached the disk.
-    if (!m_pTimeline->HasStarted()
-        || (m_pMuxer->HasFailed() && m_pMuxer->File().Size() <= m_pMuxer->HeaderBytes()))
+    if (!m_pTimeline->HasStarted() || (m_pMuxer->HasFailed() && m_pMuxer->File().Size() <= m_pMuxer->HeaderBytes()))
         std::remove(m_strPath.c_str());
     return bFinished && !HasFailed();
 }

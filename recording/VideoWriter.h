@@ -31,10 +31,10 @@ public:
     // Why Open failed.
     enum class OpenError {
         None,
-        FileNotCreated,   // the file cannot be created or its header not written
-        NoAudioEncoder,   // no AAC encoder, or it refused the settings
-        NoVideoEncoder,   // no software H.264 encoder, or it refused the settings (e.g. size 0 x 0)
-        NoMicrophone,     // no default input device, or its stream could not be started
+        FileNotCreated, // the file cannot be created or its header not written
+        NoAudioEncoder, // no AAC encoder, or it refused the settings
+        NoVideoEncoder, // no software H.264 encoder, or it refused the settings (e.g. size 0 x 0)
+        NoMicrophone,   // no default input device, or its stream could not be started
     };
 
     VideoWriter();
@@ -49,8 +49,7 @@ public:
 
     // strPath is UTF-8. nBitRate in kbit/s. On failure the writer stays closed,
     // LastError() (and for a file, Problem()) says why and nothing is left on disk.
-    bool Open(const std::string& strPath, int nWidth, int nHeight, int nFrameRate, int nBitRate,
-              int nSampleRate);
+    bool Open(const std::string& strPath, int nWidth, int nHeight, int nFrameRate, int nBitRate, int nSampleRate);
     OpenError LastError() const { return m_eLastError; }
 
     // One picture of 32-bit pixels (blue, green, red, ignored), rows packed,

@@ -14,8 +14,8 @@ QString OcrLanguages::DataFolder()
     if (!strPrefix.isEmpty())
         return QDir::cleanPath(strPrefix);
     // Where Debian's and other distributions' tesseract-ocr-* packages put them.
-    for (const char* pszFolder : { "/usr/share/tesseract-ocr/5/tessdata", "/usr/share/tesseract-ocr/4.00/tessdata",
-                                   "/usr/share/tessdata", "/usr/local/share/tessdata" }) {
+    for (const char* pszFolder : {"/usr/share/tesseract-ocr/5/tessdata", "/usr/share/tesseract-ocr/4.00/tessdata",
+                                  "/usr/share/tessdata", "/usr/local/share/tessdata"}) {
         if (QFileInfo(QString::fromLatin1(pszFolder)).isDir())
             return QString::fromLatin1(pszFolder);
     }
@@ -28,7 +28,8 @@ QStringList OcrLanguages::Installed()
     if (strFolder.isEmpty())
         return {};
     QStringList languages;
-    for (const QFileInfo& info : QDir(strFolder).entryInfoList({ QStringLiteral("*.traineddata") }, QDir::Files, QDir::Name)) {
+    for (const QFileInfo& info :
+         QDir(strFolder).entryInfoList({QStringLiteral("*.traineddata")}, QDir::Files, QDir::Name)) {
         if (info.completeBaseName() != QLatin1String("osd"))
             languages << info.completeBaseName();
     }

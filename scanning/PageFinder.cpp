@@ -75,7 +75,7 @@ void AddQuads(const Contours& contours, double dMinArea, std::vector<std::vector
         if (cv::contourArea(hull) < dMinArea)
             continue;
         const double dPerimeter = cv::arcLength(hull, true);
-        for (double dEpsilon : { 0.01, 0.02, 0.03, 0.045, 0.065, 0.09 }) {
+        for (double dEpsilon : {0.01, 0.02, 0.03, 0.045, 0.065, 0.09}) {
             std::vector<cv::Point> approx;
             cv::approxPolyDP(hull, approx, dEpsilon * dPerimeter, true);
             if (approx.size() == 4) {
@@ -213,7 +213,7 @@ PageQuad PageFinder::Find(const QImage& picture)
     cv::Mat whiteness = cv::min(cv::min(channels[0], channels[1]), channels[2]);
     cv::GaussianBlur(whiteness, whiteness, cv::Size(5, 5), 0);
     const cv::Mat closeKernel = cv::getStructuringElement(cv::MORPH_RECT, cv::Size(7, 7));
-    for (const cv::Mat* pSource : { &blurred, &whiteness }) {
+    for (const cv::Mat* pSource : {&blurred, &whiteness}) {
         cv::Mat mask;
         cv::threshold(*pSource, mask, 0, 255, cv::THRESH_BINARY | cv::THRESH_OTSU);
         cv::morphologyEx(mask, mask, cv::MORPH_CLOSE, closeKernel);

@@ -4,7 +4,7 @@
 
 // How a straightened page is prepared for the PDF.
 enum class PageLook {
-    Photo,         // as the camera saw it
-    Document,      // even white paper, dark print, colours kept
-    DocumentGray,  // even white paper, black print, no colour
+    Photo,        // as the camera saw it
+    Document,     // even white paper, dark print, colours kept
+    DocumentGray, // even white paper, black print, no colour
 };

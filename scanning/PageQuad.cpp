@@ -19,8 +19,7 @@ PageQuad::PageQuad(const std::array<QPointF, 4>& corners, bool bFound)
         centre += pt / 4.0;
     std::array<QPointF, 4> sorted = corners;
     std::sort(sorted.begin(), sorted.end(), [&](const QPointF& a, const QPointF& b) {
-        return std::atan2(a.y() - centre.y(), a.x() - centre.x())
-            < std::atan2(b.y() - centre.y(), b.x() - centre.x());
+        return std::atan2(a.y() - centre.y(), a.x() - centre.x()) < std::atan2(b.y() - centre.y(), b.x() - centre.x());
     });
     // atan2 order from -pi runs top-left (or top), top-right, bottom-right,
     // bottom-left for a page turned less than 45 degrees; pick the start as the
@@ -43,7 +42,7 @@ PageQuad::PageQuad(const std::array<QPointF, 4>& corners, bool bFound)
 PageQuad PageQuad::WholePicture(const QSize& size)
 {
     const double w = size.width(), h = size.height();
-    return PageQuad({ QPointF(0, 0), QPointF(w, 0), QPointF(w, h), QPointF(0, h) }, false);
+    return PageQuad({QPointF(0, 0), QPointF(w, 0), QPointF(w, h), QPointF(0, h)}, false);
 }
 
 bool PageQuad::IsEmpty() const
@@ -53,7 +52,7 @@ bool PageQuad::IsEmpty() const
 
 QPolygonF PageQuad::Polygon() const
 {
-    return QPolygonF({ m_corners[0], m_corners[1], m_corners[2], m_corners[3] });
+    return QPolygonF({m_corners[0], m_corners[1], m_corners[2], m_corners[3]});
 }
 
 PageQuad PageQuad::Scaled(double dFactor) const

@@ -32,10 +32,11 @@ void PageScanner::Track(const QImage& picture)
     if (picture.isNull() || m_bTracking.exchange(true))
         return;
     QMetaObject::invokeMethod(m_pContext, [this, picture] {
-        const double dScale = std::min(1.0, static_cast<double>(kTrackSize) / std::max(picture.width(), picture.height()));
-        const QImage small = dScale < 1.0
-            ? picture.scaled(picture.size() * dScale, Qt::KeepAspectRatio, Qt::SmoothTransformation)
-            : picture;
+        const double dScale =
+            std::min(1.0, static_cast<double>(kTrackSize) / std::max(picture.width(), picture.height()));
+        const QImage small =
+            dScale < 1.0 ? picture.scaled(picture.size() * dScale, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                         : picture;
         const PageQuad quad = PageFinder::Find(small);
         const double dBack = static_cast<double>(picture.width()) / small.width();
         m_bTracking = false;

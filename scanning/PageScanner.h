@@ -42,5 +42,5 @@ signals:
 private:
     QThread m_thread;
     QObject* m_pContext = nullptr; // lives on m_thread; its queue runs the jobs
-    std::atomic<bool> m_bTracking { false };
+    std::atomic<bool> m_bTracking {false};
 };

@@ -18,7 +18,7 @@ struct Vec3
 
 Vec3 Cross(const Vec3& a, const Vec3& b)
 {
-    return { a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x };
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
 
 double Dot(const Vec3& a, const Vec3& b)
@@ -45,7 +45,7 @@ double PageStraightener::AspectRatio(const PageQuad& quad, const QSize& pictureS
     const double cx = pictureSize.width() / 2.0, cy = pictureSize.height() / 2.0;
     auto homogeneous = [&](PageQuad::Corner eCorner) {
         const QPointF& pt = quad.At(eCorner);
-        return Vec3 { pt.x() - cx, pt.y() - cy, 1.0 };
+        return Vec3 {pt.x() - cx, pt.y() - cy, 1.0};
     };
     const Vec3 m1 = homogeneous(PageQuad::kTopLeft), m2 = homogeneous(PageQuad::kTopRight);
     const Vec3 m3 = homogeneous(PageQuad::kBottomLeft), m4 = homogeneous(PageQuad::kBottomRight);
@@ -54,8 +54,8 @@ double PageStraightener::AspectRatio(const PageQuad& quad, const QSize& pictureS
         return dFromSides;
     const double k2 = Dot(Cross(m1, m4), m3) / k2d;
     const double k3 = Dot(Cross(m1, m4), m2) / k3d;
-    const Vec3 n2 { k2 * m2.x - m1.x, k2 * m2.y - m1.y, k2 * m2.z - m1.z };
-    const Vec3 n3 { k3 * m3.x - m1.x, k3 * m3.y - m1.y, k3 * m3.z - m1.z };
+    const Vec3 n2 {k2 * m2.x - m1.x, k2 * m2.y - m1.y, k2 * m2.z - m1.z};
+    const Vec3 n3 {k3 * m3.x - m1.x, k3 * m3.y - m1.y, k3 * m3.z - m1.z};
     const double dDiagonal = std::hypot(pictureSize.width(), pictureSize.height());
     // Both vanishing points finite: the focal length follows from them. One
     // pair of sides parallel in the picture (a camera tilted straight towards
@@ -63,7 +63,7 @@ double PageStraightener::AspectRatio(const PageQuad& quad, const QSize& pictureS
     // about 64 degrees across the diagonal.
     double f2 = kAssumedFocal * kAssumedFocal * dDiagonal * dDiagonal;
     const bool bOneVanishing = std::fabs(n2.z) * dDiagonal < 0.01 * std::hypot(n2.x, n2.y)
-        || std::fabs(n3.z) * dDiagonal < 0.01 * std::hypot(n3.x, n3.y);
+                               || std::fabs(n3.z) * dDiagonal < 0.01 * std::hypot(n3.x, n3.y);
     if (!bOneVanishing) {
         const double f2Seen = -(n2.x * n3.x + n2.y * n3.y) / (n2.z * n3.z);
         // A focal length far outside what cameras have (a fifth to five
@@ -71,8 +71,8 @@ double PageStraightener::AspectRatio(const PageQuad& quad, const QSize& pictureS
         if (f2Seen > 0 && std::sqrt(f2Seen) > 0.2 * dDiagonal && std::sqrt(f2Seen) < 5.0 * dDiagonal)
             f2 = f2Seen;
     }
-    const double dRatio2 = (n2.x * n2.x / f2 + n2.y * n2.y / f2 + n2.z * n2.z)
-        / (n3.x * n3.x / f2 + n3.y * n3.y / f2 + n3.z * n3.z);
+    const double dRatio2 =
+        (n2.x * n2.x / f2 + n2.y * n2.y / f2 + n2.z * n2.z) / (n3.x * n3.x / f2 + n3.y * n3.y / f2 + n3.z * n3.z);
     const double dRatio = std::sqrt(dRatio2);
     // Guard against a wild estimate from an outline that is no rectangle.
     if (!(dRatio > dFromSides / 2.0 && dRatio < dFromSides * 2.0))
@@ -83,8 +83,8 @@ double PageStraightener::AspectRatio(const PageQuad& quad, const QSize& pictureS
 double PageStraightener::PaperShape(double dAspect)
 {
     // Height : width of A-series paper, US Letter and US Legal.
-    for (double dPaper : { std::sqrt(2.0), 11.0 / 8.5, 14.0 / 8.5 }) {
-        for (double dCandidate : { 1.0 / dPaper, dPaper }) {
+    for (double dPaper : {std::sqrt(2.0), 11.0 / 8.5, 14.0 / 8.5}) {
+        for (double dCandidate : {1.0 / dPaper, dPaper}) {
             if (std::fabs(dAspect / dCandidate - 1.0) <= kPaperSnap)
                 return dCandidate;
         }
@@ -120,7 +120,7 @@ QImage PageStraightener::Straighten(const QImage& picture, const PageQuad& quad)
     for (const QPointF& pt : quad.Corners())
         from.emplace_back(static_cast<float>(pt.x() - 0.5), static_cast<float>(pt.y() - 0.5));
     const float w = static_cast<float>(size.width()), h = static_cast<float>(size.height());
-    to = { { -0.5f, -0.5f }, { w - 0.5f, -0.5f }, { w - 0.5f, h - 0.5f }, { -0.5f, h - 0.5f } };
+    to = {{-0.5f, -0.5f}, {w - 0.5f, -0.5f}, {w - 0.5f, h - 0.5f}, {-0.5f, h - 0.5f}};
     const cv::Mat transform = cv::getPerspectiveTransform(from, to);
     cv::Mat page;
     cv::warpPerspective(rgb, page, transform, cv::Size(size.width(), size.height()), cv::INTER_CUBIC,

@@ -36,6 +36,6 @@ signals:
 
 private:
     QThread m_thread;
-    QObject* m_pContext = nullptr; // lives on m_thread
+    QObject* m_pContext = nullptr;                  // lives on m_thread
     std::shared_ptr<SearchablePdfWriter> m_pWriter; // the save under way
 };

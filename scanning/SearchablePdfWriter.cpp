@@ -66,8 +66,8 @@ PixPtr ToPix(const QImage& page, int nResolution)
             const QRgb* pSource = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
             for (int x = 0; x < rgb.width(); ++x)
                 pLine[x] = (static_cast<l_uint32>(qRed(pSource[x])) << L_RED_SHIFT)
-                    | (static_cast<l_uint32>(qGreen(pSource[x])) << L_GREEN_SHIFT)
-                    | (static_cast<l_uint32>(qBlue(pSource[x])) << L_BLUE_SHIFT) | 0xffu;
+                           | (static_cast<l_uint32>(qGreen(pSource[x])) << L_GREEN_SHIFT)
+                           | (static_cast<l_uint32>(qBlue(pSource[x])) << L_BLUE_SHIFT) | 0xffu;
         }
     }
     pixSetResolution(pix.get(), nResolution, nResolution);
@@ -146,7 +146,8 @@ SearchablePdfWriter::Result SearchablePdfWriter::Write(const QVector<ScanPage>& 
         return Result::Failed;
     const QFileInfo target(strFile);
     if (!target.absoluteDir().exists()) {
-        *pstrError = QStringLiteral("cannot write %1: the folder %2 does not exist").arg(strFile, target.absolutePath());
+        *pstrError =
+            QStringLiteral("cannot write %1: the folder %2 does not exist").arg(strFile, target.absolutePath());
         return Result::Failed;
     }
     if (!bReplace && target.exists()) {
@@ -172,8 +173,8 @@ SearchablePdfWriter::Result SearchablePdfWriter::Write(const QVector<ScanPage>& 
 
     const QString strData = OcrLanguages::DataFolder();
     tesseract::TessBaseAPI api;
-    if (api.Init(QFile::encodeName(strData).constData(), m_strLanguages.toUtf8().constData(),
-                 tesseract::OEM_LSTM_ONLY) != 0) {
+    if (api.Init(QFile::encodeName(strData).constData(), m_strLanguages.toUtf8().constData(), tesseract::OEM_LSTM_ONLY)
+        != 0) {
         *pstrError = QStringLiteral("cannot load the language data %1 from %2").arg(m_strLanguages, strData);
         return Result::Failed;
     }
@@ -236,12 +237,14 @@ SearchablePdfWriter::Result SearchablePdfWriter::Write(const QVector<ScanPage>& 
         *pstrError = QStringLiteral("cannot write %1: the file came out incomplete (is the disk full?)").arg(strFile);
     }
     if (eResult == Result::Written) {
-        const bool bMoved = bReplace
-            ? std::rename(QFile::encodeName(strPartial).constData(), QFile::encodeName(strFile).constData()) == 0
-            : QFile::rename(strPartial, strFile);
+        const bool bMoved =
+            bReplace
+                ? std::rename(QFile::encodeName(strPartial).constData(), QFile::encodeName(strFile).constData()) == 0
+                : QFile::rename(strPartial, strFile);
         if (!bMoved) {
             eResult = Result::Failed;
-            *pstrError = QStringLiteral("cannot write %1: it could not take the place of the finished file").arg(strFile);
+            *pstrError =
+                QStringLiteral("cannot write %1: it could not take the place of the finished file").arg(strFile);
         }
     }
     // QTemporaryFile removes the hidden file unless it was renamed.

@@ -59,7 +59,7 @@ private:
     QString m_strLanguages;
     ProgressHandler m_progress;
     int m_nJpegQuality = 85;
-    std::atomic<bool> m_bCancel { false };
+    std::atomic<bool> m_bCancel {false};
     int m_nPage = 0;
     int m_nPageCount = 0;
     int m_nLastPercent = -1;

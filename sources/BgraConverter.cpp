@@ -18,12 +18,23 @@ namespace {
 AVPixelFormat PlainLayout(AVPixelFormat eFormat, bool* pbFullRange)
 {
     switch (eFormat) {
-    case AV_PIX_FMT_YUVJ420P: *pbFullRange = true; return AV_PIX_FMT_YUV420P;
-    case AV_PIX_FMT_YUVJ422P: *pbFullRange = true; return AV_PIX_FMT_YUV422P;
-    case AV_PIX_FMT_YUVJ444P: *pbFullRange = true; return AV_PIX_FMT_YUV444P;
-    case AV_PIX_FMT_YUVJ440P: *pbFullRange = true; return AV_PIX_FMT_YUV440P;
-    case AV_PIX_FMT_YUVJ411P: *pbFullRange = true; return AV_PIX_FMT_YUV411P;
-    default: return eFormat;
+    case AV_PIX_FMT_YUVJ420P:
+        *pbFullRange = true;
+        return AV_PIX_FMT_YUV420P;
+    case AV_PIX_FMT_YUVJ422P:
+        *pbFullRange = true;
+        return AV_PIX_FMT_YUV422P;
+    case AV_PIX_FMT_YUVJ444P:
+        *pbFullRange = true;
+        return AV_PIX_FMT_YUV444P;
+    case AV_PIX_FMT_YUVJ440P:
+        *pbFullRange = true;
+        return AV_PIX_FMT_YUV440P;
+    case AV_PIX_FMT_YUVJ411P:
+        *pbFullRange = true;
+        return AV_PIX_FMT_YUV411P;
+    default:
+        return eFormat;
     }
 }
 

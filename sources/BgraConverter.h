@@ -36,7 +36,7 @@ private:
     SwsContext* m_pSws = nullptr;
     uint8_t* m_pBuffer = nullptr;
     int m_nCapacity = 0;
-    int m_nWidth = 0;   // size of the picture in the buffer
+    int m_nWidth = 0; // size of the picture in the buffer
     int m_nHeight = 0;
     int m_nSwsWidth = 0; // what the converter was made for
     int m_nSwsHeight = 0;

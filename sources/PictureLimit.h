@@ -16,7 +16,6 @@ public:
 
     static bool Allows(int64_t nWidth, int64_t nHeight)
     {
-        return nWidth > 0 && nHeight > 0 && nWidth <= kMaxSide && nHeight <= kMaxSide
-            && nWidth * nHeight <= kMaxArea;
+        return nWidth > 0 && nHeight > 0 && nWidth <= kMaxSide && nHeight <= kMaxSide && nWidth * nHeight <= kMaxArea;
     }
 };

@@ -107,7 +107,7 @@ void TestAndroidCamera::openFailsWithoutAPhone()
     QVERIFY(!camera->IsOpen());
     Frame frame;
     QVERIFY(!camera->LockFrame(&frame.pData, &frame.nSize, &frame.nWidth, &frame.nHeight));
-    QVERIFY(!camera->ZoomIn());   // nothing to send it to
+    QVERIFY(!camera->ZoomIn()); // nothing to send it to
 }
 
 void TestAndroidCamera::firstPictureArrivesAfterTheHandshake()
@@ -119,7 +119,7 @@ void TestAndroidCamera::firstPictureArrivesAfterTheHandshake()
     QVERIFY(!camera->LockFrame(&frame.pData, &frame.nSize, &frame.nWidth, &frame.nHeight));
     QVERIFY(camera->Open(sim.CommandPort(), sim.VideoPort(), 0));
     QVERIFY(camera->IsOpen());
-    QVERIFY(!camera->LockFrame(&frame.pData, &frame.nSize, &frame.nWidth, &frame.nHeight));   // lock left free
+    QVERIFY(!camera->LockFrame(&frame.pData, &frame.nSize, &frame.nWidth, &frame.nHeight)); // lock left free
     QTRY_VERIFY_WITH_TIMEOUT(!GrabFrame(camera.pCamera, &frame).isEmpty(), 15000);
     QCOMPARE(frame.nWidth, 320);
     QCOMPARE(frame.nHeight, 240);
@@ -128,7 +128,7 @@ void TestAndroidCamera::firstPictureArrivesAfterTheHandshake()
     // The simulator saw the hello (twice the same identifier, 110 bytes), the
     // query, one kStateAck and kStateRequest for group 1 per reply.
     const QString strId = QString::fromStdString(camera->GetClientId());
-    QCOMPARE(sim.LinesStartingWith("hello "), QStringList{"hello " + strId + " " + strId + " length 110"});
+    QCOMPARE(sim.LinesStartingWith("hello "), QStringList {"hello " + strId + " " + strId + " length 110"});
     QCOMPARE(sim.LinesStartingWith("state-query").size(), 1);
     QVERIFY(sim.WaitForLines("state-request ", 1));
     QVERIFY(sim.LinesStartingWith("state-request ").first().contains("group 1 pairs 0 triples 0"));
@@ -141,7 +141,8 @@ void TestAndroidCamera::firstPictureArrivesAfterTheHandshake()
     // The first column of the test picture is the white bar.
     const QByteArray picture = GrabFrame(camera.pCamera);
     const auto* p = reinterpret_cast<const uint8_t*>(picture.constData()) + (100 * 320 + 4) * 4;
-    QVERIFY2(p[0] > 200 && p[1] > 200 && p[2] > 200 && p[3] == 255, qPrintable(QByteArray(reinterpret_cast<const char*>(p), 4).toHex()));
+    QVERIFY2(p[0] > 200 && p[1] > 200 && p[2] > 200 && p[3] == 255,
+             qPrintable(QByteArray(reinterpret_cast<const char*>(p), 4).toHex()));
 }
 
 void TestAndroidCamera::controlOperationsSendTheirCodes_data()
@@ -164,9 +165,9 @@ void TestAndroidCamera::controlOperationsSendTheirCodes()
     const int nBefore = m_sim.LinesStartingWith("control ").size();
     ICamera* pCamera = camera.pCamera;
     using Operation = bool (ICamera::*)();
-    const Operation operations[] = {&ICamera::AutoFocus, &ICamera::LampOn,  &ICamera::LampOff,  &ICamera::ZoomIn,
+    const Operation operations[] = {&ICamera::AutoFocus, &ICamera::LampOn,   &ICamera::LampOff, &ICamera::ZoomIn,
                                     &ICamera::ZoomOut,   &ICamera::Brighten, &ICamera::Darken,  &ICamera::FocusFar,
-                                    &ICamera::FocusNear, &ICamera::Mirror,  &ICamera::Freeze,   &ICamera::StopMotion};
+                                    &ICamera::FocusNear, &ICamera::Mirror,   &ICamera::Freeze,  &ICamera::StopMotion};
     QVERIFY((pCamera->*operations[operation])());
     QVERIFY(m_sim.WaitForLines("control ", nBefore + 1));
     QCOMPARE(m_sim.LinesStartingWith("control ").last(), QString("control %1 0").arg(code));
@@ -186,7 +187,7 @@ void TestAndroidCamera::unsupportedOperationsSendNothing()
     // A control sent afterwards is the first one the phone sees.
     QVERIFY(camera->ZoomOut());
     QVERIFY(sim.WaitForLines("control ", 1));
-    QCOMPARE(sim.LinesStartingWith("control "), QStringList{"control 5 0"});
+    QCOMPARE(sim.LinesStartingWith("control "), QStringList {"control 5 0"});
 }
 
 void TestAndroidCamera::secondOpenFailsAndSendsNothing()
@@ -197,7 +198,7 @@ void TestAndroidCamera::secondOpenFailsAndSendsNothing()
     QVERIFY(camera->Open(sim.CommandPort(), sim.VideoPort(), 0));
     QVERIFY(!camera->Open(sim.CommandPort(), sim.VideoPort(), 0));
     QVERIFY(camera->IsOpen());
-    QVERIFY(camera->Darken());   // marks the end of what the camera sent
+    QVERIFY(camera->Darken()); // marks the end of what the camera sent
     QVERIFY(sim.WaitForLines("control ", 1));
     QCOMPARE(sim.LinesStartingWith("hello ").size(), 1);
     QCOMPARE(sim.LinesStartingWith("command-client").size(), 1);
@@ -290,16 +291,16 @@ void TestAndroidCamera::hostileVideoBeforeAndAfterSpsIsSurvived()
     LoopbackPeer& videoPeer = phone.videoPeer;
     QByteArray stream = TestPackets::Video(QByteArray()) + TestPackets::Video("\0\0\0") + TestPackets::Video("\0\0\0\1")
                         + TestPackets::Video(QByteArray("\0\0\0\1\x65", 5) + QByteArray(100, '\x11'))
-                        + TestPackets::Video(QByteArray("\0\0\0\1\x67\x64", 6));   // truncated SPS
+                        + TestPackets::Video(QByteArray("\0\0\0\1\x67\x64", 6)); // truncated SPS
     const QByteArray sps = TestPackets::FromHex("00000001 67640028acd940780227e5c044000003000400000300a03c60c658");
-    stream += TestPackets::Video(sps);   // a real SPS, no picture: decoding starts
+    stream += TestPackets::Video(sps); // a real SPS, no picture: decoding starts
     QByteArray garbage(5000, '\0');
     for (int i = 0; i < garbage.size(); ++i)
         garbage[i] = char(i * 131 + 7);
     stream += TestPackets::Video(QByteArray("\0\0\0\1\x65", 5) + garbage) + TestPackets::Video(QByteArray());
     QVERIFY(videoPeer.Send(stream));
     QVERIFY(videoPeer.Send(TestPackets::VideoWithLength(0x7FFFFFFF, QByteArray())));
-    QVERIFY(videoPeer.WaitClosedByDesktop());   // the impossible length closes the video connection
+    QVERIFY(videoPeer.WaitClosedByDesktop()); // the impossible length closes the video connection
     Frame frame;
     QVERIFY(!camera->LockFrame(&frame.pData, &frame.nSize, &frame.nWidth, &frame.nHeight));
     QVERIFY(camera->IsOpen());
@@ -335,7 +336,7 @@ void TestAndroidCamera::pictureSizeChangeKeepsTheLargerBuffer()
     QVERIFY(videoPeer.Send(stream));
     QTRY_VERIFY_WITH_TIMEOUT((GrabFrame(camera.pCamera, &frame), frame.nWidth == 640), 10000);
     QCOMPARE(frame.nHeight, 480);
-    QCOMPARE(frame.nSize, 1280 * 720 * 4);   // the larger buffer is kept
+    QCOMPARE(frame.nSize, 1280 * 720 * 4); // the larger buffer is kept
     // The picture is the 640x480 one: its top-left quadrant is red.
     const QByteArray picture = GrabFrame(camera.pCamera);
     const auto* p = reinterpret_cast<const uint8_t*>(picture.constData()) + (100 * 640 + 100) * 4;
@@ -349,8 +350,8 @@ void TestAndroidCamera::simulatorStreamsAVideoFile()
     QTemporaryDir dir;
     const QString strFile = dir.filePath("clip.mkv");
     QProcess make;
-    make.start(strFfmpeg, {"-loglevel", "error", "-f", "lavfi", "-i", "testsrc=size=176x144:rate=10", "-t", "1",
-                           "-c:v", "mpeg4", strFile});
+    make.start(strFfmpeg, {"-loglevel", "error", "-f", "lavfi", "-i", "testsrc=size=176x144:rate=10", "-t", "1", "-c:v",
+                           "mpeg4", strFile});
     QVERIFY(make.waitForFinished(30000));
     QCOMPARE(make.exitCode(), 0);
 

@@ -2,8 +2,8 @@
 // SPDX-FileCopyrightText: 2026 The Stagora developers
 #include "sources/DeviceMgr.h"
 #include "sources/phone/AndroidUsbDevices.h"
-#include "sources/uvc/ICaptureDevice.h"
 #include "sources/phone/UsbRelayLibrary.h"
+#include "sources/uvc/ICaptureDevice.h"
 
 #include <QElapsedTimer>
 #include <QtTest>
@@ -117,10 +117,10 @@ void TestAndroidUsbDevices::installedPluginFolder_data()
 {
     QTest::addColumn<QStringList>("copies"); // folders under the prefix holding the plug-in
     QTest::addColumn<QString>("expected");   // the folder used; empty: none
-    QTest::newRow("installed: <prefix>/lib/stagora") << QStringList{"lib/stagora"} << "lib/stagora";
-    QTest::newRow("next to the program wins") << QStringList{"bin", "lib/stagora"} << "bin";
+    QTest::newRow("installed: <prefix>/lib/stagora") << QStringList {"lib/stagora"} << "lib/stagora";
+    QTest::newRow("next to the program wins") << QStringList {"bin", "lib/stagora"} << "bin";
     QTest::newRow("none") << QStringList() << QString();
-    QTest::newRow("not the library folder itself") << QStringList{"lib"} << QString();
+    QTest::newRow("not the library folder itself") << QStringList {"lib"} << QString();
 }
 
 // The program in <prefix>/bin finds the plug-in beside it or in the installed
@@ -165,7 +165,7 @@ void TestAndroidUsbDevices::firstPass_data()
     QTest::addColumn<int>("removeAllCalls");
     QTest::addColumn<Redirects>("redirects");
 
-    const Redirects all = { { 15000, 5000 }, { 25544, 5544 }, { 35545, 5545 }, { 48080, 8080 } };
+    const Redirects all = {{15000, 5000}, {25544, 5544}, {35545, 5545}, {48080, 8080}};
     QTest::newRow("phone ready") << 0 << 1 << 1 << all;
     QTest::newRow("no phone (-4)") << -4 << 0 << 0 << Redirects();
     QTest::newRow("no link (-5)") << -5 << 0 << 0 << Redirects();
@@ -181,7 +181,7 @@ void TestAndroidUsbDevices::firstPass()
     QFETCH(Redirects, redirects);
 
     auto* relay = new ScriptedUsbRelay(status);
-    AndroidUsbDevices devices{ std::unique_ptr<IUsbRelay>(relay) };
+    AndroidUsbDevices devices {std::unique_ptr<IUsbRelay>(relay)};
     QVERIFY(devices.IsUsable());
     devices.WaitFirstPass();
 
@@ -213,11 +213,10 @@ void TestAndroidUsbDevices::refusedLocalPortsMoveOn_data()
     std::set<int32_t> allCommand;
     for (int32_t p = 15000; p < 15010; ++p)
         allCommand.insert(p);
-    QTest::newRow("first command port refused") << std::set<int32_t>{ 15000 } << 15001 << 25544 << 5;
-    QTest::newRow("two video ports refused") << std::set<int32_t>{ 25544, 25545 } << 15000 << 25546 << 6;
-    QTest::newRow("last of ten accepted") << std::set<int32_t>{ 25544, 25545, 25546, 25547, 25548, 25549, 25550,
-                                                               25551, 25552 }
-                                          << 15000 << 25553 << 13;
+    QTest::newRow("first command port refused") << std::set<int32_t> {15000} << 15001 << 25544 << 5;
+    QTest::newRow("two video ports refused") << std::set<int32_t> {25544, 25545} << 15000 << 25546 << 6;
+    QTest::newRow("last of ten accepted")
+        << std::set<int32_t> {25544, 25545, 25546, 25547, 25548, 25549, 25550, 25551, 25552} << 15000 << 25553 << 13;
     // All ten refused: no entry, yet the phone is listed; opening it then fails.
     QTest::newRow("all command ports refused") << allCommand << 0 << 25544 << 13;
 }
@@ -230,7 +229,7 @@ void TestAndroidUsbDevices::refusedLocalPortsMoveOn()
     QFETCH(int, tries);
 
     auto* relay = new ScriptedUsbRelay(USB_RELAY_STATUS_READY, refused);
-    AndroidUsbDevices devices{ std::unique_ptr<IUsbRelay>(relay) };
+    AndroidUsbDevices devices {std::unique_ptr<IUsbRelay>(relay)};
     devices.WaitFirstPass();
 
     QCOMPARE(devices.GetCount(), 1);
@@ -242,8 +241,11 @@ void TestAndroidUsbDevices::refusedLocalPortsMoveOn()
     QCOMPARE(int(relay->RedirectCalls().size()), tries);
     // Never tried past the tenth port, never another phone port's range.
     for (const auto& call : relay->RedirectCalls()) {
-        const int nOffset = call.first - (call.second == 5000 ? 15000 : call.second == 5544 ? 25544
-                                                                       : call.second == 5545 ? 35545 : 48080);
+        const int nOffset = call.first
+                            - (call.second == 5000   ? 15000
+                               : call.second == 5544 ? 25544
+                               : call.second == 5545 ? 35545
+                                                     : 48080);
         QVERIFY2(nOffset >= 0 && nOffset < 10, qPrintable(QString::number(call.first)));
     }
     QVERIFY(!devices.GetCameraPorts(1, &nCommand, &nVideo));
@@ -256,7 +258,7 @@ void TestAndroidUsbDevices::recheck_data()
     QTest::addColumn<int>("count");
     QTest::addColumn<int>("removeAllCalls"); // after the re-check
     QTest::addColumn<int>("redirectCalls");  // after the re-check
-    QTest::addColumn<QString>("nextName");    // the phone's name at the re-check
+    QTest::addColumn<QString>("nextName");   // the phone's name at the re-check
 
     QTest::newRow("attach after no phone") << -5 << 0 << 1 << 1 << 4 << "phone-1";
     QTest::newRow("attach after no phone (-4)") << -4 << 0 << 1 << 1 << 4 << "phone-1";
@@ -282,7 +284,7 @@ void TestAndroidUsbDevices::recheck()
     QFETCH(QString, nextName);
 
     auto* relay = new ScriptedUsbRelay(firstStatus);
-    AndroidUsbDevices devices{ std::unique_ptr<IUsbRelay>(relay) };
+    AndroidUsbDevices devices {std::unique_ptr<IUsbRelay>(relay)};
     devices.WaitFirstPass();
     QCOMPARE(devices.GetCompletedChecks(), 0u);
 
@@ -309,13 +311,13 @@ void TestAndroidUsbDevices::recheck()
 void TestAndroidUsbDevices::readersSeeConsistentState()
 {
     auto* relay = new ScriptedUsbRelay(USB_RELAY_STATUS_READY);
-    AndroidUsbDevices devices{ std::unique_ptr<IUsbRelay>(relay) };
+    AndroidUsbDevices devices {std::unique_ptr<IUsbRelay>(relay)};
     devices.WaitFirstPass();
 
-    std::atomic<bool> bStop{ false };
-    std::atomic<int> nBad{ 0 };
-    std::atomic<int> nReadyReads{ 0 };
-    std::atomic<int> nEmptyReads{ 0 };
+    std::atomic<bool> bStop {false};
+    std::atomic<int> nBad {0};
+    std::atomic<int> nReadyReads {0};
+    std::atomic<int> nEmptyReads {0};
     std::thread reader([&] {
         while (!bStop.load()) {
             uint16_t nCommand = 0, nVideo = 0;
@@ -361,14 +363,14 @@ void TestAndroidUsbDevices::hungPluginHoldsNeitherStartNorExit()
         QVERIFY(timer.elapsed() >= AndroidUsbDevices::kFirstPassWaitMs - 100);
         QCOMPARE(devices->GetCount(), 0);
         timer.start();
-        QVERIFY(!devices->WaitFirstPass());   // the wait is spent: no second one
+        QVERIFY(!devices->WaitFirstPass()); // the wait is spent: no second one
         QVERIFY(timer.elapsed() < 100);
 
-        *pbHold = false;   // the plug-in answers late: the phone is listed
+        *pbHold = false; // the plug-in answers late: the phone is listed
         QTRY_COMPARE_WITH_TIMEOUT(devices->GetCount(), 1, 5000);
         QVERIFY(devices->WaitFirstPass());
 
-        ReportChange();   // the watcher goes into the plug-in again, which hangs
+        ReportChange(); // the watcher goes into the plug-in again, which hangs
         *pbHold = true;
         QTRY_COMPARE_WITH_TIMEOUT(relay->AppInitializeCalls(), 2, 5000);
         timer.start();
@@ -389,13 +391,13 @@ void TestAndroidUsbDevices::deviceManagerList_data()
     QTest::addColumn<int>("phoneIndex"); // Find("[USB Device]")
 
     QTest::newRow("two USB cameras and a phone")
-        << QStringList{ "Cam A", "Cam B" } << false << 0 << QStringList{ "Cam A", "Cam B", "[USB Device]" } << 2;
+        << QStringList {"Cam A", "Cam B"} << false << 0 << QStringList {"Cam A", "Cam B", "[USB Device]"} << 2;
     QTest::newRow("demo camera before the phone")
-        << QStringList{} << true << 0 << QStringList{ "Demo Camera", "[USB Device]" } << 1;
-    QTest::newRow("no phone") << QStringList{ "Cam A" } << true << -4 << QStringList{ "Cam A", "Demo Camera" } << -1;
+        << QStringList {} << true << 0 << QStringList {"Demo Camera", "[USB Device]"} << 1;
+    QTest::newRow("no phone") << QStringList {"Cam A"} << true << -4 << QStringList {"Cam A", "Demo Camera"} << -1;
     QTest::newRow("USB camera with the phone's name comes first")
-        << QStringList{ "[USB Device]" } << false << 0 << QStringList{ "[USB Device]", "[USB Device]" } << 0;
-    QTest::newRow("nothing at all") << QStringList{} << false << -5 << QStringList{} << -1;
+        << QStringList {"[USB Device]"} << false << 0 << QStringList {"[USB Device]", "[USB Device]"} << 0;
+    QTest::newRow("nothing at all") << QStringList {} << false << -5 << QStringList {} << -1;
 }
 
 void TestAndroidUsbDevices::deviceManagerList()
@@ -410,7 +412,7 @@ void TestAndroidUsbDevices::deviceManagerList()
     usb.scan = [usbCameras] {
         std::vector<UvcDeviceList::Node> nodes;
         for (int i = 0; i < usbCameras.size(); ++i)
-            nodes.push_back({ "/dev/video" + std::to_string(i), usbCameras[i].toStdString() });
+            nodes.push_back({"/dev/video" + std::to_string(i), usbCameras[i].toStdString()});
         return nodes;
     };
     usb.open = [](const std::string&, CameraError*) { return std::unique_ptr<ICaptureDevice>(); };

@@ -27,8 +27,8 @@ public:
     ProgramFolder(Layout eLayout, bool bConfig)
     {
         if (eLayout == Layout::ReadOnly) {
-            m_pReadOnly = std::make_unique<ReadOnlyFolder>(
-                bConfig ? QStringList{QStringLiteral("config.ini")} : QStringList());
+            m_pReadOnly =
+                std::make_unique<ReadOnlyFolder>(bConfig ? QStringList {QStringLiteral("config.ini")} : QStringList());
             m_strPath = m_pReadOnly->Path();
             return;
         }
@@ -88,13 +88,16 @@ void TestAppLocations::configFile_data()
     QTest::newRow("build folder, no config.ini yet: as always")
         << Layout::BuildFolder << false << QString() << "<program>/config.ini";
     QTest::newRow("build folder with config.ini") << Layout::BuildFolder << true << QString() << "<program>/config.ini";
-    QTest::newRow("installed: the user's") << Layout::Installed << false << QString() << "<home>/.config/Stagora/config.ini";
-    QTest::newRow("installed, XDG_CONFIG_HOME set")
-        << Layout::Installed << false << "elsewhere/conf" << "<home>/elsewhere/conf/Stagora/config.ini";
-    QTest::newRow("installed with a portable config.ini") << Layout::Installed << true << QString() << "<program>/config.ini";
+    QTest::newRow("installed: the user's")
+        << Layout::Installed << false << QString() << "<home>/.config/Stagora/config.ini";
+    QTest::newRow("installed, XDG_CONFIG_HOME set") << Layout::Installed << false << "elsewhere/conf"
+                                                    << "<home>/elsewhere/conf/Stagora/config.ini";
+    QTest::newRow("installed with a portable config.ini")
+        << Layout::Installed << true << QString() << "<program>/config.ini";
     QTest::newRow("read-only folder, no config.ini")
         << Layout::ReadOnly << false << QString() << "<home>/.config/Stagora/config.ini";
-    QTest::newRow("read-only folder with config.ini") << Layout::ReadOnly << true << QString() << "<program>/config.ini";
+    QTest::newRow("read-only folder with config.ini")
+        << Layout::ReadOnly << true << QString() << "<program>/config.ini";
 }
 
 void TestAppLocations::configFile()
@@ -138,22 +141,28 @@ void TestAppLocations::saveFolders_data()
     QTest::addColumn<QString>("savePath");
     QTest::addColumn<QString>("snapshots");
     QTest::addColumn<QString>("recordings");
-    QTest::newRow("build folder: as always")
-        << Layout::BuildFolder << false << QString() << "<program>/Screenshot/" << "<program>/Record/";
-    QTest::newRow("build folder, folder chosen")
-        << Layout::BuildFolder << false << "/srv/talks" << "/srv/talks/Screenshot/" << "/srv/talks/Record/";
+    QTest::newRow("build folder: as always") << Layout::BuildFolder << false << QString() << "<program>/Screenshot/"
+                                             << "<program>/Record/";
+    QTest::newRow("build folder, folder chosen") << Layout::BuildFolder << false << "/srv/talks"
+                                                 << "/srv/talks/Screenshot/"
+                                                 << "/srv/talks/Record/";
     QTest::newRow("installed: the user's pictures and videos")
-        << Layout::Installed << false << QString() << "<home>/Pictures/Stagora/" << "<home>/Videos/Stagora/";
-    QTest::newRow("installed, folder chosen")
-        << Layout::Installed << false << "/srv/talks" << "/srv/talks/Screenshot/" << "/srv/talks/Record/";
+        << Layout::Installed << false << QString() << "<home>/Pictures/Stagora/"
+        << "<home>/Videos/Stagora/";
+    QTest::newRow("installed, folder chosen") << Layout::Installed << false << "/srv/talks"
+                                              << "/srv/talks/Screenshot/"
+                                              << "/srv/talks/Record/";
     QTest::newRow("portable copy in a writable folder")
-        << Layout::Installed << true << QString() << "<program>/Screenshot/" << "<program>/Record/";
-    QTest::newRow("read-only folder")
-        << Layout::ReadOnly << false << QString() << "<home>/Pictures/Stagora/" << "<home>/Videos/Stagora/";
+        << Layout::Installed << true << QString() << "<program>/Screenshot/"
+        << "<program>/Record/";
+    QTest::newRow("read-only folder") << Layout::ReadOnly << false << QString() << "<home>/Pictures/Stagora/"
+                                      << "<home>/Videos/Stagora/";
     QTest::newRow("read-only folder with config.ini")
-        << Layout::ReadOnly << true << QString() << "<home>/Pictures/Stagora/" << "<home>/Videos/Stagora/";
-    QTest::newRow("read-only folder, folder chosen")
-        << Layout::ReadOnly << true << "/srv/talks" << "/srv/talks/Screenshot/" << "/srv/talks/Record/";
+        << Layout::ReadOnly << true << QString() << "<home>/Pictures/Stagora/"
+        << "<home>/Videos/Stagora/";
+    QTest::newRow("read-only folder, folder chosen") << Layout::ReadOnly << true << "/srv/talks"
+                                                     << "/srv/talks/Screenshot/"
+                                                     << "/srv/talks/Record/";
 }
 
 void TestAppLocations::saveFolders()
@@ -193,8 +202,8 @@ void TestAppLocations::translationFolders_data()
 {
     QTest::addColumn<Layout>("layout");
     QTest::addColumn<QStringList>("expected"); // after the working folder
-    QTest::newRow("build folder") << Layout::BuildFolder << QStringList{"<program>"};
-    QTest::newRow("installed") << Layout::Installed << QStringList{"<program>", "<prefix>/share/stagora/translations"};
+    QTest::newRow("build folder") << Layout::BuildFolder << QStringList {"<program>"};
+    QTest::newRow("installed") << Layout::Installed << QStringList {"<program>", "<prefix>/share/stagora/translations"};
 }
 
 void TestAppLocations::translationFolders()
@@ -203,7 +212,7 @@ void TestAppLocations::translationFolders()
     QFETCH(QStringList, expected);
     ScopedUserHome home;
     const ProgramFolder program(layout, false);
-    QStringList lstExpected{QDir::currentPath()};
+    QStringList lstExpected {QDir::currentPath()};
     for (const QString& str : expected)
         lstExpected << Expand(str, program, home);
     QCOMPARE(AppLocations(program.Path()).TranslationFolders(), lstExpected);

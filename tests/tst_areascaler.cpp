@@ -60,12 +60,12 @@ void TestAreaScaler::spans_data()
     QTest::addColumn<int>("index");
     QTest::addColumn<int>("first");
     QTest::addColumn<std::vector<int>>("weights");
-    QTest::newRow("2:1") << 4 << 2 << 1 << 2 << std::vector<int>{128, 128};
-    QTest::newRow("3:2 first") << 3 << 2 << 0 << 0 << std::vector<int>{171, 85};
-    QTest::newRow("3:2 second") << 3 << 2 << 1 << 1 << std::vector<int>{85, 171};
-    QTest::newRow("1:1") << 5 << 5 << 3 << 3 << std::vector<int>{256};
-    QTest::newRow("5:2 middle pixel shared") << 5 << 2 << 0 << 0 << std::vector<int>{102, 103, 51};
-    QTest::newRow("all into one") << 7 << 1 << 0 << 0 << std::vector<int>{37, 36, 37, 36, 37, 36, 37};
+    QTest::newRow("2:1") << 4 << 2 << 1 << 2 << std::vector<int> {128, 128};
+    QTest::newRow("3:2 first") << 3 << 2 << 0 << 0 << std::vector<int> {171, 85};
+    QTest::newRow("3:2 second") << 3 << 2 << 1 << 1 << std::vector<int> {85, 171};
+    QTest::newRow("1:1") << 5 << 5 << 3 << 3 << std::vector<int> {256};
+    QTest::newRow("5:2 middle pixel shared") << 5 << 2 << 0 << 0 << std::vector<int> {102, 103, 51};
+    QTest::newRow("all into one") << 7 << 1 << 0 << 0 << std::vector<int> {37, 36, 37, 36, 37, 36, 37};
 }
 
 void TestAreaScaler::spans()
@@ -131,8 +131,8 @@ void TestAreaScaler::matchesExactAreaAverage()
     QFETCH(AreaScaler::Path, path);
     QFETCH(QSize, source);
     QFETCH(QSize, target);
-    const QImage src = TestImages::Noise(source.width(), source.height(), 7)
-                           .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage src =
+        TestImages::Noise(source.width(), source.height(), 7).convertToFormat(QImage::Format_ARGB32_Premultiplied);
     AreaScaler scaler(path);
     QImage dst;
     QVERIFY(scaler.Scale(src, target.width(), target.height(), dst));
@@ -145,7 +145,10 @@ void TestAreaScaler::matchesExactAreaAverage()
             for (int nShift : {0, 8, 16}) {
                 const int nWant = ExactRounded(src, target.width(), target.height(), x, y, nShift);
                 const int nGot = (px >> nShift) & 0xFF;
-                QVERIFY2(nGot == nWant, qPrintable(QString("(%1,%2) channel %3: %4, exact %5").arg(x).arg(y).arg(nShift).arg(nGot).arg(nWant)));
+                QVERIFY2(
+                    nGot == nWant,
+                    qPrintable(
+                        QString("(%1,%2) channel %3: %4, exact %5").arg(x).arg(y).arg(nShift).arg(nGot).arg(nWant)));
             }
         }
     }
@@ -227,8 +230,8 @@ void TestAreaScaler::refuses_data()
     QTest::newRow("null source") << QImage() << QSize(10, 10);
     QTest::newRow("8-bit source") << QImage(40, 30, QImage::Format_Grayscale8) << QSize(20, 15);
     // Row weights would not fit the 16-bit factors of the row sums.
-    QTest::newRow("32768 rows sharing no factor with the source") << QImage(1, 32769, QImage::Format_RGB32)
-                                                                 << QSize(1, 32768);
+    QTest::newRow("32768 rows sharing no factor with the source")
+        << QImage(1, 32769, QImage::Format_RGB32) << QSize(1, 32768);
 }
 
 void TestAreaScaler::refuses()

@@ -79,7 +79,7 @@ void TestAudioRecorder::noInputDeviceFailsToStart()
 {
     FileMicrophone mic(FileMicrophone::Kind::Absent);
     QVERIFY(mic.IsValid());
-    std::atomic<int> calls{0};
+    std::atomic<int> calls {0};
     AudioRecorder recorder;
     QVERIFY(!recorder.Start(2, 48000, [&](const uint8_t*, int, int64_t) { ++calls; }));
     recorder.Stop(); // harmless without a stream

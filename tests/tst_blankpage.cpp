@@ -26,7 +26,7 @@ const QColor kPen(0, 0, 255);
 bool Near(QRgb a, QRgb b, int nTolerance = 40)
 {
     return std::abs(qRed(a) - qRed(b)) < nTolerance && std::abs(qGreen(a) - qGreen(b)) < nTolerance
-        && std::abs(qBlue(a) - qBlue(b)) < nTolerance;
+           && std::abs(qBlue(a) - qBlue(b)) < nTolerance;
 }
 
 // The picture point at a share of the picture, in widget coordinates.
@@ -133,13 +133,14 @@ void TestBlankPage::boardInSnapshotsWithItsOwnRemarks()
     QVERIFY(!shot.isNull());
     const int w = shot.width(), h = shot.height();
     QVERIFY2(Near(shot.pixel(w / 2, h / 2), ground), qPrintable(QColor(shot.pixel(w / 2, h / 2)).name()));
-    QVERIFY(Near(shot.pixel(w / 2, h / 4), ground)); // no camera remark
+    QVERIFY(Near(shot.pixel(w / 2, h / 4), ground));         // no camera remark
     QVERIFY(Near(shot.pixel(w / 2, h * 3 / 4), kPen.rgb())); // the board's own
 
     view.SetBlankPage(BlankPage::Off);
     QImage live = Output(view);
     const int lw = live.width(), lh = live.height();
-    QVERIFY2(Near(live.pixel(lw / 2, lh / 2), qRgb(30, 200, 30)), qPrintable(QColor(live.pixel(lw / 2, lh / 2)).name()));
+    QVERIFY2(Near(live.pixel(lw / 2, lh / 2), qRgb(30, 200, 30)),
+             qPrintable(QColor(live.pixel(lw / 2, lh / 2)).name()));
     QVERIFY(Near(live.pixel(lw / 2, lh / 4), kPen.rgb()));
     QVERIFY(Near(live.pixel(lw / 2, lh * 3 / 4), qRgb(30, 200, 30)));
 

@@ -102,7 +102,7 @@ QString Describe(const Writes& writes)
 struct Rig
 {
     FakeV4l2Io io;
-    UvcDeviceList list{UvcDeviceList::V4l2Backend(io)};
+    UvcDeviceList list {UvcDeviceList::V4l2Backend(io)};
     CameraPtr pCamera;
 
     explicit Rig(const QString& strKind) { SetUpCamera(io, strKind); }
@@ -172,27 +172,27 @@ void TestCameraControls::buttonsOnEveryKindOfCamera_data()
 
     const uint32_t ZA = V4L2_CID_ZOOM_ABSOLUTE, ZC = V4L2_CID_ZOOM_CONTINUOUS, FR = V4L2_CID_FOCUS_RELATIVE,
                    AF = V4L2_CID_FOCUS_AUTO, BR = V4L2_CID_BRIGHTNESS, FX = V4L2_CID_COLORFX;
-    const QStringList held{"zoom in", "stop", "focus near", "stop", "auto", "brighter", "negative"};
+    const QStringList held {"zoom in", "stop", "focus near", "stop", "auto", "brighter", "negative"};
 
     // The vendor camera keeps its vendor commands (auto focus 53, 54 at open)
     // and gets no standard write, though it reports standard controls too.
-    QTest::newRow("vendor unit") << "vendor" << held << QList<bool>{true, true, true, true, true, true, true}
-                                 << QList<int>{53, 54, 49, 48, 52, 48, 53, 54, 65, 56} << Writes{};
-    QTest::newRow("zoom absolute only")
-        << "zoom absolute" << held << QList<bool>{true, true, false, true, false, true, false} << QList<int>{}
-        << Writes{{ZA, 320}, {BR, 12}};
-    QTest::newRow("zoom continuous")
-        << "zoom continuous" << QStringList{"zoom in", "stop", "zoom out", "stop"}
-        << QList<bool>{true, true, true, true} << QList<int>{} << Writes{{ZC, 3}, {ZC, 0}, {ZC, -3}, {ZC, 0}};
-    QTest::newRow("focus relative")
-        << "focus relative" << held << QList<bool>{false, true, true, true, true, false, false} << QList<int>{}
-        << Writes{{AF, 0}, {FR, 1}, {FR, 0}, {AF, 1}};
-    QTest::newRow("no zoom at all")
-        << "no zoom" << QStringList{"zoom in", "zoom out", "focus far", "brighter", "negative", "black and white", "stop"}
-        << QList<bool>{false, false, false, true, true, true, false} << QList<int>{}
-        << Writes{{BR, 160}, {FX, V4L2_COLORFX_NEGATIVE}, {FX, V4L2_COLORFX_BW}};
-    QTest::newRow("no controls") << "none" << QStringList{"zoom in", "auto", "brighter", "lamp", "stop"}
-                                 << QList<bool>{false, false, false, false, false} << QList<int>{} << Writes{};
+    QTest::newRow("vendor unit") << "vendor" << held << QList<bool> {true, true, true, true, true, true, true}
+                                 << QList<int> {53, 54, 49, 48, 52, 48, 53, 54, 65, 56} << Writes {};
+    QTest::newRow("zoom absolute only") << "zoom absolute" << held
+                                        << QList<bool> {true, true, false, true, false, true, false} << QList<int> {}
+                                        << Writes {{ZA, 320}, {BR, 12}};
+    QTest::newRow("zoom continuous") << "zoom continuous" << QStringList {"zoom in", "stop", "zoom out", "stop"}
+                                     << QList<bool> {true, true, true, true} << QList<int> {}
+                                     << Writes {{ZC, 3}, {ZC, 0}, {ZC, -3}, {ZC, 0}};
+    QTest::newRow("focus relative") << "focus relative" << held
+                                    << QList<bool> {false, true, true, true, true, false, false} << QList<int> {}
+                                    << Writes {{AF, 0}, {FR, 1}, {FR, 0}, {AF, 1}};
+    QTest::newRow("no zoom at all") << "no zoom" << QStringList {"zoom in",  "zoom out",        "focus far", "brighter",
+                                                                 "negative", "black and white", "stop"}
+                                    << QList<bool> {false, false, false, true, true, true, false} << QList<int> {}
+                                    << Writes {{BR, 160}, {FX, V4L2_COLORFX_NEGATIVE}, {FX, V4L2_COLORFX_BW}};
+    QTest::newRow("no controls") << "none" << QStringList {"zoom in", "auto", "brighter", "lamp", "stop"}
+                                 << QList<bool> {false, false, false, false, false} << QList<int> {} << Writes {};
 }
 
 void TestCameraControls::buttonsOnEveryKindOfCamera()
@@ -206,11 +206,11 @@ void TestCameraControls::buttonsOnEveryKindOfCamera()
     QVERIFY(rig.Open());
     // A press is looked at alone: no repeat of a held step during the test.
     rig.Camera().SetRepeatIntervalMs(60000);
-    const QMap<QString, Op> ops = {
-        {"zoom in", &ICamera::ZoomIn},   {"zoom out", &ICamera::ZoomOut},     {"focus near", &ICamera::FocusNear},
-        {"focus far", &ICamera::FocusFar}, {"auto", &ICamera::AutoFocus},     {"brighter", &ICamera::Brighten},
-        {"negative", &ICamera::Negative}, {"black and white", &ICamera::BlackWhite}, {"lamp", &ICamera::LampOn},
-        {"stop", &ICamera::StopMotion}};
+    const QMap<QString, Op> ops = {{"zoom in", &ICamera::ZoomIn},       {"zoom out", &ICamera::ZoomOut},
+                                   {"focus near", &ICamera::FocusNear}, {"focus far", &ICamera::FocusFar},
+                                   {"auto", &ICamera::AutoFocus},       {"brighter", &ICamera::Brighten},
+                                   {"negative", &ICamera::Negative},    {"black and white", &ICamera::BlackWhite},
+                                   {"lamp", &ICamera::LampOn},          {"stop", &ICamera::StopMotion}};
     QList<bool> actualAnswers;
     for (const QString& strButton : buttons) {
         QVERIFY2(ops.contains(strButton), qPrintable(strButton));
@@ -236,7 +236,7 @@ void TestCameraControls::heldZoomRepeatsUntilLetGo()
     QVERIFY(rig.WaitSent());
     const Writes writes = io.ControlWrites();
     for (size_t i = 0; i < writes.size(); ++i)
-        QCOMPARE(writes[i], (FakeV4l2Io::ControlWrite{V4L2_CID_ZOOM_ABSOLUTE, int32_t(320 + 20 * i)}));
+        QCOMPARE(writes[i], (FakeV4l2Io::ControlWrite {V4L2_CID_ZOOM_ABSOLUTE, int32_t(320 + 20 * i)}));
     // Let go: not a single step more.
     QTRY_VERIFY(!rig.Camera().IsRepeatingMotion());
     QTest::qWait(4 * StandardControls::kRepeatIntervalMs);
@@ -303,8 +303,11 @@ void TestCameraControls::noControlRequestOnCallersThread()
     QVERIFY(!threads.empty());
     QVERIFY(!threads.count(std::this_thread::get_id()));
     // Every request made, in the order of the buttons.
-    const Writes expected{{V4L2_CID_ZOOM_CONTINUOUS, 3}, {V4L2_CID_ZOOM_CONTINUOUS, 0}, {V4L2_CID_FOCUS_AUTO, 0},
-                          {V4L2_CID_FOCUS_ABSOLUTE, 325}, {V4L2_CID_FOCUS_AUTO, 1}};
+    const Writes expected {{V4L2_CID_ZOOM_CONTINUOUS, 3},
+                           {V4L2_CID_ZOOM_CONTINUOUS, 0},
+                           {V4L2_CID_FOCUS_AUTO, 0},
+                           {V4L2_CID_FOCUS_ABSOLUTE, 325},
+                           {V4L2_CID_FOCUS_AUTO, 1}};
     QVERIFY2(rig.io.ControlWrites() == expected, qPrintable(Describe(rig.io.ControlWrites())));
 }
 
@@ -372,7 +375,8 @@ void TestCameraControls::sizeChangeWhileRequestStalls()
         QTRY_VERIFY(view.GetCamera());
         QTest::qWait(50);
         hold.Stop();
-        QVERIFY2(hold.LongestMs() < 100, qPrintable(QStringLiteral("the window stood still for %1 ms").arg(hold.LongestMs())));
+        QVERIFY2(hold.LongestMs() < 100,
+                 qPrintable(QStringLiteral("the window stood still for %1 ms").arg(hold.LongestMs())));
         QVERIFY(view.GetMessage().isEmpty());
         QCOMPARE(io.m_nSetWidth, 320u);
         QCOMPARE(io.OpenDescriptors(), 1);
@@ -383,8 +387,8 @@ void TestCameraControls::sizeChangeWhileRequestStalls()
         const std::vector<FakeV4l2Io::XuQuery> queries = io.XuQueries();
         QCOMPARE(nAnswered, 10);
         QVERIFY(queries.size() >= 12);
-        QCOMPARE(queries[10].vecData, (std::vector<uint8_t>{0x20, 0x46, 0xB4, 49}));
-        QCOMPARE(queries[11].vecData, (std::vector<uint8_t>{0x20, 0x46, 0xB4, 53}));
+        QCOMPARE(queries[10].vecData, (std::vector<uint8_t> {0x20, 0x46, 0xB4, 49}));
+        QCOMPARE(queries[11].vecData, (std::vector<uint8_t> {0x20, 0x46, 0xB4, 53}));
         io.PushSample(JpegSamples::Solid(320, 240, Qt::red));
         QTRY_VERIFY(view.GetCamera()->FrameGeneration() > 0);
     }
@@ -396,9 +400,9 @@ void TestCameraControls::zoomButtonInTheView_data()
     QTest::addColumn<bool>("digitalZoom");
     QTest::addColumn<QList<int>>("vendorCodes"); // after the open's auto focus
     QTest::addColumn<bool>("zoomWrites");
-    QTest::newRow("vendor unit") << "vendor" << false << QList<int>{49, 48} << false;
-    QTest::newRow("standard zoom") << "zoom absolute" << false << QList<int>{} << true;
-    QTest::newRow("webcam without zoom") << "no zoom" << true << QList<int>{} << false;
+    QTest::newRow("vendor unit") << "vendor" << false << QList<int> {49, 48} << false;
+    QTest::newRow("standard zoom") << "zoom absolute" << false << QList<int> {} << true;
+    QTest::newRow("webcam without zoom") << "no zoom" << true << QList<int> {} << false;
 }
 
 void TestCameraControls::zoomButtonInTheView()
@@ -426,7 +430,7 @@ void TestCameraControls::zoomButtonInTheView()
         QCOMPARE(view.GetViewWidget()->GetZoomMark()->isVisible(), digitalZoom);
         QList<int> codes = VendorCodes(io.XuQueries());
         if (camera == "vendor") {
-            QCOMPARE(codes.mid(0, 2), (QList<int>{53, 54}));
+            QCOMPARE(codes.mid(0, 2), (QList<int> {53, 54}));
             codes = codes.mid(2);
         }
         QTEST(codes, "vendorCodes");

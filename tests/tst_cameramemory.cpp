@@ -86,25 +86,23 @@ void TestCameraMemory::givenBackOnOpen_data()
     QTest::addColumn<bool>("mirror");
     QTest::addColumn<QVector<ScriptedCamera::Command>>("commands"); // to the camera opened again
     using C = ScriptedCamera;
-    QTest::newRow("nothing changed") << QVector<int>{} << 0 << false << QVector<C::Command>{};
-    QTest::newRow("turned twice, mirrored") << QVector<int>{kControlRotate, kControlRotate, kControlMirror} << 180
-                                            << true << QVector<C::Command>{};
-    QTest::newRow("turned all the way round") << QVector<int>{kControlRotate, kControlRotate, kControlRotate,
-                                                              kControlRotate, kControlRotate}
-                                              << 90 << false << QVector<C::Command>{};
-    QTest::newRow("mirrored twice") << QVector<int>{kControlMirror, kControlMirror} << 0 << false
-                                    << QVector<C::Command>{};
-    QTest::newRow("lamp on") << QVector<int>{kControlLampOn} << 0 << false << QVector<C::Command>{C::LampOnCmd};
-    QTest::newRow("lamp on, then off") << QVector<int>{kControlLampOn, kControlLampOff} << 0 << false
-                                       << QVector<C::Command>{C::LampOffCmd};
-    QTest::newRow("manual focus, then auto")
-        << QVector<int>{kControlFocusNear, kControlStopMotion, kControlAutoFocus} << 0 << false
-        << QVector<C::Command>{C::AutoFocusCmd};
-    QTest::newRow("auto, then manual focus")
-        << QVector<int>{kControlAutoFocus, kControlFocusFar, kControlStopMotion} << 0 << false
-        << QVector<C::Command>{};
-    QTest::newRow("all of it") << QVector<int>{kControlRotate, kControlLampOn, kControlMirror, kControlAutoFocus}
-                               << 90 << true << QVector<C::Command>{C::LampOnCmd, C::AutoFocusCmd};
+    QTest::newRow("nothing changed") << QVector<int> {} << 0 << false << QVector<C::Command> {};
+    QTest::newRow("turned twice, mirrored")
+        << QVector<int> {kControlRotate, kControlRotate, kControlMirror} << 180 << true << QVector<C::Command> {};
+    QTest::newRow("turned all the way round")
+        << QVector<int> {kControlRotate, kControlRotate, kControlRotate, kControlRotate, kControlRotate} << 90 << false
+        << QVector<C::Command> {};
+    QTest::newRow("mirrored twice") << QVector<int> {kControlMirror, kControlMirror} << 0 << false
+                                    << QVector<C::Command> {};
+    QTest::newRow("lamp on") << QVector<int> {kControlLampOn} << 0 << false << QVector<C::Command> {C::LampOnCmd};
+    QTest::newRow("lamp on, then off") << QVector<int> {kControlLampOn, kControlLampOff} << 0 << false
+                                       << QVector<C::Command> {C::LampOffCmd};
+    QTest::newRow("manual focus, then auto") << QVector<int> {kControlFocusNear, kControlStopMotion, kControlAutoFocus}
+                                             << 0 << false << QVector<C::Command> {C::AutoFocusCmd};
+    QTest::newRow("auto, then manual focus") << QVector<int> {kControlAutoFocus, kControlFocusFar, kControlStopMotion}
+                                             << 0 << false << QVector<C::Command> {};
+    QTest::newRow("all of it") << QVector<int> {kControlRotate, kControlLampOn, kControlMirror, kControlAutoFocus} << 90
+                               << true << QVector<C::Command> {C::LampOnCmd, C::AutoFocusCmd};
 }
 
 void TestCameraMemory::givenBackOnOpen()
@@ -154,11 +152,11 @@ void TestCameraMemory::eachCameraItsOwn()
     auto view = NewView(baFirst);
     QCOMPARE(view->GetRotateAngle(), 90);
     QCOMPARE(view->IsMirror(), false);
-    QCOMPARE(LookCommands(*m_pMgr->LastCamera()), QVector<ScriptedCamera::Command>{ScriptedCamera::LampOnCmd});
+    QCOMPARE(LookCommands(*m_pMgr->LastCamera()), QVector<ScriptedCamera::Command> {ScriptedCamera::LampOnCmd});
     auto other = NewView(baSecond);
     QCOMPARE(other->GetRotateAngle(), 0);
     QCOMPARE(other->IsMirror(), true);
-    QCOMPARE(LookCommands(*m_pMgr->LastCamera()), QVector<ScriptedCamera::Command>{ScriptedCamera::LampOffCmd});
+    QCOMPARE(LookCommands(*m_pMgr->LastCamera()), QVector<ScriptedCamera::Command> {ScriptedCamera::LampOffCmd});
 }
 
 void TestCameraMemory::givenBackOnReplug()
@@ -183,7 +181,7 @@ void TestCameraMemory::givenBackOnReplug()
     QTRY_VERIFY_WITH_TIMEOUT(view->GetCamera(), 3 * VideoView::kReopenIntervalMs);
     ScriptedCamera* pSecond = m_pMgr->LastCamera();
     QVERIFY(pSecond != pFirst);
-    QCOMPARE(LookCommands(*pSecond), QVector<ScriptedCamera::Command>{ScriptedCamera::LampOnCmd});
+    QCOMPARE(LookCommands(*pSecond), QVector<ScriptedCamera::Command> {ScriptedCamera::LampOnCmd});
     QCOMPARE(view->GetRotateAngle(), 90);
     QCOMPARE(pSecond->ProtocolErrors(), 0);
 }
@@ -214,7 +212,7 @@ void TestCameraMemory::keptBySerialNumber()
     auto view = NewView();
     QCOMPARE(view->GetRotateAngle(), 90);
     QCOMPARE(view->IsMirror(), false);
-    QCOMPARE(LookCommands(*m_pMgr->LastCamera()), QVector<ScriptedCamera::Command>{ScriptedCamera::LampOnCmd});
+    QCOMPARE(LookCommands(*m_pMgr->LastCamera()), QVector<ScriptedCamera::Command> {ScriptedCamera::LampOnCmd});
     // Kept under the identity, not the name.
     QVERIFY(m_pSettings->Settings()->childGroups().contains("Cameras"));
     m_pSettings->Settings()->beginGroup("Cameras");

@@ -219,7 +219,7 @@ bool ZoomStep(VideoView& view, const QString& strStep)
         DragPicture(view, QPoint(320, 240), QPoint(200, 170));
         return true;
     }
-    static const QMap<QString, int> kKeys{{"right", Qt::Key_Right}, {"down", Qt::Key_Down}, {"0", Qt::Key_0}};
+    static const QMap<QString, int> kKeys {{"right", Qt::Key_Right}, {"down", Qt::Key_Down}, {"0", Qt::Key_0}};
     return view.HandlePictureKey(kKeys.value(strStep));
 }
 
@@ -265,24 +265,24 @@ void TestCameraSettings::givenBackOnOpenAndReplug_data()
     QTest::addColumn<Levels>("kept");         // in config.ini
     QTest::addColumn<Writes>("writes");       // to the camera opened again
 
-    QTest::newRow("brighter twice") << "no zoom" << QList<int>{kControlBrighten, kControlBrighten}
-                                    << Levels{{"Brightness", 192}} << Writes{{BR, 192}};
-    QTest::newRow("darker, zoomed in")
-        << "zoom absolute" << QList<int>{kControlDarken, kControlZoomIn, kControlStopMotion}
-        << Levels{{"Brightness", -12}, {"Zoom", 320}} << Writes{{BR, -12}, {ZA, 320}};
+    QTest::newRow("brighter twice") << "no zoom" << QList<int> {kControlBrighten, kControlBrighten}
+                                    << Levels {{"Brightness", 192}} << Writes {{BR, 192}};
+    QTest::newRow("darker, zoomed in") << "zoom absolute"
+                                       << QList<int> {kControlDarken, kControlZoomIn, kControlStopMotion}
+                                       << Levels {{"Brightness", -12}, {"Zoom", 320}} << Writes {{BR, -12}, {ZA, 320}};
     // Autofocus is on at power-up: it goes off before the position is written.
-    QTest::newRow("focused by hand") << "zoom continuous" << QList<int>{kControlFocusNear, kControlStopMotion}
-                                     << Levels{{"Focus", 325}} << Writes{{AF, 0}, {FA, 325}};
+    QTest::newRow("focused by hand") << "zoom continuous" << QList<int> {kControlFocusNear, kControlStopMotion}
+                                     << Levels {{"Focus", 325}} << Writes {{AF, 0}, {FA, 325}};
     QTest::newRow("focused by hand, then auto")
-        << "zoom continuous" << QList<int>{kControlFocusNear, kControlStopMotion, kControlAutoFocus}
-        << Levels{{"Focus", 325}} << Writes{{AF, 1}};
+        << "zoom continuous" << QList<int> {kControlFocusNear, kControlStopMotion, kControlAutoFocus}
+        << Levels {{"Focus", 325}} << Writes {{AF, 1}};
     QTest::newRow("camera without the controls")
-        << "none" << QList<int>{kControlBrighten, kControlZoomIn, kControlStopMotion, kControlFocusFar} << Levels{}
-        << Writes{};
+        << "none" << QList<int> {kControlBrighten, kControlZoomIn, kControlStopMotion, kControlFocusFar} << Levels {}
+        << Writes {};
     // Vendor commands move the levels of a camera with the vendor unit in
     // steps of its own: no standard control is read or written for it.
-    QTest::newRow("vendor unit") << "vendor" << QList<int>{kControlBrighten, kControlZoomIn, kControlStopMotion}
-                                 << Levels{} << Writes{};
+    QTest::newRow("vendor unit") << "vendor" << QList<int> {kControlBrighten, kControlZoomIn, kControlStopMotion}
+                                 << Levels {} << Writes {};
 }
 
 void TestCameraSettings::givenBackOnOpenAndReplug()
@@ -311,7 +311,8 @@ void TestCameraSettings::givenBackOnOpenAndReplug()
 
         // Unplugged and plugged back in (powered off meanwhile): given back.
         QVERIFY(Replug(view, io, "video1", camera, "DOC-1"));
-        QVERIFY2(io.ControlWrites() == writes, qPrintable(Describe(io.ControlWrites()) + " expected " + Describe(writes)));
+        QVERIFY2(io.ControlWrites() == writes,
+                 qPrintable(Describe(io.ControlWrites()) + " expected " + Describe(writes)));
         QCOMPARE(KeptLevels(settings.Settings(), strKey), kept);
     }
 
@@ -351,13 +352,13 @@ void TestCameraSettings::eachCameraItsOwn()
 
     // The first one back: its own brightness.
     QVERIFY(PlugOther(view, io, "video2", "no zoom", "LEFT"));
-    QVERIFY2(io.ControlWrites() == (Writes{{BR, 160}}), qPrintable(Describe(io.ControlWrites())));
-    QCOMPARE(KeptLevels(settings.Settings(), "usb:1234:5678:LEFT"), (Levels{{"Brightness", 160}}));
-    QCOMPARE(KeptLevels(settings.Settings(), "usb:1234:5678:RIGHT"), (Levels{{"Brightness", 64}}));
+    QVERIFY2(io.ControlWrites() == (Writes {{BR, 160}}), qPrintable(Describe(io.ControlWrites())));
+    QCOMPARE(KeptLevels(settings.Settings(), "usb:1234:5678:LEFT"), (Levels {{"Brightness", 160}}));
+    QCOMPARE(KeptLevels(settings.Settings(), "usb:1234:5678:RIGHT"), (Levels {{"Brightness", 64}}));
 
     // And the second one again.
     QVERIFY(PlugOther(view, io, "video3", "no zoom", "RIGHT"));
-    QVERIFY2(io.ControlWrites() == (Writes{{BR, 64}}), qPrintable(Describe(io.ControlWrites())));
+    QVERIFY2(io.ControlWrites() == (Writes {{BR, 64}}), qPrintable(Describe(io.ControlWrites())));
 }
 
 void TestCameraSettings::keptInsideTheCameraRange_data()
@@ -369,19 +370,19 @@ void TestCameraSettings::keptInsideTheCameraRange_data()
     // "zoom absolute": brightness -64..64, zoom 100..500; "no zoom":
     // brightness 0..255 in sixteens; "one-shot focus": focus 0..250 in
     // fives; "zoom continuous": autofocus on, focus 0..1023.
-    QTest::newRow("above the range") << "zoom absolute" << Levels{{"Brightness", 240}, {"Zoom", 900}}
-                                     << Writes{{BR, 64}, {ZA, 500}};
-    QTest::newRow("below the range") << "zoom absolute" << Levels{{"Brightness", -500}, {"Zoom", 0}}
-                                     << Writes{{BR, -64}, {ZA, 100}};
-    QTest::newRow("between two steps") << "no zoom" << Levels{{"Brightness", 100}} << Writes{{BR, 96}};
-    QTest::newRow("past the last step") << "no zoom" << Levels{{"Brightness", 255}} << Writes{{BR, 240}};
-    QTest::newRow("focus off the grid") << "one-shot focus" << Levels{{"Focus", 123}} << Writes{{FA, 120}};
-    QTest::newRow("focus under autofocus") << "zoom continuous" << Levels{{"Focus", 5000}}
-                                           << Writes{{AF, 0}, {FA, 1023}};
-    QTest::newRow("levels the camera lacks") << "no zoom" << Levels{{"Zoom", 300}, {"Focus", 20}} << Writes{};
+    QTest::newRow("above the range") << "zoom absolute" << Levels {{"Brightness", 240}, {"Zoom", 900}}
+                                     << Writes {{BR, 64}, {ZA, 500}};
+    QTest::newRow("below the range") << "zoom absolute" << Levels {{"Brightness", -500}, {"Zoom", 0}}
+                                     << Writes {{BR, -64}, {ZA, 100}};
+    QTest::newRow("between two steps") << "no zoom" << Levels {{"Brightness", 100}} << Writes {{BR, 96}};
+    QTest::newRow("past the last step") << "no zoom" << Levels {{"Brightness", 255}} << Writes {{BR, 240}};
+    QTest::newRow("focus off the grid") << "one-shot focus" << Levels {{"Focus", 123}} << Writes {{FA, 120}};
+    QTest::newRow("focus under autofocus")
+        << "zoom continuous" << Levels {{"Focus", 5000}} << Writes {{AF, 0}, {FA, 1023}};
+    QTest::newRow("levels the camera lacks") << "no zoom" << Levels {{"Zoom", 300}, {"Focus", 20}} << Writes {};
     QTest::newRow("read-only and inactive controls")
-        << "locked" << Levels{{"Brightness", 10}, {"Zoom", 200}, {"Focus", 10}} << Writes{};
-    QTest::newRow("not a number") << "no zoom" << Levels{} << Writes{};
+        << "locked" << Levels {{"Brightness", 10}, {"Zoom", 200}, {"Focus", 10}} << Writes {};
+    QTest::newRow("not a number") << "no zoom" << Levels {} << Writes {};
 }
 
 void TestCameraSettings::keptInsideTheCameraRange()
@@ -416,12 +417,12 @@ void TestCameraSettings::pictureSizeByIdentity_data()
     QTest::addColumn<int>("width");           // the camera streams at
 
     const QString strOwn = QStringLiteral("usb:1234:5678:DOC-1");
-    QTest::newRow("none") << QStringList{} << 1920;
+    QTest::newRow("none") << QStringList {} << 1920;
     // Written when the choice was kept by the camera's name.
-    QTest::newRow("older entry by name") << QStringList{kName, "1280"} << 1280;
-    QTest::newRow("own entry") << QStringList{strOwn, "640"} << 640;
-    QTest::newRow("own entry before the older one") << QStringList{kName, "1280", strOwn, "640"} << 640;
-    QTest::newRow("another camera's entry") << QStringList{"usb:1234:5678:DOC-2", "640"} << 1920;
+    QTest::newRow("older entry by name") << QStringList {kName, "1280"} << 1280;
+    QTest::newRow("own entry") << QStringList {strOwn, "640"} << 640;
+    QTest::newRow("own entry before the older one") << QStringList {kName, "1280", strOwn, "640"} << 640;
+    QTest::newRow("another camera's entry") << QStringList {"usb:1234:5678:DOC-2", "640"} << 1920;
 }
 
 void TestCameraSettings::pictureSizeByIdentity()
@@ -477,14 +478,15 @@ void TestCameraSettings::digitalZoomGivenBack_data()
     QTest::addColumn<bool>("corner");       // left in the bottom right corner
 
     const QSize szSame(1920, 1080);
-    QTest::newRow("held zoom in") << QStringList{"in"} << szSame << false;
-    QTest::newRow("panned with the keys") << QStringList{"in", "right", "right", "down"} << szSame << false;
-    QTest::newRow("dragged with the middle button") << QStringList{"in", "drag"} << szSame << false;
-    QTest::newRow("back to 1x") << QStringList{"in", "right", "0"} << szSame << false;
+    QTest::newRow("held zoom in") << QStringList {"in"} << szSame << false;
+    QTest::newRow("panned with the keys") << QStringList {"in", "right", "right", "down"} << szSame << false;
+    QTest::newRow("dragged with the middle button") << QStringList {"in", "drag"} << szSame << false;
+    QTest::newRow("back to 1x") << QStringList {"in", "right", "0"} << szSame << false;
     // Another shape of picture: the crop stays in the corner, inside it.
-    QStringList corner{"in"};
+    QStringList corner {"in"};
     for (int i = 0; i < 8; ++i)
-        corner << "right" << "down";
+        corner << "right"
+               << "down";
     QTest::newRow("in the corner, then 640 x 480") << corner << QSize(640, 480) << true;
     QTest::newRow("in the corner, then 1280 x 720") << corner << QSize(1280, 720) << true;
 }
@@ -514,7 +516,7 @@ void TestCameraSettings::digitalZoomGivenBack()
         ptCentre = view.GetDigitalZoom().Centre();
         QCOMPARE(dZoom > 1.0, steps.last() != "0");
         QCOMPARE(ptCentre != QPointF(0.5, 0.5), steps.size() > 1 && steps.last() != "0");
-        QCOMPARE(KeptZoom(settings.Settings(), strLeft), (QList<double>{dZoom, ptCentre.x(), ptCentre.y()}));
+        QCOMPARE(KeptZoom(settings.Settings(), strLeft), (QList<double> {dZoom, ptCentre.x(), ptCentre.y()}));
 
         // The other camera: its own zoom (none yet); the first one's back.
         QVERIFY(PlugOther(view, io, "video1", "no zoom", "RIGHT"));
@@ -546,14 +548,14 @@ void TestCameraSettings::digitalZoomFromConfig_data()
     QTest::addColumn<QStringList>("stored"); // DigitalZoom, DigitalZoomX, DigitalZoomY
     QTest::addColumn<QRect>("crop");         // of the 640 x 480 picture
 
-    QTest::newRow("nothing kept") << QStringList{} << QRect(0, 0, 640, 480);
-    QTest::newRow("2x in the middle") << QStringList{"2", "0.5", "0.5"} << QRect(160, 120, 320, 240);
-    QTest::newRow("4x, top right") << QStringList{"4", "0.875", "0.125"} << QRect(480, 0, 160, 120);
+    QTest::newRow("nothing kept") << QStringList {} << QRect(0, 0, 640, 480);
+    QTest::newRow("2x in the middle") << QStringList {"2", "0.5", "0.5"} << QRect(160, 120, 320, 240);
+    QTest::newRow("4x, top right") << QStringList {"4", "0.875", "0.125"} << QRect(480, 0, 160, 120);
     // Edited by hand, or kept by another program: inside 1x..4x and the picture.
-    QTest::newRow("beyond 4x, off the picture") << QStringList{"9", "1.5", "-2"} << QRect(480, 0, 160, 120);
-    QTest::newRow("below 1x") << QStringList{"0.5", "0.1", "0.9"} << QRect(0, 0, 640, 480);
-    QTest::newRow("2x, centre too near the edge") << QStringList{"2", "0.9", "0.1"} << QRect(320, 0, 320, 240);
-    QTest::newRow("not numbers") << QStringList{"much", "left", "nan"} << QRect(0, 0, 640, 480);
+    QTest::newRow("beyond 4x, off the picture") << QStringList {"9", "1.5", "-2"} << QRect(480, 0, 160, 120);
+    QTest::newRow("below 1x") << QStringList {"0.5", "0.1", "0.9"} << QRect(0, 0, 640, 480);
+    QTest::newRow("2x, centre too near the edge") << QStringList {"2", "0.9", "0.1"} << QRect(320, 0, 320, 240);
+    QTest::newRow("not numbers") << QStringList {"much", "left", "nan"} << QRect(0, 0, 640, 480);
 }
 
 void TestCameraSettings::digitalZoomFromConfig()
@@ -606,7 +608,7 @@ void TestCameraSettings::replugWaitsForTheSameCamera()
     DeviceMgr mgr(UvcDeviceList::V4l2Backend(io), false);
     VideoView view(settings.Settings(), &mgr);
     QVERIFY(ShowSettled(view));
-    QCOMPARE(io.OpenNodes(), (std::set<std::string>{"/dev/video0"}));
+    QCOMPARE(io.OpenNodes(), (std::set<std::string> {"/dev/video0"}));
 
     // The open one unplugged: the list is read again, the other one still in it.
     io.Unplug("/dev/video0");
@@ -614,7 +616,7 @@ void TestCameraSettings::replugWaitsForTheSameCamera()
     view.OnDevicesChanged();
     if (!waits) {
         QVERIFY(view.GetCamera());
-        QCOMPARE(io.OpenNodes(), (std::set<std::string>{"/dev/video1"}));
+        QCOMPARE(io.OpenNodes(), (std::set<std::string> {"/dev/video1"}));
         return;
     }
     QVERIFY(!view.GetCamera());
@@ -628,7 +630,7 @@ void TestCameraSettings::replugWaitsForTheSameCamera()
     view.OnDevicesChanged();
     QVERIFY(view.GetCamera());
     QVERIFY(Settle(view));
-    QCOMPARE(io.OpenNodes(), (std::set<std::string>{"/dev/video2"}));
+    QCOMPARE(io.OpenNodes(), (std::set<std::string> {"/dev/video2"}));
     QCOMPARE(view.GetCameraName(), QByteArray(kName));
 }
 

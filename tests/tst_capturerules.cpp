@@ -128,15 +128,15 @@ void TestCaptureRules::fileNamesNeverCollide_data()
     QTest::addColumn<QStringList>("existing");
     QTest::addColumn<QString>("expected");
     QTest::newRow("free") << QStringList() << QStringLiteral("20261215-093005.jpg");
-    QTest::newRow("taken once") << QStringList{QStringLiteral("20261215-093005.jpg")}
+    QTest::newRow("taken once") << QStringList {QStringLiteral("20261215-093005.jpg")}
                                 << QStringLiteral("20261215-093005-2.jpg");
-    QTest::newRow("taken twice")
-        << QStringList{QStringLiteral("20261215-093005.jpg"), QStringLiteral("20261215-093005-2.jpg")}
-        << QStringLiteral("20261215-093005-3.jpg");
+    QTest::newRow("taken twice") << QStringList {QStringLiteral("20261215-093005.jpg"),
+                                                 QStringLiteral("20261215-093005-2.jpg")}
+                                 << QStringLiteral("20261215-093005-3.jpg");
     QTest::newRow("other suffix does not count")
-        << QStringList{QStringLiteral("20261215-093005.avi")} << QStringLiteral("20261215-093005.jpg");
+        << QStringList {QStringLiteral("20261215-093005.avi")} << QStringLiteral("20261215-093005.jpg");
     QTest::newRow("a folder of that name counts")
-        << QStringList{QStringLiteral("20261215-093005.jpg/")} << QStringLiteral("20261215-093005-2.jpg");
+        << QStringList {QStringLiteral("20261215-093005.jpg/")} << QStringLiteral("20261215-093005-2.jpg");
 }
 
 void TestCaptureRules::fileNamesNeverCollide()

@@ -30,17 +30,18 @@ void TestCommandLine::parses_data()
     QTest::addColumn<QString>("device");
     QTest::addColumn<QString>("grab");
 
-    QTest::newRow("none") << QStringList{} << false << false << false << QString() << QString();
-    QTest::newRow("help") << QStringList{"--help"} << true << false << false << QString() << QString();
-    QTest::newRow("list demo") << QStringList{"--demo", "--list-devices"} << false << true << true << QString() << QString();
-    QTest::newRow("device with space") << QStringList{"--device", "[USB Device]"} << false << false << false
+    QTest::newRow("none") << QStringList {} << false << false << false << QString() << QString();
+    QTest::newRow("help") << QStringList {"--help"} << true << false << false << QString() << QString();
+    QTest::newRow("list demo") << QStringList {"--demo", "--list-devices"} << false << true << true << QString()
+                               << QString();
+    QTest::newRow("device with space") << QStringList {"--device", "[USB Device]"} << false << false << false
                                        << QString("[USB Device]") << QString();
-    QTest::newRow("device=") << QStringList{"--device=Demo Camera"} << false << false << false
+    QTest::newRow("device=") << QStringList {"--device=Demo Camera"} << false << false << false
                              << QString("Demo Camera") << QString();
-    QTest::newRow("grab") << QStringList{"--demo", "--device", "Demo Camera", "--grab", "shot.png"}
-                          << false << false << true << QString("Demo Camera") << QString("shot.png");
-    QTest::newRow("qt platform option kept apart") << QStringList{"-platform", "offscreen", "--demo"}
-                                                   << false << false << true << QString() << QString();
+    QTest::newRow("grab") << QStringList {"--demo", "--device", "Demo Camera", "--grab", "shot.png"} << false << false
+                          << true << QString("Demo Camera") << QString("shot.png");
+    QTest::newRow("qt platform option kept apart")
+        << QStringList {"-platform", "offscreen", "--demo"} << false << false << true << QString() << QString();
 }
 
 void TestCommandLine::parses()
@@ -60,10 +61,10 @@ void TestCommandLine::language_data()
 {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QString>("lang");
-    QTest::newRow("not given") << QStringList{"--demo"} << QString();
-    QTest::newRow("--lang zh") << QStringList{"--lang", "zh", "--demo"} << QString("zh");
-    QTest::newRow("--lang=en") << QStringList{"--lang=en"} << QString("en");
-    QTest::newRow("capitals") << QStringList{"--lang", "EN"} << QString("EN");
+    QTest::newRow("not given") << QStringList {"--demo"} << QString();
+    QTest::newRow("--lang zh") << QStringList {"--lang", "zh", "--demo"} << QString("zh");
+    QTest::newRow("--lang=en") << QStringList {"--lang=en"} << QString("en");
+    QTest::newRow("capitals") << QStringList {"--lang", "EN"} << QString("EN");
 }
 
 void TestCommandLine::language()
@@ -79,18 +80,21 @@ void TestCommandLine::rejects_data()
 {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QString>("message");
-    QTest::newRow("unknown") << QStringList{"--frobnicate"} << QString("unknown option: --frobnicate");
-    QTest::newRow("device without name") << QStringList{"--device"} << QString("option --device needs a value");
-    QTest::newRow("grab without file") << QStringList{"--demo", "--grab"} << QString("option --grab needs a value");
-    QTest::newRow("grab= empty") << QStringList{"--demo", "--grab="} << QString("option --grab needs a value");
-    QTest::newRow("grab empty") << QStringList{"--demo", "--grab", ""} << QString("option --grab needs a value");
-    QTest::newRow("device= empty") << QStringList{"--device="} << QString("option --device needs a value");
-    QTest::newRow("device empty") << QStringList{"--device", ""} << QString("option --device needs a value");
-    QTest::newRow("grab twice") << QStringList{"--grab", "a.png", "--grab=b.png"} << QString("option --grab given twice");
-    QTest::newRow("device twice") << QStringList{"--device", "A", "--device", "B"} << QString("option --device given twice");
-    QTest::newRow("lang without value") << QStringList{"--lang"} << QString("option --lang needs a value");
-    QTest::newRow("unknown language") << QStringList{"--lang", "fr"} << QString("option --lang takes zh or en, not 'fr'");
-    QTest::newRow("empty language") << QStringList{"--lang="} << QString("option --lang takes zh or en, not ''");
+    QTest::newRow("unknown") << QStringList {"--frobnicate"} << QString("unknown option: --frobnicate");
+    QTest::newRow("device without name") << QStringList {"--device"} << QString("option --device needs a value");
+    QTest::newRow("grab without file") << QStringList {"--demo", "--grab"} << QString("option --grab needs a value");
+    QTest::newRow("grab= empty") << QStringList {"--demo", "--grab="} << QString("option --grab needs a value");
+    QTest::newRow("grab empty") << QStringList {"--demo", "--grab", ""} << QString("option --grab needs a value");
+    QTest::newRow("device= empty") << QStringList {"--device="} << QString("option --device needs a value");
+    QTest::newRow("device empty") << QStringList {"--device", ""} << QString("option --device needs a value");
+    QTest::newRow("grab twice") << QStringList {"--grab", "a.png", "--grab=b.png"}
+                                << QString("option --grab given twice");
+    QTest::newRow("device twice") << QStringList {"--device", "A", "--device", "B"}
+                                  << QString("option --device given twice");
+    QTest::newRow("lang without value") << QStringList {"--lang"} << QString("option --lang needs a value");
+    QTest::newRow("unknown language") << QStringList {"--lang", "fr"}
+                                      << QString("option --lang takes zh or en, not 'fr'");
+    QTest::newRow("empty language") << QStringList {"--lang="} << QString("option --lang takes zh or en, not ''");
 }
 
 void TestCommandLine::rejects()
@@ -109,23 +113,26 @@ void TestCommandLine::programHelpAndVersion_data()
     QTest::addColumn<QString>("stdoutContains");
     QTest::addColumn<QString>("stderrContains");
     QTest::addColumn<QString>("display"); // the DISPLAY it runs with, empty: none
-    QTest::newRow("help") << QStringList{"--help"} << 0 << QString("--list-devices") << QString() << QString();
-    QTest::newRow("version") << QStringList{"--version"} << 0 << QString("Stagora " STAGORA_VERSION) << QString() << QString();
-    QTest::newRow("bad option") << QStringList{"--nope"} << 2 << QString() << QString("unknown option: --nope") << QString();
-    QTest::newRow("empty grab file") << QStringList{"--demo", "--grab="} << 2 << QString()
+    QTest::newRow("help") << QStringList {"--help"} << 0 << QString("--list-devices") << QString() << QString();
+    QTest::newRow("version") << QStringList {"--version"} << 0 << QString("Stagora " STAGORA_VERSION) << QString()
+                             << QString();
+    QTest::newRow("bad option") << QStringList {"--nope"} << 2 << QString() << QString("unknown option: --nope")
+                                << QString();
+    QTest::newRow("empty grab file") << QStringList {"--demo", "--grab="} << 2 << QString()
                                      << QString("option --grab needs a value") << QString();
-    QTest::newRow("grab twice") << QStringList{"--demo", "--grab", "a.png", "--grab", "b.png"} << 2 << QString()
+    QTest::newRow("grab twice") << QStringList {"--demo", "--grab", "a.png", "--grab", "b.png"} << 2 << QString()
                                 << QString("option --grab given twice") << QString();
     // The window without a display: one line, no abort.
-    QTest::newRow("window without display") << QStringList{"--demo"} << 1 << QString()
-                                            << QString("stagora: cannot open the window: no display (DISPLAY is not set)")
-                                            << QString();
+    QTest::newRow("window without display")
+        << QStringList {"--demo"} << 1 << QString()
+        << QString("stagora: cannot open the window: no display (DISPLAY is not set)") << QString();
     QTest::newRow("window, display not running")
-        << QStringList{"--demo"} << 1 << QString()
+        << QStringList {"--demo"} << 1 << QString()
         << QString("stagora: cannot open the window: no display (nothing answers on DISPLAY=:97)") << QString(":97");
     QTest::newRow("help names the language option and variable")
-        << QStringList{"--help"} << 0 << QString("STAGORA_LANG") << QString() << QString();
-    QTest::newRow("bad language") << QStringList{"--lang", "de"} << 2 << QString() << QString("takes zh or en") << QString();
+        << QStringList {"--help"} << 0 << QString("STAGORA_LANG") << QString() << QString();
+    QTest::newRow("bad language") << QStringList {"--lang", "de"} << 2 << QString() << QString("takes zh or en")
+                                  << QString();
 }
 
 void TestCommandLine::programHelpAndVersion()

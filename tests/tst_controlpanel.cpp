@@ -105,13 +105,13 @@ private slots:
         QTest::addColumn<QString>("button");
         QTest::addColumn<QList<int>>("pressCodes");
         QTest::addColumn<QList<int>>("releaseCodes");
-        QTest::newRow("auto") << "autoButton" << QList<int>{} << QList<int>{ 1 };
-        QTest::newRow("zoom in") << "zoomInButton" << QList<int>{ 4 } << QList<int>{ 19 };
-        QTest::newRow("zoom out") << "zoomOutButton" << QList<int>{ 5 } << QList<int>{ 19 };
-        QTest::newRow("brighten") << "brightenButton" << QList<int>{} << QList<int>{ 6 };
-        QTest::newRow("darken") << "darkenButton" << QList<int>{} << QList<int>{ 7 };
-        QTest::newRow("focus far") << "focusFarButton" << QList<int>{ 8 } << QList<int>{ 19 };
-        QTest::newRow("focus near") << "focusNearButton" << QList<int>{ 9 } << QList<int>{ 19 };
+        QTest::newRow("auto") << "autoButton" << QList<int> {} << QList<int> {1};
+        QTest::newRow("zoom in") << "zoomInButton" << QList<int> {4} << QList<int> {19};
+        QTest::newRow("zoom out") << "zoomOutButton" << QList<int> {5} << QList<int> {19};
+        QTest::newRow("brighten") << "brightenButton" << QList<int> {} << QList<int> {6};
+        QTest::newRow("darken") << "darkenButton" << QList<int> {} << QList<int> {7};
+        QTest::newRow("focus far") << "focusFarButton" << QList<int> {8} << QList<int> {19};
+        QTest::newRow("focus near") << "focusNearButton" << QList<int> {9} << QList<int> {19};
     }
     void momentaryButtonsSendTheirCodes()
     {
@@ -171,7 +171,7 @@ private slots:
         Button("blackWhiteButton")->setEnabled(true);
         Click("negativeButton");
         Click("blackWhiteButton");
-        QCOMPARE(Codes(spy), (QList<int>{ 12, 13 }));
+        QCOMPARE(Codes(spy), (QList<int> {12, 13}));
     }
 
     void togglesSwitchCodeAndPicture_data()
@@ -180,10 +180,14 @@ private slots:
         QTest::addColumn<QString>("icon");
         QTest::addColumn<int>("onCode");
         QTest::addColumn<int>("offCode");
-        QTest::newRow("led") << "ledButton" << "Lamp.png" << 2 << 3;
-        QTest::newRow("mirror") << "mirrorButton" << "Mirror.png" << 11 << 11;
-        QTest::newRow("freeze") << "frozenButton" << "Frozen.png" << 17 << 17;
-        QTest::newRow("mosaic") << "mosaicButton" << "Mosaic.png" << 18 << 18;
+        QTest::newRow("led") << "ledButton"
+                             << "Lamp.png" << 2 << 3;
+        QTest::newRow("mirror") << "mirrorButton"
+                                << "Mirror.png" << 11 << 11;
+        QTest::newRow("freeze") << "frozenButton"
+                                << "Frozen.png" << 17 << 17;
+        QTest::newRow("mosaic") << "mosaicButton"
+                                << "Mosaic.png" << 18 << 18;
     }
     void togglesSwitchCodeAndPicture()
     {
@@ -196,10 +200,10 @@ private slots:
         QSignalSpy spy(m_pPanel, &ControlPanel::OneControlHappend);
         QVERIFY(ButtonPicture::Shows(pButton, icon));
         QTest::mouseClick(pButton, Qt::LeftButton);
-        QCOMPARE(Codes(spy), QList<int>{ onCode });
+        QCOMPARE(Codes(spy), QList<int> {onCode});
         QVERIFY(ButtonPicture::Shows(pButton, ButtonPicture::Sel(icon)));
         QTest::mouseClick(pButton, Qt::LeftButton);
-        QCOMPARE(Codes(spy), (QList<int>{ onCode, offCode }));
+        QCOMPARE(Codes(spy), (QList<int> {onCode, offCode}));
         QVERIFY(ButtonPicture::Shows(pButton, icon));
     }
 
@@ -225,12 +229,12 @@ private slots:
             }
         });
         QSignalSpy spy(m_pPanel, &ControlPanel::OneControlHappend);
-        const QStringList lstExpected = { "RotateSel.png", "RotateSel.png", "RotateSel.png", "Rotate.png" };
+        const QStringList lstExpected = {"RotateSel.png", "RotateSel.png", "RotateSel.png", "Rotate.png"};
         for (const QString& strIcon : lstExpected) {
             Click("rotateButton");
             QVERIFY2(ButtonPicture::Shows(Button("rotateButton"), strIcon), qPrintable(strIcon));
         }
-        QCOMPARE(Codes(spy), (QList<int>{ 10, 10, 10, 10 }));
+        QCOMPARE(Codes(spy), (QList<int> {10, 10, 10, 10}));
         QCOMPARE(nAngle, 0);
     }
 
@@ -247,7 +251,7 @@ private slots:
         Click("shadeButton");
         QVERIFY(ButtonPicture::Shows(Button("shadeButton"), QStringLiteral("ShadeSel.png")));
         Click("shadeButton");
-        QCOMPARE(Codes(spy), (QList<int>{ 15, 0 }));
+        QCOMPARE(Codes(spy), (QList<int> {15, 0}));
         QVERIFY(ButtonPicture::Shows(Button("shadeButton"), QStringLiteral("Shade.png")));
         QVERIFY(ButtonPicture::Shows(Button("emphasizeButton"), QStringLiteral("Emphasize.png")));
     }
@@ -258,10 +262,14 @@ private slots:
         QTest::addColumn<QString>("second");
         QTest::addColumn<int>("secondCode");
         QTest::addColumn<bool>("withToolPanel");
-        QTest::newRow("shade then emphasize") << "shadeButton" << "emphasizeButton" << 16 << false;
-        QTest::newRow("emphasize then shade") << "emphasizeButton" << "shadeButton" << 15 << false;
-        QTest::newRow("shade then emphasize, tool panel wired") << "shadeButton" << "emphasizeButton" << 16 << true;
-        QTest::newRow("emphasize then shade, tool panel wired") << "emphasizeButton" << "shadeButton" << 15 << true;
+        QTest::newRow("shade then emphasize") << "shadeButton"
+                                              << "emphasizeButton" << 16 << false;
+        QTest::newRow("emphasize then shade") << "emphasizeButton"
+                                              << "shadeButton" << 15 << false;
+        QTest::newRow("shade then emphasize, tool panel wired") << "shadeButton"
+                                                                << "emphasizeButton" << 16 << true;
+        QTest::newRow("emphasize then shade, tool panel wired") << "emphasizeButton"
+                                                                << "shadeButton" << 15 << true;
     }
     void emphasizeAndShadeExcludeEachOther()
     {
@@ -281,7 +289,7 @@ private slots:
         Click(qPrintable(first));
         QSignalSpy spy(m_pPanel, &ControlPanel::OneControlHappend);
         Click(qPrintable(second));
-        QCOMPARE(Codes(spy), QList<int>{ secondCode }); // exactly one code, no "off" for the first
+        QCOMPARE(Codes(spy), QList<int> {secondCode}); // exactly one code, no "off" for the first
         QVERIFY(ButtonPicture::Shows(Button(qPrintable(first)), strFirstIcon));
         QVERIFY(ButtonPicture::Shows(Button(qPrintable(second)), ButtonPicture::Sel(strSecondIcon)));
         if (withToolPanel)
@@ -290,14 +298,14 @@ private slots:
         // A further click on the first button switches it on and the second off.
         spy.clear();
         Click(qPrintable(first));
-        QCOMPARE(Codes(spy), QList<int>{ secondCode == 16 ? 15 : 16 });
+        QCOMPARE(Codes(spy), QList<int> {secondCode == 16 ? 15 : 16});
         QVERIFY(ButtonPicture::Shows(Button(qPrintable(first)), ButtonPicture::Sel(strFirstIcon)));
         QVERIFY(ButtonPicture::Shows(Button(qPrintable(second)), strSecondIcon));
 
         // And clicking it again ends it: code 0, both off.
         spy.clear();
         Click(qPrintable(first));
-        QCOMPARE(Codes(spy), QList<int>{ 0 });
+        QCOMPARE(Codes(spy), QList<int> {0});
         QVERIFY(ButtonPicture::Shows(Button(qPrintable(first)), strFirstIcon));
         QVERIFY(ButtonPicture::Shows(Button(qPrintable(second)), strSecondIcon));
         if (withToolPanel)
@@ -319,7 +327,7 @@ private slots:
         QFETCH(int, operation);
         QFETCH(bool, emphasizeStays);
         QFETCH(bool, shadeStays);
-        for (const char* szButton : { "emphasizeButton", "shadeButton" }) {
+        for (const char* szButton : {"emphasizeButton", "shadeButton"}) {
             const bool bStays = QByteArray(szButton) == "emphasizeButton" ? emphasizeStays : shadeStays;
             const QString strIcon = QByteArray(szButton) == "emphasizeButton" ? "Emphasize.png" : "Shade.png";
             Click(szButton);
@@ -330,7 +338,7 @@ private slots:
             // The state follows the picture: the next click starts or ends accordingly.
             Click(szButton);
             const int nExpected = bStays ? 0 : (QByteArray(szButton) == "emphasizeButton" ? 16 : 15);
-            QCOMPARE(Codes(spy), QList<int>{ nExpected });
+            QCOMPARE(Codes(spy), QList<int> {nExpected});
             if (!bStays)
                 Click(szButton); // back to off for the next round
         }
@@ -351,10 +359,10 @@ private slots:
         QCOMPARE(m_pPanel->GetButtonsWidth(), 1054);
         m_pPanel->resize(panelWidth, 72);
         QTest::qWait(0);
-        const char* const aOrder[] = { "autoButton",      "zoomInButton",   "zoomOutButton",  "ledButton",
-                                       "brightenButton",  "darkenButton",   "focusNearButton", "focusFarButton",
-                                       "rotateButton",    "mirrorButton",   "frozenButton",   "negativeButton",
-                                       "shadeButton",     "emphasizeButton", "mosaicButton",  "blackWhiteButton" };
+        const char* const aOrder[] = {"autoButton",     "zoomInButton",    "zoomOutButton",   "ledButton",
+                                      "brightenButton", "darkenButton",    "focusNearButton", "focusFarButton",
+                                      "rotateButton",   "mirrorButton",    "frozenButton",    "negativeButton",
+                                      "shadeButton",    "emphasizeButton", "mosaicButton",    "blackWhiteButton"};
         int x = firstX;
         for (const char* szName : aOrder) {
             QCOMPARE(Button(szName)->pos(), QPoint(x, 2));
@@ -378,22 +386,38 @@ private slots:
         QTest::addColumn<QString>("icon");
         QTest::addColumn<int>("iconSize");
         QTest::addColumn<QString>("tooltip");
-        QTest::newRow("auto") << "autoButton" << "Auto.png" << 60 << QString::fromUtf8("自动");
-        QTest::newRow("led") << "ledButton" << "Lamp.png" << 64 << "LED";
-        QTest::newRow("zoom out") << "zoomOutButton" << "ZoomOut.png" << 64 << QString::fromUtf8("缩小");
-        QTest::newRow("zoom in") << "zoomInButton" << "ZoomIn.png" << 64 << QString::fromUtf8("放大");
-        QTest::newRow("brighten") << "brightenButton" << "Brighten.png" << 64 << QString::fromUtf8("变亮");
-        QTest::newRow("darken") << "darkenButton" << "Darken.png" << 64 << QString::fromUtf8("变暗");
-        QTest::newRow("focus far") << "focusFarButton" << "FocusFar.png" << 60 << QString::fromUtf8("聚焦减");
-        QTest::newRow("focus near") << "focusNearButton" << "FocusNear.png" << 64 << QString::fromUtf8("聚焦加");
-        QTest::newRow("rotate") << "rotateButton" << "Rotate.png" << 64 << QString::fromUtf8("旋转");
-        QTest::newRow("mirror") << "mirrorButton" << "Mirror.png" << 64 << QString::fromUtf8("镜像");
-        QTest::newRow("negative") << "negativeButton" << "Negative.png" << 64 << QString::fromUtf8("同屏对比");
-        QTest::newRow("black and white") << "blackWhiteButton" << "Title.png" << 64 << QString::fromUtf8("标题");
-        QTest::newRow("freeze") << "frozenButton" << "Frozen.png" << 64 << QString::fromUtf8("冻结");
-        QTest::newRow("mosaic") << "mosaicButton" << "Mosaic.png" << 64 << QString::fromUtf8("马赛克");
-        QTest::newRow("emphasize") << "emphasizeButton" << "Emphasize.png" << 64 << QString::fromUtf8("强调");
-        QTest::newRow("shade") << "shadeButton" << "Shade.png" << 64 << QString::fromUtf8("遮罩");
+        QTest::newRow("auto") << "autoButton"
+                              << "Auto.png" << 60 << QString::fromUtf8("自动");
+        QTest::newRow("led") << "ledButton"
+                             << "Lamp.png" << 64 << "LED";
+        QTest::newRow("zoom out") << "zoomOutButton"
+                                  << "ZoomOut.png" << 64 << QString::fromUtf8("缩小");
+        QTest::newRow("zoom in") << "zoomInButton"
+                                 << "ZoomIn.png" << 64 << QString::fromUtf8("放大");
+        QTest::newRow("brighten") << "brightenButton"
+                                  << "Brighten.png" << 64 << QString::fromUtf8("变亮");
+        QTest::newRow("darken") << "darkenButton"
+                                << "Darken.png" << 64 << QString::fromUtf8("变暗");
+        QTest::newRow("focus far") << "focusFarButton"
+                                   << "FocusFar.png" << 60 << QString::fromUtf8("聚焦减");
+        QTest::newRow("focus near") << "focusNearButton"
+                                    << "FocusNear.png" << 64 << QString::fromUtf8("聚焦加");
+        QTest::newRow("rotate") << "rotateButton"
+                                << "Rotate.png" << 64 << QString::fromUtf8("旋转");
+        QTest::newRow("mirror") << "mirrorButton"
+                                << "Mirror.png" << 64 << QString::fromUtf8("镜像");
+        QTest::newRow("negative") << "negativeButton"
+                                  << "Negative.png" << 64 << QString::fromUtf8("同屏对比");
+        QTest::newRow("black and white") << "blackWhiteButton"
+                                         << "Title.png" << 64 << QString::fromUtf8("标题");
+        QTest::newRow("freeze") << "frozenButton"
+                                << "Frozen.png" << 64 << QString::fromUtf8("冻结");
+        QTest::newRow("mosaic") << "mosaicButton"
+                                << "Mosaic.png" << 64 << QString::fromUtf8("马赛克");
+        QTest::newRow("emphasize") << "emphasizeButton"
+                                   << "Emphasize.png" << 64 << QString::fromUtf8("强调");
+        QTest::newRow("shade") << "shadeButton"
+                               << "Shade.png" << 64 << QString::fromUtf8("遮罩");
     }
     void buttonsShowTheirPicturesAndTooltips()
     {

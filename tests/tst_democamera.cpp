@@ -100,7 +100,7 @@ double TestDemoCamera::Sharpness(const QImage& image)
 void TestDemoCamera::initTestCase()
 {
     UvcDeviceList::Backend noUsb;
-    noUsb.scan = [] { return std::vector<UvcDeviceList::Node>{}; };
+    noUsb.scan = [] { return std::vector<UvcDeviceList::Node> {}; };
     m_pMgr = std::make_unique<DeviceMgr>(noUsb, true);
     QCOMPARE(m_pMgr->Find("Demo Camera"), 0);
     m_pCamera = m_pMgr->CreateCamera(0, 0);
@@ -118,7 +118,7 @@ void TestDemoCamera::cleanupTestCase()
 void TestDemoCamera::listedAfterUsbCameras()
 {
     UvcDeviceList::Backend twoUsb;
-    twoUsb.scan = [] { return std::vector<UvcDeviceList::Node>{{"/dev/video0", "A"}, {"/dev/video2", "B"}}; };
+    twoUsb.scan = [] { return std::vector<UvcDeviceList::Node> {{"/dev/video0", "A"}, {"/dev/video2", "B"}}; };
     DeviceMgr mgr(twoUsb, true);
     QCOMPARE(mgr.GetCount(), 3);
     QCOMPARE(QByteArray(mgr.GetName(2)), QByteArray("Demo Camera"));

@@ -4,9 +4,9 @@
 // and pan, the held zoom buttons, panning with the arrow keys and the middle
 // mouse button under every turn and mirror, the zoom mark, remarks and
 // snapshots of the zoomed picture.
+#include "sources/IDeviceMgr.h"
 #include "support/PixelProbe.h"
 #include "support/ScopedSettings.h"
-#include "sources/IDeviceMgr.h"
 #include "support/ScriptedCamera.h"
 #include "support/ScriptedDeviceMgr.h"
 #include "view/DigitalZoom.h"
@@ -56,7 +56,7 @@ void SendMouse(QWidget& w, QEvent::Type type, QPoint pos, Qt::MouseButton button
 bool Near(QRgb a, QColor b)
 {
     return std::abs(qRed(a) - b.red()) < 40 && std::abs(qGreen(a) - b.green()) < 40
-        && std::abs(qBlue(a) - b.blue()) < 40;
+           && std::abs(qBlue(a) - b.blue()) < 40;
 }
 
 } // namespace
@@ -275,7 +275,8 @@ void TestDigitalZoom::panFollowsTheScreen()
     const QPointF start = pView->GetDigitalZoom().Centre();
     QTest::keyClick(pView.get(), Qt::Key_Right);
     const QPointF moved = pView->GetDigitalZoom().Centre() - start;
-    QVERIFY2(QPointF::dotProduct(moved, rightOnScreen) > 0.01 && qAbs(QPointF::dotProduct(moved, QPointF(rightOnScreen.y(), rightOnScreen.x()))) < 1e-9,
+    QVERIFY2(QPointF::dotProduct(moved, rightOnScreen) > 0.01
+                 && qAbs(QPointF::dotProduct(moved, QPointF(rightOnScreen.y(), rightOnScreen.x()))) < 1e-9,
              qPrintable(QStringLiteral("%1,%2").arg(moved.x()).arg(moved.y())));
 
     // Dragging with the middle button to the right pulls the picture along:

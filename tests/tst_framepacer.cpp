@@ -23,7 +23,8 @@ void TestFramePacer::singleStep_data()
     QTest::addColumn<qint64>("skipped");
     QTest::addColumn<qint64>("waitUs");
     QTest::addColumn<qint64>("next");
-    QTest::newRow("quick picture waits for the next time") << 20 << qint64(10000) << qint64(0) << qint64(40000) << qint64(1);
+    QTest::newRow("quick picture waits for the next time")
+        << 20 << qint64(10000) << qint64(0) << qint64(40000) << qint64(1);
     QTest::newRow("just in time") << 20 << qint64(50000) << qint64(0) << qint64(0) << qint64(1);
     QTest::newRow("two and a half picture times late") << 20 << qint64(130000) << qint64(1) << qint64(0) << qint64(2);
     QTest::newRow("a second late at 25 fps") << 25 << qint64(1000000) << qint64(24) << qint64(0) << qint64(25);

@@ -34,7 +34,7 @@ const QRgb kSecond = qRgb(30, 180, 30);
 bool Near(QRgb a, QRgb b)
 {
     return std::abs(qRed(a) - qRed(b)) < 40 && std::abs(qGreen(a) - qGreen(b)) < 40
-        && std::abs(qBlue(a) - qBlue(b)) < 40;
+           && std::abs(qBlue(a) - qBlue(b)) < 40;
 }
 
 // A picture file of one colour whose modification time is nAgeSeconds ago.
@@ -105,12 +105,11 @@ void TestGallery::order_data()
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<int>("taken");
     QTest::addColumn<QStringList>("older");
-    const QStringList older{"b-old.jpg", "a-older.png", "c-oldest.jpg"}; // newest first
-    QTest::newRow("this run only, newest first") << QStringList{"take", "take", "take"} << 3 << QStringList();
-    QTest::newRow("older after this run's") << QStringList{"take", "take", "older"} << 2 << older;
-    QTest::newRow("taken after the older ones still first")
-        << QStringList{"older", "take", "take"} << 2 << older;
-    QTest::newRow("older only") << QStringList{"older"} << 0 << older;
+    const QStringList older {"b-old.jpg", "a-older.png", "c-oldest.jpg"}; // newest first
+    QTest::newRow("this run only, newest first") << QStringList {"take", "take", "take"} << 3 << QStringList();
+    QTest::newRow("older after this run's") << QStringList {"take", "take", "older"} << 2 << older;
+    QTest::newRow("taken after the older ones still first") << QStringList {"older", "take", "take"} << 2 << older;
+    QTest::newRow("older only") << QStringList {"older"} << 0 << older;
 }
 
 // This run's snapshots come first, newest first, then the folder's older

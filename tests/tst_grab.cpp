@@ -69,14 +69,14 @@ void TestGrab::fails_data()
 {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QString>("message");
-    QTest::newRow("unknown camera") << QStringList{"--demo", "--device", "Demo", "--grab", "%1/x.png"}
+    QTest::newRow("unknown camera") << QStringList {"--demo", "--device", "Demo", "--grab", "%1/x.png"}
                                     << "no camera named \"Demo\"";
-    QTest::newRow("unknown camera when listing") << QStringList{"--demo", "--device", "Nope", "--list-devices"}
-                                                 << "no camera named \"Nope\"";
-    QTest::newRow("unsupported file type") << QStringList{"--demo", "--grab", "%1/x.bmp"}
-                                           << "must end in .png, .jpg or .jpeg";
-    QTest::newRow("folder does not exist") << QStringList{"--demo", "--grab", "%1/no/such/folder/x.png"}
-                                           << "cannot write";
+    QTest::newRow("unknown camera when listing")
+        << QStringList {"--demo", "--device", "Nope", "--list-devices"} << "no camera named \"Nope\"";
+    QTest::newRow("unsupported file type")
+        << QStringList {"--demo", "--grab", "%1/x.bmp"} << "must end in .png, .jpg or .jpeg";
+    QTest::newRow("folder does not exist")
+        << QStringList {"--demo", "--grab", "%1/no/such/folder/x.png"} << "cannot write";
 }
 
 void TestGrab::fails()

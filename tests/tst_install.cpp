@@ -39,10 +39,14 @@ bool Run(const QString& strProgram, const QStringList& args, QString* pOutput,
 // Every installed file, relative to the prefix.
 QStringList ExpectedFiles()
 {
-    QStringList lst{"bin/stagora", "lib/stagora/libUsbRelay.so", "share/stagora/translations/Veltrano_en.qm",
-                    "share/applications/" + kAppId + ".desktop", "share/metainfo/" + kAppId + ".metainfo.xml",
-                    "share/icons/hicolor/scalable/apps/" + kAppId + ".svg", "share/man/man1/stagora.1.gz",
-                    "share/doc/stagora/copyright"};
+    QStringList lst {"bin/stagora",
+                     "lib/stagora/libUsbRelay.so",
+                     "share/stagora/translations/Veltrano_en.qm",
+                     "share/applications/" + kAppId + ".desktop",
+                     "share/metainfo/" + kAppId + ".metainfo.xml",
+                     "share/icons/hicolor/scalable/apps/" + kAppId + ".svg",
+                     "share/man/man1/stagora.1.gz",
+                     "share/doc/stagora/copyright"};
     for (int nSize : kIconSizes)
         lst << QStringLiteral("share/icons/hicolor/%1x%1/apps/").arg(nSize) + kAppId + ".png";
     return lst;
@@ -68,7 +72,10 @@ private slots:
     void installedProgramLoadsTheInstalledPlugin();
 
 private:
-    QString Installed(const QString& strRelative) const { return m_root.filePath(QStringLiteral("usr/") + strRelative); }
+    QString Installed(const QString& strRelative) const
+    {
+        return m_root.filePath(QStringLiteral("usr/") + strRelative);
+    }
     QProcessEnvironment ProgramEnvironment() const;
 
     QTemporaryDir m_root;
@@ -140,10 +147,10 @@ void TestInstall::validators_data()
     QTest::addColumn<QString>("tool");
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QString>("file");
-    QTest::newRow("desktop-file-validate") << "desktop-file-validate" << QStringList()
-                                           << "share/applications/" + kAppId + ".desktop";
-    QTest::newRow("appstreamcli validate") << "appstreamcli" << QStringList{"validate", "--no-net"}
-                                           << "share/metainfo/" + kAppId + ".metainfo.xml";
+    QTest::newRow("desktop-file-validate")
+        << "desktop-file-validate" << QStringList() << "share/applications/" + kAppId + ".desktop";
+    QTest::newRow("appstreamcli validate")
+        << "appstreamcli" << QStringList {"validate", "--no-net"} << "share/metainfo/" + kAppId + ".metainfo.xml";
 }
 
 void TestInstall::validators()
@@ -180,7 +187,8 @@ void TestInstall::manualPageIsTheHelpText()
     QVERIFY(Run(Installed("bin/stagora"), {QStringLiteral("--help")}, &strHelp, ProgramEnvironment()));
     QString strPage;
     QVERIFY(Run(QStringLiteral("gzip"), {QStringLiteral("-dc"), Installed("share/man/man1/stagora.1.gz")}, &strPage));
-    QVERIFY(strPage.startsWith(QLatin1String(".\\\" DO NOT MODIFY THIS FILE!")) || strPage.contains(QLatin1String(".TH STAGORA")));
+    QVERIFY(strPage.startsWith(QLatin1String(".\\\" DO NOT MODIFY THIS FILE!"))
+            || strPage.contains(QLatin1String(".TH STAGORA")));
     QVERIFY(strPage.contains(QLatin1String(".TH STAGORA \"1\"")));
     int nOptions = 0;
     const QRegularExpression option(QStringLiteral("^  (--[a-z-]+|[A-Z_]{4,})"));
@@ -203,12 +211,12 @@ void TestInstall::installedProgramRuns()
              qPrintable(strOutput));
     QCOMPARE(strOutput, QStringLiteral("Stagora " STAGORA_VERSION "\n"));
     const QString strShot = m_home.filePath(QStringLiteral("shot.png"));
-    QVERIFY2(Run(Installed("bin/stagora"),
-                 {QStringLiteral("--demo"), QStringLiteral("--grab"), strShot}, &strOutput, ProgramEnvironment()),
+    QVERIFY2(Run(Installed("bin/stagora"), {QStringLiteral("--demo"), QStringLiteral("--grab"), strShot}, &strOutput,
+                 ProgramEnvironment()),
              qPrintable(strOutput));
     QCOMPARE(QImage(strShot).size(), QSize(1280, 720));
     // Nothing written beside the installed program.
-    QCOMPARE(QDir(Installed("bin")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{"stagora"});
+    QCOMPARE(QDir(Installed("bin")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList {"stagora"});
 }
 
 // With a stand-in adb that lists a phone, the installed adb relay (found in
@@ -217,7 +225,8 @@ void TestInstall::installedProgramLoadsTheInstalledPlugin()
 {
     QTemporaryDir adbDir;
     QVERIFY(QFile::copy(TestSupport::SourcePath("tests/adb-standin/adb"), adbDir.filePath("adb")));
-    QVERIFY(QFile(adbDir.filePath("adb")).setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::WriteOwner));
+    QVERIFY(QFile(adbDir.filePath("adb"))
+                .setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::WriteOwner));
     QFile devices(adbDir.filePath("devices"));
     QVERIFY(devices.open(QIODevice::WriteOnly));
     devices.write("PHONE0001\tdevice\n");
@@ -225,8 +234,9 @@ void TestInstall::installedProgramLoadsTheInstalledPlugin()
     QProcessEnvironment env = ProgramEnvironment();
     env.insert(QStringLiteral("PATH"), adbDir.path());
     QString strOutput;
-    QVERIFY2(Run(Installed("bin/stagora"), {QStringLiteral("--demo"), QStringLiteral("--list-devices")}, &strOutput, env),
-             qPrintable(strOutput));
+    QVERIFY2(
+        Run(Installed("bin/stagora"), {QStringLiteral("--demo"), QStringLiteral("--list-devices")}, &strOutput, env),
+        qPrintable(strOutput));
     QVERIFY2(strOutput.contains(QLatin1String("Demo Camera")), qPrintable(strOutput));
     QVERIFY2(strOutput.contains(QLatin1String("[USB Device]")), qPrintable(strOutput));
 }

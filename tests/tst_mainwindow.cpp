@@ -7,9 +7,9 @@
 #include "panels/RemarkView.h"
 #include "panels/SettingPanel.h"
 #include "panels/ToolView.h"
+#include "sources/IDeviceMgr.h"
 #include "support/ButtonPicture.h"
 #include "support/ScopedSettings.h"
-#include "sources/IDeviceMgr.h"
 #include "view/VideoView.h"
 
 #include <QFrame>
@@ -31,8 +31,7 @@ bool TakeConnection(Sender* pSender, Signal signal, Receiver* pReceiver, Slot sl
 }
 
 // True when pSender's signal has any connection left (all are removed).
-template <typename Sender, typename Signal>
-bool StillConnected(Sender* pSender, Signal signal)
+template <typename Sender, typename Signal> bool StillConnected(Sender* pSender, Signal signal)
 {
     return QObject::disconnect(pSender, signal, nullptr, nullptr);
 }
@@ -55,13 +54,10 @@ private slots:
     void init()
     {
         m_pSettings = std::make_unique<ScopedSettings>();
-    m_pStore = m_pSettings->Settings();
+        m_pStore = m_pSettings->Settings();
     }
 
-    void cleanup()
-    {
-        m_pSettings.reset();
-    }
+    void cleanup() { m_pSettings.reset(); }
 
     void layoutFollowsWindowSize_data()
     {
@@ -91,7 +87,7 @@ private slots:
         auto* pHor = window.findChild<QFrame*>("horSplitLine");
         auto* pVer = window.findChild<QFrame*>("verSplitLine");
         QVERIFY(pTool && pVideo && pSetting && pControl && pHor && pVer);
-        for (QWidget* pPanel : { (QWidget*)pTool, (QWidget*)pVideo, (QWidget*)pSetting, (QWidget*)pControl })
+        for (QWidget* pPanel : {(QWidget*)pTool, (QWidget*)pVideo, (QWidget*)pSetting, (QWidget*)pControl})
             QVERIFY(pPanel->parent() == &window);
 
         QCOMPARE(pTool->geometry(), QRect(0, 0, 200, H - 74));
@@ -126,7 +122,8 @@ private slots:
         auto* pControl = window.findChild<ControlPanel*>();
         auto* pSetting = window.findChild<SettingPanel*>();
         QVERIFY(TakeConnection(pRemark, &RemarkView::RemarkTypeChanged, &window, &Stagora::OnRemarkTypeChanged));
-        QVERIFY(TakeConnection(pRemark, &RemarkView::RemarkOperationChanged, pVideo, &VideoView::OnRemarkOperationChanged));
+        QVERIFY(
+            TakeConnection(pRemark, &RemarkView::RemarkOperationChanged, pVideo, &VideoView::OnRemarkOperationChanged));
         QVERIFY(TakeConnection(pRemark, &RemarkView::RemarkOperationChanged, pOption, &OptionPanel::OnPenTypeChanged));
         QVERIFY(TakeConnection(pRemark, &RemarkView::RemarkOperationChanged, pControl, &ControlPanel::OnOptionChanged));
         QVERIFY(TakeConnection(pOption, &OptionPanel::OptionSettingChanged, pVideo, &VideoView::OptionSettingChanged));
@@ -202,7 +199,7 @@ private slots:
         auto* pSetting = window.findChild<SettingPanel*>();
         const QPoint ptLaidOut = pSetting->pos();
 
-        pSetting->move(5, 5); // a layout run would put it back
+        pSetting->move(5, 5);          // a layout run would put it back
         window.OnRemarkTypeChanged(0); // same as the start
         QCOMPARE(pSetting->pos(), QPoint(5, 5));
         QTest::mouseClick(pRemark->findChild<QPushButton*>("lineButton"), Qt::LeftButton); // type 1

@@ -3,13 +3,13 @@
 // Choosing the microphone and seeing that it hears: the level and silence
 // rule, the device list, the settings dialog's box and meter, and
 // recording from the chosen device.
-#include "view/MicrophoneChooser.h"
-#include "view/SettingDlg.h"
 #include "recording/AudioLevel.h"
 #include "recording/AudioRecorder.h"
 #include "recording/MicrophoneMonitor.h"
 #include "support/FileMicrophone.h"
 #include "support/ScopedSettings.h"
+#include "view/MicrophoneChooser.h"
+#include "view/SettingDlg.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -49,14 +49,14 @@ void TestMicrophone::level_data()
     QTest::addColumn<bool>("silentFor3s");
 
     auto block = [](int frames, int value) { return QVector<int>(frames * 2, value); };
-    QTest::newRow("nothing yet") << Blocks{} << 0.0 << 0.0 << false;
-    QTest::newRow("3 s of zeros") << Blocks{block(1500, 0), block(1500, 0)} << 0.0 << 3.0 << true;
-    QTest::newRow("2.9 s of zeros") << Blocks{block(2900, 0)} << 0.0 << 2.9 << false;
-    QTest::newRow("one sample in 4 s") << Blocks{block(2000, 0), QVector<int>{0, 1}, block(1999, 0)}
-                                       << 1.0 / 32768 << 4.0 << false;
-    QTest::newRow("quiet room") << Blocks{block(3500, 3)} << 3.0 / 32768 << 3.5 << false;
-    QTest::newRow("full scale negative") << Blocks{block(10, -32768), block(10, 100)} << 1.0 << 0.02 << false;
-    QTest::newRow("half scale") << Blocks{block(10, 16384), block(10, -100)} << 0.5 << 0.02 << false;
+    QTest::newRow("nothing yet") << Blocks {} << 0.0 << 0.0 << false;
+    QTest::newRow("3 s of zeros") << Blocks {block(1500, 0), block(1500, 0)} << 0.0 << 3.0 << true;
+    QTest::newRow("2.9 s of zeros") << Blocks {block(2900, 0)} << 0.0 << 2.9 << false;
+    QTest::newRow("one sample in 4 s") << Blocks {block(2000, 0), QVector<int> {0, 1}, block(1999, 0)} << 1.0 / 32768
+                                       << 4.0 << false;
+    QTest::newRow("quiet room") << Blocks {block(3500, 3)} << 3.0 / 32768 << 3.5 << false;
+    QTest::newRow("full scale negative") << Blocks {block(10, -32768), block(10, 100)} << 1.0 << 0.02 << false;
+    QTest::newRow("half scale") << Blocks {block(10, 16384), block(10, -100)} << 0.5 << 0.02 << false;
 }
 
 void TestMicrophone::level()
@@ -101,7 +101,7 @@ void TestMicrophone::unknownDeviceFallsBackToTheDefault()
 {
     FileMicrophone mic;
     QVERIFY(mic.IsValid());
-    std::atomic<int> calls{0};
+    std::atomic<int> calls {0};
     AudioRecorder recorder;
     recorder.SetDevice("USB microphone that was unplugged");
     QVERIFY(recorder.Start(2, 48000, [&](const uint8_t*, int nBytes, int64_t) {
@@ -132,10 +132,10 @@ void TestMicrophone::monitorHearsTheChosenDevice()
 
 void TestMicrophone::dialogBoxMeterAndSettings_data()
 {
-    QTest::addColumn<QVariant>("stored");      // "Microphone" in config.ini
-    QTest::addColumn<QString>("shown");        // the box's text once listed
-    QTest::addColumn<QString>("choose");       // chosen by the user; "" leaves it
-    QTest::addColumn<QString>("written");      // "Microphone" after confirming
+    QTest::addColumn<QVariant>("stored"); // "Microphone" in config.ini
+    QTest::addColumn<QString>("shown");   // the box's text once listed
+    QTest::addColumn<QString>("choose");  // chosen by the user; "" leaves it
+    QTest::addColumn<QString>("written"); // "Microphone" after confirming
     QTest::newRow("nothing stored: system default")
         << QVariant() << QStringLiteral("系统默认") << QString() << QString();
     QTest::newRow("stored device") << QVariant(QStringLiteral("default")) << QStringLiteral("default") << QString()

@@ -90,7 +90,7 @@ void TestMicrophoneClock::datesFollowTheSound_data()
         // ones on time: the start is taken from them.
         Arrivals a = prompt(4);
         a[0] += 30000;
-        QTest::newRow("a late first delivery does not shift the rest") << a << (Arrivals{30000} << dates(3, 0, 1));
+        QTest::newRow("a late first delivery does not shift the rest") << a << (Arrivals {30000} << dates(3, 0, 1));
     }
     {
         // Deliveries a little late now and then: no change.

@@ -25,7 +25,7 @@ QColor PixelAt(const MjpegDecoder& decoder, int x, int y)
 bool Near(const QColor& a, const QColor& b, int nTolerance = 12)
 {
     return std::abs(a.red() - b.red()) <= nTolerance && std::abs(a.green() - b.green()) <= nTolerance
-        && std::abs(a.blue() - b.blue()) <= nTolerance;
+           && std::abs(a.blue() - b.blue()) <= nTolerance;
 }
 
 Bytes GreyJpeg(int w, int h, int nLevel)
@@ -117,8 +117,9 @@ void TestMjpegDecoder::decodesSolid()
     QVERIFY(decoder.IsOpened());
     const Bytes jpeg = JpegSamples::Solid(width, height, colour);
     QVERIFY(decoder.Decode(jpeg.data(), jpeg.size()));
-    QCOMPARE(decoder.LastOutcome(), engine == MjpegDecoder::Engine::FFmpegOnly ? MjpegDecoder::Outcome::DecodedFFmpeg
-                                                                                : MjpegDecoder::Outcome::DecodedTurboJpeg);
+    QCOMPARE(decoder.LastOutcome(), engine == MjpegDecoder::Engine::FFmpegOnly
+                                        ? MjpegDecoder::Outcome::DecodedFFmpeg
+                                        : MjpegDecoder::Outcome::DecodedTurboJpeg);
     QCOMPARE(decoder.Width(), width);
     QCOMPARE(decoder.Height(), height);
     QVERIFY(decoder.Capacity() >= width * height * 4);
@@ -168,7 +169,7 @@ void TestMjpegDecoder::rejects_data()
     const Bytes good = JpegSamples::Solid(64, 48, Qt::green);
     QTest::newRow("empty") << Bytes();
     QTest::newRow("random bytes") << JpegSamples::Garbage(20000);
-    QTest::newRow("only start and end markers") << Bytes{0xFF, 0xD8, 0xFF, 0xD9};
+    QTest::newRow("only start and end markers") << Bytes {0xFF, 0xD8, 0xFF, 0xD9};
     QTest::newRow("header cut short") << Bytes(good.begin(), good.begin() + 40);
     Bytes noScan(good.begin(), good.end());
     noScan.resize(noScan.size() / 2);
@@ -198,9 +199,9 @@ void TestMjpegDecoder::sizeChangesAndBufferOnlyGrows()
     const Bytes small = JpegSamples::Solid(160, 120, Qt::blue);
     QVERIFY(decoder.Decode(big.data(), big.size()));
     QVERIFY(decoder.Decode(big.data(), big.size()));
-    const QSet<const uint8_t*> buffers{decoder.Buffer()};
+    const QSet<const uint8_t*> buffers {decoder.Buffer()};
     QVERIFY(decoder.Decode(big.data(), big.size()));
-    const QSet<const uint8_t*> both = buffers + QSet<const uint8_t*>{decoder.Buffer()};
+    const QSet<const uint8_t*> both = buffers + QSet<const uint8_t*> {decoder.Buffer()};
     QCOMPARE(both.size(), 2);
     for (int i = 0; i < 4; ++i) {
         const Bytes& sample = i % 2 == 0 ? small : big;
@@ -220,8 +221,11 @@ void TestMjpegDecoder::decodesEachSubsampling_data()
 {
     QTest::addColumn<int>("subsampling");
     QTest::addColumn<QSize>("size"); // asked of DecodeToSize; empty: Decode in full
-    const struct { const char* pszName; int nSubsampling; } kinds[] = {
-        {"4:4:4", TJSAMP_444}, {"4:2:2", TJSAMP_422}, {"4:2:0", TJSAMP_420}, {"grey", TJSAMP_GRAY}};
+    const struct
+    {
+        const char* pszName;
+        int nSubsampling;
+    } kinds[] = {{"4:4:4", TJSAMP_444}, {"4:2:2", TJSAMP_422}, {"4:2:0", TJSAMP_420}, {"grey", TJSAMP_GRAY}};
     for (const auto& kind : kinds) {
         QTest::addRow("%s", kind.pszName) << kind.nSubsampling << QSize();
         // Shrunk by way of the planes: by less than the chroma's own
@@ -254,8 +258,9 @@ void TestMjpegDecoder::decodesEachSubsampling()
         if (subsampling == TJSAMP_GRAY)
             want = Grey(want);
         const QColor colour = PixelAt(decoder, got[i].x(), got[i].y());
-        QVERIFY2(Near(colour, want, 6),
-                 qPrintable(QString("%1 for %2 at %3,%4").arg(colour.name(), want.name()).arg(got[i].x()).arg(got[i].y())));
+        QVERIFY2(
+            Near(colour, want, 6),
+            qPrintable(QString("%1 for %2 at %3,%4").arg(colour.name(), want.name()).arg(got[i].x()).arg(got[i].y())));
         QCOMPARE(colour.alpha(), 255);
     }
 }
@@ -322,10 +327,11 @@ void TestMjpegDecoder::dropsDamagedSamples_data()
         QTest::addRow("%s cut at half", d.pszName) << half << d.eEngine << d.eBuffering << QSize();
         QTest::addRow("%s cut and zero padded", d.pszName) << padded << d.eEngine << d.eBuffering << QSize();
         QTest::addRow("%s end marker after lost data", d.pszName) << hole << d.eEngine << d.eBuffering << QSize();
-        QTest::addRow("%s end marker missing", d.pszName) << Bytes(good.begin(), good.end() - 2) << d.eEngine
-                                                        << d.eBuffering << QSize();
+        QTest::addRow("%s end marker missing", d.pszName)
+            << Bytes(good.begin(), good.end() - 2) << d.eEngine << d.eBuffering << QSize();
         // Decoded to its planes and shrunk: damage is found the same way.
-        QTest::addRow("%s cut at half, shown smaller", d.pszName) << half << d.eEngine << d.eBuffering << QSize(150, 110);
+        QTest::addRow("%s cut at half, shown smaller", d.pszName)
+            << half << d.eEngine << d.eBuffering << QSize(150, 110);
         QTest::addRow("%s end marker after lost data, shown smaller", d.pszName)
             << hole << d.eEngine << d.eBuffering << QSize(150, 110);
     }
@@ -358,8 +364,9 @@ void TestMjpegDecoder::dropsDamagedSamples()
     // ... and the decoder that follows is the usual one, in a sound state.
     const Bytes good = JpegSamples::Halves(320, 240, Qt::yellow, Qt::cyan);
     QVERIFY(decoder.Decode(good.data(), good.size()));
-    QCOMPARE(decoder.LastOutcome(), engine == MjpegDecoder::Engine::FFmpegOnly ? MjpegDecoder::Outcome::DecodedFFmpeg
-                                                                                : MjpegDecoder::Outcome::DecodedTurboJpeg);
+    QCOMPARE(decoder.LastOutcome(), engine == MjpegDecoder::Engine::FFmpegOnly
+                                        ? MjpegDecoder::Outcome::DecodedFFmpeg
+                                        : MjpegDecoder::Outcome::DecodedTurboJpeg);
     QVERIFY(Near(PixelAt(decoder, 315, 235), QColor(0, 255, 255), 16));
     QVERIFY(Near(PixelAt(decoder, 5, 5), QColor(255, 255, 0), 16));
     if (buffering == MjpegDecoder::Buffering::Single && engine == MjpegDecoder::Engine::TurboJpegFirst)
@@ -370,19 +377,19 @@ void TestMjpegDecoder::endOfImageCheck_data()
 {
     QTest::addColumn<Bytes>("tail");
     QTest::addColumn<bool>("ends");
-    QTest::newRow("marker") << Bytes{0x12, 0xFF, 0xD9} << true;
-    QTest::newRow("marker and zero padding") << Bytes{0x12, 0xFF, 0xD9, 0, 0, 0} << true;
-    QTest::newRow("no marker") << Bytes{0x12, 0x34, 0x56} << false;
-    QTest::newRow("other marker") << Bytes{0x12, 0xFF, 0xD8} << false;
-    QTest::newRow("marker then junk") << Bytes{0xFF, 0xD9, 0x01} << false;
-    QTest::newRow("only zeros") << Bytes{0, 0, 0} << false;
+    QTest::newRow("marker") << Bytes {0x12, 0xFF, 0xD9} << true;
+    QTest::newRow("marker and zero padding") << Bytes {0x12, 0xFF, 0xD9, 0, 0, 0} << true;
+    QTest::newRow("no marker") << Bytes {0x12, 0x34, 0x56} << false;
+    QTest::newRow("other marker") << Bytes {0x12, 0xFF, 0xD8} << false;
+    QTest::newRow("marker then junk") << Bytes {0xFF, 0xD9, 0x01} << false;
+    QTest::newRow("only zeros") << Bytes {0, 0, 0} << false;
 }
 
 void TestMjpegDecoder::endOfImageCheck()
 {
     QFETCH(Bytes, tail);
     QFETCH(bool, ends);
-    Bytes sample{0xFF, 0xD8, 0xFF, 0xE0};
+    Bytes sample {0xFF, 0xD8, 0xFF, 0xE0};
     sample.insert(sample.end(), tail.begin(), tail.end());
     QCOMPARE(MjpegDecoder::EndsWithEndOfImage(sample.data(), sample.size()), ends);
 }

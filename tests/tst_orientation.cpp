@@ -96,13 +96,14 @@ void TestOrientation::cursorFor_data()
     QTest::addColumn<Zone>("zone");
     QTest::addColumn<Qt::CursorShape>("cursor");
     enum Corner { TopLeft, TopRight, BottomRight, BottomLeft };
-    const struct {
+    const struct
+    {
         int nAngle;
         bool bMirror;
         Corner eShownAt; // where the picture's top-left corner appears
     } aCases[] = {
-        {0, false, TopLeft},     {90, false, TopRight},  {180, false, BottomRight}, {270, false, BottomLeft},
-        {0, true, TopRight},     {90, true, TopLeft},    {180, true, BottomLeft},   {270, true, BottomRight},
+        {0, false, TopLeft}, {90, false, TopRight}, {180, false, BottomRight}, {270, false, BottomLeft},
+        {0, true, TopRight}, {90, true, TopLeft},   {180, true, BottomLeft},   {270, true, BottomRight},
     };
     for (const auto& c : aCases) {
         const bool bLying = c.nAngle == 90 || c.nAngle == 270;
@@ -111,7 +112,8 @@ void TestOrientation::cursorFor_data()
         const bool bFalling = c.eShownAt == TopLeft || c.eShownAt == BottomRight;
         const Qt::CursorShape mainDiagonal = bFalling ? Qt::SizeFDiagCursor : Qt::SizeBDiagCursor;
         const Qt::CursorShape otherDiagonal = bFalling ? Qt::SizeBDiagCursor : Qt::SizeFDiagCursor;
-        const struct {
+        const struct
+        {
             const char* pszName;
             Zone eZone;
             Qt::CursorShape cursor;

@@ -3,10 +3,10 @@
 // Finding and straightening the page in synthetic photographs whose true
 // corners are known: desks light and dark, the page turned, the camera at a
 // slant, lamp light falling off, a hand on the page, JPEG as a camera sends it.
-#include "support/PagePhoto.h"
 #include "scanning/PageCleaner.h"
 #include "scanning/PageFinder.h"
 #include "scanning/PageStraightener.h"
+#include "support/PagePhoto.h"
 
 #include <QPainter>
 #include <QtTest>
@@ -21,8 +21,10 @@ namespace {
 double Likeness(const QImage& a, const QImage& b)
 {
     const QSize size(60, 85);
-    const QImage sa = a.convertToFormat(QImage::Format_Grayscale8).scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    const QImage sb = b.convertToFormat(QImage::Format_Grayscale8).scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage sa =
+        a.convertToFormat(QImage::Format_Grayscale8).scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage sb =
+        b.convertToFormat(QImage::Format_Grayscale8).scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     double ma = 0, mb = 0;
     const int n = size.width() * size.height();
     for (int y = 0; y < size.height(); ++y)
@@ -71,22 +73,33 @@ void TestPageFinder::findsAndStraightens_data()
 
     const QSize hd(1920, 1080), fiveMp(2592, 1944);
     using D = PagePhoto::Desk;
-    QTest::newRow("dark desk, square-on") << D::Dark << hd << 0.0 << 0.0 << false << false << 20 << 90 << std::sqrt(2.0);
-    QTest::newRow("light wood, square-on") << D::LightWood << hd << 0.0 << 0.0 << false << false << 20 << 90 << std::sqrt(2.0);
-    QTest::newRow("light grey desk") << D::LightGrey << hd << 3.0 << 0.0 << false << false << 20 << 90 << std::sqrt(2.0);
+    QTest::newRow("dark desk, square-on")
+        << D::Dark << hd << 0.0 << 0.0 << false << false << 20 << 90 << std::sqrt(2.0);
+    QTest::newRow("light wood, square-on")
+        << D::LightWood << hd << 0.0 << 0.0 << false << false << 20 << 90 << std::sqrt(2.0);
+    QTest::newRow("light grey desk") << D::LightGrey << hd << 3.0 << 0.0 << false << false << 20 << 90
+                                     << std::sqrt(2.0);
     QTest::newRow("turned 20") << D::Dark << hd << 20.0 << 0.0 << false << false << 20 << 85 << std::sqrt(2.0);
     QTest::newRow("turned -40") << D::LightWood << hd << -40.0 << 0.0 << false << false << 20 << 85 << std::sqrt(2.0);
     QTest::newRow("keystone 25") << D::Dark << hd << 0.0 << 25.0 << false << false << 20 << 85 << std::sqrt(2.0);
-    QTest::newRow("turned and keystoned, 5 MP") << D::LightWood << fiveMp << 12.0 << 20.0 << false << false << 20 << 85 << std::sqrt(2.0);
+    QTest::newRow("turned and keystoned, 5 MP")
+        << D::LightWood << fiveMp << 12.0 << 20.0 << false << false << 20 << 85 << std::sqrt(2.0);
     QTest::newRow("uneven light, dark") << D::Dark << hd << -8.0 << 10.0 << true << false << 20 << 85 << std::sqrt(2.0);
-    QTest::newRow("uneven light, light wood") << D::LightWood << fiveMp << 6.0 << 12.0 << true << false << 20 << 85 << std::sqrt(2.0);
-    QTest::newRow("hand at the edge, dark") << D::Dark << hd << 5.0 << 8.0 << false << true << 20 << 85 << std::sqrt(2.0);
-    QTest::newRow("hand at the edge, light") << D::LightWood << hd << -5.0 << 0.0 << false << true << 20 << 85 << std::sqrt(2.0);
+    QTest::newRow("uneven light, light wood")
+        << D::LightWood << fiveMp << 6.0 << 12.0 << true << false << 20 << 85 << std::sqrt(2.0);
+    QTest::newRow("hand at the edge, dark")
+        << D::Dark << hd << 5.0 << 8.0 << false << true << 20 << 85 << std::sqrt(2.0);
+    QTest::newRow("hand at the edge, light")
+        << D::LightWood << hd << -5.0 << 0.0 << false << true << 20 << 85 << std::sqrt(2.0);
     QTest::newRow("text to the margin") << D::Dark << hd << 10.0 << 5.0 << false << false << 2 << 85 << std::sqrt(2.0);
-    QTest::newRow("text to the margin, light grey") << D::LightGrey << fiveMp << -10.0 << 15.0 << true << false << 2 << 80 << std::sqrt(2.0);
-    QTest::newRow("A4 lying, keystoned") << D::Dark << hd << 4.0 << 18.0 << false << false << 20 << 85 << 1.0 / std::sqrt(2.0);
-    QTest::newRow("card 1 : 1.2, turned and keystoned") << D::LightWood << hd << -12.0 << 15.0 << false << false << 20 << 85 << 1.2;
-    QTest::newRow("low JPEG quality") << D::LightWood << hd << 15.0 << 10.0 << false << false << 20 << 50 << std::sqrt(2.0);
+    QTest::newRow("text to the margin, light grey")
+        << D::LightGrey << fiveMp << -10.0 << 15.0 << true << false << 2 << 80 << std::sqrt(2.0);
+    QTest::newRow("A4 lying, keystoned") << D::Dark << hd << 4.0 << 18.0 << false << false << 20 << 85
+                                         << 1.0 / std::sqrt(2.0);
+    QTest::newRow("card 1 : 1.2, turned and keystoned")
+        << D::LightWood << hd << -12.0 << 15.0 << false << false << 20 << 85 << 1.2;
+    QTest::newRow("low JPEG quality") << D::LightWood << hd << 15.0 << 10.0 << false << false << 20 << 50
+                                      << std::sqrt(2.0);
 }
 
 void TestPageFinder::findsAndStraightens()
@@ -121,14 +134,16 @@ void TestPageFinder::findsAndStraightens()
     QVERIFY(quad.IsFound());
     const double dError = photo.CornerErrorPercent(quad.Corners());
     QVERIFY2(dError <= 1.0, qPrintable(QStringLiteral("corners %1 off by %2 % of the diagonal; true %3")
-                                           .arg(quad.Text()).arg(dError)
+                                           .arg(quad.Text())
+                                           .arg(dError)
                                            .arg(PageQuad(photo.m_corners, true).Text())));
 
     // The straightened page has the sheet's shape and shows it upright.
     const QImage straight = PageStraightener::Straighten(photo.m_picture, quad);
     const double dShape = static_cast<double>(straight.height()) / straight.width();
-    QVERIFY2(std::fabs(dShape / shape - 1.0) <= 0.02,
-             qPrintable(QStringLiteral("shape %1 x %2 (1 : %3)").arg(straight.width()).arg(straight.height()).arg(dShape)));
+    QVERIFY2(
+        std::fabs(dShape / shape - 1.0) <= 0.02,
+        qPrintable(QStringLiteral("shape %1 x %2 (1 : %3)").arg(straight.width()).arg(straight.height()).arg(dShape)));
     const double dLikeness = Likeness(PageCleaner::Apply(straight, PageLook::DocumentGray), page);
     QVERIFY2(dLikeness > 0.6, qPrintable(QStringLiteral("likeness %1").arg(dLikeness)));
 }
@@ -173,7 +188,7 @@ void TestPageFinder::documentLookEvensThePaper()
         painter.setCompositionMode(QPainter::CompositionMode_Multiply);
         painter.fillRect(lit.rect(), falloff);
     }
-    for (PageLook eLook : { PageLook::Document, PageLook::DocumentGray }) {
+    for (PageLook eLook : {PageLook::Document, PageLook::DocumentGray}) {
         const QImage clean = PageCleaner::Apply(lit, eLook).convertToFormat(QImage::Format_Grayscale8);
         QCOMPARE(clean.size(), lit.size());
         // A stripe of bare paper at the bottom margin, left and right.

@@ -165,7 +165,7 @@ void TestPhoneChannels::commandChannelWalksTheHandshake()
 {
     LoopbackPeer peer;
     AndroidCommandChannel channel;
-    std::atomic<int> nReady{0};
+    std::atomic<int> nReady {0};
     QVERIFY(channel.Connect("127.0.0.1", peer.Port(), [&nReady] { ++nReady; }));
     QVERIFY(peer.Accept());
     // A state reply in group 3, split inside its header, and another kind.
@@ -194,7 +194,7 @@ void TestPhoneChannels::commandChannelStopsReadingWhenThePhoneCloses()
     peer.CloseConnection();
     // The receive loop ends instead of polling a socket that stays readable.
     QTRY_VERIFY(!channel.IsReceiving());
-    QVERIFY(channel.IsConnected());   // still owned until Stop
+    QVERIFY(channel.IsConnected()); // still owned until Stop
     channel.Stop();
     QVERIFY(!channel.IsConnected());
 }
@@ -203,14 +203,14 @@ void TestPhoneChannels::commandChannelClosesOnAnImpossibleLength()
 {
     LoopbackPeer peer;
     AndroidCommandChannel channel;
-    std::atomic<int> nReady{0};
+    std::atomic<int> nReady {0};
     QVERIFY(channel.Connect("127.0.0.1", peer.Port(), [&nReady] { ++nReady; }));
     QVERIFY(peer.Accept());
     QByteArray bad = TestPackets::State({1, 1, 1, 0, 0});
     bad.replace(4, 4, TestPackets::Int32(100000));
     QVERIFY(peer.Send(TestPackets::State({3, 1, 1, 0}) + bad));
     QVERIFY(peer.WaitClosedByDesktop());
-    QCOMPARE(nReady.load(), 1);   // the packet before it was still handled
+    QCOMPARE(nReady.load(), 1); // the packet before it was still handled
     QTRY_VERIFY(!channel.IsReceiving());
     channel.Stop();
 }
@@ -219,13 +219,13 @@ void TestPhoneChannels::sendControlFailsOnceClosed()
 {
     LoopbackPeer peer;
     AndroidCommandChannel channel;
-    QVERIFY(!channel.SendControl(4, 0));   // never connected
+    QVERIFY(!channel.SendControl(4, 0)); // never connected
     QVERIFY(channel.Connect("127.0.0.1", peer.Port(), {}));
     QVERIFY(peer.Accept());
     QVERIFY(channel.SendControl(4, 0));
     channel.Stop();
     QVERIFY(!channel.SendControl(4, 0));
-    QVERIFY(channel.SendHello("x", "y"));   // always true, as the camera relies on
+    QVERIFY(channel.SendHello("x", "y")); // always true, as the camera relies on
 }
 
 void TestPhoneChannels::videoChannelDeliversPayloads()
@@ -259,7 +259,7 @@ void TestPhoneChannels::videoChannelClosesOnAnImpossibleLength()
     QVERIFY(peer.Send(TestPackets::Video("ok") + TestPackets::VideoWithLength(-5, "zzzz")));
     QVERIFY(peer.WaitClosedByDesktop());
     QTRY_VERIFY(!channel.IsReceiving());
-    QCOMPARE(log.Get(), QList<QByteArray>{"ok"});
+    QCOMPARE(log.Get(), QList<QByteArray> {"ok"});
     channel.Stop();
 }
 
@@ -283,14 +283,14 @@ void TestPhoneChannels::videoChannelCanConnectAgain()
     auto fnData = [&log](const uint8_t* p, uint32_t n) { log.Add(p, n); };
     QVERIFY(channel.Connect("127.0.0.1", peer.Port(), fnData));
     QVERIFY(peer.Accept());
-    QVERIFY(peer.Send(TestPackets::Video("one").left(34)));   // cut off inside the payload
+    QVERIFY(peer.Send(TestPackets::Video("one").left(34))); // cut off inside the payload
     QTest::qWait(50);
     channel.Stop();
     QVERIFY(channel.Connect("127.0.0.1", peer.Port(), fnData));
     QVERIFY(peer.Accept());
     // A new connection starts with a fresh header.
     QVERIFY(peer.Send(TestPackets::Video("two")));
-    QTRY_COMPARE(log.Get(), QList<QByteArray>{"two"});
+    QTRY_COMPARE(log.Get(), QList<QByteArray> {"two"});
     channel.Stop();
 }
 

@@ -114,7 +114,7 @@ void TestPhoneHostile::connectToAPortThatNeverAcceptsGivesUp()
 void TestPhoneHostile::connectInProgressCanBeCancelled()
 {
     FullBacklogListener nobody;
-    std::atomic<bool> bCancel{false};
+    std::atomic<bool> bCancel {false};
     std::thread canceller([&bCancel] {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         bCancel = true;

@@ -26,11 +26,14 @@ struct Handshake
 {
     QList<QByteArray> sent;
     int nReady = 0;
-    PhoneStateMachine machine{[this](const uint8_t* p, int n) {
+    PhoneStateMachine machine {[this](const uint8_t* p, int n) {
         sent.append(Bytes(p, n));
         return n;
     }};
-    Handshake() { machine.SetReadyCallback([this] { ++nReady; }); }
+    Handshake()
+    {
+        machine.SetReadyCallback([this] { ++nReady; });
+    }
     bool Feed(const QByteArray& packet)
     {
         return machine.HandleStatePacket(reinterpret_cast<const uint8_t*>(packet.constData()), packet.size());
@@ -86,14 +89,14 @@ void TestPhonePackets::builtPacketsHaveTheirExactBytes_data()
     QTest::addColumn<QByteArray>("expected");
     uint8_t buffer[PhonePackets::kFixedBufferSize] = {};
     int n = PhonePackets::BuildControl(buffer, sizeof buffer, 4, 0);
-    QTest::newRow("control ZoomIn") << Bytes(buffer, n)
-                                    << TestPackets::FromHex("34 03 FA 7F, 14 00 00 00, 04 00 00 00, 00 00 00 00, CB FC 05 80");
+    QTest::newRow("control ZoomIn") << Bytes(
+        buffer, n) << TestPackets::FromHex("34 03 FA 7F, 14 00 00 00, 04 00 00 00, 00 00 00 00, CB FC 05 80");
     n = PhonePackets::BuildStateQuery(buffer, sizeof buffer);
     QTest::newRow("state query") << Bytes(buffer, n)
                                  << TestPackets::FromHex("37 03 FA 7F, 10 00 00 00, 03 00 00 00, C8 FC 05 80");
     n = PhonePackets::BuildStateAck(buffer, sizeof buffer, 0x01020304);
-    QTest::newRow("state ack") << Bytes(buffer, n)
-                               << TestPackets::FromHex("37 03 FA 7F, 14 00 00 00, 02 00 00 00, 04 03 02 01, C8 FC 05 80");
+    QTest::newRow("state ack") << Bytes(
+        buffer, n) << TestPackets::FromHex("37 03 FA 7F, 14 00 00 00, 02 00 00 00, 04 03 02 01, C8 FC 05 80");
 
     Handshake handshake;
     handshake.machine.SendStateRequest(1);
@@ -131,9 +134,9 @@ void TestPhonePackets::writerNeverPassesItsCapacity()
     PacketWriter writer(buffer, 10);
     writer.WriteInt64(1);
     QVERIFY(writer.Ok());
-    writer.WriteInt32(2);   // would end at 12
+    writer.WriteInt32(2); // would end at 12
     QVERIFY(!writer.Ok());
-    writer.WriteInt16(3);   // refused after a failure
+    writer.WriteInt16(3); // refused after a failure
     QCOMPARE(writer.GetSize(), 8);
     for (int i = 8; i < 16; ++i)
         QCOMPARE(int(buffer[i]), 0xEE);
@@ -159,12 +162,12 @@ void TestPhonePackets::readerNeverPassesTheEnd()
     PacketReader reader(p, bytes.size());
     QCOMPARE(reader.ReadString(), std::string("abc\xFF\xFF"));
     QVERIFY(reader.Ok());
-    PacketReader exact(p, 7);   // count 5, but only 3 bytes of text inside the 7
+    PacketReader exact(p, 7); // count 5, but only 3 bytes of text inside the 7
     QCOMPARE(exact.ReadString(), std::string());
     QVERIFY(!exact.Ok());
     PacketReader negative(p + 7, 4);
     negative.SetPosition(0);
-    QCOMPARE(negative.ReadString(), std::string());   // count -1
+    QCOMPARE(negative.ReadString(), std::string()); // count -1
     QVERIFY(!negative.Ok());
     PacketReader shortRead(p, 3);
     QCOMPARE(shortRead.ReadInt32(), 0);
@@ -186,10 +189,10 @@ void TestPhonePackets::validationDropsBrokenPackets_data()
     bad[bad.size() - 1] = 0x00;
     QTest::newRow("trailer not NOT head") << bad << false;
     bad = good;
-    bad[2] = 0x00;   // head loses bits of 0x7FFA0000
+    bad[2] = 0x00; // head loses bits of 0x7FFA0000
     QTest::newRow("head mark missing") << bad << false;
     bad = good;
-    bad[4] = 0x10;   // length field differs from the length handed over
+    bad[4] = 0x10; // length field differs from the length handed over
     QTest::newRow("length field differs") << bad << false;
     QTest::newRow("sub-type 5 passes and is ignored") << TestPackets::State({5, 1, 1}) << true;
     QTest::newRow("reply cut before the group") << TestPackets::State({3, 9}) << false;
@@ -229,7 +232,7 @@ void TestPhonePackets::replyInGroup3AsksForGroup1ThenReportCallsReadyOnce()
     QVERIFY(handshake.Feed(TestPackets::State({1, 78, 4, 0, 0})));
     QVERIFY(handshake.Feed(TestPackets::State({1, 78, 1, 0, 0})));
     QCOMPARE(handshake.nReady, 2);
-    QCOMPARE(handshake.sent.size(), 2);   // reports are not answered
+    QCOMPARE(handshake.sent.size(), 2); // reports are not answered
 }
 
 void TestPhonePackets::replyInGroup1CallsReadyEveryTime()
@@ -239,7 +242,7 @@ void TestPhonePackets::replyInGroup1CallsReadyEveryTime()
         QVERIFY(handshake.Feed(TestPackets::State({3, 5, 1, 0})));
         QCOMPARE(handshake.nReady, i);
     }
-    QCOMPARE(handshake.sent.size(), 3);   // one kStateAck each, no request
+    QCOMPARE(handshake.sent.size(), 3); // one kStateAck each, no request
     for (const QByteArray& packet : handshake.sent)
         QCOMPARE(packet, TestPackets::State({2, 5}));
 }
@@ -258,10 +261,10 @@ void TestPhonePackets::requestListsMarkedParametersInOrder()
     handshake.machine.SetParameter(3, 22, 30);
     handshake.machine.SetParameter(1, 7, 70);
     handshake.machine.SetParameter(1, 2, 20);
-    handshake.machine.SetParameter(0, 5, 99);    // group 0 is never listed
-    handshake.machine.SetParameter(2, 0, 99);    // parameter 0 is never listed
+    handshake.machine.SetParameter(0, 5, 99); // group 0 is never listed
+    handshake.machine.SetParameter(2, 0, 99); // parameter 0 is never listed
     handshake.machine.SetParameter(11, 1, 11);
-    handshake.machine.SetParameter(12, 1, 1);    // outside the table: ignored
+    handshake.machine.SetParameter(12, 1, 1); // outside the table: ignored
     handshake.machine.SendStateRequest(1);
     QCOMPARE(handshake.sent.size(), 1);
     QCOMPARE(handshake.sent[0], TestPackets::State({4, 0, 1, 2, 2, 20, 7, 70, 2, 3, 22, 30, 11, 1, 11}));
@@ -334,7 +337,7 @@ void TestPhonePackets::splitterHandlesAPacketSplitAnywhere()
     Splitting single;
     for (char c : stream)
         QVERIFY(single.Feed(QByteArray(1, c)));
-    QCOMPARE(single.packets, (QList<QByteArray>{first, second}));
+    QCOMPARE(single.packets, (QList<QByteArray> {first, second}));
 }
 
 void TestPhonePackets::splitterHandlesSeveralPacketsInOneRead()
@@ -348,7 +351,7 @@ void TestPhonePackets::splitterHandlesSeveralPacketsInOneRead()
     const QByteArray tail = TestPackets::State({2, 0, 5});
     stream += tail.left(5);
     Splitting splitting;
-    QVERIFY(splitting.Feed(stream));   // more than one buffer's worth, copied in as it fits
+    QVERIFY(splitting.Feed(stream)); // more than one buffer's worth, copied in as it fits
     QCOMPARE(splitting.packets, expected);
     QVERIFY(splitting.Feed(tail.mid(5)));
     QCOMPARE(splitting.packets.last(), tail);
@@ -361,16 +364,16 @@ void TestPhonePackets::splitterSkipsOtherKinds()
     const QByteArray hello = TestPackets::Command(0x0438, {1, 2, 3});
     const QByteArray state = TestPackets::State({2, 0, 1});
     QVERIFY(splitting.Feed(control + hello + state + control));
-    QCOMPARE(splitting.packets, QList<QByteArray>{state});
+    QCOMPARE(splitting.packets, QList<QByteArray> {state});
 }
 
 void TestPhonePackets::splitterAcceptsTheLargestPacket()
 {
-    QList<qint32> body{5};
+    QList<qint32> body {5};
     while (12 + 4 * body.size() < CommandStreamSplitter::kBufferSize - 1)
         body.append(0);
-    QByteArray packet = TestPackets::State(body);   // 2048 bytes
-    packet.insert(packet.size() - 4, '\0');         // 2049 bytes
+    QByteArray packet = TestPackets::State(body); // 2048 bytes
+    packet.insert(packet.size() - 4, '\0');       // 2049 bytes
     packet.replace(4, 4, TestPackets::Int32(packet.size()));
     QCOMPARE(packet.size(), CommandStreamSplitter::kBufferSize);
     Splitting splitting;
@@ -397,9 +400,9 @@ void TestPhonePackets::splitterBreaksOnImpossibleLengths()
     bad.replace(4, 4, TestPackets::Int32(length));
     Splitting splitting;
     QVERIFY(!splitting.Feed(good + bad + good));
-    QCOMPARE(splitting.packets, QList<QByteArray>{good});   // what came before is still handled
+    QCOMPARE(splitting.packets, QList<QByteArray> {good}); // what came before is still handled
     QVERIFY(splitting.splitter.IsBroken());
-    QVERIFY(!splitting.Feed(good));   // stays broken until the connection is made again
+    QVERIFY(!splitting.Feed(good)); // stays broken until the connection is made again
     splitting.splitter.Reset();
     QVERIFY(splitting.Feed(good));
     QCOMPARE(splitting.packets.size(), 2);

@@ -113,9 +113,9 @@ void TestPhoneVideo::emptyPayloadIsDeliveredAfterItsTrailer()
     const QByteArray packet = TestPackets::Video(QByteArray());
     QCOMPARE(packet.size(), 36);
     QVERIFY(framing.Feed(packet.left(35)));
-    QCOMPARE(framing.payloads.size(), 0);   // the 4 trailing bytes are still awaited
+    QCOMPARE(framing.payloads.size(), 0); // the 4 trailing bytes are still awaited
     QVERIFY(framing.Feed(packet.mid(35)));
-    QCOMPARE(framing.payloads, QList<QByteArray>{QByteArray()});
+    QCOMPARE(framing.payloads, QList<QByteArray> {QByteArray()});
 }
 
 void TestPhoneVideo::smallerPacketReusesTheBuffer()
@@ -143,10 +143,10 @@ void TestPhoneVideo::impossiblePayloadLengthsBreakTheStream()
     QFETCH(qint32, length);
     Framing framing;
     QVERIFY(!framing.Feed(TestPackets::Video("ok") + TestPackets::VideoWithLength(length, "abcdef")));
-    QCOMPARE(framing.payloads, QList<QByteArray>{"ok"});
+    QCOMPARE(framing.payloads, QList<QByteArray> {"ok"});
     QVERIFY(framing.assembler.IsBroken());
     QCOMPARE(framing.assembler.Wanted(), 0);
-    QVERIFY(framing.assembler.PayloadCapacity() < 1024);   // nothing was allocated for it
+    QVERIFY(framing.assembler.PayloadCapacity() < 1024); // nothing was allocated for it
 }
 
 void TestPhoneVideo::spsSizeOfEncodedStreams_data()
@@ -240,9 +240,11 @@ void TestPhoneVideo::decodesARealStreamInColour()
     for (const QPoint& probe : probes) {
         const unsigned nExpected = H264TestStream::ColourAt(probe.x(), probe.y(), 320, 240);
         const unsigned nActual = PixelAt(pBgra, 320, probe.x(), probe.y());
-        QVERIFY2(Near(nActual, nExpected, 24),
-                 qPrintable(QString("%1,%2: %3 instead of %4").arg(probe.x()).arg(probe.y())
-                                .arg(nActual, 6, 16, QChar('0')).arg(nExpected, 6, 16, QChar('0'))));
+        QVERIFY2(Near(nActual, nExpected, 24), qPrintable(QString("%1,%2: %3 instead of %4")
+                                                              .arg(probe.x())
+                                                              .arg(probe.y())
+                                                              .arg(nActual, 6, 16, QChar('0'))
+                                                              .arg(nExpected, 6, 16, QChar('0'))));
     }
     QVERIFY(decoder.Close());
     QVERIFY(!decoder.GetBgraBuffer());
@@ -257,7 +259,8 @@ void TestPhoneVideo::bytesThatCompleteNoFrameDecodeNothing()
     int nWidth = 0, nHeight = 0;
     const QByteArray first = stream.Units()[0];
     // Half of the first picture completes nothing.
-    QCOMPARE(decoder.Decode(reinterpret_cast<const uint8_t*>(first.constData()), first.size() / 2, &nWidth, &nHeight), 0);
+    QCOMPARE(decoder.Decode(reinterpret_cast<const uint8_t*>(first.constData()), first.size() / 2, &nWidth, &nHeight),
+             0);
     QVERIFY(!decoder.GetBgraBuffer());
     QCOMPARE(nWidth, 0);
 }
@@ -377,9 +380,10 @@ void TestPhoneVideo::unitThatNeverEndsResetsTheParser()
     QCOMPARE(decoder.Decode(reinterpret_cast<const uint8_t*>(start.constData()), start.size(), &nWidth, &nHeight), 0);
     const QByteArray endless(1024 * 1024, '\x11');
     for (int i = 0; i < 72; ++i)
-        QCOMPARE(decoder.Decode(reinterpret_cast<const uint8_t*>(endless.constData()), endless.size(), &nWidth,
-                                &nHeight), 0);
-    QCOMPARE(decoder.GetUnitOverflows(), 1);   // then nothing is held until a start code
+        QCOMPARE(
+            decoder.Decode(reinterpret_cast<const uint8_t*>(endless.constData()), endless.size(), &nWidth, &nHeight),
+            0);
+    QCOMPARE(decoder.GetUnitOverflows(), 1); // then nothing is held until a start code
     // Without the bound the parser held all 72 MiB (and more while growing).
     QVERIFY2(ProcessMemory::PeakBytes() - nBefore < 48 * 1024 * 1024,
              qPrintable(QString::number((ProcessMemory::PeakBytes() - nBefore) >> 20) + " MiB"));

@@ -2,9 +2,9 @@
 // SPDX-FileCopyrightText: 2026 The Stagora developers
 // The camera picture size: the list in the settings dialog, the choice kept
 // in config.ini per camera name, and the format the camera is opened with.
+#include "sources/IDeviceMgr.h"
 #include "support/ModalAnswer.h"
 #include "support/ScopedSettings.h"
-#include "sources/IDeviceMgr.h"
 #include "support/ScriptedCamera.h"
 #include "support/ScriptedDeviceMgr.h"
 #include "view/PictureSizeChoice.h"
@@ -22,9 +22,10 @@ namespace {
 
 using P = CaptureFormat::Pixels;
 
-const std::vector<CaptureFormat> kCamA = {
-    {1920, 1080, 333333, P::Mjpeg}, {1920, 1080, 666666, P::Mjpeg}, {1280, 720, 333333, P::Mjpeg},
-    {640, 480, 333333, P::Yuyv}};
+const std::vector<CaptureFormat> kCamA = {{1920, 1080, 333333, P::Mjpeg},
+                                          {1920, 1080, 666666, P::Mjpeg},
+                                          {1280, 720, 333333, P::Mjpeg},
+                                          {640, 480, 333333, P::Yuyv}};
 const std::vector<CaptureFormat> kCamB = {{2592, 1944, 666666, P::Mjpeg}, {800, 600, 0, P::Mjpeg}};
 
 bool Same(const CaptureFormat& a, const CaptureFormat& b)
@@ -126,8 +127,8 @@ void TestPictureSize::indexForStoredFormat_data()
     QTest::addColumn<int>("index");
     QTest::newRow("exact") << kCamA[1] << 1;
     QTest::newRow("uncompressed size") << kCamA[3] << 3;
-    QTest::newRow("same size, rate gone") << CaptureFormat{1280, 720, 400000, P::Mjpeg} << 2;
-    QTest::newRow("size gone") << CaptureFormat{3840, 2160, 333333, P::Mjpeg} << 0;
+    QTest::newRow("same size, rate gone") << CaptureFormat {1280, 720, 400000, P::Mjpeg} << 2;
+    QTest::newRow("size gone") << CaptureFormat {3840, 2160, 333333, P::Mjpeg} << 0;
 }
 
 void TestPictureSize::indexForStoredFormat()

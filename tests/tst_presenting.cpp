@@ -2,21 +2,21 @@
 // SPDX-FileCopyrightText: 2026 The Stagora developers
 // In front of a class: full-screen presenting, the keyboard shortcuts, the
 // dimmed spotlight in snapshots, and the recording clock with "● REC".
+#include "annotation/RemarkLayer.h"
 #include "app/Stagora.h"
 #include "app/StagoraResources.h"
-#include "annotation/RemarkLayer.h"
-#include "panels/KeyboardShortcuts.h"
-#include "panels/PresenterStrip.h"
 #include "panels/ControlPanel.h"
 #include "panels/FullScreenButton.h"
-#include "panels/VirtualCameraButton.h"
+#include "panels/KeyboardShortcuts.h"
+#include "panels/PresenterStrip.h"
 #include "panels/RemarkView.h"
 #include "panels/SettingPanel.h"
 #include "panels/ToolView.h"
+#include "panels/VirtualCameraButton.h"
+#include "sources/IDeviceMgr.h"
 #include "support/ButtonPicture.h"
 #include "support/FileMicrophone.h"
 #include "support/ScopedSettings.h"
-#include "sources/IDeviceMgr.h"
 #include "support/ScriptedCamera.h"
 #include "support/ScriptedDeviceMgr.h"
 #include "view/QTRender.h"
@@ -362,9 +362,8 @@ void TestPresenting::shortcutsPressTheirButtons_data()
             continue;
         for (const QKeySequence& key : entry.keys) {
             for (bool bFull : {false, true}) {
-                const QString name = QStringLiteral("%1 %2%3")
-                                         .arg(QLatin1String(entry.pszButton), key.toString(),
-                                              bFull ? QStringLiteral(" full screen") : QString());
+                const QString name = QStringLiteral("%1 %2%3").arg(QLatin1String(entry.pszButton), key.toString(),
+                                                                   bFull ? QStringLiteral(" full screen") : QString());
                 QTest::newRow(qPrintable(name)) << QString::fromLatin1(entry.pszButton) << key << bFull;
             }
         }
@@ -420,8 +419,7 @@ void TestPresenting::shortcutsAreListed()
         QVERIFY2(pButton, entry.pszButton);
         const QString keys = KeyboardShortcuts::KeysText(entry);
         QVERIFY2(pButton->toolTip().endsWith(QStringLiteral("(%1)").arg(keys)), qPrintable(pButton->toolTip()));
-        QVERIFY2(listing.contains(keys + QLatin1Char('\t') + KeyboardShortcuts::ActionText(entry)),
-                 entry.pszButton);
+        QVERIFY2(listing.contains(keys + QLatin1Char('\t') + KeyboardShortcuts::ActionText(entry)), entry.pszButton);
     }
 }
 
@@ -448,8 +446,10 @@ void TestPresenting::pictureKeysDoWhatTheListSays()
     };
     // Every arrow moves the zoomed crop its own way (the picture is neither
     // turned nor mirrored here).
-    const QMap<int, QPointF> directions{{Qt::Key_Left, {-1, 0}}, {Qt::Key_Right, {1, 0}},
-                                        {Qt::Key_Up, {0, -1}},   {Qt::Key_Down, {0, 1}}};
+    const QMap<int, QPointF> directions {{Qt::Key_Left, {-1, 0}},
+                                         {Qt::Key_Right, {1, 0}},
+                                         {Qt::Key_Up, {0, -1}},
+                                         {Qt::Key_Down, {0, 1}}};
     for (const QKeySequence& key : keys[0].keys) {
         const QPointF before = View()->GetDigitalZoom().Centre();
         press(key);

@@ -277,7 +277,8 @@ void TestQTRender::heldPicturesStayIntact()
         // The picture's own pixels away from the remark.
         const QPoint pt(40, 28);
         const QImage turned = Rotated(frame, angle);
-        const QPoint ptOut = angle == 0 ? pt : (angle == 90 ? QPoint(31 - pt.y(), pt.x()) : QPoint(pt.y(), 47 - pt.x()));
+        const QPoint ptOut =
+            angle == 0 ? pt : (angle == 90 ? QPoint(31 - pt.y(), pt.x()) : QPoint(pt.y(), 47 - pt.x()));
         QCOMPARE(out.pixel(ptOut), turned.pixel(ptOut));
         if (i % 3 != 2) { // hold two of every three pictures, up to four at a time
             vecHeld.push_back(out);
@@ -288,7 +289,8 @@ void TestQTRender::heldPicturesStayIntact()
             }
         }
         for (size_t k = 0; k < vecHeld.size(); ++k)
-            QVERIFY2(vecHeld[k] == vecWant[k], qPrintable(QString("picture %1 held at frame %2 changed").arg(k).arg(i)));
+            QVERIFY2(vecHeld[k] == vecWant[k],
+                     qPrintable(QString("picture %1 held at frame %2 changed").arg(k).arg(i)));
     }
 }
 
@@ -340,9 +342,9 @@ void TestQTRender::outputSlotsWhilePainting()
     RenderOnce(*render, red);
     RenderOnce(*render, blue);
 
-    std::atomic<bool> bRunning{true};
-    std::atomic<int> nTorn{0};
-    std::atomic<int> nRead{0};
+    std::atomic<bool> bRunning {true};
+    std::atomic<int> nTorn {0};
+    std::atomic<int> nRead {0};
     std::thread reader([&] {
         while (bRunning) {
             const QImage* p = render->GetOutputPixmap();

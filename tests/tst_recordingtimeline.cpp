@@ -18,7 +18,8 @@ constexpr int kChunk = 1024;
 constexpr int16_t kMarker = 30000;
 constexpr int16_t kQuiet = 100;
 
-struct Sighting {
+struct Sighting
+{
     qint64 llCaptureUs;
     qint64 llNowUs;
 };
@@ -46,30 +47,30 @@ void TestRecordingTimeline::picturesGoToTheirSlots_data()
     QTest::addColumn<QVector<qint64>>("expected");    // slots; -1: nothing written
 
     QTest::newRow("camera at the frame rate")
-        << 20 << QVector<Sighting>{{0, 120}, {50, 170}, {100, 220}, {150, 270}} << QVector<qint64>{0, 1, 2, 3};
+        << 20 << QVector<Sighting> {{0, 120}, {50, 170}, {100, 220}, {150, 270}} << QVector<qint64> {0, 1, 2, 3};
     QTest::newRow("slower camera seen twice: the second adds nothing")
-        << 20 << QVector<Sighting>{{0, 120}, {0, 170}, {100, 220}, {100, 270}, {200, 320}}
-        << QVector<qint64>{0, -1, 2, -1, 4};
+        << 20 << QVector<Sighting> {{0, 120}, {0, 170}, {100, 220}, {100, 270}, {200, 320}}
+        << QVector<qint64> {0, -1, 2, -1, 4};
     QTest::newRow("frozen picture moves on with the clock, a slot behind it")
-        << 20 << QVector<Sighting>{{0, 100}, {0, 150}, {0, 200}, {0, 250}, {0, 300}}
-        << QVector<qint64>{0, -1, 1, 2, 3};
+        << 20 << QVector<Sighting> {{0, 100}, {0, 150}, {0, 200}, {0, 250}, {0, 300}}
+        << QVector<qint64> {0, -1, 1, 2, 3};
     QTest::newRow("faster camera: a picture whose slot is taken is left out rather than placed late")
-        << 20 << QVector<Sighting>{{0, 100}, {5, 150}, {20, 200}, {30, 230}, {100, 250}}
-        << QVector<qint64>{0, -1, -1, -1, 2};
+        << 20 << QVector<Sighting> {{0, 100}, {5, 150}, {20, 200}, {30, 230}, {100, 250}}
+        << QVector<qint64> {0, -1, -1, -1, 2};
     QTest::newRow("30 fps camera sampled at 20 fps: every slot, no picture late")
-        << 20 << QVector<Sighting>{{0, 10}, {33, 60}, {67, 110}, {133, 160}, {167, 210}, {233, 260}}
-        << QVector<qint64>{0, -1, 1, 2, 3, 4};
+        << 20 << QVector<Sighting> {{0, 10}, {33, 60}, {67, 110}, {133, 160}, {167, 210}, {233, 260}}
+        << QVector<qint64> {0, -1, 1, 2, 3, 4};
     QTest::newRow("a picture left out and then frozen moves on with the clock")
-        << 20 << QVector<Sighting>{{0, 10}, {5, 60}, {5, 110}, {5, 160}, {5, 210}}
-        << QVector<qint64>{0, -1, -1, 1, 2};
+        << 20 << QVector<Sighting> {{0, 10}, {5, 60}, {5, 110}, {5, 160}, {5, 210}}
+        << QVector<qint64> {0, -1, -1, 1, 2};
     QTest::newRow("10 fps: placed a little early, never more than 40 ms late")
-        << 10 << QVector<Sighting>{{0, 10}, {140, 160}, {145, 180}, {345, 360}} << QVector<qint64>{0, 1, -1, 3};
+        << 10 << QVector<Sighting> {{0, 10}, {140, 160}, {145, 180}, {345, 360}} << QVector<qint64> {0, 1, -1, 3};
     QTest::newRow("a gap keeps the later pictures in their place")
-        << 25 << QVector<Sighting>{{1000, 1100}, {1040, 1140}, {1600, 1700}} << QVector<qint64>{0, 1, 15};
+        << 25 << QVector<Sighting> {{1000, 1100}, {1040, 1140}, {1600, 1700}} << QVector<qint64> {0, 1, 15};
     QTest::newRow("no capture times: one after the other")
-        << 20 << QVector<Sighting>{{-1, 0}, {-1, 0}, {-1, 0}} << QVector<qint64>{0, 1, 2};
+        << 20 << QVector<Sighting> {{-1, 0}, {-1, 0}, {-1, 0}} << QVector<qint64> {0, 1, 2};
     QTest::newRow("a time from the future opens no gap")
-        << 20 << QVector<Sighting>{{0, 100}, {10000, 200}} << QVector<qint64>{0, 5};
+        << 20 << QVector<Sighting> {{0, 100}, {10000, 200}} << QVector<qint64> {0, 5};
 }
 
 void TestRecordingTimeline::picturesGoToTheirSlots()
@@ -87,11 +88,11 @@ void TestRecordingTimeline::picturesGoToTheirSlots()
 void TestRecordingTimeline::soundMarkerLandsAtItsTime_data()
 {
     QTest::addColumn<int>("fps");
-    QTest::addColumn<int>("soundStartMs");   // first sound, against the first picture
-    QTest::addColumn<int>("jitterMs");       // error of each chunk's capture time, alternating sign
-    QTest::addColumn<int>("lostFromMs");     // sound missing from here (-1: none) ...
-    QTest::addColumn<int>("lostMs");         // ... for this long
-    QTest::addColumn<double>("speed");       // sound delivered per time (1: a true microphone)
+    QTest::addColumn<int>("soundStartMs"); // first sound, against the first picture
+    QTest::addColumn<int>("jitterMs");     // error of each chunk's capture time, alternating sign
+    QTest::addColumn<int>("lostFromMs");   // sound missing from here (-1: none) ...
+    QTest::addColumn<int>("lostMs");       // ... for this long
+    QTest::addColumn<double>("speed");     // sound delivered per time (1: a true microphone)
     QTest::addColumn<int>("toleranceMs");
 
     QTest::newRow("sound from before the first picture") << 25 << -300 << 0 << -1 << 0 << 1.0 << 0;
@@ -115,7 +116,7 @@ void TestRecordingTimeline::soundMarkerLandsAtItsTime()
     QFETCH(double, speed);
     QFETCH(int, toleranceMs);
     const int kDelay = 1024;
-    const qint64 llStart = 5000000;        // first picture's capture time
+    const qint64 llStart = 5000000; // first picture's capture time
     const qint64 llMarker = llStart + 1200000;
     const qint64 llEnd = llStart + 2000000;
 
@@ -147,7 +148,7 @@ void TestRecordingTimeline::soundMarkerLandsAtItsTime()
                 chunk[2 * (llMarkerFrame - llFirst)] = chunk[2 * (llMarkerFrame - llFirst) + 1] = kMarker;
             const qint64 llJitter = (nChunk % 2 ? 1 : -1) * jitterMs * 1000;
             const bool bLost = lostFromMs >= 0 && llSoundUs >= llStart + lostFromMs * 1000
-                && llSoundUs < llStart + (lostFromMs + lostMs) * 1000;
+                               && llSoundUs < llStart + (lostFromMs + lostMs) * 1000;
             if (!bLost)
                 timeline.AddSound(chunk.data(), kChunk, llSoundUs + llJitter, llNow);
             llSoundUs = llNextChunkDone;
@@ -195,12 +196,12 @@ void TestRecordingTimeline::soundWaitsForThePictures()
     for (int i = 0; i < 20; ++i)
         timeline.AddSound(chunk.data(), kChunk, 1000000 + i * llChunkUs, 1000000 + (i + 1) * llChunkUs);
     QVERIFY(!timeline.TakeSound(kChunk, false, out)); // no picture yet: nothing starts
-    timeline.PlacePicture(1000000, 1100000);           // slot 0: 50 ms, 2400 frames
+    timeline.PlacePicture(1000000, 1100000);          // slot 0: 50 ms, 2400 frames
     QVERIFY(timeline.TakeSound(kChunk, false, out));
     QVERIFY(timeline.TakeSound(kChunk, false, out));
-    QVERIFY(!timeline.TakeSound(kChunk, false, out));  // 3072 would pass the pictures' end
+    QVERIFY(!timeline.TakeSound(kChunk, false, out)); // 3072 would pass the pictures' end
     QCOMPARE(timeline.SoundTaken(), qint64(2048));
-    QVERIFY(timeline.TakeSound(kChunk, true, out));    // the end: up to the last picture
+    QVERIFY(timeline.TakeSound(kChunk, true, out)); // the end: up to the last picture
     QVERIFY(!timeline.TakeSound(kChunk, true, out));
     QCOMPARE(out, std::vector<int16_t>(kChunk * kChannels, kQuiet));
 }

@@ -94,45 +94,45 @@ void TestRemarkDrawing::shapes_data()
     QTest::addColumn<Points>("off");
 
     QTest::newRow("line") << int(RemarkLayer::OpLine) << QPoint(20, 20) << QPoint(180, 120)
-                          << Points{{20, 20}, {180, 120}, {100, 70}, {60, 45}}
-                          << Points{{100, 30}, {100, 110}, {20, 120}, {185, 125}};
+                          << Points {{20, 20}, {180, 120}, {100, 70}, {60, 45}}
+                          << Points {{100, 30}, {100, 110}, {20, 120}, {185, 125}};
     // Arrow (50,100)->(150,100): b = 8, c = 5, d = 80.
     QTest::newRow("arrow right") << int(RemarkLayer::OpArrow) << QPoint(50, 100) << QPoint(150, 100)
-                                 << Points{{50, 92}, {130, 92}, {130, 87}, {150, 100}, {130, 113},
-                                           {130, 108}, {50, 108}, {90, 92}, {90, 108}, {50, 100}, {140, 93}}
-                                 << Points{{90, 100}, {40, 100}, {160, 100}, {90, 80}, {90, 120}};
+                                 << Points {{50, 92},  {130, 92}, {130, 87}, {150, 100}, {130, 113}, {130, 108},
+                                            {50, 108}, {90, 92},  {90, 108}, {50, 100},  {140, 93}}
+                                 << Points {{90, 100}, {40, 100}, {160, 100}, {90, 80}, {90, 120}};
     QTest::newRow("arrow left") << int(RemarkLayer::OpArrow) << QPoint(150, 100) << QPoint(50, 100)
-                                << Points{{50, 100}, {70, 87}, {70, 113}, {150, 92}, {150, 108}, {110, 92}}
-                                << Points{{110, 100}, {40, 100}, {160, 100}};
+                                << Points {{50, 100}, {70, 87}, {70, 113}, {150, 92}, {150, 108}, {110, 92}}
+                                << Points {{110, 100}, {40, 100}, {160, 100}};
     // The rotated case: (0,0)->(0,100) gives (8,0) (7,80) (12,80) (0,100) (-13,79) (-8,79) (-8,0).
     QTest::newRow("arrow down") << int(RemarkLayer::OpArrow) << QPoint(100, 20) << QPoint(100, 120)
-                                << Points{{108, 20}, {107, 100}, {112, 100}, {100, 120}, {87, 99}, {92, 99},
-                                          {92, 20}, {100, 20}, {108, 60}, {92, 60}}
-                                << Points{{100, 60}, {100, 130}, {120, 60}, {80, 60}};
+                                << Points {{108, 20}, {107, 100}, {112, 100}, {100, 120}, {87, 99},
+                                           {92, 99},  {92, 20},   {100, 20},  {108, 60},  {92, 60}}
+                                << Points {{100, 60}, {100, 130}, {120, 60}, {80, 60}};
     // Vertical triangle: base vertices (157,130) and (43,130).
     QTest::newRow("triangle down") << int(RemarkLayer::OpTriangle) << QPoint(100, 30) << QPoint(100, 130)
-                                   << Points{{100, 30}, {157, 130}, {43, 130}, {100, 130}, {128, 80}, {71, 80}}
-                                   << Points{{100, 90}, {100, 140}, {150, 50}, {50, 50}};
+                                   << Points {{100, 30}, {157, 130}, {43, 130}, {100, 130}, {128, 80}, {71, 80}}
+                                   << Points {{100, 90}, {100, 140}, {150, 50}, {50, 50}};
     // (0,0)->(100,0) gives (100,-56) and (99,57).
     QTest::newRow("triangle right") << int(RemarkLayer::OpTriangle) << QPoint(40, 80) << QPoint(140, 80)
-                                    << Points{{40, 80}, {140, 24}, {139, 137}, {140, 80}, {90, 52}, {90, 108}}
-                                    << Points{{100, 80}, {150, 80}, {40, 40}, {40, 120}};
-    const Points rectOn{{40, 30}, {120, 90}, {80, 30}, {40, 60}, {120, 60}, {80, 90}};
-    const Points rectOff{{80, 60}, {60, 50}, {130, 60}, {80, 100}, {80, 20}};
+                                    << Points {{40, 80}, {140, 24}, {139, 137}, {140, 80}, {90, 52}, {90, 108}}
+                                    << Points {{100, 80}, {150, 80}, {40, 40}, {40, 120}};
+    const Points rectOn {{40, 30}, {120, 90}, {80, 30}, {40, 60}, {120, 60}, {80, 90}};
+    const Points rectOff {{80, 60}, {60, 50}, {130, 60}, {80, 100}, {80, 20}};
     QTest::newRow("rectangle") << int(RemarkLayer::OpRectangle) << QPoint(40, 30) << QPoint(120, 90) << rectOn
                                << rectOff;
-    QTest::newRow("rectangle reversed") << int(RemarkLayer::OpRectangle) << QPoint(120, 90) << QPoint(40, 30)
-                                        << rectOn << rectOff;
-    QTest::newRow("rectangle crossed") << int(RemarkLayer::OpRectangle) << QPoint(40, 90) << QPoint(120, 30)
-                                       << rectOn << rectOff;
+    QTest::newRow("rectangle reversed") << int(RemarkLayer::OpRectangle) << QPoint(120, 90) << QPoint(40, 30) << rectOn
+                                        << rectOff;
+    QTest::newRow("rectangle crossed") << int(RemarkLayer::OpRectangle) << QPoint(40, 90) << QPoint(120, 30) << rectOn
+                                       << rectOff;
     // Diamond through the midpoints (40,60) (80,30) (120,60) (80,90).
     QTest::newRow("diamond") << int(RemarkLayer::OpDiamond) << QPoint(40, 30) << QPoint(120, 90)
-                             << Points{{40, 60}, {80, 30}, {120, 60}, {80, 90}, {60, 45}, {100, 45}, {100, 75},
-                                       {60, 75}}
-                             << Points{{80, 60}, {43, 33}, {117, 33}, {117, 87}, {43, 87}};
+                             << Points {{40, 60}, {80, 30},  {120, 60}, {80, 90},
+                                        {60, 45}, {100, 45}, {100, 75}, {60, 75}}
+                             << Points {{80, 60}, {43, 33}, {117, 33}, {117, 87}, {43, 87}};
     QTest::newRow("ellipse") << int(RemarkLayer::OpEllipse) << QPoint(40, 30) << QPoint(120, 90)
-                             << Points{{40, 60}, {120, 60}, {80, 30}, {80, 90}}
-                             << Points{{80, 60}, {43, 33}, {117, 33}, {117, 87}, {43, 87}, {30, 60}, {130, 60}};
+                             << Points {{40, 60}, {120, 60}, {80, 30}, {80, 90}}
+                             << Points {{80, 60}, {43, 33}, {117, 33}, {117, 87}, {43, 87}, {30, 60}, {130, 60}};
 }
 
 // The preview while dragging and the committed shape sit where the geometry says,
@@ -256,23 +256,19 @@ void TestRemarkDrawing::doodle_data()
     QTest::addColumn<Points>("on");
     QTest::addColumn<Points>("off");
 
-    QTest::newRow("one move draws nothing") << QPoint(20, 100) << Points{{60, 20}} << QPoint(180, 100) << Points{}
-                                            << Points{};
+    QTest::newRow("one move draws nothing")
+        << QPoint(20, 100) << Points {{60, 20}} << QPoint(180, 100) << Points {} << Points {};
     // One cubic segment (20,100) (40,20) (100,20) (160,100): B(0.5) = (75, 40), B(0.25) = (42, 55).
-    QTest::newRow("two moves, one segment to the release") << QPoint(20, 100) << Points{{40, 20}, {100, 20}}
-                                                           << QPoint(160, 100)
-                                                           << Points{{20, 100}, {160, 100}, {75, 40}, {42, 55}}
-                                                           << Points{{40, 20}, {100, 20}, {90, 100}, {75, 60}};
-    QTest::newRow("three moves, release not drawn") << QPoint(20, 100) << Points{{40, 20}, {100, 20}, {160, 100}}
-                                                    << QPoint(180, 140)
-                                                    << Points{{20, 100}, {160, 100}, {75, 40}}
-                                                    << Points{{180, 140}, {172, 124}};
+    QTest::newRow("two moves, one segment to the release")
+        << QPoint(20, 100) << Points {{40, 20}, {100, 20}} << QPoint(160, 100)
+        << Points {{20, 100}, {160, 100}, {75, 40}, {42, 55}} << Points {{40, 20}, {100, 20}, {90, 100}, {75, 60}};
+    QTest::newRow("three moves, release not drawn")
+        << QPoint(20, 100) << Points {{40, 20}, {100, 20}, {160, 100}} << QPoint(180, 140)
+        << Points {{20, 100}, {160, 100}, {75, 40}} << Points {{180, 140}, {172, 124}};
     // Two segments: (20,150)..(20,60) straight up, then (20,60) (60,30) (120,30) (180,30): B(0.5) = (92, 34).
-    QTest::newRow("five moves, two segments") << QPoint(20, 150)
-                                              << Points{{20, 120}, {20, 90}, {20, 60}, {60, 30}, {120, 30}}
-                                              << QPoint(180, 30)
-                                              << Points{{20, 150}, {20, 105}, {20, 60}, {92, 34}, {180, 30}}
-                                              << Points{{100, 100}, {60, 90}};
+    QTest::newRow("five moves, two segments")
+        << QPoint(20, 150) << Points {{20, 120}, {20, 90}, {20, 60}, {60, 30}, {120, 30}} << QPoint(180, 30)
+        << Points {{20, 150}, {20, 105}, {20, 60}, {92, 34}, {180, 30}} << Points {{100, 100}, {60, 90}};
 }
 
 void TestRemarkDrawing::doodle()
@@ -537,7 +533,6 @@ void TestRemarkDrawing::switchingToolKeepsStroke()
     QVERIFY(!PixelProbe::Inked(layer.Layer(), {80, 60}, 2));
 }
 
-
 void TestRemarkDrawing::drawnRectHoldsEveryRemark_data()
 {
     // Only the drawn part of the layer is blended over the picture, so the
@@ -553,19 +548,28 @@ void TestRemarkDrawing::drawnRectHoldsEveryRemark_data()
     // curves; the line spacing of text.
     QTest::addColumn<int>("slack");
     const Points none;
-    const Points wiggle{{60, 90}, {70, 40}, {90, 120}, {110, 30}, {120, 100}, {130, 50}};
+    const Points wiggle {{60, 90}, {70, 40}, {90, 120}, {110, 30}, {120, 100}, {130, 50}};
     for (int nPen : {1, 7}) {
-        QTest::addRow("line %d", nPen) << int(RemarkLayer::OpLine) << nPen << QPoint(30, 40) << none << QPoint(150, 100) << nPen + 6;
-        QTest::addRow("arrow %d", nPen) << int(RemarkLayer::OpArrow) << nPen << QPoint(40, 120) << none << QPoint(160, 30) << nPen + 6;
-        QTest::addRow("triangle %d", nPen) << int(RemarkLayer::OpTriangle) << nPen << QPoint(100, 30) << none << QPoint(100, 110) << nPen + 6;
-        QTest::addRow("rectangle %d", nPen) << int(RemarkLayer::OpRectangle) << nPen << QPoint(50, 50) << none << QPoint(120, 90) << nPen + 6;
-        QTest::addRow("diamond %d", nPen) << int(RemarkLayer::OpDiamond) << nPen << QPoint(60, 40) << none << QPoint(140, 120) << nPen + 6;
-        QTest::addRow("ellipse %d", nPen) << int(RemarkLayer::OpEllipse) << nPen << QPoint(20, 30) << none << QPoint(180, 140) << nPen + 6;
-        QTest::addRow("doodle %d", nPen) << int(RemarkLayer::OpDoodle) << nPen << QPoint(50, 60) << wiggle << QPoint(150, 80) << 40;
-        QTest::addRow("line over the corner %d", nPen) << int(RemarkLayer::OpLine) << nPen << QPoint(-20, -10) << none << QPoint(W + 5, H + 9) << nPen + 6;
+        QTest::addRow("line %d", nPen) << int(RemarkLayer::OpLine) << nPen << QPoint(30, 40) << none << QPoint(150, 100)
+                                       << nPen + 6;
+        QTest::addRow("arrow %d", nPen) << int(RemarkLayer::OpArrow) << nPen << QPoint(40, 120) << none
+                                        << QPoint(160, 30) << nPen + 6;
+        QTest::addRow("triangle %d", nPen)
+            << int(RemarkLayer::OpTriangle) << nPen << QPoint(100, 30) << none << QPoint(100, 110) << nPen + 6;
+        QTest::addRow("rectangle %d", nPen)
+            << int(RemarkLayer::OpRectangle) << nPen << QPoint(50, 50) << none << QPoint(120, 90) << nPen + 6;
+        QTest::addRow("diamond %d", nPen)
+            << int(RemarkLayer::OpDiamond) << nPen << QPoint(60, 40) << none << QPoint(140, 120) << nPen + 6;
+        QTest::addRow("ellipse %d", nPen)
+            << int(RemarkLayer::OpEllipse) << nPen << QPoint(20, 30) << none << QPoint(180, 140) << nPen + 6;
+        QTest::addRow("doodle %d", nPen) << int(RemarkLayer::OpDoodle) << nPen << QPoint(50, 60) << wiggle
+                                         << QPoint(150, 80) << 40;
+        QTest::addRow("line over the corner %d", nPen)
+            << int(RemarkLayer::OpLine) << nPen << QPoint(-20, -10) << none << QPoint(W + 5, H + 9) << nPen + 6;
     }
     QTest::newRow("text") << int(RemarkLayer::OpText) << 1 << QPoint(30, 20) << none << QPoint(30, 20) << 40;
-    QTest::newRow("text at the right edge") << int(RemarkLayer::OpText) << 1 << QPoint(W - 40, H - 30) << none << QPoint(W - 40, H - 30) << 40;
+    QTest::newRow("text at the right edge")
+        << int(RemarkLayer::OpText) << 1 << QPoint(W - 40, H - 30) << none << QPoint(W - 40, H - 30) << 40;
 }
 
 void TestRemarkDrawing::drawnRectHoldsEveryRemark()
@@ -593,11 +597,20 @@ void TestRemarkDrawing::drawnRectHoldsEveryRemark()
     QVERIFY(!painted.isEmpty());
     const QRect drawn = layer.DrawnRect();
     QVERIFY2(drawn.contains(painted), qPrintable(QStringLiteral("drawn %1,%2 %3x%4, painted %5,%6 %7x%8")
-                                                     .arg(drawn.x()).arg(drawn.y()).arg(drawn.width()).arg(drawn.height())
-                                                     .arg(painted.x()).arg(painted.y()).arg(painted.width()).arg(painted.height())));
+                                                     .arg(drawn.x())
+                                                     .arg(drawn.y())
+                                                     .arg(drawn.width())
+                                                     .arg(drawn.height())
+                                                     .arg(painted.x())
+                                                     .arg(painted.y())
+                                                     .arg(painted.width())
+                                                     .arg(painted.height())));
     QVERIFY2(painted.adjusted(-slack, -slack, slack, slack).contains(drawn),
-             qPrintable(QStringLiteral("drawn %1,%2 %3x%4 much larger than painted").arg(drawn.x()).arg(drawn.y())
-                            .arg(drawn.width()).arg(drawn.height())));
+             qPrintable(QStringLiteral("drawn %1,%2 %3x%4 much larger than painted")
+                            .arg(drawn.x())
+                            .arg(drawn.y())
+                            .arg(drawn.width())
+                            .arg(drawn.height())));
     QVERIFY(layer.HasOverlay());
 
     // Composed over a picture, the result is that of blending the whole layer.

@@ -4,9 +4,9 @@
 // mirror and pixelate with the picture in the output picture, land under the
 // mouse on a turned or mirrored display, and take their pens and text
 // settings from config.ini.
+#include "sources/IDeviceMgr.h"
 #include "support/PixelProbe.h"
 #include "support/ScopedSettings.h"
-#include "sources/IDeviceMgr.h"
 #include "support/TestImages.h"
 #include "view/QTRender.h"
 #include "view/VideoRenderWidget.h"
@@ -231,7 +231,8 @@ void TestRemarkPipeline::strokeLandsUnderMouse()
     output = render->GetOutputPixmap()->convertToFormat(QImage::Format_ARGB32);
     QCOMPARE(output.size(), widget.size());
     for (const QPoint& p : {from, to, (from + to) / 2})
-        QVERIFY2(PixelProbe::Differs(output, p, Qt::white, 2), qPrintable(QStringLiteral("%1,%2").arg(p.x()).arg(p.y())));
+        QVERIFY2(PixelProbe::Differs(output, p, Qt::white, 2),
+                 qPrintable(QStringLiteral("%1,%2").arg(p.x()).arg(p.y())));
     QVERIFY(!PixelProbe::Differs(output, QPoint(from.x(), to.y()), Qt::white, 3));
 }
 
@@ -264,15 +265,14 @@ void TestRemarkPipeline::storedPenReadBackOpaque_data()
     QTest::addColumn<QColor>("expectedColour");
     QTest::addColumn<int>("expectedWidth");
 
-    QTest::newRow("translucent red, index 2") << 5 << "Rectangle" << QVariant(2) << QVariant(0x40ff0000u)
-                                              << QColor(255, 0, 0) << 5;
+    QTest::newRow("translucent red, index 2")
+        << 5 << "Rectangle" << QVariant(2) << QVariant(0x40ff0000u) << QColor(255, 0, 0) << 5;
     QTest::newRow("nothing stored: black, 1 px") << 1 << "Line" << QVariant() << QVariant() << QColor(0, 0, 0) << 1;
-    QTest::newRow("fully transparent blue, index 3") << 7 << "Round" << QVariant(3) << QVariant(0x000000ffu)
-                                                     << QColor(0, 0, 255) << 7;
-    QTest::newRow("index past the table") << 6 << "Diamond" << QVariant(9) << QVariant(0xff00ff00u)
-                                          << QColor(0, 255, 0) << 7;
-    QTest::newRow("negative index") << 3 << "Arrow" << QVariant(-2) << QVariant(0xff00ff00u) << QColor(0, 255, 0)
-                                    << 1;
+    QTest::newRow("fully transparent blue, index 3")
+        << 7 << "Round" << QVariant(3) << QVariant(0x000000ffu) << QColor(0, 0, 255) << 7;
+    QTest::newRow("index past the table")
+        << 6 << "Diamond" << QVariant(9) << QVariant(0xff00ff00u) << QColor(0, 255, 0) << 7;
+    QTest::newRow("negative index") << 3 << "Arrow" << QVariant(-2) << QVariant(0xff00ff00u) << QColor(0, 255, 0) << 1;
 }
 
 // The pen a tool takes from config.ini: opaque whatever alpha was stored,

@@ -4,8 +4,8 @@
 // the zones reported for the cursor and resizing within the limits of the
 // rectangle as first drawn.
 #include "annotation/RemarkLayer.h"
-#include "view/QTRender.h"
 #include "support/PixelProbe.h"
+#include "view/QTRender.h"
 
 #include <QWidget>
 #include <QtTest>
@@ -19,8 +19,7 @@ Q_DECLARE_METATYPE(ShapeGeometry::Rect)
 Q_DECLARE_METATYPE(ShapeGeometry::Zone)
 
 namespace QTest {
-template <>
-char* toString(const ShapeGeometry::Rect& r)
+template <> char* toString(const ShapeGeometry::Rect& r)
 {
     return qstrdup(QByteArray("[" + QByteArray::number(r.left) + ", " + QByteArray::number(r.top) + ", "
                               + QByteArray::number(r.right) + ", " + QByteArray::number(r.bottom) + "]")
@@ -32,7 +31,7 @@ namespace {
 
 constexpr int W = 200;
 constexpr int H = 160;
-const Rect kFirst{50, 40, 150, 120};
+const Rect kFirst {50, 40, 150, 120};
 
 void Drag(RemarkLayer& layer, QPoint from, const Points& moves, QPoint to)
 {
@@ -114,12 +113,12 @@ void TestRemarkSpot::strips_data()
     QTest::addColumn<Points>("white");
     // Rectangle 50..149 x 40..119; the outline (4 px) covers two pixels each side of an edge.
     QTest::newRow("emphasize") << int(RemarkLayer::OpEmphasize)
-                               << Points{{0, 0}, {199, 159}, {10, 80}, {46, 80}, {154, 80}, {199, 80}, {100, 0},
-                                         {100, 36}, {100, 124}, {100, 159}}
-                               << Points{{54, 80}, {100, 80}, {145, 80}, {100, 44}, {100, 115}};
+                               << Points {{0, 0},    {199, 159}, {10, 80},  {46, 80},   {154, 80},
+                                          {199, 80}, {100, 0},   {100, 36}, {100, 124}, {100, 159}}
+                               << Points {{54, 80}, {100, 80}, {145, 80}, {100, 44}, {100, 115}};
     QTest::newRow("shade") << int(RemarkLayer::OpShade)
-                           << Points{{54, 80}, {100, 80}, {145, 80}, {100, 44}, {100, 115}, {54, 44}, {145, 115}}
-                           << Points{{0, 0}, {199, 159}, {10, 80}, {46, 80}, {154, 80}, {100, 36}, {100, 124}};
+                           << Points {{54, 80}, {100, 80}, {145, 80}, {100, 44}, {100, 115}, {54, 44}, {145, 115}}
+                           << Points {{0, 0}, {199, 159}, {10, 80}, {46, 80}, {154, 80}, {100, 36}, {100, 124}};
 }
 
 void TestRemarkSpot::strips()
@@ -140,7 +139,7 @@ void TestRemarkSpot::strips()
         QVERIFY2(IsBlack(img, p), qPrintable(Where("not black", p)));
     for (const QPoint& p : white)
         QVERIFY2(IsWhite(img, p), qPrintable(Where("not white", p)));
-    for (const QPoint& p : Points{{50, 80}, {150, 80}, {100, 40}, {100, 120}, {51, 41}, {149, 119}})
+    for (const QPoint& p : Points {{50, 80}, {150, 80}, {100, 40}, {100, 120}, {51, 41}, {149, 119}})
         QVERIFY2(IsRed(img, p), qPrintable(Where("no outline", p)));
     // The overlay is drawn per frame, never into the layer.
     QCOMPARE(PixelProbe::InkCount(layer.Layer()), 0);
@@ -181,7 +180,7 @@ void TestRemarkSpot::rectangleBeyondPicture()
     layer.SetRemarkType(RemarkLayer::OpEmphasize);
     Drag(layer, {0, 0}, {}, {W, H});
     img = PixelProbe::Composed(layer);
-    for (const QPoint& p : Points{{5, 5}, {194, 5}, {5, 154}, {194, 154}, {100, 80}})
+    for (const QPoint& p : Points {{5, 5}, {194, 5}, {5, 154}, {194, 154}, {100, 80}})
         QVERIFY2(IsWhite(img, p), qPrintable(Where("not white", p)));
 }
 
@@ -247,7 +246,7 @@ void TestRemarkSpot::otherToolEndsRectangle()
     layer.SetRemarkType(RemarkLayer::OpShade);
     QVERIFY(!layer.HasSpot());
     Drag(layer, {10, 10}, {}, {30, 30});
-    QCOMPARE(layer.SpotRect(), (Rect{10, 10, 30, 30}));
+    QCOMPARE(layer.SpotRect(), (Rect {10, 10, 30, 30}));
     QVERIFY(IsBlack(PixelProbe::Composed(layer), {20, 20}));
 }
 
@@ -264,7 +263,7 @@ void TestRemarkSpot::newRectangleForgetsOldZone()
     layer.SetRemarkType(RemarkLayer::OpEmphasize);
     Drag(layer, {20, 20}, {}, {100, 100});
     Drag(layer, {100, 100}, {{30, 100}}, {30, 100});
-    QCOMPARE(layer.SpotRect(), (Rect{20, 20, 100, 100}));
+    QCOMPARE(layer.SpotRect(), (Rect {20, 20, 100, 100}));
 }
 
 void TestRemarkSpot::clearAndResetKeepOverlay()
@@ -292,23 +291,23 @@ void TestRemarkSpot::resizeLimits_data()
     QTest::addColumn<Rect>("expected");
 
     // The rectangle is first drawn as 50, 40, 150, 120.
-    QTest::newRow("left stops one before the right edge") << Steps{{{48, 80}, {100, 80}, {149, 80}, {150, 80}, {170, 80}}}
-                                                          << Rect{149, 40, 150, 120};
-    QTest::newRow("left outwards") << Steps{{{48, 80}, {30, 70}, {10, 90}}} << Rect{10, 40, 150, 120};
-    QTest::newRow("right stops one after the left edge") << Steps{{{152, 80}, {100, 80}, {51, 80}, {50, 80}, {20, 80}}}
-                                                         << Rect{50, 40, 51, 120};
-    QTest::newRow("top") << Steps{{{100, 38}, {100, 119}, {100, 120}, {100, 130}}} << Rect{50, 119, 150, 120};
-    QTest::newRow("bottom") << Steps{{{100, 122}, {100, 41}, {100, 40}, {100, 0}}} << Rect{50, 40, 150, 41};
-    QTest::newRow("top-left") << Steps{{{47, 37}, {10, 10}}} << Rect{10, 10, 150, 120};
-    QTest::newRow("bottom-right") << Steps{{{153, 123}, {190, 150}}} << Rect{50, 40, 190, 150};
-    QTest::newRow("top-right") << Steps{{{152, 38}, {30, 130}, {60, 100}}} << Rect{50, 100, 60, 120};
-    QTest::newRow("bottom-left beyond limits") << Steps{{{48, 122}, {160, 30}}} << Rect{50, 40, 150, 120};
-    QTest::newRow("band level with the top edge") << Steps{{{190, 37}, {190, 10}}} << Rect{50, 10, 150, 120};
+    QTest::newRow("left stops one before the right edge")
+        << Steps {{{48, 80}, {100, 80}, {149, 80}, {150, 80}, {170, 80}}} << Rect {149, 40, 150, 120};
+    QTest::newRow("left outwards") << Steps {{{48, 80}, {30, 70}, {10, 90}}} << Rect {10, 40, 150, 120};
+    QTest::newRow("right stops one after the left edge")
+        << Steps {{{152, 80}, {100, 80}, {51, 80}, {50, 80}, {20, 80}}} << Rect {50, 40, 51, 120};
+    QTest::newRow("top") << Steps {{{100, 38}, {100, 119}, {100, 120}, {100, 130}}} << Rect {50, 119, 150, 120};
+    QTest::newRow("bottom") << Steps {{{100, 122}, {100, 41}, {100, 40}, {100, 0}}} << Rect {50, 40, 150, 41};
+    QTest::newRow("top-left") << Steps {{{47, 37}, {10, 10}}} << Rect {10, 10, 150, 120};
+    QTest::newRow("bottom-right") << Steps {{{153, 123}, {190, 150}}} << Rect {50, 40, 190, 150};
+    QTest::newRow("top-right") << Steps {{{152, 38}, {30, 130}, {60, 100}}} << Rect {50, 100, 60, 120};
+    QTest::newRow("bottom-left beyond limits") << Steps {{{48, 122}, {160, 30}}} << Rect {50, 40, 150, 120};
+    QTest::newRow("band level with the top edge") << Steps {{{190, 37}, {190, 10}}} << Rect {50, 10, 150, 120};
     // The limits are the first edges, not the current ones.
     QTest::newRow("limits of the first rectangle")
-        << Steps{{{152, 80}, {60, 80}}, {{48, 80}, {100, 80}}} << Rect{100, 40, 60, 120};
-    QTest::newRow("shrink then grow back") << Steps{{{152, 80}, {60, 80}}, {{62, 80}, {180, 80}}}
-                                           << Rect{50, 40, 180, 120};
+        << Steps {{{152, 80}, {60, 80}}, {{48, 80}, {100, 80}}} << Rect {100, 40, 60, 120};
+    QTest::newRow("shrink then grow back")
+        << Steps {{{152, 80}, {60, 80}}, {{62, 80}, {180, 80}}} << Rect {50, 40, 180, 120};
 }
 
 void TestRemarkSpot::resizeLimits()
@@ -336,7 +335,7 @@ void TestRemarkSpot::crossedEdgesShowBetween()
         Drag(layer, {50, 40}, {}, {150, 120});
         HoverDrag(layer, {{152, 80}, {60, 80}});
         HoverDrag(layer, {{48, 80}, {100, 80}});
-        QCOMPARE(layer.SpotRect(), (Rect{100, 40, 60, 120}));
+        QCOMPARE(layer.SpotRect(), (Rect {100, 40, 60, 120}));
         const QImage img = PixelProbe::Composed(layer);
         const bool emphasize = op == RemarkLayer::OpEmphasize;
         QCOMPARE(IsWhite(img, {80, 80}), emphasize);
@@ -382,7 +381,7 @@ void TestRemarkSpot::zoneCursors()
     QVERIFY(zones.reports.isEmpty());
 
     Drag(layer, {50, 40}, {}, {150, 120});
-    QCOMPARE(zones.reports, QVector<Zone>{ShapeGeometry::kZoneNone});
+    QCOMPARE(zones.reports, QVector<Zone> {ShapeGeometry::kZoneNone});
     layer.MouseMove(hover.x(), hover.y(), false);
     QCOMPARE(zones.Last(), zone);
 

@@ -55,8 +55,8 @@ void Act(RemarkLayer& layer, const QString& step, int nIndex)
 
 bool IsDrawing(const QString& step)
 {
-    static const QStringList drawings{QStringLiteral("line"), QStringLiteral("rect"), QStringLiteral("doodle"),
-                                      QStringLiteral("text"), QStringLiteral("erase"), QStringLiteral("clear")};
+    static const QStringList drawings {QStringLiteral("line"), QStringLiteral("rect"),  QStringLiteral("doodle"),
+                                       QStringLiteral("text"), QStringLiteral("erase"), QStringLiteral("clear")};
     return drawings.contains(step);
 }
 
@@ -113,8 +113,7 @@ void TestRemarkUndo::sequences_data()
     row("erase-all taken back", QStringLiteral("line doodle text clear undo"), "text#2", true, true);
     row("erase-all redone", QStringLiteral("line doodle clear undo redo"), "empty", true, false);
     row("a new stroke ends redo", QStringLiteral("line rect undo doodle"), "doodle#3", true, false);
-    row("redo after a new stroke does nothing", QStringLiteral("line rect undo doodle redo"), "doodle#3", true,
-        false);
+    row("redo after a new stroke does nothing", QStringLiteral("line rect undo doodle redo"), "doodle#3", true, false);
     row("erasing nothing is no step", QStringLiteral("line undo erase redo"), "line#0", true, false);
     row("clearing an empty layer is no step", QStringLiteral("clear undo"), "empty", false, false);
     row("spotlight is no step", QStringLiteral("line emphasize undo"), "empty", false, true);
@@ -152,7 +151,7 @@ void TestRemarkUndo::sequences()
 void TestRemarkUndo::keepsAtLeastFiftySteps()
 {
     RemarkLayer layer = MakeLayer();
-    QVector<QImage> states{layer.Layer().copy()};
+    QVector<QImage> states {layer.Layer().copy()};
     for (int i = 0; i < 60; ++i) {
         layer.SetRemarkType(RemarkLayer::OpLine);
         layer.MousePress(i * 4, 0);
@@ -174,7 +173,7 @@ void TestRemarkUndo::stepCountIsBounded()
 {
     RemarkLayer layer = MakeLayer();
     const int total = RemarkHistory::kMaxSteps + 15;
-    QVector<QImage> states{layer.Layer().copy()};
+    QVector<QImage> states {layer.Layer().copy()};
     for (int i = 0; i < total; ++i) {
         layer.DrawText((i * 7) % (W - 20), (i * 11) % (H - 20), QString::number(i));
         states.push_back(layer.Layer().copy());
@@ -218,8 +217,11 @@ void TestRemarkUndo::listenerFollowsTheHistory()
     layer.Undo();
     layer.Redo();
     layer.Reset(W, H + 1);
-    const QVector<QPair<bool, bool>> expected{{false, false}, {true, false}, {false, true}, {true, false},
-                                              {false, false}};
+    const QVector<QPair<bool, bool>> expected {{false, false},
+                                               {true, false},
+                                               {false, true},
+                                               {true, false},
+                                               {false, false}};
     QCOMPARE(seen, expected);
 }
 
@@ -239,10 +241,8 @@ void TestRemarkUndo::fullHdStrokesStayCompact()
     }
     QCOMPARE(layer.History().UndoCount(), 50);
     const std::size_t oneLayer = std::size_t(1920) * 1080 * 4;
-    QVERIFY2(layer.History().StepBytes() < oneLayer,
-             qPrintable(QString::number(layer.History().StepBytes())));
-    while (layer.Undo()) {
-    }
+    QVERIFY2(layer.History().StepBytes() < oneLayer, qPrintable(QString::number(layer.History().StepBytes())));
+    while (layer.Undo()) { }
     QCOMPARE(PixelProbe::InkCount(layer.Layer()), 0);
 }
 

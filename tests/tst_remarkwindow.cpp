@@ -4,9 +4,9 @@
 // mouse on the display widget, seen in the output picture in the pen chosen
 // in the tool box.
 #include "app/Stagora.h"
+#include "sources/IDeviceMgr.h"
 #include "support/PixelProbe.h"
 #include "support/ScopedSettings.h"
-#include "sources/IDeviceMgr.h"
 #include "support/ScriptedCamera.h"
 #include "support/ScriptedDeviceMgr.h"
 #include "view/QTRender.h"
@@ -148,19 +148,24 @@ void TestRemarkWindow::shapeTools_data()
     QTest::addColumn<QPoint>("probe");
     QTest::addColumn<QPoint>("clear");
 
-    QTest::newRow("line") << "lineButton" << "redButton" << qRgb(255, 0, 0) << Points{{40, 40}, {160, 40}, {280, 40}}
+    QTest::newRow("line") << "lineButton"
+                          << "redButton" << qRgb(255, 0, 0) << Points {{40, 40}, {160, 40}, {280, 40}}
                           << QPoint(200, 40) << QPoint(160, 60);
-    QTest::newRow("doodle") << "doodleButton" << "blueButton" << qRgb(0, 0, 255)
-                            << Points{{40, 200}, {80, 120}, {200, 120}, {280, 200}} << QPoint(280, 200)
-                            << QPoint(160, 200);
-    QTest::newRow("arrow") << "arrowButton" << "blackButton" << qRgb(0, 0, 0) << Points{{40, 120}, {280, 120}}
-                           << QPoint(280, 120) << QPoint(160, 120);
-    QTest::newRow("triangle") << "triangleButton" << "redButton" << qRgb(255, 0, 0)
-                              << Points{{160, 20}, {160, 200}} << QPoint(160, 20) << QPoint(160, 120);
-    QTest::newRow("rectangle") << "rectButton" << "blueButton" << qRgb(0, 0, 255) << Points{{60, 50}, {260, 190}}
-                               << QPoint(160, 50) << QPoint(160, 120);
-    QTest::newRow("ellipse") << "roundButton" << "blackButton" << qRgb(0, 0, 0) << Points{{60, 50}, {260, 190}}
-                             << QPoint(60, 120) << QPoint(160, 120);
+    QTest::newRow("doodle") << "doodleButton"
+                            << "blueButton" << qRgb(0, 0, 255) << Points {{40, 200}, {80, 120}, {200, 120}, {280, 200}}
+                            << QPoint(280, 200) << QPoint(160, 200);
+    QTest::newRow("arrow") << "arrowButton"
+                           << "blackButton" << qRgb(0, 0, 0) << Points {{40, 120}, {280, 120}} << QPoint(280, 120)
+                           << QPoint(160, 120);
+    QTest::newRow("triangle") << "triangleButton"
+                              << "redButton" << qRgb(255, 0, 0) << Points {{160, 20}, {160, 200}} << QPoint(160, 20)
+                              << QPoint(160, 120);
+    QTest::newRow("rectangle") << "rectButton"
+                               << "blueButton" << qRgb(0, 0, 255) << Points {{60, 50}, {260, 190}} << QPoint(160, 50)
+                               << QPoint(160, 120);
+    QTest::newRow("ellipse") << "roundButton"
+                             << "blackButton" << qRgb(0, 0, 0) << Points {{60, 50}, {260, 190}} << QPoint(60, 120)
+                             << QPoint(160, 120);
 }
 
 void TestRemarkWindow::shapeTools()

@@ -9,13 +9,13 @@
 #include "sources/uvc/DemoPicture.h"
 #include "sources/uvc/MjpegDecoder.h"
 #include "sources/uvc/MjpegEncoder.h"
+#include "sources/uvc/UvcCamera.h"
 #include "support/FileMicrophone.h"
 #include "support/MediaProbe.h"
 #include "support/MessageBoxCatcher.h"
 #include "support/PictureSsim.h"
 #include "support/ScopedSettings.h"
 #include "support/ScriptedCaptureDevice.h"
-#include "sources/uvc/UvcCamera.h"
 #include "view/AreaScaler.h"
 #include "view/ControlCode.h"
 #include "view/VideoRenderWidget.h"
@@ -91,10 +91,10 @@ struct Rig
     explicit Rig(const QSize& camera)
     {
         UvcDeviceList::Backend backend;
-        backend.scan = [] { return std::vector<UvcDeviceList::Node>{{"/dev/video0", "Scripted Camera"}}; };
+        backend.scan = [] { return std::vector<UvcDeviceList::Node> {{"/dev/video0", "Scripted Camera"}}; };
         backend.open = [this, camera](const std::string&, CameraError*) {
             auto device = std::make_unique<ScriptedCaptureDevice>(
-                std::vector<CaptureFormat>{{camera.width(), camera.height(), 333333}}, pState);
+                std::vector<CaptureFormat> {{camera.width(), camera.height(), 333333}}, pState);
             pDevice = device.get();
             return std::unique_ptr<ICaptureDevice>(std::move(device));
         };
@@ -146,7 +146,7 @@ void TestScaledView::decodeScale_data()
     QTest::addColumn<QSize>("camera");
     QTest::addColumn<QSize>("view");
     QTest::addColumn<double>("zoom");
-    QTest::addColumn<int>("turns"); // quarter turns of the view's rotate button
+    QTest::addColumn<int>("turns");   // quarter turns of the view's rotate button
     QTest::addColumn<QSize>("shown"); // the picture the camera hands to the screen
 
     // The camera hands the picture at the size of the view's picture (the
@@ -241,7 +241,8 @@ void TestScaledView::screenAsSharpAsFromTheFullPicture()
     const double dScreen = PictureSsim::Ssim(screen, ideal);
     const double dFull = PictureSsim::Ssim(fromFull, ideal);
     QVERIFY2(dScreen >= dFull - 0.005, qPrintable(QStringLiteral("SSIM %1 on screen, %2 from the full picture")
-                                                       .arg(dScreen, 0, 'f', 5).arg(dFull, 0, 'f', 5)));
+                                                      .arg(dScreen, 0, 'f', 5)
+                                                      .arg(dFull, 0, 'f', 5)));
 }
 
 // The view shows a 5 MP camera at its own 929 x 696 picture; the photo
@@ -284,7 +285,8 @@ void TestScaledView::snapshotAndRecordingGetTheFullPicture()
         PictureSsim::Ssim(half.scaled(camera, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), full);
     QVERIFY2(dShot > dHalfEnlarged + 0.02, qPrintable(QStringLiteral("SSIM %1 against the full picture; the half "
                                                                      "picture enlarged: %2")
-                                                          .arg(dShot, 0, 'f', 5).arg(dHalfEnlarged, 0, 'f', 5)));
+                                                          .arg(dShot, 0, 'f', 5)
+                                                          .arg(dHalfEnlarged, 0, 'f', 5)));
 
     // A recording: every picture it takes is decoded in full.
     view.OnSetControlHappend(1);
@@ -310,7 +312,8 @@ void TestScaledView::snapshotAndRecordingGetTheFullPicture()
         PictureSsim::Ssim(half.scaled(recorded, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), fullRecorded);
     QVERIFY2(dRecorded > dHalfRecorded, qPrintable(QStringLiteral("SSIM %1 against the full picture; the half "
                                                                   "picture enlarged: %2")
-                                                       .arg(dRecorded, 0, 'f', 5).arg(dHalfRecorded, 0, 'f', 5)));
+                                                       .arg(dRecorded, 0, 'f', 5)
+                                                       .arg(dHalfRecorded, 0, 'f', 5)));
     // Back to the size the screen needs once the recording is over.
     rig.Show(view, sample);
     QCOMPARE(view.GetShownPictureSize(), QSize(929, 696));

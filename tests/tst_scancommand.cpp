@@ -26,7 +26,7 @@ ProgramRun Stagora(const QStringList& args, const QProcessEnvironment& env = Pro
 
 QString PdfText(const QString& strPdf)
 {
-    return ProgramRun::Run(QStringLiteral("pdftotext"), { strPdf, QStringLiteral("-") },
+    return ProgramRun::Run(QStringLiteral("pdftotext"), {strPdf, QStringLiteral("-")},
                            QProcessEnvironment::systemEnvironment(), kScanTimeoutMs)
         .strOut;
 }
@@ -48,8 +48,8 @@ private slots:
 void TestScanCommand::scansDemoCamera_data()
 {
     QTest::addColumn<QStringList>("options");
-    QTest::newRow("first camera") << QStringList{ "--demo" };
-    QTest::newRow("camera by name, English") << QStringList{ "--demo", "--device", "Demo Camera", "--lang", "eng" };
+    QTest::newRow("first camera") << QStringList {"--demo"};
+    QTest::newRow("camera by name, English") << QStringList {"--demo", "--device", "Demo Camera", "--lang", "eng"};
 }
 
 void TestScanCommand::scansDemoCamera()
@@ -57,12 +57,14 @@ void TestScanCommand::scansDemoCamera()
     QFETCH(QStringList, options);
     QTemporaryDir dir;
     const QString strPdf = dir.filePath(QStringLiteral("demo.pdf"));
-    const ProgramRun r = Stagora(options + QStringList{ QStringLiteral("--scan"), strPdf });
+    const ProgramRun r = Stagora(options + QStringList {QStringLiteral("--scan"), strPdf});
     QVERIFY2(r.nExitCode == 0, qPrintable(r.strErr));
     // The demo picture has no sheet on a desk: the whole picture is the page.
-    QVERIFY2(r.strOut.contains(QStringLiteral("corners: 0,0 1280,0 1280,720 0,720 (no page found")), qPrintable(r.strOut));
+    QVERIFY2(r.strOut.contains(QStringLiteral("corners: 0,0 1280,0 1280,720 0,720 (no page found")),
+             qPrintable(r.strOut));
     const QString strText = PdfText(strPdf);
-    QVERIFY2(strText.contains(QStringLiteral("Demo")) && strText.contains(QStringLiteral("Camera")), qPrintable(strText));
+    QVERIFY2(strText.contains(QStringLiteral("Demo")) && strText.contains(QStringLiteral("Camera")),
+             qPrintable(strText));
 }
 
 void TestScanCommand::scansPhoto_data()
@@ -80,7 +82,7 @@ void TestScanCommand::scansPhoto()
     QFETCH(double, turn);
     QFETCH(double, tilt);
     QTemporaryDir dir;
-    QStringList lines = { QStringLiteral("WORKSHEET SEVEN") };
+    QStringList lines = {QStringLiteral("WORKSHEET SEVEN")};
     lines += PagePhoto::EnglishLines(8, 3);
     PagePhoto::Shot shot;
     shot.picture = QSize(2592, 1944);
@@ -92,12 +94,14 @@ void TestScanCommand::scansPhoto()
     QVERIFY(photo.m_picture.save(strPhoto, nullptr, 92));
     const QString strPdf = dir.filePath(QStringLiteral("scan.pdf"));
 
-    const ProgramRun r = Stagora({ QStringLiteral("--scan"), strPdf, QStringLiteral("--from"), strPhoto,
-                               QStringLiteral("--lang"), QStringLiteral("eng") });
+    const ProgramRun r = Stagora({QStringLiteral("--scan"), strPdf, QStringLiteral("--from"), strPhoto,
+                                  QStringLiteral("--lang"), QStringLiteral("eng")});
     QVERIFY2(r.nExitCode == 0, qPrintable(r.strErr));
     // The corners printed are the page's.
-    const QRegularExpressionMatch match = QRegularExpression(
-        QStringLiteral("corners: (-?\\d+),(-?\\d+) (-?\\d+),(-?\\d+) (-?\\d+),(-?\\d+) (-?\\d+),(-?\\d+)\\n")).match(r.strOut);
+    const QRegularExpressionMatch match =
+        QRegularExpression(
+            QStringLiteral("corners: (-?\\d+),(-?\\d+) (-?\\d+),(-?\\d+) (-?\\d+),(-?\\d+) (-?\\d+),(-?\\d+)\\n"))
+            .match(r.strOut);
     QVERIFY2(match.hasMatch(), qPrintable(r.strOut));
     std::array<QPointF, 4> corners;
     for (int i = 0; i < 4; ++i)
@@ -113,27 +117,26 @@ void TestScanCommand::fails_data()
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<bool>("emptyLanguageData");
     QTest::addColumn<QString>("message");
-    QTest::newRow("no such camera") << QStringList{ "--device", "No Such Camera", "--scan", "%1/x.pdf" } << false
+    QTest::newRow("no such camera") << QStringList {"--device", "No Such Camera", "--scan", "%1/x.pdf"} << false
                                     << "no camera";
-    QTest::newRow("no camera by number") << QStringList{ "--demo", "--device", "7", "--scan", "%1/x.pdf" } << false
+    QTest::newRow("no camera by number") << QStringList {"--demo", "--device", "7", "--scan", "%1/x.pdf"} << false
                                          << "no camera named \"7\"";
-    QTest::newRow("no picture file") << QStringList{ "--scan", "%1/x.pdf", "--from", "%1/missing.jpg" } << false
+    QTest::newRow("no picture file") << QStringList {"--scan", "%1/x.pdf", "--from", "%1/missing.jpg"} << false
                                      << "cannot read the picture";
-    QTest::newRow("not a picture") << QStringList{ "--scan", "%1/x.pdf", "--from", "%1/notes.txt" } << false
+    QTest::newRow("not a picture") << QStringList {"--scan", "%1/x.pdf", "--from", "%1/notes.txt"} << false
                                    << "cannot read the picture";
-    QTest::newRow("no language data") << QStringList{ "--demo", "--scan", "%1/x.pdf" } << true
+    QTest::newRow("no language data") << QStringList {"--demo", "--scan", "%1/x.pdf"} << true
                                       << "no language data for chi_sim, eng";
-    QTest::newRow("unknown language") << QStringList{ "--demo", "--scan", "%1/x.pdf", "--lang", "eng+xyz" } << false
+    QTest::newRow("unknown language") << QStringList {"--demo", "--scan", "%1/x.pdf", "--lang", "eng+xyz"} << false
                                       << "no language data for xyz";
-    QTest::newRow("not a PDF name") << QStringList{ "--demo", "--scan", "%1/x.png" } << false
-                                    << "must end in .pdf";
-    QTest::newRow("cannot write") << QStringList{ "--demo", "--scan", "%1/no/such/folder/x.pdf" } << false
+    QTest::newRow("not a PDF name") << QStringList {"--demo", "--scan", "%1/x.png"} << false << "must end in .pdf";
+    QTest::newRow("cannot write") << QStringList {"--demo", "--scan", "%1/no/such/folder/x.pdf"} << false
                                   << "cannot write";
-    QTest::newRow("--from without --scan") << QStringList{ "--from", "%1/notes.txt" } << false
-                                           << "option --from needs --scan";
+    QTest::newRow("--from without --scan")
+        << QStringList {"--from", "%1/notes.txt"} << false << "option --from needs --scan";
     QTest::newRow("--scan with --timelapse")
-        << QStringList{ "--demo", "--scan", "%1/x.pdf", "--timelapse", "%1/t.avi", "--every", "1", "--for", "2" } << false
-        << "option --scan cannot be combined";
+        << QStringList {"--demo", "--scan", "%1/x.pdf", "--timelapse", "%1/t.avi", "--every", "1", "--for", "2"}
+        << false << "option --scan cannot be combined";
 }
 
 void TestScanCommand::fails()
@@ -153,10 +156,11 @@ void TestScanCommand::fails()
     if (emptyLanguageData)
         env.insert(QStringLiteral("TESSDATA_PREFIX"), data.path());
     const ProgramRun r = Stagora(args, env);
-    QVERIFY2(r.nExitCode == 1 || (r.nExitCode == 2 && message.startsWith(QLatin1String("option"))), qPrintable(r.strErr));
+    QVERIFY2(r.nExitCode == 1 || (r.nExitCode == 2 && message.startsWith(QLatin1String("option"))),
+             qPrintable(r.strErr));
     QVERIFY2(r.strErr.contains(message), qPrintable(r.strErr));
     // Nothing but the test's own file is left.
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{ QStringLiteral("notes.txt") });
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList {QStringLiteral("notes.txt")});
 }
 
 QTEST_MAIN(TestScanCommand)

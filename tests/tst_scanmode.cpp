@@ -92,7 +92,7 @@ void TestScanMode::initTestCase()
     PagePhoto::Shot shot;
     shot.dTurnDegrees = 9;
     shot.dTiltDegrees = 6;
-    QStringList lines = { QStringLiteral("HOMEWORK NINE") };
+    QStringList lines = {QStringLiteral("HOMEWORK NINE")};
     lines += PagePhoto::EnglishLines(8, 9);
     m_photo = PagePhoto::Take(PagePhoto::PrintPage(lines, 18), shot);
 }
@@ -175,7 +175,7 @@ void TestScanMode::scanButtonOverThePicture()
     auto* pFullScreen = window->findChild<FullScreenButton*>(QStringLiteral("fullScreenButton"));
     QVERIFY(pButton && pFullScreen);
     QCOMPARE(pButton->parentWidget(), static_cast<QWidget*>(pPicture));
-    const QList<QWidget*> leftColumn{window->findChild<ToolView*>(), window->findChild<SettingPanel*>()};
+    const QList<QWidget*> leftColumn {window->findChild<ToolView*>(), window->findChild<SettingPanel*>()};
     QList<QRect> leftBefore;
     for (const QWidget* pPanel : leftColumn)
         leftBefore << pPanel->geometry();
@@ -256,7 +256,7 @@ void TestScanMode::pagesAddedEditedAndSaved()
     QTest::keyClick(window.get(), Qt::Key_Space);
     QTRY_COMPARE_WITH_TIMEOUT(pPanel->Pages().Count(), 2, 10000);
     QCOMPARE(added.count(), 2);
-    QVERIFY(QDir(SnapshotFolder()).entryList({ QStringLiteral("*.jpg") }, QDir::Files).isEmpty());
+    QVERIFY(QDir(SnapshotFolder()).entryList({QStringLiteral("*.jpg")}, QDir::Files).isEmpty());
     // Straightened: upright A4.
     const QImage first = pPanel->Pages().At(0).Shown();
     QVERIFY2(std::fabs(static_cast<double>(first.height()) / first.width() / std::sqrt(2.0) - 1.0) <= 0.02,
@@ -290,24 +290,27 @@ void TestScanMode::pagesAddedEditedAndSaved()
     const QStringList files = QDir(SnapshotFolder()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
     QCOMPARE(files.size(), 2);
     for (const QString& strFile : files)
-        QVERIFY2(QRegularExpression(QStringLiteral("^\\d{8}-\\d{6}(-\\d+)?\\.pdf$")).match(strFile).hasMatch(), qPrintable(strFile));
+        QVERIFY2(QRegularExpression(QStringLiteral("^\\d{8}-\\d{6}(-\\d+)?\\.pdf$")).match(strFile).hasMatch(),
+                 qPrintable(strFile));
     const QString strPdf = QDir(SnapshotFolder()).filePath(files.first());
-    QVERIFY(Run(QStringLiteral("pdfinfo"), { strPdf }).contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n"))));
+    QVERIFY(Run(QStringLiteral("pdfinfo"), {strPdf}).contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n"))));
     // Page 1 is the turned page (A4 lying), page 2 upright and searchable.
-    const QRegularExpressionMatch size = QRegularExpression(QStringLiteral("Page +1 size: +([\\d.]+) x ([\\d.]+)"))
-                                             .match(Run(QStringLiteral("pdfinfo"), { QStringLiteral("-f"), QStringLiteral("1"),
-                                                                                      QStringLiteral("-l"), QStringLiteral("2"), strPdf }));
+    const QRegularExpressionMatch size =
+        QRegularExpression(QStringLiteral("Page +1 size: +([\\d.]+) x ([\\d.]+)"))
+            .match(Run(QStringLiteral("pdfinfo"),
+                       {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("2"), strPdf}));
     QVERIFY(size.hasMatch());
     QVERIFY2(std::fabs(size.captured(1).toDouble() - 842) < 2 && std::fabs(size.captured(2).toDouble() - 595) < 2,
              qPrintable(size.captured(0)));
-    const QString strPage2 = Run(QStringLiteral("pdftotext"), { QStringLiteral("-f"), QStringLiteral("2"), QStringLiteral("-l"),
-                                                               QStringLiteral("2"), strPdf, QStringLiteral("-") });
+    const QString strPage2 =
+        Run(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QStringLiteral("2"), QStringLiteral("-l"),
+                                          QStringLiteral("2"), strPdf, QStringLiteral("-")});
     QVERIFY2(strPage2.contains(QStringLiteral("HOMEWORK NINE")), qPrintable(strPage2));
 
     // Out of scan mode the photo button takes snapshots again.
     Click(pPanel, "closeButton");
     Click(window.get(), "photoButton");
-    QCOMPARE(QDir(SnapshotFolder()).entryList({ QStringLiteral("*.jpg") }, QDir::Files).size(), 1);
+    QCOMPARE(QDir(SnapshotFolder()).entryList({QStringLiteral("*.jpg")}, QDir::Files).size(), 1);
 }
 
 void TestScanMode::cancelledSaveLeavesNoFile()
@@ -346,7 +349,8 @@ void TestScanMode::missingLanguageDataIsSaid()
     QTRY_COMPARE_WITH_TIMEOUT(pPanel->Pages().Count(), 1, 10000);
     Click(pPanel, "saveButton");
     QVERIFY(!pPanel->IsSaving());
-    QVERIFY2(pPanel->StatusText().contains(QStringLiteral("no language data for nosuchlang")), qPrintable(pPanel->StatusText()));
+    QVERIFY2(pPanel->StatusText().contains(QStringLiteral("no language data for nosuchlang")),
+             qPrintable(pPanel->StatusText()));
     QVERIFY(!QDir(SnapshotFolder()).exists() || QDir(SnapshotFolder()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
@@ -398,7 +402,8 @@ void TestScanMode::englishTexts()
             for (int i = 0; i < pBox->count(); ++i)
                 texts << pBox->itemText(i);
     }
-    for (QListWidgetItem* pItem : window->GetScanPanel()->findChild<QListWidget*>()->findItems(QStringLiteral("*"), Qt::MatchWildcard))
+    for (QListWidgetItem* pItem :
+         window->GetScanPanel()->findChild<QListWidget*>()->findItems(QStringLiteral("*"), Qt::MatchWildcard))
         texts << pItem->text();
     QCoreApplication::removeTranslator(&translator);
     for (const QString& strText : texts)

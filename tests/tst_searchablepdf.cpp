@@ -3,12 +3,12 @@
 // Photographed pages to a searchable PDF: found, straightened, read by
 // Tesseract and written by its PDF renderer; pdftotext and pdfinfo (poppler)
 // read the result back.
-#include "support/PagePhoto.h"
 #include "scanning/OcrLanguages.h"
 #include "scanning/PageFinder.h"
 #include "scanning/PageStraightener.h"
 #include "scanning/ScanPage.h"
 #include "scanning/SearchablePdfWriter.h"
+#include "support/PagePhoto.h"
 
 #include <QDir>
 #include <QProcess>
@@ -22,7 +22,8 @@ QString Run(const QString& strProgram, const QStringList& args)
     QProcess process;
     process.start(strProgram, args);
     if (!process.waitForFinished(60000) || process.exitCode() != 0)
-        return QStringLiteral("<%1 failed: %2>").arg(strProgram, QString::fromLocal8Bit(process.readAllStandardError()));
+        return QStringLiteral("<%1 failed: %2>")
+            .arg(strProgram, QString::fromLocal8Bit(process.readAllStandardError()));
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
@@ -30,8 +31,9 @@ QString Run(const QString& strProgram, const QStringList& args)
 // characters read apart still match.
 QString PageText(const QString& strPdf, int nPage)
 {
-    QString strText = Run(QStringLiteral("pdftotext"), { QStringLiteral("-f"), QString::number(nPage), QStringLiteral("-l"),
-                                                          QString::number(nPage), strPdf, QStringLiteral("-") });
+    QString strText =
+        Run(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(nPage), QStringLiteral("-l"),
+                                          QString::number(nPage), strPdf, QStringLiteral("-")});
     strText.remove(QRegularExpression(QStringLiteral("\\s")));
     return strText;
 }
@@ -61,7 +63,7 @@ private slots:
 
 void TestSearchablePdf::pagesInOrderAndSearchable()
 {
-    const QStringList markers = { QStringLiteral("ALPHA"), QStringLiteral("BRAVO"), QStringLiteral("CHARLIE") };
+    const QStringList markers = {QStringLiteral("ALPHA"), QStringLiteral("BRAVO"), QStringLiteral("CHARLIE")};
     QVector<ScanPage> pages;
     for (int i = 0; i < markers.size(); ++i) {
         PagePhoto::Shot shot;
@@ -71,7 +73,7 @@ void TestSearchablePdf::pagesInOrderAndSearchable()
         shot.bUnevenLight = i == 2;
         shot.picture = QSize(2592, 1944);
         shot.nSeed = static_cast<quint32>(i + 1);
-        QStringList lines = { QStringLiteral("PAGE ") + markers[i] };
+        QStringList lines = {QStringLiteral("PAGE ") + markers[i]};
         lines += PagePhoto::EnglishLines(10, static_cast<quint32>(i + 1));
         pages << PhotographedPage(lines, 16, shot);
     }
@@ -87,9 +89,9 @@ void TestSearchablePdf::pagesInOrderAndSearchable()
     });
     QString strError;
     QCOMPARE(writer.Write(pages, strPdf, false, &strError), SearchablePdfWriter::Result::Written);
-    QCOMPARE(seenPages, QVector<int>({ 0, 1, 2 }));
+    QCOMPARE(seenPages, QVector<int>({0, 1, 2}));
 
-    const QString strInfo = Run(QStringLiteral("pdfinfo"), { strPdf });
+    const QString strInfo = Run(QStringLiteral("pdfinfo"), {strPdf});
     QVERIFY2(strInfo.contains(QRegularExpression(QStringLiteral("Pages:\\s+3\\n"))), qPrintable(strInfo));
     // Straightened A4 comes out as an A4 page.
     QVERIFY2(strInfo.contains(QStringLiteral("(A4)")), qPrintable(strInfo));
@@ -97,14 +99,16 @@ void TestSearchablePdf::pagesInOrderAndSearchable()
         const QString strText = PageText(strPdf, i + 1);
         QVERIFY2(strText.contains(QStringLiteral("PAGE") + markers[i]), qPrintable(strText));
         // Most of the page's words are found.
-        const QStringList words = PagePhoto::EnglishLines(10, static_cast<quint32>(i + 1)).join(QLatin1Char(' ')).split(QLatin1Char(' '));
+        const QStringList words =
+            PagePhoto::EnglishLines(10, static_cast<quint32>(i + 1)).join(QLatin1Char(' ')).split(QLatin1Char(' '));
         int nFound = 0;
         for (const QString& strWord : words)
             nFound += strText.contains(strWord) ? 1 : 0;
-        QVERIFY2(nFound >= words.size() * 9 / 10, qPrintable(QStringLiteral("%1 of %2 words in: %3").arg(nFound).arg(words.size()).arg(strText)));
+        QVERIFY2(nFound >= words.size() * 9 / 10,
+                 qPrintable(QStringLiteral("%1 of %2 words in: %3").arg(nFound).arg(words.size()).arg(strText)));
     }
     // Only the PDF is left in the folder.
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({ QStringLiteral("worksheet.pdf") }));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({QStringLiteral("worksheet.pdf")}));
 }
 
 void TestSearchablePdf::chineseAndEnglish()
@@ -114,14 +118,14 @@ void TestSearchablePdf::chineseAndEnglish()
     shot.dTiltDegrees = 8;
     shot.picture = QSize(2592, 1944);
     const QStringList chinese = PagePhoto::ChineseLines(6, 7);
-    QStringList lines = { QStringLiteral("Stagora lesson notes") };
+    QStringList lines = {QStringLiteral("Stagora lesson notes")};
     lines += chinese;
     const ScanPage page = PhotographedPage(lines, 16, shot);
     QTemporaryDir dir;
     const QString strPdf = dir.filePath(QStringLiteral("课堂.pdf"));
     SearchablePdfWriter writer(QString::fromLatin1(OcrLanguages::kDefault));
     QString strError;
-    QCOMPARE(writer.Write({ page }, strPdf, false, &strError), SearchablePdfWriter::Result::Written);
+    QCOMPARE(writer.Write({page}, strPdf, false, &strError), SearchablePdfWriter::Result::Written);
     const QString strText = PageText(strPdf, 1);
     QVERIFY2(strText.contains(QStringLiteral("lesson")), qPrintable(strText));
     int nFound = 0, nTotal = 0;
@@ -131,14 +135,15 @@ void TestSearchablePdf::chineseAndEnglish()
             nFound += strText.contains(strLine.mid(i, 2)) ? 1 : 0;
         }
     }
-    QVERIFY2(nFound >= nTotal * 8 / 10, qPrintable(QStringLiteral("%1 of %2 in: %3").arg(nFound).arg(nTotal).arg(strText)));
+    QVERIFY2(nFound >= nTotal * 8 / 10,
+             qPrintable(QStringLiteral("%1 of %2 in: %3").arg(nFound).arg(nTotal).arg(strText)));
 }
 
 // The text comes from the picture read, the page's picture from the one
 // shown: a printed page read, a blank grey page shown.
 void TestSearchablePdf::textReadFromOnePictureShownOverAnother()
 {
-    const QStringList lines = { QStringLiteral("SHOWN BLANK READ PRINTED") };
+    const QStringList lines = {QStringLiteral("SHOWN BLANK READ PRINTED")};
     const QImage printed = PagePhoto::PrintPage(lines + PagePhoto::EnglishLines(6, 3), 16);
     QImage blank(printed.size(), QImage::Format_Grayscale8);
     blank.fill(255);
@@ -146,16 +151,17 @@ void TestSearchablePdf::textReadFromOnePictureShownOverAnother()
     const QString strPdf = dir.filePath(QStringLiteral("page.pdf"));
     SearchablePdfWriter writer(QStringLiteral("eng"));
     QString strError;
-    QCOMPARE(writer.Write({ ScanPage(blank, printed) }, strPdf, false, &strError), SearchablePdfWriter::Result::Written);
+    QCOMPARE(writer.Write({ScanPage(blank, printed)}, strPdf, false, &strError), SearchablePdfWriter::Result::Written);
     QVERIFY2(PageText(strPdf, 1).contains(QStringLiteral("SHOWNBLANKREADPRINTED")), qPrintable(PageText(strPdf, 1)));
     // One grey picture in the PDF, and the page it shows is blank.
-    const QStringList images = Run(QStringLiteral("pdfimages"), { QStringLiteral("-list"), strPdf })
+    const QStringList images = Run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), strPdf})
                                    .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(images.size(), 3); // two heading lines, one picture
-    QVERIFY2(images.at(2).simplified().split(QLatin1Char(' ')).value(5) == QLatin1String("gray"), qPrintable(images.at(2)));
+    QVERIFY2(images.at(2).simplified().split(QLatin1Char(' ')).value(5) == QLatin1String("gray"),
+             qPrintable(images.at(2)));
     const QString strRendered = dir.filePath(QStringLiteral("render"));
-    Run(QStringLiteral("pdftoppm"), { QStringLiteral("-r"), QStringLiteral("40"), QStringLiteral("-gray"), QStringLiteral("-singlefile"),
-                                      QStringLiteral("-png"), strPdf, strRendered });
+    Run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("40"), QStringLiteral("-gray"),
+                                     QStringLiteral("-singlefile"), QStringLiteral("-png"), strPdf, strRendered});
     const QImage page(strRendered + QStringLiteral(".png"));
     QVERIFY(!page.isNull());
     int nDark = 0;
@@ -165,7 +171,7 @@ void TestSearchablePdf::textReadFromOnePictureShownOverAnother()
     QCOMPARE(nDark, 0);
 
     // Pictures of different sizes are refused.
-    QCOMPARE(writer.Write({ ScanPage(blank.scaled(100, 141), printed) }, dir.filePath(QStringLiteral("b.pdf")), false,
+    QCOMPARE(writer.Write({ScanPage(blank.scaled(100, 141), printed)}, dir.filePath(QStringLiteral("b.pdf")), false,
                           &strError),
              SearchablePdfWriter::Result::Failed);
     QVERIFY2(strError.contains(QStringLiteral("differ in size")), qPrintable(strError));
@@ -211,7 +217,7 @@ void TestSearchablePdf::refusesWithoutWritingAFile()
     }
     SearchablePdfWriter writer(languages);
     QString strError;
-    const auto eResult = writer.Write({ PagePhoto::PrintPage({ QStringLiteral("text") }, 12) }, strPdf, false, &strError);
+    const auto eResult = writer.Write({PagePhoto::PrintPage({QStringLiteral("text")}, 12)}, strPdf, false, &strError);
     if (emptyDataFolder)
         qputenv("TESSDATA_PREFIX", baOldPrefix);
     if (baOldPrefix.isEmpty())
@@ -219,7 +225,7 @@ void TestSearchablePdf::refusesWithoutWritingAFile()
     QCOMPARE(eResult, SearchablePdfWriter::Result::Failed);
     QVERIFY2(strError.contains(message), qPrintable(strError));
     const QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
-    QCOMPARE(left, existing ? QStringList({ file }) : QStringList());
+    QCOMPARE(left, existing ? QStringList({file}) : QStringList());
     if (existing) {
         QFile old(strPdf);
         QVERIFY(old.open(QIODevice::ReadOnly));

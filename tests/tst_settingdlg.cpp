@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Stagora developers
-#include "view/SettingDlg.h"
 #include "sources/ICamera.h"
 #include "sources/IDeviceMgr.h"
 #include "support/MessageBoxCatcher.h"
@@ -9,6 +8,7 @@
 #include "support/ScopedUserHome.h"
 #include "support/ScriptedDeviceMgr.h"
 #include "support/TinyTmpfs.h"
+#include "view/SettingDlg.h"
 #include "view/SettingValues.h"
 
 #include <QApplication>
@@ -134,8 +134,9 @@ void TestSettingDlg::installedProgramShowsTheUserFolders()
     QCOMPARE(pEdit->text(), savePath);
     if (savePath.isEmpty()) {
         QCOMPARE(pEdit->placeholderText(), QString("照片：~/Pictures/Stagora/  录像：~/Videos/Stagora/"));
-        QCOMPARE(pEdit->toolTip(), QString("照片：%1  录像：%2")
-                                       .arg(home.FilePath("Pictures/Stagora/"), home.FilePath("Videos/Stagora/")));
+        QCOMPARE(
+            pEdit->toolTip(),
+            QString("照片：%1  录像：%2").arg(home.FilePath("Pictures/Stagora/"), home.FilePath("Videos/Stagora/")));
     }
     dlg->OnClickOkButton();
     QCOMPARE(Stored("SavePath"), savePath);
@@ -205,26 +206,48 @@ void TestSettingDlg::missingStoredCameraPreselectsFirst()
 void TestSettingDlg::handEditedConfigFile_data()
 {
     QTest::addColumn<QByteArray>("ini");
-    QTest::addColumn<QString>("path");   // shown in the folder box
+    QTest::addColumn<QString>("path"); // shown in the folder box
     QTest::addColumn<QString>("fps");
     QTest::addColumn<QString>("save");
     QTest::addColumn<QString>("record");
 
-    QTest::newRow("UTF-8 folder") << QByteArray("[Setting]\nSavePath=/tmp/\xe8\xaf\xbe\xe4\xbb\xb6/\xe7\xac\xac\xe4\xb8\x80\xe5\x91\xa8\n")
-                                  << QString::fromUtf8("/tmp/课件/第一周") << "20" << "2M" << "1080P";
-    QTest::newRow("numbers too large for their field")
-        << QByteArray("[Setting]\nSavePath=/a\nFPS=99999999999\nSaveResolution=99999999999\nRecordResolution=99999999999\n")
-        << "/a" << "20" << "2M" << "1080P";
+    QTest::newRow("UTF-8 folder") << QByteArray(
+        "[Setting]\nSavePath=/tmp/\xe8\xaf\xbe\xe4\xbb\xb6/\xe7\xac\xac\xe4\xb8\x80\xe5\x91\xa8\n")
+                                  << QString::fromUtf8("/tmp/课件/第一周") << "20"
+                                  << "2M"
+                                  << "1080P";
+    QTest::newRow("numbers too large for their field") << QByteArray(
+        "[Setting]\nSavePath=/a\nFPS=99999999999\nSaveResolution=99999999999\nRecordResolution=99999999999\n")
+                                                       << "/a"
+                                                       << "20"
+                                                       << "2M"
+                                                       << "1080P";
     QTest::newRow("negative") << QByteArray("[Setting]\nSavePath=/a\nFPS=-1\nSaveResolution=-1\nRecordResolution=-1\n")
-                              << "/a" << "20" << "2M" << "1080P";
-    QTest::newRow("beyond the lists") << QByteArray("[Setting]\nSavePath=/a\nFPS=9\nSaveResolution=3\nRecordResolution=3\n")
-                                      << "/a" << "20" << "2M" << "1080P";
-    QTest::newRow("not numbers") << QByteArray("[Setting]\nSavePath=/a\nFPS=junk\nSaveResolution=1.5\nRecordResolution=\n")
-                                 << "/a" << "20" << "2M" << "1080P";
+                              << "/a"
+                              << "20"
+                              << "2M"
+                              << "1080P";
+    QTest::newRow("beyond the lists") << QByteArray(
+        "[Setting]\nSavePath=/a\nFPS=9\nSaveResolution=3\nRecordResolution=3\n")
+                                      << "/a"
+                                      << "20"
+                                      << "2M"
+                                      << "1080P";
+    QTest::newRow("not numbers") << QByteArray(
+        "[Setting]\nSavePath=/a\nFPS=junk\nSaveResolution=1.5\nRecordResolution=\n")
+                                 << "/a"
+                                 << "20"
+                                 << "2M"
+                                 << "1080P";
     QTest::newRow("valid values") << QByteArray("[Setting]\nSavePath=/a\nFPS=0\nSaveResolution=2\nRecordResolution=0\n")
-                                  << "/a" << "10" << "5M" << "720P";
+                                  << "/a"
+                                  << "10"
+                                  << "5M"
+                                  << "720P";
     QTest::newRow("camera size") << QByteArray("[Setting]\nSavePath=/a\nFPS=3\nSaveResolution=0\nRecordResolution=2\n")
-                                 << "/a" << "25" << "1080P" << QString::fromUtf8("摄像头尺寸");
+                                 << "/a"
+                                 << "25"
+                                 << "1080P" << QString::fromUtf8("摄像头尺寸");
 }
 
 // What the user wrote in config.ini is shown as written (a value the boxes
@@ -297,7 +320,8 @@ void TestSettingDlg::unwritableConfigFileIsSaid()
     dlg->OnClickOkButton();
     m_pStore = m_settings->Settings();
     QCOMPARE(warnings.Count(), 1);
-    QVERIFY2(warnings.Texts().first().startsWith(QString::fromUtf8("设置无法保存")), qPrintable(warnings.Texts().first()));
+    QVERIFY2(warnings.Texts().first().startsWith(QString::fromUtf8("设置无法保存")),
+             qPrintable(warnings.Texts().first()));
     QVERIFY(warnings.Texts().first().contains(file));
 }
 
@@ -341,12 +365,15 @@ void TestSettingDlg::listFollowsCamerasComingAndGoing()
     if (event)
         dlg->OnDevicesChanged();
     QStringList shown;
-    QTRY_VERIFY_WITH_TIMEOUT((shown = [&] {
-        QStringList lst;
-        for (int i = 0; i < pBox->count(); ++i)
-            lst << pBox->itemText(i);
-        return lst;
-    }()) == QStringList({"Cam B", "Cam C", "Cam D"}), 3 * SettingDlg::kDeviceListIntervalMs);
+    QTRY_VERIFY_WITH_TIMEOUT((shown =
+                                  [&] {
+                                      QStringList lst;
+                                      for (int i = 0; i < pBox->count(); ++i)
+                                          lst << pBox->itemText(i);
+                                      return lst;
+                                  }())
+                                 == QStringList({"Cam B", "Cam C", "Cam D"}),
+                             3 * SettingDlg::kDeviceListIntervalMs);
     // The choice stays on the same camera, wherever it moved.
     QCOMPARE(pBox->currentText(), QString(choose ? "Cam C" : "Cam B"));
     dlg->OnClickOkButton();

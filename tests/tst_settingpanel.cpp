@@ -67,7 +67,8 @@ private slots:
         QPushButton* pRecord = Button(&panel, "recordButton");
         QVERIFY(ButtonPicture::Shows(pRecord, QStringLiteral("Record.png")));
         QTest::mouseClick(pRecord, Qt::LeftButton);
-        QVERIFY(ButtonPicture::Shows(pRecord, recordingStarts ? QStringLiteral("RecordSel.png") : QStringLiteral("Record.png")));
+        QVERIFY(ButtonPicture::Shows(pRecord,
+                                     recordingStarts ? QStringLiteral("RecordSel.png") : QStringLiteral("Record.png")));
         QTest::mouseClick(pRecord, Qt::LeftButton);
         QVERIFY(ButtonPicture::Shows(pRecord, QStringLiteral("Record.png")));
     }

@@ -64,13 +64,13 @@ void TestSharedMicrophone::usersOnManyThreadsShareTheDevice()
     QFETCH(bool, recording);
     FileMicrophone mic;
     QVERIFY(mic.IsValid());
-    std::atomic<long> llRecorded{0};
+    std::atomic<long> llRecorded {0};
     AudioRecorder longRunning;
     if (recording)
         QVERIFY(longRunning.Start(2, 48000, [&](const uint8_t*, int nBytes, int64_t) { llRecorded += nBytes; }));
 
     constexpr int kThreads = 3, kRounds = 15;
-    std::atomic<int> nFailures{0}, nHeard{0};
+    std::atomic<int> nFailures {0}, nHeard {0};
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([&, t] {
@@ -80,7 +80,7 @@ void TestSharedMicrophone::usersOnManyThreadsShareTheDevice()
                         ++nFailures;
                     continue;
                 }
-                std::atomic<int> nCalls{0};
+                std::atomic<int> nCalls {0};
                 AudioRecorder recorder;
                 if (!recorder.Start(2, 48000, [&](const uint8_t*, int, int64_t) { ++nCalls; })) {
                     ++nFailures;
@@ -146,14 +146,16 @@ void TestSharedMicrophone::settingsDialogDuringARecording()
     constexpr int kOpenings = 6;
     for (int i = 0; i < kOpenings; ++i) {
         bool bMeterMoved = false;
-        ModalAnswer::Schedule([&](QWidget* pDialog) {
-            auto* pChooser = pDialog->findChild<MicrophoneChooser*>();
-            auto* pMeter = pDialog->findChild<QProgressBar*>(QStringLiteral("micLevel"));
-            if (pChooser && pMeter) {
-                bMeterMoved = QTest::qWaitFor([&] { return pChooser->IsListed() && pMeter->value() > 50; }, 10000);
-            }
-            QMetaObject::invokeMethod(pDialog, "reject", Qt::QueuedConnection);
-        }, 10000);
+        ModalAnswer::Schedule(
+            [&](QWidget* pDialog) {
+                auto* pChooser = pDialog->findChild<MicrophoneChooser*>();
+                auto* pMeter = pDialog->findChild<QProgressBar*>(QStringLiteral("micLevel"));
+                if (pChooser && pMeter) {
+                    bMeterMoved = QTest::qWaitFor([&] { return pChooser->IsListed() && pMeter->value() > 50; }, 10000);
+                }
+                QMetaObject::invokeMethod(pDialog, "reject", Qt::QueuedConnection);
+            },
+            10000);
         view.OnSetControlHappend(2); // the settings dialog, modal
         QVERIFY2(bMeterMoved, qPrintable(QStringLiteral("opening %1").arg(i + 1)));
         QVERIFY(view.IsRecording());
@@ -174,7 +176,8 @@ void TestSharedMicrophone::settingsDialogDuringARecording()
     const MediaProbe::Stream& video = probe.Streams()[1];
     QCOMPARE(audio.nDecodeErrors, 0);
     QVERIFY2(std::abs(audio.dDurationSeconds - video.dDurationSeconds) <= 0.1,
-             qPrintable(QStringLiteral("sound %1 s, pictures %2 s").arg(audio.dDurationSeconds).arg(video.dDurationSeconds)));
+             qPrintable(
+                 QStringLiteral("sound %1 s, pictures %2 s").arg(audio.dDurationSeconds).arg(video.dDurationSeconds)));
     // The tone (amplitude 8000 of 32767, RMS 0.173) throughout: a stream
     // stopped by the dialog would have left silence in the file.
     const double dToneRms = FileMicrophone::kToneAmplitude / 32768.0 / std::sqrt(2.0);

@@ -53,8 +53,8 @@ void TestSnapshotCountdown::countdownBeforeTheSnapshot_data()
     QTest::addColumn<int>("files");
     QTest::newRow("none stored") << QVariant() << 1 << QList<int>() << 1;
     QTest::newRow("off") << QVariant(0) << 1 << QList<int>() << 1;
-    QTest::newRow("3 s") << QVariant(3) << 1 << QList<int>{3, 2, 1} << 1;
-    QTest::newRow("3 s, pressed again: stopped") << QVariant(3) << 2 << QList<int>{3} << 0;
+    QTest::newRow("3 s") << QVariant(3) << 1 << QList<int> {3, 2, 1} << 1;
+    QTest::newRow("3 s, pressed again: stopped") << QVariant(3) << 2 << QList<int> {3} << 0;
     QTest::newRow("7 s, not offered: none") << QVariant(7) << 1 << QList<int>() << 1;
     QTest::newRow("not a number: none") << QVariant(QStringLiteral("soon")) << 1 << QList<int>() << 1;
 }

@@ -4,18 +4,18 @@
 // the warnings, and an end-to-end recording of a scripted camera with the
 // file-backed microphone that FFmpeg then decodes.
 #include "app/QuitSignals.h"
+#include "sources/CaptureClock.h"
+#include "sources/IDeviceMgr.h"
 #include "support/FileMicrophone.h"
 #include "support/MediaProbe.h"
 #include "support/MessageBoxCatcher.h"
 #include "support/PulseMicrophone.h"
 #include "support/ScopedInstalledProgram.h"
 #include "support/ScopedSettings.h"
-#include "sources/IDeviceMgr.h"
 #include "support/ScopedUserHome.h"
 #include "support/ScriptedCamera.h"
 #include "support/ScriptedDeviceMgr.h"
 #include "support/TinyTmpfs.h"
-#include "sources/CaptureClock.h"
 #include "view/CaptureRules.h"
 #include "view/IVideoRender.h"
 #include "view/VideoRenderWidget.h"
@@ -62,7 +62,7 @@ QImage QuadrantPicture(int nWidth, int nHeight)
 bool Near(QRgb a, QRgb b)
 {
     return std::abs(qRed(a) - qRed(b)) < 40 && std::abs(qGreen(a) - qGreen(b)) < 40
-        && std::abs(qBlue(a) - qBlue(b)) < 40;
+           && std::abs(qBlue(a) - qBlue(b)) < 40;
 }
 
 // The quadrants, stretched to fill the whole picture.
@@ -218,8 +218,8 @@ void TestSnapshotRecording::snapshotSizes_data()
     // Hand-edited values the program does not know: the default box.
     QTest::newRow("5: the default") << QVariant(5) << fourThree << false << QSize(1600, 1200);
     QTest::newRow("-1: the default") << QVariant(-1) << wide << false << QSize(1600, 900);
-    QTest::newRow("99999999999: the default") << QVariant(QStringLiteral("99999999999")) << fourThree << false
-                                              << QSize(1600, 1200);
+    QTest::newRow("99999999999: the default")
+        << QVariant(QStringLiteral("99999999999")) << fourThree << false << QSize(1600, 1200);
 }
 
 // The JPEG holds the output picture fitted into the configured box with its
@@ -383,8 +383,8 @@ void TestSnapshotRecording::snapshotFolders_data()
         << QString() << true << true << QStringLiteral("/Screenshot") << QString();
     QTest::newRow("folder whose parents are missing is made")
         << QStringLiteral("/gone/deeper") << false << true << QStringLiteral("/gone/deeper/Screenshot") << QString();
-    QTest::newRow("nothing painted yet")
-        << QString() << false << false << QString() << QStringLiteral("没有画面，无法拍照");
+    QTest::newRow("nothing painted yet") << QString() << false << false << QString()
+                                         << QStringLiteral("没有画面，无法拍照");
     QTest::newRow("a file where the folder should be")
         << QStringLiteral("/file") << false << true << QString() << QStringLiteral("无法保存照片：");
 }
@@ -440,9 +440,10 @@ void TestSnapshotRecording::snapshotFolders()
         QCOMPARE(appNew.size(), 0);
     }
     const QString userFolder = home.FilePath(QStringLiteral("Pictures/Stagora"));
-    const QString savedFolder = expectedFolder.startsWith(QLatin1String("<home>/"))
-        ? home.FilePath(expectedFolder.mid(7))
-        : SaveDir() + (expectedFolder.isEmpty() ? QStringLiteral("/Screenshot") : expectedFolder);
+    const QString savedFolder =
+        expectedFolder.startsWith(QLatin1String("<home>/"))
+            ? home.FilePath(expectedFolder.mid(7))
+            : SaveDir() + (expectedFolder.isEmpty() ? QStringLiteral("/Screenshot") : expectedFolder);
     const QStringList saved = FilesIn(savedFolder);
     QCOMPARE(saved.size(), expectedFolder.isEmpty() || expectedFolder == QLatin1String("<app>") ? 0 : 1);
     QVERIFY(NamesAreStampsWithSuffixes(saved, QStringLiteral("jpg")));
@@ -523,7 +524,7 @@ void TestSnapshotRecording::recordingThatCannotStartWarnsAndStaysIdle()
     QFETCH(QString, failure);
     QFETCH(QString, warning);
     FileMicrophone mic(failure == QLatin1String("microphone") ? FileMicrophone::Kind::Absent
-                                                           : FileMicrophone::Kind::Present);
+                                                              : FileMicrophone::Kind::Present);
     QVERIFY(mic.IsValid());
     if (failure == QLatin1String("folder")) {
         // A plain file where the save folder should be: no "Record" inside it.
@@ -557,15 +558,13 @@ void TestSnapshotRecording::recordingThatCannotStartWarnsAndStaysIdle()
     QVERIFY(FilesIn(SaveDir() + QStringLiteral("/Record")).isEmpty());
 }
 
-
 void TestSnapshotRecording::recordsWhatIsShownWithSound_data()
 {
     QTest::addColumn<QVariant>("fps");
     QTest::addColumn<double>("rate");
     QTest::addColumn<bool>("stopByClosing");
     QTest::newRow("FPS 3, stopped by the button") << QVariant(3) << 25.0 << false;
-    QTest::newRow("hand-edited FPS 9 records at 20, stopped by closing the view")
-        << QVariant(9) << 20.0 << true;
+    QTest::newRow("hand-edited FPS 9 records at 20, stopped by closing the view") << QVariant(9) << 20.0 << true;
 }
 
 // End to end: the view's own timer pumps the scripted camera, the recording
@@ -706,10 +705,13 @@ void TestSnapshotRecording::soundStaysInStepWithThePictures()
     qInfo("sound marker %+.1f ms from the picture marker (click %.1f ms late)", dOffset * 1000, dClickLate * 1000);
     QVERIFY2(std::abs(dOffset) <= 0.020,
              qPrintable(QStringLiteral("sound %1 s, picture %2 s, click %3 ms late: %4 ms apart")
-                            .arg(audio.dFirstLoudSeconds).arg(video.dFirstBrightSeconds)
-                            .arg(dClickLate * 1000).arg(dOffset * 1000)));
+                            .arg(audio.dFirstLoudSeconds)
+                            .arg(video.dFirstBrightSeconds)
+                            .arg(dClickLate * 1000)
+                            .arg(dOffset * 1000)));
     QVERIFY2(std::abs(audio.dDurationSeconds - video.dDurationSeconds) <= 1.0 / 20,
-             qPrintable(QStringLiteral("sound %1 s, pictures %2 s").arg(audio.dDurationSeconds).arg(video.dDurationSeconds)));
+             qPrintable(
+                 QStringLiteral("sound %1 s, pictures %2 s").arg(audio.dDurationSeconds).arg(video.dDurationSeconds)));
 }
 
 void TestSnapshotRecording::recordingThatCannotWriteStopsAndSaysWhy_data()
@@ -717,7 +719,8 @@ void TestSnapshotRecording::recordingThatCannotWriteStopsAndSaysWhy_data()
     QTest::addColumn<QString>("failure");
     QTest::addColumn<QString>("reason");
     QTest::addColumn<bool>("fileKept"); // the stopped recording stays as a playable file
-    QTest::newRow("disk fills up during the recording") << QStringLiteral("fills") << QStringLiteral("磁盘已满") << true;
+    QTest::newRow("disk fills up during the recording")
+        << QStringLiteral("fills") << QStringLiteral("磁盘已满") << true;
     QTest::newRow("disk already full") << QStringLiteral("full") << QStringLiteral("磁盘已满") << false;
     QTest::newRow("read-only disk") << QStringLiteral("readonly") << QStringLiteral("没有写入权限") << false;
     QTest::newRow("save folder removed while recording")
@@ -899,7 +902,8 @@ void TestSnapshotRecording::killedProgramKeepsItsRecording()
     QVERIFY(probe.IsOpen());
     QCOMPARE(probe.Streams().size(), 2);
     QCOMPARE(probe.Streams()[1].nDecodeErrors, 0);
-    QVERIFY2(probe.Streams()[1].dDurationSeconds >= 2.0, qPrintable(QString::number(probe.Streams()[1].dDurationSeconds)));
+    QVERIFY2(probe.Streams()[1].dDurationSeconds >= 2.0,
+             qPrintable(QString::number(probe.Streams()[1].dDurationSeconds)));
 
     // The copy taken at 2.6 s: everything up to about a second before.
     QVERIFY(!cutCopy.isEmpty());

@@ -86,7 +86,9 @@ int ReadNumber(const QImage& picture)
 class CameraFeeder
 {
 public:
-    CameraFeeder(FakeV4l2Io& io, const QSize& size) : m_io(io), m_size(size)
+    CameraFeeder(FakeV4l2Io& io, const QSize& size)
+        : m_io(io)
+        , m_size(size)
     {
         m_thread = std::thread([this] { Run(); });
     }
@@ -124,7 +126,7 @@ private:
 
     FakeV4l2Io& m_io;
     const QSize m_size;
-    std::atomic<bool> m_bRunning{true};
+    std::atomic<bool> m_bRunning {true};
     std::mutex m_mutex;
     std::map<int, int64_t> m_stamps;
     std::thread m_thread;
@@ -233,8 +235,8 @@ void TestSoundSync::soundInStepInEveryRecording()
         // from the file's first picture.
         struct Placed
         {
-            double dSeconds;     // in the file
-            int64_t llStampUs;   // captured
+            double dSeconds;       // in the file
+            int64_t llStampUs;     // captured
             int64_t llNextStampUs; // the camera's next picture captured (-1: none)
         };
         std::vector<Placed> pictures;
@@ -250,8 +252,7 @@ void TestSoundSync::soundInStepInEveryRecording()
                              if (seen[n]) // a picture held on: not a new place
                                  return;
                              seen[n] = true;
-                             pictures.push_back({dSeconds, feeder.StampOf(n),
-                                                 feeder.StampOf((n + 1) % (1 << kBits))});
+                             pictures.push_back({dSeconds, feeder.StampOf(n), feeder.StampOf((n + 1) % (1 << kBits))});
                          });
         QVERIFY(probe.IsOpen());
         QCOMPARE(probe.Streams().size(), 2);
@@ -266,7 +267,7 @@ void TestSoundSync::soundInStepInEveryRecording()
         for (const Placed& p : pictures) {
             vecPictureErrors.push_back(p.dSeconds - double(p.llStampUs - llT0) / 1e6);
             vecStale.push_back(p.llNextStampUs > p.llStampUs ? p.dSeconds - double(p.llNextStampUs - llT0) / 1e6
-                                                            : vecPictureErrors.back());
+                                                             : vecPictureErrors.back());
         }
         const auto [minPicture, maxPicture] = std::minmax_element(vecPictureErrors.begin(), vecPictureErrors.end());
         qInfo("recording %d: %d pictures placed %+.1f .. %+.1f ms from their capture times", r + 1,
@@ -278,7 +279,9 @@ void TestSoundSync::soundInStepInEveryRecording()
         const double dStalest = *std::max_element(vecStale.begin(), vecStale.end());
         QVERIFY2(*minPicture >= -0.5 / kRecordFps - 0.011 && dStalest <= 0.150,
                  qPrintable(QStringLiteral("recording %1: pictures %2 ms early, shown %3 ms after a newer one")
-                                .arg(r + 1).arg(*minPicture * 1000).arg(dStalest * 1000)));
+                                .arg(r + 1)
+                                .arg(*minPicture * 1000)
+                                .arg(dStalest * 1000)));
 
         std::vector<Click> vecClicks;
         for (const Click& c : clicks)
@@ -307,7 +310,9 @@ void TestSoundSync::soundInStepInEveryRecording()
                 dWorst = dOffset;
             QVERIFY2(dOffset >= -0.040 && dOffset <= 0.060,
                      qPrintable(QStringLiteral("recording %1, click %2: sound %3 ms against the pictures")
-                                    .arg(r + 1).arg(i + 1).arg(dOffset * 1000, 0, 'f', 1)));
+                                    .arg(r + 1)
+                                    .arg(i + 1)
+                                    .arg(dOffset * 1000, 0, 'f', 1)));
         }
     }
     qInfo("largest offset of the sound against the pictures: %+.1f ms", dWorst * 1000);

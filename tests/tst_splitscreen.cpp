@@ -31,7 +31,7 @@ const QColor kPen(0, 0, 255);
 bool Near(QRgb a, QRgb b)
 {
     return std::abs(qRed(a) - qRed(b)) < 40 && std::abs(qGreen(a) - qGreen(b)) < 40
-        && std::abs(qBlue(a) - qBlue(b)) < 40;
+           && std::abs(qBlue(a) - qBlue(b)) < 40;
 }
 
 // The colour at a share of the picture.
@@ -116,14 +116,12 @@ void TestSplitScreen::fitting_data()
     QTest::addColumn<QRect>("fitted");
     QTest::newRow("4:3 in a tall half: bars above and below")
         << QSize(640, 480) << QRect(960, 0, 960, 1080) << QRect(960, 180, 960, 720);
-    QTest::newRow("16:9 in a quarter: exact") << QSize(1280, 720) << QRect(0, 540, 960, 540)
-                                               << QRect(0, 540, 960, 540);
+    QTest::newRow("16:9 in a quarter: exact") << QSize(1280, 720) << QRect(0, 540, 960, 540) << QRect(0, 540, 960, 540);
     QTest::newRow("upright page in a quarter: bars left and right")
         << QSize(1080, 1920) << QRect(960, 0, 960, 540) << QRect(1288, 0, 303, 540);
-    QTest::newRow("smaller than the cell: enlarged") << QSize(160, 120) << QRect(0, 0, 960, 1080)
-                                                    << QRect(0, 180, 960, 720);
-    QTest::newRow("a line of pixels keeps one") << QSize(4000, 1) << QRect(0, 0, 960, 540)
-                                               << QRect(0, 269, 960, 1);
+    QTest::newRow("smaller than the cell: enlarged")
+        << QSize(160, 120) << QRect(0, 0, 960, 1080) << QRect(0, 180, 960, 720);
+    QTest::newRow("a line of pixels keeps one") << QSize(4000, 1) << QRect(0, 0, 960, 540) << QRect(0, 269, 960, 1);
     QTest::newRow("no picture") << QSize() << QRect(0, 0, 960, 540) << QRect();
 }
 

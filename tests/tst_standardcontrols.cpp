@@ -84,7 +84,7 @@ void TestStandardControls::reportsControlsWithValues()
     QCOMPARE(pBrightness->llValue, int64_t(128));
     const StandardControl* pFx = rig.controls.Find(V4L2_CID_COLORFX);
     QVERIFY(pFx);
-    QCOMPARE(pFx->vecMenu, (std::vector<int64_t>{V4L2_COLORFX_NONE, V4L2_COLORFX_BW, V4L2_COLORFX_NEGATIVE}));
+    QCOMPARE(pFx->vecMenu, (std::vector<int64_t> {V4L2_COLORFX_NONE, V4L2_COLORFX_BW, V4L2_COLORFX_NEGATIVE}));
 }
 
 void TestStandardControls::writesForButtons_data()
@@ -99,60 +99,60 @@ void TestStandardControls::writesForButtons_data()
                    BR = V4L2_CID_BRIGHTNESS, FX = V4L2_CID_COLORFX;
 
     // Zoom absolute only: a twentieth of the range per step.
-    QTest::newRow("absolute zoom in") << "zoom absolute" << QList<Op>{Op::ZoomIn} << true << Writes{{ZA, 320}};
-    QTest::newRow("absolute zoom out, stop") << "zoom absolute" << QList<Op>{Op::ZoomOut, Op::StopMotion} << true
-                                             << Writes{{ZA, 280}};
-    QTest::newRow("absolute brighter") << "zoom absolute" << QList<Op>{Op::Brighten} << true << Writes{{BR, 12}};
-    QTest::newRow("absolute darker") << "zoom absolute" << QList<Op>{Op::Darken} << true << Writes{{BR, -12}};
-    QTest::newRow("absolute no focus") << "zoom absolute" << QList<Op>{Op::FocusNear} << false << Writes{};
-    QTest::newRow("absolute no auto") << "zoom absolute" << QList<Op>{Op::AutoFocus} << false << Writes{};
-    QTest::newRow("absolute no negative") << "zoom absolute" << QList<Op>{Op::Negative} << false << Writes{};
+    QTest::newRow("absolute zoom in") << "zoom absolute" << QList<Op> {Op::ZoomIn} << true << Writes {{ZA, 320}};
+    QTest::newRow("absolute zoom out, stop")
+        << "zoom absolute" << QList<Op> {Op::ZoomOut, Op::StopMotion} << true << Writes {{ZA, 280}};
+    QTest::newRow("absolute brighter") << "zoom absolute" << QList<Op> {Op::Brighten} << true << Writes {{BR, 12}};
+    QTest::newRow("absolute darker") << "zoom absolute" << QList<Op> {Op::Darken} << true << Writes {{BR, -12}};
+    QTest::newRow("absolute no focus") << "zoom absolute" << QList<Op> {Op::FocusNear} << false << Writes {};
+    QTest::newRow("absolute no auto") << "zoom absolute" << QList<Op> {Op::AutoFocus} << false << Writes {};
+    QTest::newRow("absolute no negative") << "zoom absolute" << QList<Op> {Op::Negative} << false << Writes {};
 
     // Zoom continuous wins over absolute; focus position with autofocus off first.
-    QTest::newRow("continuous zoom in, stop") << "zoom continuous" << QList<Op>{Op::ZoomIn, Op::StopMotion} << true
-                                              << Writes{{ZC, 3}, {ZC, 0}};
-    QTest::newRow("continuous zoom out") << "zoom continuous" << QList<Op>{Op::ZoomOut} << true << Writes{{ZC, -3}};
-    QTest::newRow("continuous focus near") << "zoom continuous" << QList<Op>{Op::FocusNear} << true
-                                           << Writes{{AF, 0}, {FA, 325}};
+    QTest::newRow("continuous zoom in, stop")
+        << "zoom continuous" << QList<Op> {Op::ZoomIn, Op::StopMotion} << true << Writes {{ZC, 3}, {ZC, 0}};
+    QTest::newRow("continuous zoom out") << "zoom continuous" << QList<Op> {Op::ZoomOut} << true << Writes {{ZC, -3}};
+    QTest::newRow("continuous focus near")
+        << "zoom continuous" << QList<Op> {Op::FocusNear} << true << Writes {{AF, 0}, {FA, 325}};
     QTest::newRow("continuous focus far twice")
-        << "zoom continuous" << QList<Op>{Op::FocusFar, Op::StopMotion, Op::FocusFar} << true
-        << Writes{{AF, 0}, {FA, 275}, {FA, 250}};
+        << "zoom continuous" << QList<Op> {Op::FocusFar, Op::StopMotion, Op::FocusFar} << true
+        << Writes {{AF, 0}, {FA, 275}, {FA, 250}};
     QTest::newRow("continuous focus then auto")
-        << "zoom continuous" << QList<Op>{Op::FocusNear, Op::StopMotion, Op::AutoFocus} << true
-        << Writes{{AF, 0}, {FA, 325}, {AF, 1}};
-    QTest::newRow("continuous no brightness") << "zoom continuous" << QList<Op>{Op::Brighten} << false << Writes{};
+        << "zoom continuous" << QList<Op> {Op::FocusNear, Op::StopMotion, Op::AutoFocus} << true
+        << Writes {{AF, 0}, {FA, 325}, {AF, 1}};
+    QTest::newRow("continuous no brightness") << "zoom continuous" << QList<Op> {Op::Brighten} << false << Writes {};
 
     // Focus relative: moves until stopped.
-    QTest::newRow("relative focus near, stop") << "focus relative" << QList<Op>{Op::FocusNear, Op::StopMotion}
-                                               << true << Writes{{AF, 0}, {FR, 1}, {FR, 0}};
-    QTest::newRow("relative focus far") << "focus relative" << QList<Op>{Op::FocusFar} << true
-                                        << Writes{{AF, 0}, {FR, -1}};
-    QTest::newRow("relative auto is autofocus on") << "focus relative" << QList<Op>{Op::AutoFocus} << true
-                                                   << Writes{{AF, 1}};
-    QTest::newRow("relative no zoom") << "focus relative" << QList<Op>{Op::ZoomIn} << false << Writes{};
-    QTest::newRow("one-shot auto") << "one-shot focus" << QList<Op>{Op::AutoFocus} << true << Writes{{AS, 1}};
-    QTest::newRow("one-shot focus step on grid") << "one-shot focus" << QList<Op>{Op::FocusNear} << true
-                                                 << Writes{{FA, 105}};
+    QTest::newRow("relative focus near, stop")
+        << "focus relative" << QList<Op> {Op::FocusNear, Op::StopMotion} << true << Writes {{AF, 0}, {FR, 1}, {FR, 0}};
+    QTest::newRow("relative focus far") << "focus relative" << QList<Op> {Op::FocusFar} << true
+                                        << Writes {{AF, 0}, {FR, -1}};
+    QTest::newRow("relative auto is autofocus on")
+        << "focus relative" << QList<Op> {Op::AutoFocus} << true << Writes {{AF, 1}};
+    QTest::newRow("relative no zoom") << "focus relative" << QList<Op> {Op::ZoomIn} << false << Writes {};
+    QTest::newRow("one-shot auto") << "one-shot focus" << QList<Op> {Op::AutoFocus} << true << Writes {{AS, 1}};
+    QTest::newRow("one-shot focus step on grid")
+        << "one-shot focus" << QList<Op> {Op::FocusNear} << true << Writes {{FA, 105}};
 
     // No zoom at all: brightness on its step grid, colour effects toggle.
-    QTest::newRow("no zoom: zoom") << "no zoom" << QList<Op>{Op::ZoomIn} << false << Writes{};
-    QTest::newRow("no zoom: brighter") << "no zoom" << QList<Op>{Op::Brighten} << true << Writes{{BR, 160}};
-    QTest::newRow("no zoom: darker") << "no zoom" << QList<Op>{Op::Darken} << true << Writes{{BR, 96}};
-    QTest::newRow("no zoom: negative") << "no zoom" << QList<Op>{Op::Negative} << true
-                                       << Writes{{FX, V4L2_COLORFX_NEGATIVE}};
-    QTest::newRow("no zoom: negative twice") << "no zoom" << QList<Op>{Op::Negative, Op::Negative} << true
-                                             << Writes{{FX, V4L2_COLORFX_NEGATIVE}, {FX, V4L2_COLORFX_NONE}};
-    QTest::newRow("no zoom: negative then b&w") << "no zoom" << QList<Op>{Op::Negative, Op::BlackWhite} << true
-                                                << Writes{{FX, V4L2_COLORFX_NEGATIVE}, {FX, V4L2_COLORFX_BW}};
-    QTest::newRow("sepia only: no negative") << "sepia only" << QList<Op>{Op::Negative} << false << Writes{};
-    QTest::newRow("sepia only: no b&w") << "sepia only" << QList<Op>{Op::BlackWhite} << false << Writes{};
+    QTest::newRow("no zoom: zoom") << "no zoom" << QList<Op> {Op::ZoomIn} << false << Writes {};
+    QTest::newRow("no zoom: brighter") << "no zoom" << QList<Op> {Op::Brighten} << true << Writes {{BR, 160}};
+    QTest::newRow("no zoom: darker") << "no zoom" << QList<Op> {Op::Darken} << true << Writes {{BR, 96}};
+    QTest::newRow("no zoom: negative") << "no zoom" << QList<Op> {Op::Negative} << true
+                                       << Writes {{FX, V4L2_COLORFX_NEGATIVE}};
+    QTest::newRow("no zoom: negative twice") << "no zoom" << QList<Op> {Op::Negative, Op::Negative} << true
+                                             << Writes {{FX, V4L2_COLORFX_NEGATIVE}, {FX, V4L2_COLORFX_NONE}};
+    QTest::newRow("no zoom: negative then b&w") << "no zoom" << QList<Op> {Op::Negative, Op::BlackWhite} << true
+                                                << Writes {{FX, V4L2_COLORFX_NEGATIVE}, {FX, V4L2_COLORFX_BW}};
+    QTest::newRow("sepia only: no negative") << "sepia only" << QList<Op> {Op::Negative} << false << Writes {};
+    QTest::newRow("sepia only: no b&w") << "sepia only" << QList<Op> {Op::BlackWhite} << false << Writes {};
 
     // Read-only, inactive and disabled controls are never written.
     for (Op eOp : {Op::Brighten, Op::ZoomIn, Op::FocusNear, Op::Negative})
         QTest::newRow(qPrintable(QStringLiteral("locked %1").arg(int(eOp))))
-            << "locked" << QList<Op>{eOp} << false << Writes{};
-    QTest::newRow("nothing reported") << "none" << QList<Op>{Op::ZoomIn, Op::AutoFocus, Op::StopMotion} << false
-                                      << Writes{};
+            << "locked" << QList<Op> {eOp} << false << Writes {};
+    QTest::newRow("nothing reported") << "none" << QList<Op> {Op::ZoomIn, Op::AutoFocus, Op::StopMotion} << false
+                                      << Writes {};
 }
 
 void TestStandardControls::writesForButtons()

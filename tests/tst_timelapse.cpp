@@ -67,10 +67,14 @@ void TestTimelapse::planProblems_data()
     QTest::addColumn<QString>("problem"); // part of the message; empty: fine
     QTest::newRow("fine") << 1 << 10 << 10 << "a.avi" << QString();
     QTest::newRow("an hour apart") << 3600 << 0 << 10 << "a.AVI" << QString();
-    QTest::newRow("interval 0") << 0 << 10 << 10 << "a.avi" << "1 to 3600 seconds, not 0";
-    QTest::newRow("interval above an hour") << 3601 << 10 << 10 << "a.avi" << "1 to 3600 seconds, not 3601";
-    QTest::newRow("rate 0") << 1 << 10 << 0 << "a.avi" << "1 to 60 pictures per second";
-    QTest::newRow("not an AVI") << 1 << 10 << 10 << "a.mp4" << "must end in .avi";
+    QTest::newRow("interval 0") << 0 << 10 << 10 << "a.avi"
+                                << "1 to 3600 seconds, not 0";
+    QTest::newRow("interval above an hour") << 3601 << 10 << 10 << "a.avi"
+                                            << "1 to 3600 seconds, not 3601";
+    QTest::newRow("rate 0") << 1 << 10 << 0 << "a.avi"
+                            << "1 to 60 pictures per second";
+    QTest::newRow("not an AVI") << 1 << 10 << 10 << "a.mp4"
+                                << "must end in .avi";
 }
 
 void TestTimelapse::planProblems()
@@ -113,20 +117,20 @@ void TestTimelapse::picturesAtTheirTimes_data()
 {
     QTest::addColumn<int>("every");
     QTest::addColumn<int>("forSeconds");
-    QTest::addColumn<int>("unplugAtMs");  // -1: never
+    QTest::addColumn<int>("unplugAtMs"); // -1: never
     QTest::addColumn<int>("plugBackAtMs");
     QTest::addColumn<QVector<int>>("pictureSeconds");
-    QTest::addColumn<int>("missed");      // pictures the gap missed (-1: no gap)
+    QTest::addColumn<int>("missed"); // pictures the gap missed (-1: no gap)
     // The clock moves in steps of 100 ms, as the run's timer ticks.
-    QTest::newRow("every 2 s for 12 s") << 2 << 12 << -1 << -1 << QVector<int>{0, 2, 4, 6, 8, 10} << -1;
-    QTest::newRow("every 3 s for 10 s") << 3 << 10 << -1 << -1 << QVector<int>{0, 3, 6, 9} << -1;
+    QTest::newRow("every 2 s for 12 s") << 2 << 12 << -1 << -1 << QVector<int> {0, 2, 4, 6, 8, 10} << -1;
+    QTest::newRow("every 3 s for 10 s") << 3 << 10 << -1 << -1 << QVector<int> {0, 3, 6, 9} << -1;
     // Unplugged after the picture at 4 s, back at 9.5 s: the one of 6 s is
     // missed, the one due at 8 s comes late, at 9.5 s, then 10 s as planned.
-    QTest::newRow("unplugged 5.2-9.5 s") << 2 << 14 << 5200 << 9500 << QVector<int>{0, 2, 4, 9, 10, 12} << 1;
+    QTest::newRow("unplugged 5.2-9.5 s") << 2 << 14 << 5200 << 9500 << QVector<int> {0, 2, 4, 9, 10, 12} << 1;
     // Back within the slot of the missed picture: it comes late, nothing is missed.
-    QTest::newRow("unplugged 5.9-6.4 s") << 2 << 10 << 5900 << 6400 << QVector<int>{0, 2, 4, 6, 8} << 0;
+    QTest::newRow("unplugged 5.9-6.4 s") << 2 << 10 << 5900 << 6400 << QVector<int> {0, 2, 4, 6, 8} << 0;
     // Gone to the end: the gap stays open.
-    QTest::newRow("unplugged for good") << 2 << 10 << 3000 << -1 << QVector<int>{0, 2} << 3;
+    QTest::newRow("unplugged for good") << 2 << 10 << 3000 << -1 << QVector<int> {0, 2} << 3;
 }
 
 void TestTimelapse::picturesAtTheirTimes()
@@ -201,7 +205,7 @@ void TestTimelapse::picturesAtTheirTimes()
         const TimelapseRun::Gap gap = run.Gaps().first();
         QCOMPARE(gap.nMissed, missed);
         QCOMPARE(gap.nAfterPicture, int(std::count_if(pictureSeconds.begin(), pictureSeconds.end(),
-                                                        [unplugAtMs](int n) { return n * 1000 < unplugAtMs; })));
+                                                      [unplugAtMs](int n) { return n * 1000 < unplugAtMs; })));
         if (plugBackAtMs < 0)
             QCOMPARE(gap.llToMs, -1);
         else
@@ -269,27 +273,28 @@ void TestTimelapse::commandLine_data()
     QTest::addColumn<QString>("stderrContains");
     QTest::addColumn<int>("frames"); // in the video; 0: no video is left
     QTest::newRow("demo camera, 1 s for 3 s")
-        << QStringList{"--demo", "--timelapse", "OUT", "--every", "1", "--for", "3"} << 0 << QString() << 3;
+        << QStringList {"--demo", "--timelapse", "OUT", "--every", "1", "--for", "3"} << 0 << QString() << 3;
     QTest::newRow("camera by number, rate 5")
-        << QStringList{"--demo", "--device", "0", "--timelapse", "OUT", "--every", "1", "--for", "2", "--rate", "5"} << 0
-        << QString() << 2;
-    QTest::newRow("no duration") << QStringList{"--demo", "--timelapse", "OUT", "--every", "1"} << 2
+        << QStringList {"--demo", "--device", "0", "--timelapse", "OUT", "--every", "1", "--for", "2", "--rate", "5"}
+        << 0 << QString() << 2;
+    QTest::newRow("no duration") << QStringList {"--demo", "--timelapse", "OUT", "--every", "1"} << 2
                                  << QString("--timelapse needs --every SECONDS and --for SECONDS") << 0;
-    QTest::newRow("interval not a number") << QStringList{"--demo", "--timelapse", "OUT", "--every", "x", "--for", "3"}
+    QTest::newRow("interval not a number") << QStringList {"--demo", "--timelapse", "OUT", "--every", "x", "--for", "3"}
                                            << 2 << QString("option --every takes a whole number above 0, not 'x'") << 0;
     QTest::newRow("interval above an hour")
-        << QStringList{"--demo", "--timelapse", "OUT", "--every", "3601", "--for", "7200"} << 1
+        << QStringList {"--demo", "--timelapse", "OUT", "--every", "3601", "--for", "7200"} << 1
         << QString("the interval must be 1 to 3600 seconds, not 3601") << 0;
-    QTest::newRow("every without timelapse") << QStringList{"--demo", "--every", "2"} << 2
+    QTest::newRow("every without timelapse") << QStringList {"--demo", "--every", "2"} << 2
                                              << QString("--every, --for and --rate belong to --timelapse FILE") << 0;
-    QTest::newRow("not an AVI") << QStringList{"--demo", "--timelapse", "lapse.mp4", "--every", "1", "--for", "2"} << 1
+    QTest::newRow("not an AVI") << QStringList {"--demo", "--timelapse", "lapse.mp4", "--every", "1", "--for", "2"} << 1
                                 << QString("the video file must end in .avi") << 0;
-    QTest::newRow("no such folder")
-        << QStringList{"--demo", "--timelapse", "/nonexistent/lapse.avi", "--every", "1", "--for", "2"} << 1
-        << QString("cannot write /nonexistent/lapse.avi: no such folder") << 0;
-    QTest::newRow("no such camera")
-        << QStringList{"--demo", "--device", "Nope", "--timelapse", "OUT", "--every", "1", "--for", "2"} << 1
-        << QString("no camera named \"Nope\"") << 0;
+    QTest::newRow("no such folder") << QStringList {"--demo",  "--timelapse", "/nonexistent/lapse.avi",
+                                                    "--every", "1",           "--for",
+                                                    "2"}
+                                    << 1 << QString("cannot write /nonexistent/lapse.avi: no such folder") << 0;
+    QTest::newRow("no such camera") << QStringList {"--demo", "--device", "Nope", "--timelapse", "OUT", "--every",
+                                                    "1",      "--for",    "2"}
+                                    << 1 << QString("no camera named \"Nope\"") << 0;
 }
 
 void TestTimelapse::commandLine()
@@ -324,7 +329,8 @@ void TestTimelapse::commandLine()
     QVERIFY(probe.IsOpen());
     QCOMPARE(probe.Streams().first().llFrames, qint64(frames));
     QCOMPARE(probe.Streams().first().dFrameRate, double(args.contains("--rate") ? 5 : 10));
-    QVERIFY(QString::fromLocal8Bit(p.readAllStandardOutput()).contains(QStringLiteral("video written to %1").arg(strOut)));
+    QVERIFY(
+        QString::fromLocal8Bit(p.readAllStandardOutput()).contains(QStringLiteral("video written to %1").arg(strOut)));
 }
 
 QTEST_GUILESS_MAIN(TestTimelapse)

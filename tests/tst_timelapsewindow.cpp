@@ -29,8 +29,8 @@ class FakeScreenSaver : public QObject
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.ScreenSaver")
 public:
-    QStringList m_inhibits;            // "application|reason"
-    QList<unsigned int> m_released;    // cookies given back
+    QStringList m_inhibits;         // "application|reason"
+    QList<unsigned int> m_released; // cookies given back
     unsigned int m_nNextCookie = 41;
 
 public slots:
@@ -58,9 +58,8 @@ private:
 void TestTimelapseWindow::initTestCase()
 {
     // A session bus of our own; the bus ends with its child, a cat on our pipe.
-    m_bus.start(QStringLiteral("dbus-run-session"),
-                {QStringLiteral("--"), QStringLiteral("sh"), QStringLiteral("-c"),
-                 QStringLiteral("echo \"$DBUS_SESSION_BUS_ADDRESS\"; exec cat")});
+    m_bus.start(QStringLiteral("dbus-run-session"), {QStringLiteral("--"), QStringLiteral("sh"), QStringLiteral("-c"),
+                                                     QStringLiteral("echo \"$DBUS_SESSION_BUS_ADDRESS\"; exec cat")});
     QVERIFY2(m_bus.waitForStarted(5000), qPrintable(m_bus.errorString()));
     QTRY_VERIFY_WITH_TIMEOUT(m_bus.canReadLine() || !m_bus.waitForReadyRead(100), 10000);
     const QString strAddress = QString::fromUtf8(m_bus.readLine()).trimmed();
@@ -130,7 +129,7 @@ void TestTimelapseWindow::runFromTheButtonOverThePicture()
     QCOMPARE(finished.first().at(0).toBool(), true);
     QVERIFY(!pBar->IsRunning());
     QVERIFY(!pBar->isVisible());
-    QTRY_COMPARE(m_saver.m_released, QList<unsigned int>{m_saver.m_nNextCookie});
+    QTRY_COMPARE(m_saver.m_released, QList<unsigned int> {m_saver.m_nNextCookie});
     auto* pMessage = window.findChild<QMessageBox*>(QStringLiteral("timelapseMessage"));
     QVERIFY(pMessage && pMessage->isVisible());
     QVERIFY2(pMessage->text().contains(QStringLiteral("60 张图片")), qPrintable(pMessage->text()));

@@ -5,9 +5,9 @@
 #include "panels/OptionPanel.h"
 #include "panels/RemarkView.h"
 #include "panels/ToolView.h"
+#include "sources/IDeviceMgr.h"
 #include "support/ButtonPicture.h"
 #include "support/ScopedSettings.h"
-#include "sources/IDeviceMgr.h"
 
 #include <QColorDialog>
 #include <QLabel>
@@ -49,15 +49,14 @@ struct ToolButton
     const char* szName;
     const char* szIcon;
 };
-const ToolButton kToolButtons[] = { { "lineButton", "Line.png" },         { "doodleButton", "Doodle.png" },
-                                    { "arrowButton", "Arrow.png" },       { "triangleButton", "Triangle.png" },
-                                    { "rectButton", "Rect.png" },         { "roundButton", "Round.png" },
-                                    { "textButton", "Text.png" },         { "eraserButton", "Erase.png" },
-                                    { "clearButton", "Clear.png" } };
+const ToolButton kToolButtons[] = {
+    {"lineButton", "Line.png"},         {"doodleButton", "Doodle.png"}, {"arrowButton", "Arrow.png"},
+    {"triangleButton", "Triangle.png"}, {"rectButton", "Rect.png"},     {"roundButton", "Round.png"},
+    {"textButton", "Text.png"},         {"eraserButton", "Erase.png"},  {"clearButton", "Clear.png"}};
 
-const char* const kSizeButtons[] = { "sizeWidth1", "sizeWidth2", "sizeWidth3", "sizeWidth4" };
-const char* const kColorButtons[] = { "blueButton", "redButton", "yellowButton", "blackButton", "moreButton" };
-const char* const kColorIcons[] = { "Blue.png", "Red.png", "Yellow.png", "Black.png", "More.png" };
+const char* const kSizeButtons[] = {"sizeWidth1", "sizeWidth2", "sizeWidth3", "sizeWidth4"};
+const char* const kColorButtons[] = {"blueButton", "redButton", "yellowButton", "blackButton", "moreButton"};
+const char* const kColorIcons[] = {"Blue.png", "Red.png", "Yellow.png", "Black.png", "More.png"};
 
 } // namespace
 
@@ -71,8 +70,7 @@ private:
     QSettings* m_pStore = nullptr;
     IDeviceMgr* m_pDeviceMgr = nullptr;
 
-    template <typename T>
-    static QPushButton* Button(T* pPanel, const char* szName)
+    template <typename T> static QPushButton* Button(T* pPanel, const char* szName)
     {
         auto* pButton = pPanel->template findChild<QPushButton*>(QLatin1String(szName));
         if (!pButton)
@@ -87,7 +85,7 @@ private:
         for (const ToolButton& tb : kToolButtons) {
             QPushButton* pButton = Button(pView, tb.szName);
             const bool bSelPicture = tb.szName != QByteArray("clearButton")
-                && ButtonPicture::Shows(pButton, ButtonPicture::Sel(QLatin1String(tb.szIcon)));
+                                     && ButtonPicture::Shows(pButton, ButtonPicture::Sel(QLatin1String(tb.szIcon)));
             const bool bNormalPicture = ButtonPicture::Shows(pButton, QLatin1String(tb.szIcon));
             if (bSelPicture == bNormalPicture)
                 qFatal("%s shows neither or both pictures", tb.szName);
@@ -157,13 +155,10 @@ private slots:
     void init()
     {
         m_pSettings = std::make_unique<ScopedSettings>();
-    m_pStore = m_pSettings->Settings();
+        m_pStore = m_pSettings->Settings();
     }
 
-    void cleanup()
-    {
-        m_pSettings.reset();
-    }
+    void cleanup() { m_pSettings.reset(); }
 
     // ---- tool panel ----
 
@@ -201,17 +196,17 @@ private slots:
         QTest::mouseClick(Button(&view, qPrintable(button)), Qt::LeftButton);
         disconnect(cnType);
         disconnect(cnOp);
-        QCOMPARE(lstOrder, (QStringList{ "type", "operation" }));
-        QCOMPARE(Ints(spyType), QList<int>{ type });
-        QCOMPARE(Ints(spyOp), QList<int>{ operation });
-        QCOMPARE(SelectedTools(&view), QStringList{ button });
+        QCOMPARE(lstOrder, (QStringList {"type", "operation"}));
+        QCOMPARE(Ints(spyType), QList<int> {type});
+        QCOMPARE(Ints(spyOp), QList<int> {operation});
+        QCOMPARE(SelectedTools(&view), QStringList {button});
         QCOMPARE(view.GetOperation(), operation);
 
         // Clicking it again reports again and leaves the look alone.
         QTest::mouseClick(Button(&view, qPrintable(button)), Qt::LeftButton);
-        QCOMPARE(Ints(spyType), (QList<int>{ type, type }));
-        QCOMPARE(Ints(spyOp), (QList<int>{ operation, operation }));
-        QCOMPARE(SelectedTools(&view), QStringList{ button });
+        QCOMPARE(Ints(spyType), (QList<int> {type, type}));
+        QCOMPARE(Ints(spyOp), (QList<int> {operation, operation}));
+        QCOMPARE(SelectedTools(&view), QStringList {button});
     }
 
     void choosingAnotherToolDeselectsThePrevious()
@@ -219,9 +214,9 @@ private slots:
         RemarkView view;
         QTest::mouseClick(Button(&view, "lineButton"), Qt::LeftButton);
         QTest::mouseClick(Button(&view, "textButton"), Qt::LeftButton);
-        QCOMPARE(SelectedTools(&view), QStringList{ "textButton" });
+        QCOMPARE(SelectedTools(&view), QStringList {"textButton"});
         QTest::mouseClick(Button(&view, "eraserButton"), Qt::LeftButton);
-        QCOMPARE(SelectedTools(&view), QStringList{ "eraserButton" });
+        QCOMPARE(SelectedTools(&view), QStringList {"eraserButton"});
     }
 
     void clearAllOnlyReportsOperation10()
@@ -232,8 +227,8 @@ private slots:
         QSignalSpy spyOp(&view, &RemarkView::RemarkOperationChanged);
         QTest::mouseClick(Button(&view, "clearButton"), Qt::LeftButton);
         QVERIFY(spyType.isEmpty());
-        QCOMPARE(Ints(spyOp), QList<int>{ 10 });
-        QCOMPARE(SelectedTools(&view), QStringList{ "arrowButton" });
+        QCOMPARE(Ints(spyOp), QList<int> {10});
+        QCOMPARE(SelectedTools(&view), QStringList {"arrowButton"});
         QCOMPARE(view.GetOperation(), 3);
     }
 
@@ -243,11 +238,11 @@ private slots:
         QTest::addColumn<QList<int>>("types");
         QTest::addColumn<QList<int>>("operations");
         QTest::addColumn<bool>("textStaysSelected");
-        QTest::newRow("0 off") << 0 << QList<int>{ 0 } << QList<int>{ 0 } << false;
-        QTest::newRow("15 shade") << 15 << QList<int>{ 0 } << QList<int>{ 12 } << false;
-        QTest::newRow("16 emphasize") << 16 << QList<int>{ 0 } << QList<int>{ 11 } << false;
-        for (int nCode : { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 17, 18, 19 })
-            QTest::addRow("%d ignored", nCode) << nCode << QList<int>{} << QList<int>{} << true;
+        QTest::newRow("0 off") << 0 << QList<int> {0} << QList<int> {0} << false;
+        QTest::newRow("15 shade") << 15 << QList<int> {0} << QList<int> {12} << false;
+        QTest::newRow("16 emphasize") << 16 << QList<int> {0} << QList<int> {11} << false;
+        for (int nCode : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 17, 18, 19})
+            QTest::addRow("%d ignored", nCode) << nCode << QList<int> {} << QList<int> {} << true;
     }
     void controlCodesSelectEmphasizeAndShade()
     {
@@ -262,7 +257,7 @@ private slots:
         view.OnOneControlHappend(code);
         QCOMPARE(Ints(spyType), types);
         QCOMPARE(Ints(spyOp), operations);
-        QCOMPARE(SelectedTools(&view), textStaysSelected ? QStringList{ "textButton" } : QStringList{});
+        QCOMPARE(SelectedTools(&view), textStaysSelected ? QStringList {"textButton"} : QStringList {});
         QCOMPARE(view.GetOperation(), textStaysSelected ? 8 : operations.first());
     }
 
@@ -271,7 +266,7 @@ private slots:
         RemarkView view;
         QCOMPARE(view.minimumSize(), QSize(184, 344));
         QCOMPARE(view.maximumSize(), QSize(184, 344));
-        const char* const aTexts[] = { "直线", "曲线", "箭头", "三角形", "矩形", "圆形", "文字", "橡皮擦", "擦除全部" };
+        const char* const aTexts[] = {"直线", "曲线", "箭头", "三角形", "矩形", "圆形", "文字", "橡皮擦", "擦除全部"};
         for (int i = 0; i < 9; ++i) {
             QPushButton* pButton = Button(&view, kToolButtons[i].szName);
             QCOMPARE(pButton->geometry(), QRect(4, 4 + 34 * i, 176, 30));
@@ -350,14 +345,22 @@ private slots:
         QTest::addColumn<int>("operation");
         QTest::addColumn<QString>("group");
         QTest::addColumn<QString>("sizeKey");
-        QTest::newRow("line") << 1 << "Line" << "Width";
-        QTest::newRow("doodle") << 2 << "Doodle" << "Width";
-        QTest::newRow("arrow") << 3 << "Arrow" << "Width";
-        QTest::newRow("triangle") << 4 << "Triangle" << "Width";
-        QTest::newRow("rectangle") << 5 << "Rectangle" << "Width";
-        QTest::newRow("diamond") << 6 << "Diamond" << "Width";
-        QTest::newRow("ellipse") << 7 << "Round" << "Width";
-        QTest::newRow("text") << 8 << "Text" << "Weight";
+        QTest::newRow("line") << 1 << "Line"
+                              << "Width";
+        QTest::newRow("doodle") << 2 << "Doodle"
+                                << "Width";
+        QTest::newRow("arrow") << 3 << "Arrow"
+                               << "Width";
+        QTest::newRow("triangle") << 4 << "Triangle"
+                                  << "Width";
+        QTest::newRow("rectangle") << 5 << "Rectangle"
+                                   << "Width";
+        QTest::newRow("diamond") << 6 << "Diamond"
+                                 << "Width";
+        QTest::newRow("ellipse") << 7 << "Round"
+                                 << "Width";
+        QTest::newRow("text") << 8 << "Text"
+                              << "Weight";
     }
     void toolChoiceReloadsItsStoredPen()
     {
@@ -372,25 +375,25 @@ private slots:
         QCOMPARE(spy.count(), 1);
         QCOMPARE(spy.at(0).first, 1);
         QCOMPARE(spy.at(0).second, QColor(0, 0, 0, 255));
-        QCOMPARE(SelectedSizes(&panel), QStringList{ "sizeWidth2" });
-        QCOMPARE(SelectedColors(&panel), QStringList{ "moreButton" });
+        QCOMPARE(SelectedSizes(&panel), QStringList {"sizeWidth2"});
+        QCOMPARE(SelectedColors(&panel), QStringList {"moreButton"});
 
         // Stored values of the tool's own group, read back opaque.
         Store(group, sizeKey, 3);
         Store(group, sizeKey == "Width" ? "Weight" : "Width", 0); // the other key is not read
-        Store(group, "Color", 0xFFFF0000u); // as the video view writes it: rgba()
+        Store(group, "Color", 0xFFFF0000u);                       // as the video view writes it: rgba()
         panel.OnPenTypeChanged(operation);
         QCOMPARE(spy.count(), 2);
         QCOMPARE(spy.at(1).first, 3);
         QCOMPARE(spy.at(1).second, QColor(255, 0, 0, 255));
-        QCOMPARE(SelectedSizes(&panel), QStringList{ "sizeWidth4" });
-        QCOMPARE(SelectedColors(&panel), QStringList{ "redButton" });
+        QCOMPARE(SelectedSizes(&panel), QStringList {"sizeWidth4"});
+        QCOMPARE(SelectedColors(&panel), QStringList {"redButton"});
     }
 
     void operationsWithoutPenChangeNothing_data()
     {
         QTest::addColumn<int>("operation");
-        for (int nOp : { 0, 9, 10, 11, 12, -1, 13 })
+        for (int nOp : {0, 9, 10, 11, 12, -1, 13})
             QTest::addRow("%d", nOp) << nOp;
     }
     void operationsWithoutPenChangeNothing()
@@ -402,7 +405,7 @@ private slots:
         panel.OnPenTypeChanged(operation);
         QVERIFY(spy.isEmpty());
         QCOMPARE(panel.GetSizeIndex(), 1);
-        QCOMPARE(SelectedSizes(&panel), QStringList{ "sizeWidth2" });
+        QCOMPARE(SelectedSizes(&panel), QStringList {"sizeWidth2"});
     }
 
     void storedSizeOutOfRangeIsReportedButNotShown()
@@ -424,8 +427,8 @@ private slots:
         Store("Text", "Color", 0xFF0000FFu);
         OptionPanel panel(m_pStore);
         panel.OnPenTypeChanged(8);
-        QCOMPARE(SelectedSizes(&panel), QStringList{ "sizeWidth1" });
-        QCOMPARE(SelectedColors(&panel), QStringList{ "blueButton" });
+        QCOMPARE(SelectedSizes(&panel), QStringList {"sizeWidth1"});
+        QCOMPARE(SelectedColors(&panel), QStringList {"blueButton"});
     }
 
     void sizeButtonsReportIndexWithCurrentColour()
@@ -433,11 +436,11 @@ private slots:
         OptionPanel panel(m_pStore);
         panel.OnPenTypeChanged(1); // size 1, black
         PenSpy spy(&panel);
-        for (int i : { 2, 0, 3, 3 }) {
+        for (int i : {2, 0, 3, 3}) {
             QTest::mouseClick(Button(&panel, kSizeButtons[i]), Qt::LeftButton);
             QCOMPARE(spy.last().first, i);
             QCOMPARE(spy.last().second, QColor(Qt::black));
-            QCOMPARE(SelectedSizes(&panel), QStringList{ kSizeButtons[i] });
+            QCOMPARE(SelectedSizes(&panel), QStringList {kSizeButtons[i]});
         }
         QCOMPARE(spy.count(), 4);
     }
@@ -463,7 +466,7 @@ private slots:
         QCOMPARE(spy.at(0).first, 1);
         QCOMPARE(spy.at(0).second, colour);
         QCOMPARE(panel.GetColor(), colour.rgb());
-        QCOMPARE(SelectedColors(&panel), QStringList{ kColorButtons[index] });
+        QCOMPARE(SelectedColors(&panel), QStringList {kColorButtons[index]});
     }
 
     void moreColourDialog_data()
@@ -485,7 +488,7 @@ private slots:
         QTest::mouseClick(Button(&panel, "moreButton"), Qt::LeftButton);
         QCOMPARE(spy.count(), 1);
         QCOMPARE(spy.at(0).second, answer);
-        QCOMPARE(SelectedColors(&panel), QStringList{ selected });
+        QCOMPARE(SelectedColors(&panel), QStringList {selected});
     }
 
     void cancelledColourDialogKeepsTheColour()
@@ -498,7 +501,7 @@ private slots:
         QTest::mouseClick(Button(&panel, "moreButton"), Qt::LeftButton);
         QVERIFY(spy.isEmpty());
         QCOMPARE(panel.GetColor(), QColor(Qt::red).rgb());
-        QCOMPARE(SelectedColors(&panel), QStringList{ "redButton" });
+        QCOMPARE(SelectedColors(&panel), QStringList {"redButton"});
     }
 
     void penPanelForm()
@@ -512,7 +515,7 @@ private slots:
             QCOMPARE(pButton->iconSize(), QSize(76, 39));
             QVERIFY(pButton->text().isEmpty());
         }
-        const char* const aTexts[] = { "蓝色", "红色", "黄色", "黑色", "更多" };
+        const char* const aTexts[] = {"蓝色", "红色", "黄色", "黑色", "更多"};
         for (int i = 0; i < 5; ++i) {
             QPushButton* pButton = Button(&panel, kColorButtons[i]);
             QCOMPARE(pButton->geometry(), QRect(88, 4 + 34 * i, 86, 30));

@@ -4,8 +4,8 @@
 #include "app/StagoraResources.h"
 #include "app/UiLanguage.h"
 #include "panels/AboutDlg.h"
-#include "view/SettingDlg.h"
 #include "support/TestSupport.h"
+#include "view/SettingDlg.h"
 
 #include <QAbstractButton>
 #include <QApplication>

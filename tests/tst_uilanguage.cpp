@@ -13,8 +13,14 @@
 
 namespace {
 
-QString Ok() { return QCoreApplication::translate("QPlatformTheme", "OK"); }
-QString Settings() { return QCoreApplication::translate("SettingDlg", "设置"); }
+QString Ok()
+{
+    return QCoreApplication::translate("QPlatformTheme", "OK");
+}
+QString Settings()
+{
+    return QCoreApplication::translate("SettingDlg", "设置");
+}
 
 } // namespace
 
@@ -56,10 +62,15 @@ void TestUiLanguage::choice_data()
     QTest::newRow("English locale") << QString() << QString() << "en_US" << L::English;
     QTest::newRow("German locale") << QString() << QString() << "de_DE" << L::English;
     QTest::newRow("C locale") << QString() << QString() << "C" << L::English;
-    QTest::newRow("variable over an English locale") << QString() << "zh" << "en_US" << L::Chinese;
-    QTest::newRow("variable over a Chinese locale") << QString() << "en" << "zh_CN" << L::English;
-    QTest::newRow("unknown variable: the locale") << QString() << "fr" << "zh_CN" << L::Chinese;
-    QTest::newRow("option over the variable") << "en" << "zh" << "zh_CN" << L::English;
+    QTest::newRow("variable over an English locale") << QString() << "zh"
+                                                     << "en_US" << L::Chinese;
+    QTest::newRow("variable over a Chinese locale") << QString() << "en"
+                                                    << "zh_CN" << L::English;
+    QTest::newRow("unknown variable: the locale") << QString() << "fr"
+                                                  << "zh_CN" << L::Chinese;
+    QTest::newRow("option over the variable") << "en"
+                                              << "zh"
+                                              << "zh_CN" << L::English;
     QTest::newRow("option in capitals") << "ZH" << QString() << "en_GB" << L::Chinese;
 }
 
@@ -76,9 +87,9 @@ void TestUiLanguage::translationFileSearch_data()
 {
     QTest::addColumn<QStringList>("holders"); // of the folders a, b, c: those with the file
     QTest::addColumn<QString>("expected");
-    QTest::newRow("working folder first") << QStringList{"a", "b", "c"} << "a";
-    QTest::newRow("then next to the program") << QStringList{"b", "c"} << "b";
-    QTest::newRow("then the installed data") << QStringList{"c"} << "c";
+    QTest::newRow("working folder first") << QStringList {"a", "b", "c"} << "a";
+    QTest::newRow("then next to the program") << QStringList {"b", "c"} << "b";
+    QTest::newRow("then the installed data") << QStringList {"c"} << "c";
     QTest::newRow("nowhere") << QStringList() << QString();
 }
 
@@ -111,9 +122,12 @@ void TestUiLanguage::installedTexts_data()
     QTest::addColumn<bool>("result");
     QTest::addColumn<QString>("settings"); // the settings dialog's title
     QTest::addColumn<QString>("ok");       // Qt's own OK button
-    QTest::newRow("English") << L::English << true << true << "Settings" << "OK";
-    QTest::newRow("English without the file: Chinese stays") << L::English << false << false << "设置" << "OK";
-    QTest::newRow("Chinese, also in Qt's dialogs") << L::Chinese << true << true << "设置" << "确定";
+    QTest::newRow("English") << L::English << true << true << "Settings"
+                             << "OK";
+    QTest::newRow("English without the file: Chinese stays") << L::English << false << false << "设置"
+                                                             << "OK";
+    QTest::newRow("Chinese, also in Qt's dialogs") << L::Chinese << true << true << "设置"
+                                                   << "确定";
 }
 
 void TestUiLanguage::installedTexts()
@@ -124,7 +138,7 @@ void TestUiLanguage::installedTexts()
     QFETCH(QString, settings);
     QFETCH(QString, ok);
     QTemporaryDir empty;
-    QStringList lstFolders{empty.path()};
+    QStringList lstFolders {empty.path()};
     if (fileFound)
         lstFolders << TestSupport::BinaryPath(QString());
     QCOMPARE(UiLanguage::Install(QCoreApplication::instance(), language, lstFolders), result);

@@ -3,12 +3,12 @@
 #include "sources/CameraErrorText.h"
 #include "sources/DeviceMgr.h"
 #include "sources/ICamera.h"
-#include "sources/uvc/ICaptureDevice.h"
 #include "sources/phone/AndroidUsbDevices.h"
 #include "sources/phone/TcpSocket.h"
+#include "sources/uvc/ICaptureDevice.h"
+#include "view/CameraSession.h"
 #include "view/IVideoRender.h"
 #include "view/VideoRenderWidget.h"
-#include "view/CameraSession.h"
 #include "view/VideoView.h"
 
 #include <QImage>
@@ -56,8 +56,8 @@ private:
     }
     static UvcDeviceList::Backend NoUsbCameras()
     {
-        return { [] { return std::vector<UvcDeviceList::Node>(); },
-                 [](const std::string&, CameraError*) { return std::unique_ptr<ICaptureDevice>(); } };
+        return {[] { return std::vector<UvcDeviceList::Node>(); },
+                [](const std::string&, CameraError*) { return std::unique_ptr<ICaptureDevice>(); }};
     }
     // The simulator's test picture: moving, in colour, certainly not one flat colour.
     static bool LooksLikeSimulatorPicture(const QImage& image);
@@ -71,8 +71,8 @@ private:
 
     bool StartSimulator()
     {
-        return m_sim.Start({ "--command-port", QString::number(m_nCommandPort), "--video-port",
-                             QString::number(m_nVideoPort) })
+        return m_sim.Start(
+                   {"--command-port", QString::number(m_nCommandPort), "--video-port", QString::number(m_nVideoPort)})
                && m_sim.CommandPort() == m_nCommandPort && m_sim.VideoPort() == m_nVideoPort;
     }
     // Plugs the loopback phone in (the file exists and names the simulator's
@@ -184,7 +184,7 @@ void TestUsbPhone::cameraNeedsRelayedPorts()
     QFETCH(std::set<int32_t>, refused);
     QFETCH(bool, opens);
 
-    AndroidUsbDevices devices{ std::make_unique<ScriptedUsbRelay>(USB_RELAY_STATUS_READY, refused) };
+    AndroidUsbDevices devices {std::make_unique<ScriptedUsbRelay>(USB_RELAY_STATUS_READY, refused)};
     devices.WaitFirstPass();
     QCOMPARE(devices.GetCount(), 1);
     ICamera* pCamera = devices.CreateCamera(0, 0);
@@ -238,7 +238,7 @@ void TestUsbPhone::grabWritesPhonePicture()
 
     QProcess program;
     program.setWorkingDirectory(dir.path());
-    program.start(dir.filePath("stagora"), { "--device", "[USB Device]", "--grab", dir.filePath("shot.png") });
+    program.start(dir.filePath("stagora"), {"--device", "[USB Device]", "--grab", dir.filePath("shot.png")});
     QVERIFY(program.waitForFinished(30000));
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QVERIFY2(program.exitCode() == 0, program.readAllStandardError().constData());
@@ -247,7 +247,7 @@ void TestUsbPhone::grabWritesPhonePicture()
 
     // Without the relay next to it the phone is not there.
     QVERIFY(QFile::remove(dir.filePath("libUsbRelay.so")));
-    program.start(dir.filePath("stagora"), { "--device", "[USB Device]", "--grab", dir.filePath("none.png") });
+    program.start(dir.filePath("stagora"), {"--device", "[USB Device]", "--grab", dir.filePath("none.png")});
     QVERIFY(program.waitForFinished(30000));
     QVERIFY(program.exitCode() != 0);
     QVERIFY(!QFile::exists(dir.filePath("none.png")));
@@ -283,7 +283,7 @@ void TestUsbPhone::pictureReturnsAfterUnplugAndReplug()
         QTRY_COMPARE_WITH_TIMEOUT(mgr.GetCount(), 0, 10000);
         auto output = [&] { return OutputPicture(view); };
         const QImage last = output();
-        QVERIFY(LooksLikeSimulatorPicture(last.scaled(640, 480)));   // kept under the message
+        QVERIFY(LooksLikeSimulatorPicture(last.scaled(640, 480))); // kept under the message
 
         if (serviceFirst) {
             QVERIFY(StartSimulator());
@@ -363,7 +363,8 @@ void TestUsbPhone::silentPhoneNeverHoldsTheWindow()
     QVERIFY(hold.KnowsWaiting());
     QTest::qWait(3 * TcpSocket::kConnectTimeoutMs / 2 + 2 * CameraSession::kReopenIntervalMs);
     hold.Stop();
-    QVERIFY2(hold.LongestMs() < 100, qPrintable(QStringLiteral("the window stood still for %1 ms").arg(hold.LongestMs())));
+    QVERIFY2(hold.LongestMs() < 100,
+             qPrintable(QStringLiteral("the window stood still for %1 ms").arg(hold.LongestMs())));
     QVERIFY(!view.GetCamera());
 
     // The phone answers now: the next attempt opens it.

@@ -41,7 +41,8 @@ void TestUsbRelayAdb::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     QVERIFY(QFile::copy(TestSupport::SourcePath("tests/adb-standin/adb"), m_dir.filePath("adb")));
-    QFile(m_dir.filePath("adb")).setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::WriteOwner);
+    QFile(m_dir.filePath("adb"))
+        .setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::WriteOwner);
     // Set once before the plug-in starts any thread; no real adb can be found.
     qputenv("PATH", QFile::encodeName(m_dir.path()));
     m_relay = UsbRelayLibrary::Load(TestSupport::BinaryPath("tools/relay-adb").toStdString());
@@ -51,7 +52,7 @@ void TestUsbRelayAdb::initTestCase()
 void TestUsbRelayAdb::init()
 {
     QFile::remove(m_dir.filePath("hang"));
-    m_relay->RemoveAll();   // forwardings a test before left behind
+    m_relay->RemoveAll(); // forwardings a test before left behind
     QFile::remove(m_dir.filePath("calls.log"));
     QFile::remove(m_dir.filePath("refused"));
     QFile::remove(m_dir.filePath("devices"));
@@ -87,14 +88,14 @@ void TestUsbRelayAdb::deviceList_data()
 
     QTest::newRow("one phone") << QByteArray("SIM123\tdevice\n") << 0 << "-s SIM123 forward tcp:15000 tcp:5000";
     QTest::newRow("no phone") << QByteArray() << -4 << "forward tcp:15000 tcp:5000";
-    QTest::newRow("debugging not allowed yet") << QByteArray("SIM123\tunauthorized\n") << -4
-                                               << "forward tcp:15000 tcp:5000";
-    QTest::newRow("offline first, then a ready one") << QByteArray("OLD1\toffline\nNEW2\tdevice\n") << 0
-                                                      << "-s NEW2 forward tcp:15000 tcp:5000";
-    QTest::newRow("serial that reads like an option") << QByteArray("--help\tdevice\n") << -4
-                                                       << "forward tcp:15000 tcp:5000";
-    QTest::newRow("serial with shell characters is a plain argument") << QByteArray("a;b$(x)\tdevice\n") << 0
-                                                                      << "-s a;b$(x) forward tcp:15000 tcp:5000";
+    QTest::newRow("debugging not allowed yet")
+        << QByteArray("SIM123\tunauthorized\n") << -4 << "forward tcp:15000 tcp:5000";
+    QTest::newRow("offline first, then a ready one")
+        << QByteArray("OLD1\toffline\nNEW2\tdevice\n") << 0 << "-s NEW2 forward tcp:15000 tcp:5000";
+    QTest::newRow("serial that reads like an option")
+        << QByteArray("--help\tdevice\n") << -4 << "forward tcp:15000 tcp:5000";
+    QTest::newRow("serial with shell characters is a plain argument")
+        << QByteArray("a;b$(x)\tdevice\n") << 0 << "-s a;b$(x) forward tcp:15000 tcp:5000";
 }
 
 void TestUsbRelayAdb::deviceList()
@@ -120,8 +121,8 @@ void TestUsbRelayAdb::refusedForwardFails()
     QCOMPARE(m_relay->RedirectTcpPort(0, 5000), 0); // not even asked
     m_relay->RemoveAll();
     // Only the forwarding it made is removed, never all of adb's.
-    QCOMPARE(Calls(), QStringList({ "-s SIM123 forward tcp:15000 tcp:5000", "-s SIM123 forward tcp:15001 tcp:5000",
-                                    "-s SIM123 forward --remove tcp:15001" }));
+    QCOMPARE(Calls(), QStringList({"-s SIM123 forward tcp:15000 tcp:5000", "-s SIM123 forward tcp:15001 tcp:5000",
+                                   "-s SIM123 forward --remove tcp:15001"}));
 }
 
 void TestUsbRelayAdb::missingAdbMeansNoPhone()
@@ -150,19 +151,16 @@ void TestUsbRelayAdb::watcherRelaysThroughAdb()
     QVERIFY(devices.GetCameraPorts(0, &nCommand, &nVideo));
     QCOMPARE(nCommand, uint16_t(15001));
     QCOMPARE(nVideo, uint16_t(25544));
-    QCOMPARE(Calls(), QStringList({ "-s SIM123 forward tcp:15000 tcp:5000",
-                                    "-s SIM123 forward tcp:15001 tcp:5000",
-                                    "-s SIM123 forward tcp:25544 tcp:5544",
-                                    "-s SIM123 forward tcp:35545 tcp:5545",
-                                    "-s SIM123 forward tcp:48080 tcp:8080" }));
+    QCOMPARE(Calls(), QStringList({"-s SIM123 forward tcp:15000 tcp:5000", "-s SIM123 forward tcp:15001 tcp:5000",
+                                   "-s SIM123 forward tcp:25544 tcp:5544", "-s SIM123 forward tcp:35545 tcp:5545",
+                                   "-s SIM123 forward tcp:48080 tcp:8080"}));
 
     WriteFile("devices", "");
     QTRY_COMPARE_WITH_TIMEOUT(devices.GetCount(), 0, 15000);
     QCOMPARE(devices.GetLocalPort(5000), uint16_t(0));
-    QCOMPARE(Calls().mid(5), QStringList({ "-s SIM123 forward --remove tcp:15001",
-                                           "-s SIM123 forward --remove tcp:25544",
-                                           "-s SIM123 forward --remove tcp:35545",
-                                           "-s SIM123 forward --remove tcp:48080" }));
+    QCOMPARE(Calls().mid(5),
+             QStringList({"-s SIM123 forward --remove tcp:15001", "-s SIM123 forward --remove tcp:25544",
+                          "-s SIM123 forward --remove tcp:35545", "-s SIM123 forward --remove tcp:48080"}));
 
     WriteFile("refused", "");
     WriteFile("devices", "SIM123\tdevice\n");
@@ -240,7 +238,7 @@ void TestUsbRelayAdb::programStartAndExitAreBounded()
     QProcess stagora;
     QElapsedTimer timer;
     timer.start();
-    stagora.start(program.filePath("stagora"), { "--list-devices" });
+    stagora.start(program.filePath("stagora"), {"--list-devices"});
     // Before, 41 calls of 10 s each kept it for 412 s.
     QVERIFY(stagora.waitForFinished(20000));
     QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
@@ -252,8 +250,9 @@ void TestUsbRelayAdb::programStartAndExitAreBounded()
     if (hang.isEmpty()) {
         QCOMPARE(QString::fromUtf8(stagora.readAllStandardOutput()), QStringLiteral("0\t[USB Device]\n"));
         // At exit the program removed what it forwarded.
-        for (const char* pszPort : { "15000", "25544", "35545", "48080" })
-            QVERIFY2(calls.contains(QStringLiteral("-s SIM123 forward --remove tcp:") + pszPort), qPrintable(calls.join('|')));
+        for (const char* pszPort : {"15000", "25544", "35545", "48080"})
+            QVERIFY2(calls.contains(QStringLiteral("-s SIM123 forward --remove tcp:") + pszPort),
+                     qPrintable(calls.join('|')));
     }
 }
 

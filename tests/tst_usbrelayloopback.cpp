@@ -123,7 +123,8 @@ void TestUsbRelayLoopback::watcherFollowsPlugAndUnplug()
     const uint16_t nFirstCommand = AndroidUsbDevices::kRelayedPorts[0].nFirstLocalPort;
     const int nPorts = AndroidUsbDevices::kLocalPortsPerPhonePort;
     const uint16_t nCommandPort = LocalListener::FirstFreePort(nFirstCommand + 1, nPorts - 1);
-    const uint16_t nVideoPort = LocalListener::FirstFreePort(AndroidUsbDevices::kRelayedPorts[1].nFirstLocalPort, nPorts);
+    const uint16_t nVideoPort =
+        LocalListener::FirstFreePort(AndroidUsbDevices::kRelayedPorts[1].nFirstLocalPort, nPorts);
     QVERIFY2(nCommandPort && nVideoPort, "every local port the phone list tries is taken");
     LocalListener command(LocalListener::LoopbackV4, nCommandPort);
     LocalListener video(LocalListener::LoopbackV4, nVideoPort);

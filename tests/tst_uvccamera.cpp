@@ -58,7 +58,8 @@ QList<int> CommandCodes(const std::vector<ScriptedCaptureDevice::Write>& vecWrit
     for (size_t i = 0; i < vecWrites.size(); i += 5) {
         if (i + 5 > vecWrites.size())
             return {-1};
-        const auto expected = UvcCamera::CommandPayloads(vecWrites[i].vecData.size() == 4 ? vecWrites[i].vecData[3] : 0);
+        const auto expected =
+            UvcCamera::CommandPayloads(vecWrites[i].vecData.size() == 4 ? vecWrites[i].vecData[3] : 0);
         for (size_t k = 0; k < 5; ++k) {
             const auto& w = vecWrites[i + k];
             if (w.nSelector != 4 || w.vecData != Bytes(expected[k].begin(), expected[k].end()))
@@ -78,7 +79,7 @@ QColor PixelAt(const unsigned char* pBuffer, int nWidth, int x, int y)
 bool Near(const QColor& a, const QColor& b, int nTolerance = 10)
 {
     return std::abs(a.red() - b.red()) <= nTolerance && std::abs(a.green() - b.green()) <= nTolerance
-        && std::abs(a.blue() - b.blue()) <= nTolerance && a.alpha() == b.alpha();
+           && std::abs(a.blue() - b.blue()) <= nTolerance && a.alpha() == b.alpha();
 }
 
 // Locks a frame, returns the colour in its middle (invalid when no frame) and unlocks.
@@ -112,7 +113,6 @@ private slots:
     void negativeToggles();
     void stopsAtFirstFailedWrite_data();
     void stopsAtFirstFailedWrite();
-
 
     void noFrameBeforeFirstSample();
     void sameFrameUntilNewerSample();
@@ -167,7 +167,7 @@ void TestUvcCamera::openFails()
     QFETCH(bool, busy);
     auto pState = std::make_shared<ScriptedCaptureDevice::State>();
     auto device = std::make_unique<ScriptedCaptureDevice>(
-        noFormats ? std::vector<CaptureFormat>{} : std::vector<CaptureFormat>{{1280, 720, 400000}}, pState);
+        noFormats ? std::vector<CaptureFormat> {} : std::vector<CaptureFormat> {{1280, 720, 400000}}, pState);
     if (busy)
         device->m_eStartError = CameraError::Busy;
     CameraError eError = CameraError::None;
@@ -191,23 +191,23 @@ void TestUvcCamera::commandPayloads_data()
     QTest::addColumn<QString>("operation");
     QTest::addColumn<QList<int>>("codes");
     QTest::addColumn<bool>("result");
-    QTest::newRow("open") << "open" << QList<int>{53, 54} << true;
-    QTest::newRow("AutoFocus") << "AutoFocus" << QList<int>{53, 54} << true;
-    QTest::newRow("LampOn") << "LampOn" << QList<int>{72} << true;
-    QTest::newRow("LampOff") << "LampOff" << QList<int>{73} << true;
-    QTest::newRow("ZoomIn") << "ZoomIn" << QList<int>{49} << true;
-    QTest::newRow("ZoomOut") << "ZoomOut" << QList<int>{50} << true;
-    QTest::newRow("Brighten") << "Brighten" << QList<int>{65} << true;
-    QTest::newRow("Darken") << "Darken" << QList<int>{64} << true;
-    QTest::newRow("FocusFar") << "FocusFar" << QList<int>{51} << true;
-    QTest::newRow("FocusNear") << "FocusNear" << QList<int>{52} << true;
-    QTest::newRow("BlackWhite") << "BlackWhite" << QList<int>{80} << true;
-    QTest::newRow("SpareCommand") << "SpareCommand" << QList<int>{81} << true;
-    QTest::newRow("StopMotion") << "StopMotion" << QList<int>{48} << true;
-    QTest::newRow("Rotate") << "Rotate" << QList<int>{} << false;
-    QTest::newRow("Mirror") << "Mirror" << QList<int>{} << false;
-    QTest::newRow("Freeze") << "Freeze" << QList<int>{} << false;
-    QTest::newRow("Mosaic") << "Mosaic" << QList<int>{} << false;
+    QTest::newRow("open") << "open" << QList<int> {53, 54} << true;
+    QTest::newRow("AutoFocus") << "AutoFocus" << QList<int> {53, 54} << true;
+    QTest::newRow("LampOn") << "LampOn" << QList<int> {72} << true;
+    QTest::newRow("LampOff") << "LampOff" << QList<int> {73} << true;
+    QTest::newRow("ZoomIn") << "ZoomIn" << QList<int> {49} << true;
+    QTest::newRow("ZoomOut") << "ZoomOut" << QList<int> {50} << true;
+    QTest::newRow("Brighten") << "Brighten" << QList<int> {65} << true;
+    QTest::newRow("Darken") << "Darken" << QList<int> {64} << true;
+    QTest::newRow("FocusFar") << "FocusFar" << QList<int> {51} << true;
+    QTest::newRow("FocusNear") << "FocusNear" << QList<int> {52} << true;
+    QTest::newRow("BlackWhite") << "BlackWhite" << QList<int> {80} << true;
+    QTest::newRow("SpareCommand") << "SpareCommand" << QList<int> {81} << true;
+    QTest::newRow("StopMotion") << "StopMotion" << QList<int> {48} << true;
+    QTest::newRow("Rotate") << "Rotate" << QList<int> {} << false;
+    QTest::newRow("Mirror") << "Mirror" << QList<int> {} << false;
+    QTest::newRow("Freeze") << "Freeze" << QList<int> {} << false;
+    QTest::newRow("Mosaic") << "Mosaic" << QList<int> {} << false;
 }
 
 void TestUvcCamera::commandPayloads()
@@ -219,15 +219,22 @@ void TestUvcCamera::commandPayloads()
     if (operation != "open") {
         rig.ClearWrites();
         UvcCamera& c = *rig.pCamera;
-        const QMap<QString, std::function<bool()>> ops = {
-            {"AutoFocus", [&] { return c.AutoFocus(); }}, {"LampOn", [&] { return c.LampOn(); }},
-            {"LampOff", [&] { return c.LampOff(); }}, {"ZoomIn", [&] { return c.ZoomIn(); }},
-            {"ZoomOut", [&] { return c.ZoomOut(); }}, {"Brighten", [&] { return c.Brighten(); }},
-            {"Darken", [&] { return c.Darken(); }}, {"FocusFar", [&] { return c.FocusFar(); }},
-            {"FocusNear", [&] { return c.FocusNear(); }}, {"BlackWhite", [&] { return c.BlackWhite(); }},
-            {"SpareCommand", [&] { return c.SpareCommand(); }}, {"StopMotion", [&] { return c.StopMotion(); }},
-            {"Rotate", [&] { return c.Rotate(); }}, {"Mirror", [&] { return c.Mirror(); }},
-            {"Freeze", [&] { return c.Freeze(); }}, {"Mosaic", [&] { return c.Mosaic(); }}};
+        const QMap<QString, std::function<bool()>> ops = {{"AutoFocus", [&] { return c.AutoFocus(); }},
+                                                          {"LampOn", [&] { return c.LampOn(); }},
+                                                          {"LampOff", [&] { return c.LampOff(); }},
+                                                          {"ZoomIn", [&] { return c.ZoomIn(); }},
+                                                          {"ZoomOut", [&] { return c.ZoomOut(); }},
+                                                          {"Brighten", [&] { return c.Brighten(); }},
+                                                          {"Darken", [&] { return c.Darken(); }},
+                                                          {"FocusFar", [&] { return c.FocusFar(); }},
+                                                          {"FocusNear", [&] { return c.FocusNear(); }},
+                                                          {"BlackWhite", [&] { return c.BlackWhite(); }},
+                                                          {"SpareCommand", [&] { return c.SpareCommand(); }},
+                                                          {"StopMotion", [&] { return c.StopMotion(); }},
+                                                          {"Rotate", [&] { return c.Rotate(); }},
+                                                          {"Mirror", [&] { return c.Mirror(); }},
+                                                          {"Freeze", [&] { return c.Freeze(); }},
+                                                          {"Mosaic", [&] { return c.Mosaic(); }}};
         QVERIFY(ops.contains(operation));
         bResult = ops[operation]();
     }
@@ -243,7 +250,7 @@ void TestUvcCamera::negativeToggles()
     QVERIFY(rig.pCamera->Negative());
     QVERIFY(rig.pCamera->Negative());
     QVERIFY(rig.pCamera->Negative());
-    QCOMPARE(CommandCodes(rig.Writes()), (QList<int>{56, 55, 56}));
+    QCOMPARE(CommandCodes(rig.Writes()), (QList<int> {56, 55, 56}));
 }
 
 void TestUvcCamera::stopsAtFirstFailedWrite_data()
@@ -398,7 +405,7 @@ void TestUvcCamera::notifiesNewPictureAndLoss()
 {
     Rig rig;
     QCOMPARE(rig.pCamera->Open(0), CameraError::None);
-    std::atomic<int> nNotified{0};
+    std::atomic<int> nNotified {0};
     rig.pCamera->SetFrameNotify([&] { ++nNotified; });
     rig.pDevice->Deliver(JpegSamples::Solid(64, 48, Qt::red));
     QCOMPARE(nNotified.load(), 1);
@@ -433,7 +440,7 @@ void TestUvcCamera::commandsQueuedInOrder()
 
     const auto writes = rig.Writes();
     // Every command whole and in the order given: the stop never overtakes the zoom.
-    QCOMPARE(CommandCodes(writes), (QList<int>{53, 54, 49, 48, 56}));
+    QCOMPARE(CommandCodes(writes), (QList<int> {53, 54, 49, 48, 56}));
     for (const auto& w : writes)
         QVERIFY(w.thread != std::this_thread::get_id());
 }

@@ -39,8 +39,8 @@ struct FakeBackend
                 return nullptr;
             }
             *pError = CameraError::None;
-            auto device = std::make_unique<ScriptedCaptureDevice>(
-                std::vector<CaptureFormat>{{640, 480, 400000}}, std::make_shared<ScriptedCaptureDevice::State>());
+            auto device = std::make_unique<ScriptedCaptureDevice>(std::vector<CaptureFormat> {{640, 480, 400000}},
+                                                                  std::make_shared<ScriptedCaptureDevice::State>());
             if (setBusy.count(strPath))
                 device->m_eStartError = CameraError::Busy;
             return device;
@@ -51,7 +51,11 @@ struct FakeBackend
 
 struct CameraRelease
 {
-    void operator()(ICamera* p) const { if (p) p->Release(); }
+    void operator()(ICamera* p) const
+    {
+        if (p)
+            p->Release();
+    }
 };
 using CameraPtr = std::unique_ptr<ICamera, CameraRelease>;
 
@@ -79,14 +83,14 @@ void TestUvcDeviceList::find_data()
     QTest::addColumn<QStringList>("names");
     QTest::addColumn<QByteArray>("query");
     QTest::addColumn<int>("index");
-    const QStringList two{"USB Camera", "Document Camera"};
+    const QStringList two {"USB Camera", "Document Camera"};
     QTest::newRow("exact") << two << QByteArray("Document Camera") << 1;
     QTest::newRow("prefix of a name") << two << QByteArray("Document") << -1;
     QTest::newRow("longer than a name") << two << QByteArray("USB Camera 2") << -1;
     QTest::newRow("other case") << two << QByteArray("usb camera") << -1;
-    QTest::newRow("same name twice: the first") << QStringList{"A", "Cam", "Cam"} << QByteArray("Cam") << 1;
-    QTest::newRow("empty list") << QStringList{} << QByteArray("Cam") << -1;
-    QTest::newRow("empty name finds the unnamed entry") << QStringList{"Cam", ""} << QByteArray("") << 1;
+    QTest::newRow("same name twice: the first") << QStringList {"A", "Cam", "Cam"} << QByteArray("Cam") << 1;
+    QTest::newRow("empty list") << QStringList {} << QByteArray("Cam") << -1;
+    QTest::newRow("empty name finds the unnamed entry") << QStringList {"Cam", ""} << QByteArray("") << 1;
 }
 
 void TestUvcDeviceList::find()
@@ -166,15 +170,15 @@ void TestUvcDeviceList::createCamera()
     CameraPtr camera(list.CreateCamera(2, 5));
     QVERIFY(camera);
     QVERIFY(camera->IsOpen());
-    QCOMPARE(fake.vecOpened, (std::vector<std::string>{"/dev/video0", "/dev/video2", "/dev/video4"}));
+    QCOMPARE(fake.vecOpened, (std::vector<std::string> {"/dev/video0", "/dev/video2", "/dev/video4"}));
 }
 
 void TestUvcDeviceList::managerOrder_data()
 {
     QTest::addColumn<bool>("demo");
     QTest::addColumn<QStringList>("expected");
-    QTest::newRow("USB only") << false << QStringList{"Cam A", "Cam B"};
-    QTest::newRow("USB, then the demo camera") << true << QStringList{"Cam A", "Cam B", "Demo Camera"};
+    QTest::newRow("USB only") << false << QStringList {"Cam A", "Cam B"};
+    QTest::newRow("USB, then the demo camera") << true << QStringList {"Cam A", "Cam B", "Demo Camera"};
 }
 
 void TestUvcDeviceList::managerOrder()

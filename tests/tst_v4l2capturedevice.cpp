@@ -45,7 +45,11 @@ void SetUpCamera(FakeV4l2Io& io, bool bDescriptors, uint8_t nUnit = 4, bool bVen
 
 struct CameraRelease
 {
-    void operator()(ICamera* p) const { if (p) p->Release(); }
+    void operator()(ICamera* p) const
+    {
+        if (p)
+            p->Release();
+    }
 };
 using CameraPtr = std::unique_ptr<ICamera, CameraRelease>;
 
@@ -89,7 +93,7 @@ std::pair<QColor, QColor> ShownHalves(ICamera& camera, QSize* pSize)
         const unsigned char* p = pBuffer + (size_t(h / 2) * w + x) * 4;
         return QColor(p[2], p[1], p[0]);
     };
-    const std::pair<QColor, QColor> halves{at(w / 4), at(3 * w / 4)};
+    const std::pair<QColor, QColor> halves {at(w / 4), at(3 * w / 4)};
     *pSize = QSize(w, h);
     camera.UnlockFrame();
     return halves;
@@ -99,8 +103,11 @@ std::pair<QColor, QColor> ShownHalves(ICamera& camera, QSize* pSize)
 // limited-range BT.601 as USB cameras send it.
 std::vector<uint8_t> RedGreenSample(bool bNv12, int w, int h)
 {
-    struct Yuv { uint8_t y, u, v; };
-    const Yuv red{81, 90, 240}, green{145, 54, 34};
+    struct Yuv
+    {
+        uint8_t y, u, v;
+    };
+    const Yuv red {81, 90, 240}, green {145, 54, 34};
     auto colourAt = [&](int x) { return x < w / 2 ? red : green; };
     std::vector<uint8_t> sample;
     if (!bNv12) {
@@ -160,7 +167,7 @@ void TestV4l2CaptureDevice::listsNodesThatCanWork()
     io.m_vecNodes = {{"/dev/video0", "ipu6", V4L2_CAP_VIDEO_CAPTURE | V4L2_CAP_STREAMING | V4L2_CAP_IO_MC, true},
                      {"/dev/video1", "Integrated Camera", kCamera, true},
                      {"/dev/video2", "Integrated Camera", V4L2_CAP_META_CAPTURE, true},
-                     {"/dev/video3", "", kCamera, false}, // no permission
+                     {"/dev/video3", "", kCamera, false},               // no permission
                      {"/dev/video4", "", V4L2_CAP_META_CAPTURE, false}, // its metadata node
                      {"/dev/video5", longCard, kCamera, true},
                      {"/dev/video6", "Loopback out", V4L2_CAP_VIDEO_OUTPUT, true},
@@ -193,8 +200,8 @@ void TestV4l2CaptureDevice::listsNodesThatCanWork()
             io.m_files[strInterface + "/../serial"] = text(device.pszSerial);
     }
     UvcDeviceList list(UvcDeviceList::V4l2Backend(io));
-    const QList<QByteArray> expected = {"Integrated Camera", "USB Document Camera", QByteArray(longCard.c_str()),
-                                        "", "Integrated Camera"};
+    const QList<QByteArray> expected = {"Integrated Camera", "USB Document Camera", QByteArray(longCard.c_str()), "",
+                                        "Integrated Camera"};
     QList<QByteArray> names;
     for (int i = 0; i < list.GetCount(); ++i)
         names << QByteArray(list.GetName(unsigned(i)));
@@ -202,7 +209,7 @@ void TestV4l2CaptureDevice::listsNodesThatCanWork()
     QList<QByteArray> ids;
     for (int i = 0; i < list.GetCount(); ++i)
         ids << QByteArray::fromStdString(list.GetUsbId(unsigned(i)));
-    QCOMPARE(ids, (QList<QByteArray>{"usb:046d:0825:A1B2C3", "usb:1234:5678:DOC-7", "", "", ""}));
+    QCOMPARE(ids, (QList<QByteArray> {"usb:046d:0825:A1B2C3", "usb:1234:5678:DOC-7", "", "", ""}));
     QCOMPARE(list.Find("Integrated Camera"), 0);
     QCOMPARE(io.OpenDescriptors(), 0); // the scan closes what it opened
 
@@ -221,8 +228,10 @@ void TestV4l2CaptureDevice::formatsFromSizesAndIntervals()
     QVERIFY(device);
     const std::vector<CaptureFormat> formats = device->Formats();
     QCOMPARE(formats.size(), size_t(4));
-    const std::vector<std::tuple<int, int, long long>> expected = {
-        {1920, 1080, 333333}, {1920, 1080, 666666}, {1280, 720, 333333}, {640, 480, 0}};
+    const std::vector<std::tuple<int, int, long long>> expected = {{1920, 1080, 333333},
+                                                                   {1920, 1080, 666666},
+                                                                   {1280, 720, 333333},
+                                                                   {640, 480, 0}};
     for (size_t i = 0; i < expected.size(); ++i) {
         QCOMPARE(formats[i].nWidth, std::get<0>(expected[i]));
         QCOMPARE(formats[i].nHeight, std::get<1>(expected[i]));
@@ -234,11 +243,11 @@ void TestV4l2CaptureDevice::formatsFromSizesAndIntervals()
 void TestV4l2CaptureDevice::startErrors_data()
 {
     QTest::addColumn<int>("streamOnErrno");
-    QTest::addColumn<uint>("maxPixels");   // STREAMON fails above this many pixels
-    QTest::addColumn<QString>("setUp");    // "busy", "no permission", "no MJPEG" or ""
-    QTest::addColumn<int>("error");        // CameraError
-    QTest::addColumn<uint>("width");       // the width streaming started with (0: none)
-    QTest::addColumn<int>("streamOns");    // STREAMON calls made
+    QTest::addColumn<uint>("maxPixels"); // STREAMON fails above this many pixels
+    QTest::addColumn<QString>("setUp");  // "busy", "no permission", "no MJPEG" or ""
+    QTest::addColumn<int>("error");      // CameraError
+    QTest::addColumn<uint>("width");     // the width streaming started with (0: none)
+    QTest::addColumn<int>("streamOns");  // STREAMON calls made
 
     const int nNone = int(CameraError::None);
     QTest::newRow("1080p fits") << 0 << 0u << "" << nNone << 1920u << 1;
@@ -408,7 +417,7 @@ void TestV4l2CaptureDevice::stalledStream()
     auto device = V4l2CaptureDevice::OpenNode("/dev/video0", io);
     QVERIFY(device);
     device->SetStallLimitMs(200); // ten frame intervals at 30 a second still count: 333 ms
-    std::atomic<int> nSamples{0}, nLost{0};
+    std::atomic<int> nSamples {0}, nLost {0};
     CaptureSinks sinks;
     sinks.sample = [&](const CaptureSample&) { ++nSamples; };
     sinks.lost = [&] { ++nLost; };
@@ -504,7 +513,7 @@ void TestV4l2CaptureDevice::slowControlDoesNotHoldCaller()
         if (q.vecData.size() == 4 && q.vecData[1] == 0x46)
             codes << q.vecData[3];
     }
-    QCOMPARE(codes, (QList<int>{53, 54, 49, 48}));
+    QCOMPARE(codes, (QList<int> {53, 54, 49, 48}));
     QCOMPARE(io.XuQueries().size(), size_t(20));
 }
 
@@ -568,7 +577,8 @@ void TestV4l2CaptureDevice::releaseLeavesStalledRequestBehind()
     camera.reset();
     QTest::qWait(30);
     hold.Stop();
-    QVERIFY2(hold.LongestMs() < 100, qPrintable(QStringLiteral("the release held the thread %1 ms").arg(hold.LongestMs())));
+    QVERIFY2(hold.LongestMs() < 100,
+             qPrintable(QStringLiteral("the release held the thread %1 ms").arg(hold.LongestMs())));
     // The device is still held by the request: not opened twice meanwhile.
     CameraError eError = CameraError::None;
     QVERIFY(!list.CreateCamera(0, 0, &eError));
@@ -643,7 +653,7 @@ void TestV4l2CaptureDevice::unplugEndsCaptureQuietly()
     SetUpCamera(io, false);
     auto device = V4l2CaptureDevice::OpenNode("/dev/video0", io);
     QVERIFY(device);
-    std::atomic<int> nSamples{0}, nLost{0};
+    std::atomic<int> nSamples {0}, nLost {0};
     std::mutex mutex;
     std::vector<int64_t> times;
     CaptureSinks sinks;
@@ -709,7 +719,7 @@ void TestV4l2CaptureDevice::unplugAndReplugUnderNewPath()
     UvcDeviceList list(UvcDeviceList::V4l2Backend(io));
     CameraPtr camera(list.CreateCamera(0, 0));
     QVERIFY(camera);
-    std::atomic<int> nNotified{0};
+    std::atomic<int> nNotified {0};
     camera->SetFrameNotify([&] { ++nNotified; });
     io.PushSample(JpegSamples::Solid(64, 48, Qt::red));
     QTRY_VERIFY(IsRed(ShownColour(*camera)));

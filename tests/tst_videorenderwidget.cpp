@@ -145,10 +145,12 @@ void TestVideoRenderWidget::remarkLandsUnderTheMouse()
     const QImage shown = w.grab().toImage();
     // Inside the dragged rectangle, away from its outline: black.
     for (const QPoint& pt : {QPoint(16, 16), QPoint(24, 22), QPoint(32, 28)})
-        QVERIFY2(QColor(shown.pixel(pt)) == QColor(Qt::black), qPrintable(QStringLiteral("at %1,%2").arg(pt.x()).arg(pt.y())));
+        QVERIFY2(QColor(shown.pixel(pt)) == QColor(Qt::black),
+                 qPrintable(QStringLiteral("at %1,%2").arg(pt.x()).arg(pt.y())));
     // Outside it: the picture.
     for (const QPoint& pt : {QPoint(52, 20), QPoint(24, 50), QPoint(2, 2)})
-        QVERIFY2(QColor(shown.pixel(pt)) == QColor(200, 200, 200), qPrintable(QStringLiteral("at %1,%2").arg(pt.x()).arg(pt.y())));
+        QVERIFY2(QColor(shown.pixel(pt)) == QColor(200, 200, 200),
+                 qPrintable(QStringLiteral("at %1,%2").arg(pt.x()).arg(pt.y())));
 }
 
 void TestVideoRenderWidget::resizeCursorsFollowTheScreen_data()
@@ -158,7 +160,8 @@ void TestVideoRenderWidget::resizeCursorsFollowTheScreen_data()
     QTest::addColumn<QPoint>("hover");
     QTest::addColumn<int>("cursor");
     // Hover points beside the rectangle dragged from (16, 16) to (44, 44) on the screen.
-    const struct {
+    const struct
+    {
         const char* pszWhere;
         QPoint pt;
         Qt::CursorShape shape;
@@ -214,12 +217,12 @@ void TestVideoRenderWidget::mouseDrawsInPictureCoordinates_data()
                                     << QPoint(50, 50) << QPoint(300, 150);
     QTest::newRow("90") << 90 << false << QSize(200, 400) << QPoint(50, 50) << QPoint(50, 300) << QPoint(50, 150)
                         << QPoint(300, 150);
-    QTest::newRow("180") << 180 << false << QSize(400, 200) << QPoint(50, 50) << QPoint(300, 150)
-                         << QPoint(350, 150) << QPoint(100, 50);
-    QTest::newRow("270") << 270 << false << QSize(200, 400) << QPoint(50, 50) << QPoint(50, 300)
-                         << QPoint(350, 50) << QPoint(100, 50);
-    QTest::newRow("mirrored") << 0 << true << QSize(400, 200) << QPoint(50, 50) << QPoint(300, 150)
-                              << QPoint(350, 50) << QPoint(100, 150);
+    QTest::newRow("180") << 180 << false << QSize(400, 200) << QPoint(50, 50) << QPoint(300, 150) << QPoint(350, 150)
+                         << QPoint(100, 50);
+    QTest::newRow("270") << 270 << false << QSize(200, 400) << QPoint(50, 50) << QPoint(50, 300) << QPoint(350, 50)
+                         << QPoint(100, 50);
+    QTest::newRow("mirrored") << 0 << true << QSize(400, 200) << QPoint(50, 50) << QPoint(300, 150) << QPoint(350, 50)
+                              << QPoint(100, 150);
 }
 
 void TestVideoRenderWidget::mouseDrawsInPictureCoordinates()
@@ -247,8 +250,9 @@ void TestVideoRenderWidget::mouseDrawsInPictureCoordinates()
     const QImage& layer = static_cast<QTRender*>(w.GetRender())->Remarks().Layer();
     const QRect ink = PixelProbe::InkBounds(layer);
     const QRect expected = QRect(pictureFrom, pictureTo).normalized();
-    QVERIFY2(ink.adjusted(-2, -2, 2, 2).contains(expected) && expected.adjusted(-2, -2, 2, 2).contains(ink),
-             qPrintable(QStringLiteral("ink %1,%2 %3x%4").arg(ink.x()).arg(ink.y()).arg(ink.width()).arg(ink.height())));
+    QVERIFY2(
+        ink.adjusted(-2, -2, 2, 2).contains(expected) && expected.adjusted(-2, -2, 2, 2).contains(ink),
+        qPrintable(QStringLiteral("ink %1,%2 %3x%4").arg(ink.x()).arg(ink.y()).arg(ink.width()).arg(ink.height())));
     QVERIFY(PixelProbe::Inked(layer, pictureFrom, 2));
     QVERIFY(PixelProbe::Inked(layer, pictureTo, 2));
 }

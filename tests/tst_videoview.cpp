@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Stagora developers
 #include "sources/CameraErrorText.h"
+#include "sources/IDeviceMgr.h"
 #include "support/ModalAnswer.h"
 #include "support/PixelProbe.h"
 #include "support/ScopedSettings.h"
-#include "sources/IDeviceMgr.h"
 #include "support/ScriptedCamera.h"
 #include "support/ScriptedDeviceMgr.h"
 #include "view/IVideoRender.h"
@@ -14,8 +14,8 @@
 #include "view/VideoViewWidget.h"
 
 #include <QComboBox>
-#include <QLabel>
 #include <QDialog>
+#include <QLabel>
 #include <QPushButton>
 #include <QSettings>
 #include <QTextEdit>
@@ -128,22 +128,22 @@ void TestVideoView::startupCamera_data()
     QTest::addColumn<QByteArray>("findName");
     QTest::addColumn<int>("createdIndex");
     QTest::addColumn<bool>("hasCamera");
-    const QByteArrayList two{"Cam A", "Cam B"};
+    const QByteArrayList two {"Cam A", "Cam B"};
     QTest::newRow("no config: first") << two << true << QVariant() << QByteArray() << QByteArray("0") << 0 << true;
     QTest::newRow("stored found") << two << true << QVariant("Cam B") << QByteArray() << QByteArray("Cam B") << 1
                                   << true;
-    QTest::newRow("stored missing: first") << two << true << QVariant("Cam X") << QByteArray() << QByteArray("Cam X")
-                                           << 0 << true;
+    QTest::newRow("stored missing: first")
+        << two << true << QVariant("Cam X") << QByteArray() << QByteArray("Cam X") << 0 << true;
     QTest::newRow("override wins") << two << true << QVariant("Cam A") << QByteArray("Cam B") << QByteArray("Cam B")
                                    << 1 << true;
-    QTest::newRow("override missing: first") << two << true << QVariant("Cam B") << QByteArray("Nope")
-                                             << QByteArray("Nope") << 0 << true;
-    QTest::newRow("no devices") << QByteArrayList() << true << QVariant("Cam A") << QByteArray()
-                                << QByteArray("Cam A") << -1 << false;
+    QTest::newRow("override missing: first")
+        << two << true << QVariant("Cam B") << QByteArray("Nope") << QByteArray("Nope") << 0 << true;
+    QTest::newRow("no devices") << QByteArrayList() << true << QVariant("Cam A") << QByteArray() << QByteArray("Cam A")
+                                << -1 << false;
     QTest::newRow("fails to open") << two << false << QVariant("Cam B") << QByteArray() << QByteArray("Cam B") << 1
                                    << false;
     // A name that is not UTF-8 does not survive config.ini: the first camera is used.
-    QTest::newRow("non-UTF-8 name") << QByteArrayList{"Cam A", "C\xe4m"} << true
+    QTest::newRow("non-UTF-8 name") << QByteArrayList {"Cam A", "C\xe4m"} << true
                                     << QVariant(QString::fromUtf8("C\xe4m")) << QByteArray()
                                     << QString::fromUtf8("C\xe4m").toUtf8() << 0 << true;
 }
@@ -167,7 +167,7 @@ void TestVideoView::startupCamera()
     m_baOverride = override;
 
     auto view = NewView();
-    QCOMPARE(m_pMgr->FindCalls(), QVector<QByteArray>{findName});
+    QCOMPARE(m_pMgr->FindCalls(), QVector<QByteArray> {findName});
     if (createdIndex < 0) {
         QVERIFY(m_pMgr->CreateCalls().isEmpty());
     } else {
@@ -233,8 +233,8 @@ void TestVideoView::lockUnlockPairing()
 
     // A camera that reports a picture of no usable size, or one larger than
     // its buffer, is still unlocked, and nothing reaches the screen.
-    for (const QSize& size : {QSize(0, 0), QSize(-64, 48), QSize(64, -1), QSize(640, 480), QSize(64, 49),
-                              QSize(1 << 16, 1 << 15)}) {
+    for (const QSize& size :
+         {QSize(0, 0), QSize(-64, 48), QSize(64, -1), QSize(640, 480), QSize(64, 49), QSize(1 << 16, 1 << 15)}) {
         pCamera->SetReportedSize(size);
         pCamera->SetFrame(64, 48, qRgb(10, 20, 30));
         view->OnReadFrame();
@@ -248,29 +248,29 @@ void TestVideoView::controlDispatch_data()
 {
     QTest::addColumn<int>("code");
     QTest::addColumn<Commands>("expected");
-    QTest::newRow("0 overlay off") << 0 << Commands{};
-    QTest::newRow("1 auto") << 1 << Commands{ScriptedCamera::AutoFocusCmd};
-    QTest::newRow("2 lamp on") << 2 << Commands{ScriptedCamera::LampOnCmd};
-    QTest::newRow("3 lamp off") << 3 << Commands{ScriptedCamera::LampOffCmd};
-    QTest::newRow("4 zoom in") << 4 << Commands{ScriptedCamera::ZoomInCmd};
-    QTest::newRow("5 zoom out") << 5 << Commands{ScriptedCamera::ZoomOutCmd};
-    QTest::newRow("6 brighten") << 6 << Commands{ScriptedCamera::BrightenCmd};
-    QTest::newRow("7 darken") << 7 << Commands{ScriptedCamera::DarkenCmd};
-    QTest::newRow("8 focus far") << 8 << Commands{ScriptedCamera::FocusFarCmd};
-    QTest::newRow("9 focus near") << 9 << Commands{ScriptedCamera::FocusNearCmd};
-    QTest::newRow("10 rotate") << 10 << Commands{ScriptedCamera::RotateCmd};
-    QTest::newRow("11 mirror") << 11 << Commands{ScriptedCamera::MirrorCmd};
-    QTest::newRow("12 negative") << 12 << Commands{ScriptedCamera::NegativeCmd};
-    QTest::newRow("13 black and white") << 13 << Commands{ScriptedCamera::BlackWhiteCmd};
-    QTest::newRow("14 spare") << 14 << Commands{ScriptedCamera::SpareCommandCmd};
-    QTest::newRow("15 shade on") << 15 << Commands{};
-    QTest::newRow("16 emphasize on") << 16 << Commands{};
-    QTest::newRow("17 freeze") << 17 << Commands{ScriptedCamera::FreezeCmd};
-    QTest::newRow("18 mosaic") << 18 << Commands{ScriptedCamera::MosaicCmd};
-    QTest::newRow("19 stop motion") << 19 << Commands{ScriptedCamera::StopMotionCmd};
-    QTest::newRow("20") << 20 << Commands{};
-    QTest::newRow("-1") << -1 << Commands{};
-    QTest::newRow("1000") << 1000 << Commands{};
+    QTest::newRow("0 overlay off") << 0 << Commands {};
+    QTest::newRow("1 auto") << 1 << Commands {ScriptedCamera::AutoFocusCmd};
+    QTest::newRow("2 lamp on") << 2 << Commands {ScriptedCamera::LampOnCmd};
+    QTest::newRow("3 lamp off") << 3 << Commands {ScriptedCamera::LampOffCmd};
+    QTest::newRow("4 zoom in") << 4 << Commands {ScriptedCamera::ZoomInCmd};
+    QTest::newRow("5 zoom out") << 5 << Commands {ScriptedCamera::ZoomOutCmd};
+    QTest::newRow("6 brighten") << 6 << Commands {ScriptedCamera::BrightenCmd};
+    QTest::newRow("7 darken") << 7 << Commands {ScriptedCamera::DarkenCmd};
+    QTest::newRow("8 focus far") << 8 << Commands {ScriptedCamera::FocusFarCmd};
+    QTest::newRow("9 focus near") << 9 << Commands {ScriptedCamera::FocusNearCmd};
+    QTest::newRow("10 rotate") << 10 << Commands {ScriptedCamera::RotateCmd};
+    QTest::newRow("11 mirror") << 11 << Commands {ScriptedCamera::MirrorCmd};
+    QTest::newRow("12 negative") << 12 << Commands {ScriptedCamera::NegativeCmd};
+    QTest::newRow("13 black and white") << 13 << Commands {ScriptedCamera::BlackWhiteCmd};
+    QTest::newRow("14 spare") << 14 << Commands {ScriptedCamera::SpareCommandCmd};
+    QTest::newRow("15 shade on") << 15 << Commands {};
+    QTest::newRow("16 emphasize on") << 16 << Commands {};
+    QTest::newRow("17 freeze") << 17 << Commands {ScriptedCamera::FreezeCmd};
+    QTest::newRow("18 mosaic") << 18 << Commands {ScriptedCamera::MosaicCmd};
+    QTest::newRow("19 stop motion") << 19 << Commands {ScriptedCamera::StopMotionCmd};
+    QTest::newRow("20") << 20 << Commands {};
+    QTest::newRow("-1") << -1 << Commands {};
+    QTest::newRow("1000") << 1000 << Commands {};
 }
 
 void TestVideoView::controlDispatch()
@@ -931,7 +931,8 @@ void TestVideoView::startupTakesFirstThatOpens()
 
 void TestVideoView::noCameraSaidAndFirstToComeOpened_data()
 {
-    QTest::addColumn<bool>("event"); // a USB camera's node appears; otherwise only the once-a-second look finds it (the phone)
+    QTest::addColumn<bool>(
+        "event"); // a USB camera's node appears; otherwise only the once-a-second look finds it (the phone)
     QTest::newRow("device event") << true;
     QTest::newRow("found by the retry") << false;
 }

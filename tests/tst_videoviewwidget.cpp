@@ -25,14 +25,11 @@ void TestVideoViewWidget::fit_data()
     QTest::addColumn<QRect>("expected");
     QTest::newRow("smaller: own size, centred")
         << QSize(640, 480) << 0 << QSize(1000, 700) << QRect(180, 110, 640, 480);
-    QTest::newRow("wider: full width")
-        << QSize(1920, 1080) << 0 << QSize(1000, 700) << QRect(0, 69, 1000, 562);
-    QTest::newRow("turned: full height")
-        << QSize(1920, 1080) << 90 << QSize(1000, 700) << QRect(303, 0, 393, 700);
+    QTest::newRow("wider: full width") << QSize(1920, 1080) << 0 << QSize(1000, 700) << QRect(0, 69, 1000, 562);
+    QTest::newRow("turned: full height") << QSize(1920, 1080) << 90 << QSize(1000, 700) << QRect(303, 0, 393, 700);
     QTest::newRow("turned 270") << QSize(1920, 1080) << 270 << QSize(1000, 700) << QRect(303, 0, 393, 700);
     QTest::newRow("180 as 0") << QSize(1920, 1080) << 180 << QSize(1000, 700) << QRect(0, 69, 1000, 562);
-    QTest::newRow("taller than viewport only")
-        << QSize(800, 600) << 0 << QSize(1000, 500) << QRect(167, 0, 666, 500);
+    QTest::newRow("taller than viewport only") << QSize(800, 600) << 0 << QSize(1000, 500) << QRect(167, 0, 666, 500);
     QTest::newRow("exact fit") << QSize(1000, 700) << 0 << QSize(1000, 700) << QRect(0, 0, 1000, 700);
     QTest::newRow("small turned") << QSize(300, 100) << 90 << QSize(1000, 700) << QRect(450, 200, 100, 300);
 }

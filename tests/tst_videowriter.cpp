@@ -43,7 +43,7 @@ QImage QuadrantPicture(int nWidth, int nHeight)
 bool Near(QRgb a, QRgb b)
 {
     return std::abs(qRed(a) - qRed(b)) < 40 && std::abs(qGreen(a) - qGreen(b)) < 40
-        && std::abs(qBlue(a) - qBlue(b)) < 40;
+           && std::abs(qBlue(a) - qBlue(b)) < 40;
 }
 
 std::vector<int16_t> ToneBuffer(int nFrames, long long llFirstFrame, double dAmplitude)
@@ -89,7 +89,7 @@ private slots:
     void fallsBackToTransportStream();
 
 private:
-    QTemporaryDir m_dir{QDir::tempPath() + QStringLiteral("/tst_videowriter-XXXXXX")};
+    QTemporaryDir m_dir {QDir::tempPath() + QStringLiteral("/tst_videowriter-XXXXXX")};
 };
 
 void TestVideoWriter::writesEveryPictureAtTheFrameRate_data()
@@ -122,8 +122,7 @@ void TestVideoWriter::writesEveryPictureAtTheFrameRate()
     QVERIFY(mic.IsValid());
     const QString path = m_dir.filePath(QStringLiteral("frames-%1.avi").arg(QTest::currentDataTag()).replace(' ', '_'));
     VideoWriter writer;
-    QVERIFY(writer.Open(QFile::encodeName(path).toStdString(), output.width(), output.height(), fps,
-                        1024, 48000));
+    QVERIFY(writer.Open(QFile::encodeName(path).toStdString(), output.width(), output.height(), fps, 1024, 48000));
     const QImage first = QuadrantPicture(input.width(), input.height());
     const QImage second = QuadrantPicture(later.width(), later.height());
     for (int i = 0; i < pictures; ++i) {
@@ -173,8 +172,8 @@ void TestVideoWriter::recordsTheMicrophone()
     QVERIFY(writer.Open(QFile::encodeName(path).toStdString(), 320, 240, 20, 512, 48000));
     const QImage picture = QuadrantPicture(320, 240);
     // Half a second of sound; pictures keep the interleaver moving meanwhile.
-    QTRY_VERIFY_WITH_TIMEOUT((writer.WriteVideoFrame(picture.constBits(), 320, 240),
-                              writer.AudioSamplesWritten() >= 24000), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (writer.WriteVideoFrame(picture.constBits(), 320, 240), writer.AudioSamplesWritten() >= 24000), 20000);
     QCOMPARE(writer.AudioSamplesWritten() % 1024, 0);
     const long long llCaptured = writer.AudioSamplesWritten();
     writer.Close();
@@ -322,8 +321,7 @@ void TestVideoWriter::failedOpenLeavesNothingAndIgnoresLaterCalls()
     QVERIFY(mic.IsValid());
     const QString path = m_dir.filePath(file);
     VideoWriter writer;
-    QVERIFY(!writer.Open(QFile::encodeName(path).toStdString(), size.width(), size.height(), 20,
-                         1024, 48000));
+    QVERIFY(!writer.Open(QFile::encodeName(path).toStdString(), size.width(), size.height(), 20, 1024, 48000));
     QCOMPARE(int(writer.LastError()), error);
     QVERIFY(!writer.IsOpen());
     QVERIFY(!QFile::exists(path));

@@ -42,7 +42,7 @@ QImage Quadrants(int nWidth, int nHeight)
 bool Near(QRgb got, QColor want, int nTolerance = 24)
 {
     return qAbs(qRed(got) - want.red()) <= nTolerance && qAbs(qGreen(got) - want.green()) <= nTolerance
-        && qAbs(qBlue(got) - want.blue()) <= nTolerance;
+           && qAbs(qBlue(got) - want.blue()) <= nTolerance;
 }
 
 QString Describe(QRgb rgb)
@@ -142,7 +142,8 @@ void TestVirtualCamera::fitRect_data()
     QTest::addColumn<QRect>("fit");
     QTest::newRow("same size") << QSize(1280, 720) << QSize(1280, 720) << QRect(0, 0, 1280, 720);
     QTest::newRow("half size") << QSize(1920, 1080) << QSize(960, 540) << QRect(0, 0, 960, 540);
-    QTest::newRow("4:3 in 16:9, bars left and right") << QSize(1600, 1200) << QSize(1280, 720) << QRect(160, 0, 960, 720);
+    QTest::newRow("4:3 in 16:9, bars left and right")
+        << QSize(1600, 1200) << QSize(1280, 720) << QRect(160, 0, 960, 720);
     QTest::newRow("16:9 in 4:3, bars above and below") << QSize(1280, 720) << QSize(640, 480) << QRect(0, 60, 640, 360);
     QTest::newRow("turned picture") << QSize(1080, 1920) << QSize(1920, 1080) << QRect(656, 0, 606, 1080);
     QTest::newRow("odd sizes kept even") << QSize(1366, 767) << QSize(1366, 766) << QRect(0, 0, 1364, 766);
@@ -160,20 +161,21 @@ void TestVirtualCamera::fitRect()
 void TestVirtualCamera::pacing_data()
 {
     // Interval 100 ms; what was sent when, and when the next picture goes out.
-    QTest::addColumn<qint64>("lastSentMs");  // -1: nothing yet
-    QTest::addColumn<qint64>("lastNewMs");   // the last new picture sent
+    QTest::addColumn<qint64>("lastSentMs"); // -1: nothing yet
+    QTest::addColumn<qint64>("lastNewMs");  // the last new picture sent
     QTest::addColumn<qint64>("nowMs");
     QTest::addColumn<bool>("newPicture");
     QTest::addColumn<qint64>("sendAtMs");
     QTest::newRow("first picture: at once") << qint64(-1) << qint64(-1) << qint64(500) << true << qint64(500);
     QTest::newRow("new, in time: at once") << qint64(1000) << qint64(1000) << qint64(1100) << true << qint64(1100);
-    QTest::newRow("new, a little early: at once") << qint64(1000) << qint64(1000) << qint64(1080) << true << qint64(1080);
-    QTest::newRow("new, during a burst of repaints: held back") << qint64(1000) << qint64(1000) << qint64(1010) << true
-                                                                << qint64(1075);
-    QTest::newRow("live camera, repeat waits one and a half") << qint64(1000) << qint64(1000) << qint64(1001) << false
-                                                              << qint64(1150);
-    QTest::newRow("still picture, repeat every interval") << qint64(2000) << qint64(1000) << qint64(2001) << false
-                                                          << qint64(2100);
+    QTest::newRow("new, a little early: at once")
+        << qint64(1000) << qint64(1000) << qint64(1080) << true << qint64(1080);
+    QTest::newRow("new, during a burst of repaints: held back")
+        << qint64(1000) << qint64(1000) << qint64(1010) << true << qint64(1075);
+    QTest::newRow("live camera, repeat waits one and a half")
+        << qint64(1000) << qint64(1000) << qint64(1001) << false << qint64(1150);
+    QTest::newRow("still picture, repeat every interval")
+        << qint64(2000) << qint64(1000) << qint64(2001) << false << qint64(2100);
     QTest::newRow("late repeat: at once") << qint64(2000) << qint64(1000) << qint64(2300) << false << qint64(2300);
 }
 
@@ -197,13 +199,13 @@ void TestVirtualCamera::cameraRate_data()
 {
     QTest::addColumn<QVector<qint64>>("captureMs");
     QTest::addColumn<int>("rate");
-    QTest::newRow("too few to say") << QVector<qint64>{0, 33, 66} << 0;
-    QTest::newRow("30 per second") << QVector<qint64>{0, 33, 67, 100, 133, 167, 200} << 30;
+    QTest::newRow("too few to say") << QVector<qint64> {0, 33, 66} << 0;
+    QTest::newRow("30 per second") << QVector<qint64> {0, 33, 67, 100, 133, 167, 200} << 30;
     QTest::newRow("15, each picture composed twice (repaints)")
-        << QVector<qint64>{0, 0, 67, 67, 133, 133, 200, 267, 267} << 15;
-    QTest::newRow("15 with a freeze in between") << QVector<qint64>{0, 67, 133, 200, 5200, 5267, 5333} << 15;
-    QTest::newRow("jittery 25") << QVector<qint64>{0, 40, 78, 120, 160, 199, 240, 281} << 25;
-    QTest::newRow("unknown times do not count") << QVector<qint64>{-1, 0, -1, 100, 200, 300} << 10;
+        << QVector<qint64> {0, 0, 67, 67, 133, 133, 200, 267, 267} << 15;
+    QTest::newRow("15 with a freeze in between") << QVector<qint64> {0, 67, 133, 200, 5200, 5267, 5333} << 15;
+    QTest::newRow("jittery 25") << QVector<qint64> {0, 40, 78, 120, 160, 199, 240, 281} << 25;
+    QTest::newRow("unknown times do not count") << QVector<qint64> {-1, 0, -1, 100, 200, 300} << 10;
 }
 
 void TestVirtualCamera::cameraRate()
@@ -246,8 +248,10 @@ void TestVirtualCamera::formats()
                   {{160, 270}, QColor(40, 40, 210)},
                   {{480, 270}, QColor(240, 240, 240)}};
     for (const auto& probe : probes)
-        QVERIFY2(Near(frame.pixel(probe.pt), probe.colour),
-                 qPrintable(QStringLiteral("at %1,%2: %3").arg(probe.pt.x()).arg(probe.pt.y()).arg(Describe(frame.pixel(probe.pt)))));
+        QVERIFY2(Near(frame.pixel(probe.pt), probe.colour), qPrintable(QStringLiteral("at %1,%2: %3")
+                                                                           .arg(probe.pt.x())
+                                                                           .arg(probe.pt.y())
+                                                                           .arg(Describe(frame.pixel(probe.pt)))));
 }
 
 void TestVirtualCamera::shapeKept()
@@ -336,7 +340,8 @@ void TestVirtualCamera::consumerLeavesAndReturns()
     QVERIFY(pReader->Start());
     QTRY_COMPARE_WITH_TIMEOUT(pCamera->GetState(), VirtualCamera::State::Streaming, kWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(pReader->Frames() >= 3, kWaitMs);
-    QVERIFY2(Near(pReader->LastFrame().pixel(80, 60), QColor(30, 200, 40)), qPrintable(Describe(pReader->LastFrame().pixel(80, 60))));
+    QVERIFY2(Near(pReader->LastFrame().pixel(80, 60), QColor(30, 200, 40)),
+             qPrintable(Describe(pReader->LastFrame().pixel(80, 60))));
 }
 
 void TestVirtualCamera::noDaemon()

@@ -15,9 +15,9 @@
 
 #include "annotation/RemarkLayer.h"
 #include "app/StagoraResources.h"
+#include "panels/VirtualCameraButton.h"
 #include "sources/CaptureClock.h"
 #include "view/ControlCode.h"
-#include "panels/VirtualCameraButton.h"
 #include "view/IVideoRender.h"
 #include "view/SettingDlg.h"
 #include "view/SettingValues.h"
@@ -47,7 +47,7 @@ constexpr int64_t kCameraIntervalUs = 1000000 / kCameraRate;
 bool Near(QRgb got, QColor want, int nTolerance = 28)
 {
     return qAbs(qRed(got) - want.red()) <= nTolerance && qAbs(qGreen(got) - want.green()) <= nTolerance
-        && qAbs(qBlue(got) - want.blue()) <= nTolerance;
+           && qAbs(qBlue(got) - want.blue()) <= nTolerance;
 }
 
 QString Describe(QRgb rgb)
@@ -398,8 +398,8 @@ void TestVirtualCameraView::buttonShowsTheCamera()
     QPushButton* pButton = &button;
     QCOMPARE(pButton->objectName(), QStringLiteral("virtualCameraButton"));
     // Beside the full-screen button in the picture's corner.
-    QCOMPARE(pButton->geometry(), QRect(PictureButton::PlaceIn(picture.size(), 1),
-                                        QSize(PictureButton::kSize, PictureButton::kSize)));
+    QCOMPARE(pButton->geometry(),
+             QRect(PictureButton::PlaceIn(picture.size(), 1), QSize(PictureButton::kSize, PictureButton::kSize)));
     QTRY_VERIFY_WITH_TIMEOUT(pButton->isEnabled(), kWaitMs);
     QVERIFY(!pButton->isChecked());
     QVERIFY(ButtonPicture::Shows(pButton, QStringLiteral("VirtualCamera.png")));

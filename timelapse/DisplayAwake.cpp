@@ -30,7 +30,8 @@ DisplayAwake::DisplayAwake(const QString& strReason, QObject* pParent)
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
         qCInfo(lcAwake) << "no session bus: the display may blank during the time-lapse";
-        QMetaObject::invokeMethod(this, [this] { emit Answered(false); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { emit Answered(false); }, Qt::QueuedConnection);
         return;
     }
     QDBusMessage call = ScreenSaverCall("Inhibit");

@@ -29,7 +29,8 @@ QString TimelapsePlan::Problem() const
             .arg(nFrameRate);
     if (strFolder.isEmpty())
         return QStringLiteral("no folder for the pictures");
-    if (!strVideoFile.isEmpty() && QFileInfo(strVideoFile).suffix().compare(QLatin1String("avi"), Qt::CaseInsensitive) != 0)
+    if (!strVideoFile.isEmpty()
+        && QFileInfo(strVideoFile).suffix().compare(QLatin1String("avi"), Qt::CaseInsensitive) != 0)
         return QStringLiteral("the video file must end in .avi: %1").arg(strVideoFile);
     return QString();
 }

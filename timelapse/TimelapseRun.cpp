@@ -121,7 +121,8 @@ void TimelapseRun::TakeDue(qint64 llNow)
         CloseGap(llNow);
 
     const QString strFile =
-        QDir(m_plan.strFolder).filePath(QStringLiteral("picture-%1.jpg").arg(m_vecFiles.size() + 1, 5, 10, QLatin1Char('0')));
+        QDir(m_plan.strFolder)
+            .filePath(QStringLiteral("picture-%1.jpg").arg(m_vecFiles.size() + 1, 5, 10, QLatin1Char('0')));
     QImageWriter writer(strFile, "jpg");
     writer.setQuality(kJpegQuality);
     if (!writer.write(picture.convertToFormat(QImage::Format_RGB32))) {

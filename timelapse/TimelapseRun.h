@@ -115,8 +115,8 @@ private:
     QTimer m_timer;
     State m_eState = State::Idle;
     qint64 m_llStartMs = 0;
-    qint64 m_llNextIndex = 0;   // the picture slot due next
-    qint64 m_llRetryAtMs = 0;   // no picture came: when to ask again
+    qint64 m_llNextIndex = 0; // the picture slot due next
+    qint64 m_llRetryAtMs = 0; // no picture came: when to ask again
     bool m_bInGap = false;
     QVector<Gap> m_gaps;
     QStringList m_vecFiles;
@@ -124,5 +124,5 @@ private:
     QString m_strFailurePath;
     qint64 m_llVideoFrames = 0;
     std::thread m_worker;
-    std::atomic<bool> m_bCancel{false};
+    std::atomic<bool> m_bCancel {false};
 };

@@ -50,8 +50,8 @@ void AppLocations::SetProgramFolder(const QString& strFolder)
 
 QString AppLocations::DataFolder() const
 {
-    const QString strFolder = QString::fromStdString(
-        ProgramFolder::Installed(m_strProgramFolder.toStdString(), STAGORA_DATA_DIR));
+    const QString strFolder =
+        QString::fromStdString(ProgramFolder::Installed(m_strProgramFolder.toStdString(), STAGORA_DATA_DIR));
     return QFileInfo(strFolder).isDir() ? strFolder : QString();
 }
 
@@ -67,7 +67,7 @@ QString AppLocations::ConfigFile() const
     if (IsPortable())
         return m_strProgramFolder + QLatin1Char('/') + QLatin1String(kConfigFileName);
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QLatin1Char('/')
-        + QLatin1String(kUserFolderName) + QLatin1Char('/') + QLatin1String(kConfigFileName);
+           + QLatin1String(kUserFolderName) + QLatin1Char('/') + QLatin1String(kConfigFileName);
 }
 
 bool AppLocations::SavesInProgramFolder() const
@@ -100,7 +100,7 @@ QString AppLocations::SaveFolder(const QString& strSavePath, const char* pszSubf
 
 QStringList AppLocations::TranslationFolders() const
 {
-    QStringList lst{QDir::currentPath(), m_strProgramFolder};
+    QStringList lst {QDir::currentPath(), m_strProgramFolder};
     const QString strData = DataFolder();
     if (!strData.isEmpty())
         lst << strData + QStringLiteral("/translations");

@@ -18,7 +18,7 @@ namespace {
 bool Is32Bit(QImage::Format format)
 {
     return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32
-        || format == QImage::Format_ARGB32_Premultiplied;
+           || format == QImage::Format_ARGB32_Premultiplied;
 }
 
 #ifdef STAGORA_CLEAR_UPPER_HALVES
@@ -40,7 +40,10 @@ bool HasAvx()
 
 } // namespace
 
-AreaScaler::AreaScaler(Path path) : m_path(HasVectorPath() ? path : Path::Plain) {}
+AreaScaler::AreaScaler(Path path)
+    : m_path(HasVectorPath() ? path : Path::Plain)
+{
+}
 
 bool AreaScaler::HasVectorPath()
 {
@@ -115,7 +118,7 @@ bool AreaScaler::Prepare(int nSrcWidth, int nSrcHeight, int nWidth, int nHeight)
     // row sum (at most 255 * source / g) must fit 32 bits.
     if (nHeight / std::gcd(nSrcHeight, nHeight) > 32767 || int64_t(nRowUnits) * 255 > INT32_MAX)
         return false;
-    m_rows = RowPairs{};
+    m_rows = RowPairs {};
     for (const Span& span : Spans(nSrcHeight, nHeight, nRowUnits)) {
         m_rows.vecFirst.push_back(span.nFirst);
         m_rows.vecPairStart.push_back(int(m_rows.vecPairWeight.size()));

@@ -23,8 +23,7 @@ class AreaScaler
 {
 public:
     // How the sums are computed; both give the same pixels.
-    enum class Path
-    {
+    enum class Path {
         Vector, // SSE2 where the build has it, otherwise Plain
         Plain,  // one channel at a time, plain C++
     };

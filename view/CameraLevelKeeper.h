@@ -34,6 +34,6 @@ public:
 private:
     QSettings* m_pSettings;
     QByteArray m_baKey;
-    std::array<bool, kCameraLevelCount> m_moved{};                // by CameraLevel
+    std::array<bool, kCameraLevelCount> m_moved {};               // by CameraLevel
     std::array<std::optional<int32_t>, kCameraLevelCount> m_kept; // what the store holds
 };

@@ -98,8 +98,7 @@ void CameraMemory::NoteLevel(QSettings* pSettings, const QByteArray& baCamera, C
     Write(pSettings, baCamera, look);
 }
 
-void CameraMemory::Note(QSettings* pSettings, const QByteArray& baCamera, int nControl,
-                        const SoftwareEffects& effects)
+void CameraMemory::Note(QSettings* pSettings, const QByteArray& baCamera, int nControl, const SoftwareEffects& effects)
 {
     Look look = Read(pSettings, baCamera);
     const Look before = look;

@@ -30,12 +30,12 @@ class CameraMemory
 public:
     struct Look
     {
-        int nAngle = 0;        // the view's turn: 0, 90, 180, 270
-        bool bMirror = false;  // the view's mirror
-        double dDigitalZoom = 1.0; // the view's zoom, 1x..4x
-        QPointF ptZoomCentre{0.5, 0.5}; // its crop's centre, a share of the picture
-        int nLamp = -1;        // 1 on, 0 off, -1 never switched
-        bool bAutoFocus = false; // automatic focus was the last focus command
+        int nAngle = 0;                  // the view's turn: 0, 90, 180, 270
+        bool bMirror = false;            // the view's mirror
+        double dDigitalZoom = 1.0;       // the view's zoom, 1x..4x
+        QPointF ptZoomCentre {0.5, 0.5}; // its crop's centre, a share of the picture
+        int nLamp = -1;                  // 1 on, 0 off, -1 never switched
+        bool bAutoFocus = false;         // automatic focus was the last focus command
         // By CameraLevel; empty: never moved.
         std::array<std::optional<int32_t>, kCameraLevelCount> levels;
     };
@@ -47,8 +47,7 @@ public:
     // (a turn or mirror the view made comes with the view's new state; the
     // lamp and focus commands are kept as asked, a camera without them
     // answers them with no effect when they are given again).
-    static void Note(QSettings* pSettings, const QByteArray& baCamera, int nControl,
-                     const SoftwareEffects& effects);
+    static void Note(QSettings* pSettings, const QByteArray& baCamera, int nControl, const SoftwareEffects& effects);
     // Keeps the digital zoom the user left (ZoomControl::Settled).
     static void NoteDigitalZoom(QSettings* pSettings, const QByteArray& baCamera, double dZoom,
                                 const QPointF& ptCentre);

@@ -42,7 +42,7 @@ private:
     void Collect();
 
     std::thread m_thread;
-    std::atomic<bool> m_bCancel{false};
+    std::atomic<bool> m_bCancel {false};
     bool m_bBusy = false;
     std::mutex m_mutex; // guards the result
     ICamera* m_pResult = nullptr;

@@ -113,9 +113,9 @@ private:
     DeviceWatcher* m_pDeviceWatcher;
     QTimer* m_pReopenTimer;
     CameraOpener* m_pOpener;
-    QByteArray m_baOpening; // name of the camera the worker opens
+    QByteArray m_baOpening;    // name of the camera the worker opens
     QByteArray m_baOpeningKey; // and its key
-    std::atomic<bool> m_bNotifyPending{false};
+    std::atomic<bool> m_bNotifyPending {false};
     bool m_bNegativeOffered = false;
     bool m_bBlackWhiteOffered = false;
 };

@@ -30,10 +30,14 @@ QSize CaptureRules::FitInBox(const QSize& szPicture, const QSize& szBox, bool bE
 QSize CaptureRules::SnapshotBox(int nSaveResolution)
 {
     switch (nSaveResolution) {
-    case 0: return QSize(1920, 1080);
-    case 1: return QSize(1600, 1200);
-    case 2: return QSize(2592, 1944);
-    default: return QSize();
+    case 0:
+        return QSize(1920, 1080);
+    case 1:
+        return QSize(1600, 1200);
+    case 2:
+        return QSize(2592, 1944);
+    default:
+        return QSize();
     }
 }
 
@@ -47,10 +51,12 @@ int CaptureRules::FrameRate(int nFps)
 
 CaptureRules::RecordFormat CaptureRules::RecordFormatFor(int nRecordResolution, const QSize& szPicture)
 {
-    auto format = [](const QSize& size, int nBitRate) { return RecordFormat{size.width(), size.height(), nBitRate}; };
+    auto format = [](const QSize& size, int nBitRate) { return RecordFormat {size.width(), size.height(), nBitRate}; };
     switch (nRecordResolution) {
-    case 0: return format(FitInBox(szPicture, QSize(1280, 720), true), 1024);
-    case 1: return format(FitInBox(szPicture, QSize(1920, 1080), true), 3072);
+    case 0:
+        return format(FitInBox(szPicture, QSize(1280, 720), true), 1024);
+    case 1:
+        return format(FitInBox(szPicture, QSize(1920, 1080), true), 3072);
     default: {
         const QSize szLargest = szPicture.width() >= szPicture.height() ? QSize(1920, 1080) : QSize(1080, 1920);
         return format(FitInBox(szPicture, szPicture.boundedTo(szLargest), true), 2048);
@@ -58,8 +64,7 @@ CaptureRules::RecordFormat CaptureRules::RecordFormatFor(int nRecordResolution, 
     }
 }
 
-QString CaptureRules::FreeFileName(const QString& strFolder, const QDateTime& time,
-                                   const QString& strSuffix)
+QString CaptureRules::FreeFileName(const QString& strFolder, const QDateTime& time, const QString& strSuffix)
 {
     const QString stem = strFolder + time.toString(QStringLiteral("yyyyMMdd-hhmmss"));
     QString name = stem + strSuffix;
@@ -99,8 +104,7 @@ QString CaptureRules::SnapshotErrorText(const QString& strFile, RecordingFile::P
         .arg(QDir::toNativeSeparators(strFile), ProblemText(eProblem, nErrno));
 }
 
-QString CaptureRules::OpenErrorText(VideoWriter::OpenError eError, RecordingFile::Problem eProblem,
-                                    int nErrno)
+QString CaptureRules::OpenErrorText(VideoWriter::OpenError eError, RecordingFile::Problem eProblem, int nErrno)
 {
     if (eError == VideoWriter::OpenError::FileNotCreated && eProblem != RecordingFile::Problem::None)
         return QCoreApplication::translate("VideoView", "录制失败：%1")

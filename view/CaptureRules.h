@@ -14,7 +14,8 @@
 class CaptureRules
 {
 public:
-    struct RecordFormat {
+    struct RecordFormat
+    {
         int nWidth = 0;
         int nHeight = 0;
         int nBitRate = 0; // kbit/s, given to the writer unchanged
@@ -40,14 +41,12 @@ public:
 
     // strFolder (ending in '/') + time as "yyyyMMdd-hhmmss" + strSuffix; when
     // that file exists, "-2", "-3", ... is added before the suffix.
-    static QString FreeFileName(const QString& strFolder, const QDateTime& time,
-                                const QString& strSuffix);
+    static QString FreeFileName(const QString& strFolder, const QDateTime& time, const QString& strSuffix);
 
     // The warning shown when a writer cannot be opened; a file that cannot
     // be created names its reason.
     static QString OpenErrorText(VideoWriter::OpenError eError,
-                                 RecordingFile::Problem eProblem = RecordingFile::Problem::None,
-                                 int nErrno = 0);
+                                 RecordingFile::Problem eProblem = RecordingFile::Problem::None, int nErrno = 0);
     // The warning shown when a recording stopped because its file could not
     // be written: the file and the reason.
     static QString WriteErrorText(const QString& strFile, RecordingFile::Problem eProblem, int nErrno);

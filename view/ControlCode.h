@@ -5,7 +5,7 @@
 // The control strip's actions, as carried by ControlPanel::OneControlHappend to
 // the tool box and the video view.
 enum ControlCode : int {
-    kControlSpotOff = 0,       // emphasize or shade off
+    kControlSpotOff = 0, // emphasize or shade off
     kControlAutoFocus = 1,
     kControlLampOn = 2,
     kControlLampOff = 3,
@@ -19,11 +19,11 @@ enum ControlCode : int {
     kControlMirror = 11,
     kControlNegative = 12,
     kControlBlackWhite = 13,
-    kControlSpare = 14,        // no button sends it
+    kControlSpare = 14, // no button sends it
     kControlShadeOn = 15,
     kControlEmphasizeOn = 16,
     kControlFreeze = 17,
     kControlMosaic = 18,
-    kControlStopMotion = 19,   // a zoom or focus button was let go
+    kControlStopMotion = 19, // a zoom or focus button was let go
     kControlCodeCount = 20,
 };

@@ -46,5 +46,5 @@ private:
     void KeepInside();
 
     double m_dZoom = kMinZoom;
-    QPointF m_ptCentre{0.5, 0.5};
+    QPointF m_ptCentre {0.5, 0.5};
 };

@@ -12,9 +12,10 @@
 class FramePacer
 {
 public:
-    struct Step {
-        int64_t llSkipped = 0;  // picture times that passed without a picture
-        int64_t llWaitUs = 0;   // wait this long before the next picture
+    struct Step
+    {
+        int64_t llSkipped = 0; // picture times that passed without a picture
+        int64_t llWaitUs = 0;  // wait this long before the next picture
     };
 
     explicit FramePacer(int nFrameRate);

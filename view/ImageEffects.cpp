@@ -20,7 +20,7 @@ namespace {
 bool Is32Bit(QImage::Format format)
 {
     return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32
-        || format == QImage::Format_ARGB32_Premultiplied;
+           || format == QImage::Format_ARGB32_Premultiplied;
 }
 
 // Gives dst the wanted size and format with pixels of its own, keeping its
@@ -157,8 +157,8 @@ void Rotate(const QImage& src, int nAngle, QImage& dst)
                     const __m128i t1 = _mm_unpacklo_epi32(r2, r3);
                     const __m128i t2 = _mm_unpackhi_epi32(r0, r1);
                     const __m128i t3 = _mm_unpackhi_epi32(r2, r3);
-                    __m128i c[4] = {_mm_unpacklo_epi64(t0, t1), _mm_unpackhi_epi64(t0, t1),
-                                    _mm_unpacklo_epi64(t2, t3), _mm_unpackhi_epi64(t2, t3)};
+                    __m128i c[4] = {_mm_unpacklo_epi64(t0, t1), _mm_unpackhi_epi64(t0, t1), _mm_unpacklo_epi64(t2, t3),
+                                    _mm_unpackhi_epi64(t2, t3)};
                     // c[k] holds column x + k, rows y .. y + 3.
                     for (int k = 0; k < 4; ++k) {
                         if (b90)

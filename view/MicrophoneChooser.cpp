@@ -20,8 +20,7 @@ int MeterValue(double fPeak)
 }
 } // namespace
 
-MicrophoneChooser::MicrophoneChooser(QComboBox* pBox, QProgressBar* pMeter, const QString& strStored,
-                                     QObject* pParent)
+MicrophoneChooser::MicrophoneChooser(QComboBox* pBox, QProgressBar* pMeter, const QString& strStored, QObject* pParent)
     : QObject(pParent)
     , m_pBox(pBox)
     , m_pMeter(pMeter)

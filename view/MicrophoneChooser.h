@@ -24,8 +24,7 @@ public:
     // Refresh interval of the meter.
     static constexpr int kMeterIntervalMs = 50;
 
-    MicrophoneChooser(QComboBox* pBox, QProgressBar* pMeter, const QString& strStored,
-                      QObject* pParent = nullptr);
+    MicrophoneChooser(QComboBox* pBox, QProgressBar* pMeter, const QString& strStored, QObject* pParent = nullptr);
     ~MicrophoneChooser() override;
 
     // The chosen device's name; empty for the system default.

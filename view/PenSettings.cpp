@@ -46,8 +46,8 @@ PenSettings::Pen PenSettings::Read(QSettings* pSettings, int nOperation, const P
     // A size index past the table is clamped by the reader; one too large
     // for an int, or a colour that is no ARGB value, counts as absent.
     Pen pen;
-    pen.nSizeIndex = int(SettingValues::ReadNumber(pSettings, pszGroup, SizeKey(nOperation), defaults.nSizeIndex,
-                                                INT_MIN, INT_MAX));
+    pen.nSizeIndex =
+        int(SettingValues::ReadNumber(pSettings, pszGroup, SizeKey(nOperation), defaults.nSizeIndex, INT_MIN, INT_MAX));
     pen.uColor = QRgb(SettingValues::ReadNumber(pSettings, pszGroup, "Color", defaults.uColor, 0, 0xFFFFFFFFLL));
     return pen;
 }

@@ -64,6 +64,6 @@ private:
     int m_nFrameHeight = 0;
     QSize m_szShown;
     QSize m_szNeeded;
-    int64_t m_llShownTime = -1;  // capture time of the picture on screen
-    FullPictureSource m_full;    // its full picture, when it was handed smaller
+    int64_t m_llShownTime = -1; // capture time of the picture on screen
+    FullPictureSource m_full;   // its full picture, when it was handed smaller
 };

@@ -11,7 +11,7 @@ namespace {
 bool Is32BitRgb(const QImage& image)
 {
     return image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32
-        || image.format() == QImage::Format_ARGB32_Premultiplied;
+           || image.format() == QImage::Format_ARGB32_Premultiplied;
 }
 
 } // namespace
@@ -27,8 +27,7 @@ QImage PictureScaler::Scale(const QImage& src, const QSize& size)
         // caller gets a copy only when it keeps this one.
         return m_imgScaled;
     }
-    return rgb.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-        .convertToFormat(QImage::Format_RGB32);
+    return rgb.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_RGB32);
 }
 
 QImage PictureScaler::Fit(const QImage& src, const QSize& szFrame)

@@ -39,8 +39,7 @@ bool SameSize(const CaptureFormat& a, const CaptureFormat& b)
 
 } // namespace
 
-bool PictureSizeChoice::Read(QSettings& settings, const QString& strKey, const QString& strName,
-                             CaptureFormat* pFormat)
+bool PictureSizeChoice::Read(QSettings& settings, const QString& strKey, const QString& strName, CaptureFormat* pFormat)
 {
     const std::vector<Entry> vecEntries = ReadAll(settings);
     for (const QString& strCamera : {strKey, strName}) {
@@ -109,9 +108,14 @@ QString PictureSizeChoice::Describe(const CaptureFormat& format)
         strText += QCoreApplication::translate("PictureSizeChoice", "，%1 帧/秒").arg(QString::number(dFps, 'g', 3));
     }
     switch (format.ePixels) {
-    case CaptureFormat::Pixels::Yuyv: strText += QStringLiteral(" (YUYV)"); break;
-    case CaptureFormat::Pixels::Nv12: strText += QStringLiteral(" (NV12)"); break;
-    case CaptureFormat::Pixels::Mjpeg: break;
+    case CaptureFormat::Pixels::Yuyv:
+        strText += QStringLiteral(" (YUYV)");
+        break;
+    case CaptureFormat::Pixels::Nv12:
+        strText += QStringLiteral(" (NV12)");
+        break;
+    case CaptureFormat::Pixels::Mjpeg:
+        break;
     }
     return strText;
 }

@@ -7,8 +7,8 @@
 #include "view/ImageEffects.h"
 
 #include <QPainter>
-#include <QWindow>
 #include <QWidget>
+#include <QWindow>
 
 #include <utility>
 
@@ -137,14 +137,14 @@ void QTRender::DrawScaled(QPainter& painter, const QImage& output, const QRect& 
 {
     // rcSource is in pixels of the full picture (turned as shown); the output
     // is smaller when the picture was decoded smaller.
-    const QSize szShown = m_nRotateAngle % 180 != 0 ? QSize(m_nImageHeight, m_nImageWidth)
-                                                     : QSize(m_nImageWidth, m_nImageHeight);
+    const QSize szShown =
+        m_nRotateAngle % 180 != 0 ? QSize(m_nImageHeight, m_nImageWidth) : QSize(m_nImageWidth, m_nImageHeight);
     QRect rcSourceOut = rcSource;
     if (output.size() != szShown && !szShown.isEmpty()) {
         const double sx = double(output.width()) / szShown.width();
         const double sy = double(output.height()) / szShown.height();
-        rcSourceOut = QRectF(rcSource.x() * sx, rcSource.y() * sy, rcSource.width() * sx, rcSource.height() * sy)
-                          .toAlignedRect();
+        rcSourceOut =
+            QRectF(rcSource.x() * sx, rcSource.y() * sy, rcSource.width() * sx, rcSource.height() * sy).toAlignedRect();
     }
     const QRect rcPart = rcSourceOut & output.rect();
     if (rcPart.isEmpty())
@@ -160,9 +160,9 @@ void QTRender::DrawScaled(QPainter& painter, const QImage& output, const QRect& 
     if (w <= rcPart.width() && h <= rcPart.height()) {
         // Shown smaller: area-averaged, so thin strokes and small print stay.
         const QImage part = rcPart == output.rect()
-            ? output
-            : QImage(output.constScanLine(rcPart.y()) + rcPart.x() * 4, rcPart.width(), rcPart.height(),
-                     output.bytesPerLine(), output.format());
+                                ? output
+                                : QImage(output.constScanLine(rcPart.y()) + rcPart.x() * 4, rcPart.width(),
+                                         rcPart.height(), output.bytesPerLine(), output.format());
         if (m_scaler.Scale(part, w, h, m_imgView)) {
             painter.drawImage(QPoint(0, 0), m_imgView);
             return;

@@ -117,7 +117,7 @@ private:
     RemarkLayer m_remark;
     bool m_bMosaic = false;
     bool m_bMirror = false;
-    QRectF m_rcCrop{0, 0, 1, 1}; // digital zoom, a share of the picture
+    QRectF m_rcCrop {0, 0, 1, 1}; // digital zoom, a share of the picture
     QImage m_imgOutput[2];
     int64_t m_llOutputTime[2] = {-1, -1}; // capture time of the picture in each slot
     std::mutex m_mutex;

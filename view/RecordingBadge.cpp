@@ -116,7 +116,6 @@ void RecordingBadge::paintEvent(QPaintEvent*)
 
     if (m_bSilent) {
         p.setPen(kWarning);
-        p.drawText(QRect(kPad, kPad + nLine, width() - 2 * kPad, nLine), Qt::AlignVCenter,
-                   tr("麦克风没有声音"));
+        p.drawText(QRect(kPad, kPad + nLine, width() - 2 * kPad, nLine), Qt::AlignVCenter, tr("麦克风没有声音"));
     }
 }

@@ -6,7 +6,7 @@
 // the video view.
 enum SettingCode : int {
     kSettingSnapshot = 0,
-    kSettingRecord = 1,        // start or stop a recording
+    kSettingRecord = 1, // start or stop a recording
     kSettingDialog = 2,
     kSettingCodeCount = 3,
 };

@@ -56,7 +56,8 @@ SettingDlg::SettingDlg(QSettings* pSettings, IDeviceMgr* pDeviceMgr, QWidget* pa
     const int nRecord = int(SettingValues::ReadNumber(m_pSettings, "Setting", "RecordResolution", 1, 0, 2));
     m_strDevice = SettingValues::Read(m_pSettings, "Setting", "Device", 0).toString();
     const QString strMicrophone = SettingValues::Read(m_pSettings, "Setting", "Microphone", QString()).toString();
-    const int nSpotDarkness = int(SettingValues::ReadNumber(m_pSettings, "Setting", "SpotDarkness", 100, INT_MIN, INT_MAX));
+    const int nSpotDarkness =
+        int(SettingValues::ReadNumber(m_pSettings, "Setting", "SpotDarkness", 100, INT_MIN, INT_MAX));
 
     connect(m_ui.chooseButton, &QPushButton::clicked, this, &SettingDlg::OnClickChooseButton);
     connect(m_ui.okButton, &QPushButton::clicked, this, &SettingDlg::OnClickOkButton);
@@ -204,7 +205,8 @@ void SettingDlg::OnClickOkButton()
         // Written now, so that a file that cannot be written is said at once
         // instead of the change being lost at the next start.
         if (!SettingValues::Save(m_pSettings))
-            QMessageBox::warning(this, tr("提示"), tr("设置无法保存：%1").arg(QDir::toNativeSeparators(m_pSettings->fileName())),
+            QMessageBox::warning(this, tr("提示"),
+                                 tr("设置无法保存：%1").arg(QDir::toNativeSeparators(m_pSettings->fileName())),
                                  QMessageBox::Ok);
     }
 

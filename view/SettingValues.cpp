@@ -14,8 +14,7 @@ std::unique_ptr<QSettings> SettingValues::Open(const QString& strPath)
     return pSettings;
 }
 
-QVariant SettingValues::Read(QSettings* pSettings, const char* pszGroup, const char* pszKey,
-                            const QVariant& vDefault)
+QVariant SettingValues::Read(QSettings* pSettings, const char* pszGroup, const char* pszKey, const QVariant& vDefault)
 {
     if (!pSettings)
         return vDefault;
@@ -25,8 +24,8 @@ QVariant SettingValues::Read(QSettings* pSettings, const char* pszGroup, const c
     return value;
 }
 
-long long SettingValues::ReadNumber(QSettings* pSettings, const char* pszGroup, const char* pszKey,
-                                    long long llDefault, long long llMin, long long llMax)
+long long SettingValues::ReadNumber(QSettings* pSettings, const char* pszGroup, const char* pszKey, long long llDefault,
+                                    long long llMin, long long llMax)
 {
     const QVariant value = Read(pSettings, pszGroup, pszKey, QVariant());
     if (!value.isValid())

@@ -23,8 +23,8 @@ public:
     // The integer pszGroup/pszKey of pSettings when it lies in
     // [llMin, llMax]; nDefault when it is absent, not a whole number or out
     // of range (or there is no settings store).
-    static long long ReadNumber(QSettings* pSettings, const char* pszGroup, const char* pszKey,
-                                long long llDefault, long long llMin, long long llMax);
+    static long long ReadNumber(QSettings* pSettings, const char* pszGroup, const char* pszKey, long long llDefault,
+                                long long llMin, long long llMax);
     // Any value of pSettings, or vDefault when absent (or no store).
     static QVariant Read(QSettings* pSettings, const char* pszGroup, const char* pszKey, const QVariant& vDefault);
 

@@ -30,9 +30,9 @@ SnapshotCountdown::SnapshotCountdown(QWidget* pHost, QSettings* pSettings, QObje
     m_pFigure->setAlignment(Qt::AlignCenter);
     m_pFigure->setFixedSize(kFigureSize, kFigureSize);
     m_pFigure->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_pFigure->setStyleSheet(QStringLiteral(
-        "QLabel#countdownFigure { color: rgb(255, 255, 255); background-color: rgba(0, 0, 0, 150);"
-        " border-radius: 80px; font-size: 96px; font-weight: bold; }"));
+    m_pFigure->setStyleSheet(
+        QStringLiteral("QLabel#countdownFigure { color: rgb(255, 255, 255); background-color: rgba(0, 0, 0, 150);"
+                       " border-radius: 80px; font-size: 96px; font-weight: bold; }"));
     m_pFigure->hide();
 }
 

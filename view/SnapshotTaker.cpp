@@ -35,8 +35,7 @@ QString SnapshotTaker::Take(QWidget* pParent, VideoRenderWidget* pRenderWidget, 
                              QMessageBox::Ok);
         return QString();
     }
-    const QString strFile =
-        CaptureRules::FreeFileName(strFolder, QDateTime::currentDateTime(), QStringLiteral(".jpg"));
+    const QString strFile = CaptureRules::FreeFileName(strFolder, QDateTime::currentDateTime(), QStringLiteral(".jpg"));
     int nErrno = 0;
     if (pRenderWidget->SaveSnapshot(strFile, szBox, &nErrno))
         return strFile;

@@ -40,8 +40,9 @@ bool TimelapseSession::Start(int nEverySeconds, int nForSeconds, int nFrameRate)
     plan.nEverySeconds = nEverySeconds;
     plan.nForSeconds = nForSeconds;
     plan.nFrameRate = nFrameRate;
-    plan.strFolder = folder.filePath(
-        QStringLiteral("Timelapse %1").arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH-mm-ss"))));
+    plan.strFolder =
+        folder.filePath(QStringLiteral("Timelapse %1")
+                            .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH-mm-ss"))));
     plan.strVideoFile = QDir(plan.strFolder).filePath(QStringLiteral("timelapse.avi"));
     const QString strProblem = plan.Problem();
     if (!strProblem.isEmpty()) {
@@ -89,7 +90,8 @@ void TimelapseSession::OnFinished(bool bOk)
     m_clockTimer.stop();
     QString strMessage;
     if (bOk) {
-        strMessage = tr("延时摄影已完成：%1 张图片\n视频：%2").arg(m_pRun->PicturesTaken()).arg(m_pRun->Plan().strVideoFile);
+        strMessage =
+            tr("延时摄影已完成：%1 张图片\n视频：%2").arg(m_pRun->PicturesTaken()).arg(m_pRun->Plan().strVideoFile);
         if (!m_pRun->Gaps().isEmpty())
             strMessage += tr("\n摄像头中断 %1 次，记录在 %2").arg(m_pRun->Gaps().size()).arg(m_pRun->GapsFile());
     } else {

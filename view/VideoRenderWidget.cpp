@@ -231,8 +231,8 @@ void VideoRenderWidget::mouseReleaseEvent(QMouseEvent* pEvent)
 void VideoRenderWidget::mouseDoubleClickEvent(QMouseEvent* pEvent)
 {
     const int nType = m_pRender->GetRemarkType();
-    const bool bDrawing = nType != RemarkLayer::OpNone && nType != RemarkLayer::OpEmphasize
-        && nType != RemarkLayer::OpShade;
+    const bool bDrawing =
+        nType != RemarkLayer::OpNone && nType != RemarkLayer::OpEmphasize && nType != RemarkLayer::OpShade;
     if (pEvent->button() == Qt::LeftButton && !bDrawing) {
         emit DoubleClicked();
         return;

@@ -29,8 +29,7 @@
 #include <cmath>
 #include <iterator>
 
-VideoView::VideoView(QSettings* pSettings, IDeviceMgr* pDeviceMgr, const QByteArray& baDeviceOverride,
-                     QWidget* parent)
+VideoView::VideoView(QSettings* pSettings, IDeviceMgr* pDeviceMgr, const QByteArray& baDeviceOverride, QWidget* parent)
     : QWidget(parent)
     , m_pSettings(pSettings)
     , m_pDeviceMgr(pDeviceMgr)
@@ -48,9 +47,9 @@ VideoView::VideoView(QSettings* pSettings, IDeviceMgr* pDeviceMgr, const QByteAr
     m_pMessage->setObjectName(QStringLiteral("cameraMessage"));
     m_pMessage->setAlignment(Qt::AlignCenter);
     m_pMessage->setWordWrap(true);
-    m_pMessage->setStyleSheet(QStringLiteral(
-        "QLabel#cameraMessage { color: rgb(255, 255, 255); background-color: rgba(0, 0, 0, 170);"
-        " font-size: 20px; padding: 16px; border-radius: 6px; }"));
+    m_pMessage->setStyleSheet(
+        QStringLiteral("QLabel#cameraMessage { color: rgb(255, 255, 255); background-color: rgba(0, 0, 0, 170);"
+                       " font-size: 20px; padding: 16px; border-radius: 6px; }"));
     m_pMessage->hide();
 
     m_pSession = std::make_unique<CameraSession>(m_pDeviceMgr, m_pSettings);
@@ -210,8 +209,8 @@ void VideoView::OpenStartupCamera(const QByteArray& baDeviceOverride)
 {
     // --device names the camera for this run; otherwise the stored one.
     const QByteArray baName = !baDeviceOverride.isEmpty()
-        ? baDeviceOverride
-        : SettingValues::Read(m_pSettings, "Setting", "Device", 0).toString().toUtf8();
+                                  ? baDeviceOverride
+                                  : SettingValues::Read(m_pSettings, "Setting", "Device", 0).toString().toUtf8();
     m_pSession->OpenStartup(baName);
 }
 
@@ -523,8 +522,7 @@ void VideoView::RunSettingDialog()
     // Another camera or another picture size opens the camera again at once;
     // so does the same camera chosen again when none runs (it could not be
     // opened before, or it went away and came back).
-    if (dlg.IsDeviceChanged() || dlg.IsFormatChanged() ||
-        (!GetCamera() && dlg.GetDeviceIndex() >= 0))
+    if (dlg.IsDeviceChanged() || dlg.IsFormatChanged() || (!GetCamera() && dlg.GetDeviceIndex() >= 0))
         SwitchCamera(dlg.GetDeviceIndex());
 }
 

@@ -35,8 +35,8 @@ namespace {
 // ticks add no delay to the pictures against the sound.
 // Each picture is fitted into the recording's szFrame with its shape kept
 // (a picture turned during the recording gets black bars beside it).
-void RunRecording(const std::atomic<bool>& bRunning, IVideoRender* pRender, VideoWriter* pWriter,
-                  int nFrameRate, QSize szFrame, const std::function<void()>& fnFailed)
+void RunRecording(const std::atomic<bool>& bRunning, IVideoRender* pRender, VideoWriter* pWriter, int nFrameRate,
+                  QSize szFrame, const std::function<void()>& fnFailed)
 {
     using Clock = std::chrono::steady_clock; // immune to wall-clock changes
     using std::chrono::duration_cast;
@@ -65,8 +65,7 @@ void RunRecording(const std::atomic<bool>& bRunning, IVideoRender* pRender, Vide
         const auto t1 = Clock::now();
         qCDebug(lcRecording) << "Frame time =" << duration_cast<std::chrono::milliseconds>(t1 - t0).count();
         const FramePacer::Step step = pacer.AfterPicture(duration_cast<microseconds>(t1 - start).count());
-        std::this_thread::sleep_for(step.llWaitUs > 0 ? microseconds(step.llWaitUs)
-                                                      : microseconds(1000));
+        std::this_thread::sleep_for(step.llWaitUs > 0 ? microseconds(step.llWaitUs) : microseconds(1000));
     }
 }
 
@@ -113,15 +112,15 @@ void ViewRecorder::Start()
         QMessageBox::warning(m_pView, tr("提示"), tr("创建录制文件夹失败"), QMessageBox::Ok);
         return;
     }
-    const QString strFile =
-        CaptureRules::FreeFileName(strFolder, QDateTime::currentDateTime(), QStringLiteral(".avi"));
+    const QString strFile = CaptureRules::FreeFileName(strFolder, QDateTime::currentDateTime(), QStringLiteral(".avi"));
 
     // The shape of the picture as shown (turned, if it is) decides the size.
     const CaptureRules::RecordFormat format = CaptureRules::RecordFormatFor(nResolution, pOutput->size());
     const int nFrameRate = CaptureRules::FrameRate(nFps);
 
     auto pWriter = std::make_unique<VideoWriter>();
-    pWriter->SetMicrophone(SettingValues::Read(m_pSettings, "Setting", "Microphone", QString()).toString().toStdString());
+    pWriter->SetMicrophone(
+        SettingValues::Read(m_pSettings, "Setting", "Microphone", QString()).toString().toStdString());
     if (!pWriter->Open(QFile::encodeName(strFile).toStdString(), format.nWidth, format.nHeight, nFrameRate,
                        format.nBitRate, AudioStreamSettings::kSampleRate)) {
         const QString strError =
@@ -161,8 +160,8 @@ void ViewRecorder::CloseWriter()
     m_pBadgeTimer->stop();
     m_pBadge->hide();
     const bool bWritten = m_pWriter->Close();
-    const QString strError = bWritten ? QString()
-        : CaptureRules::WriteErrorText(m_strFile, m_pWriter->Problem(), m_pWriter->ErrorNumber());
+    const QString strError =
+        bWritten ? QString() : CaptureRules::WriteErrorText(m_strFile, m_pWriter->Problem(), m_pWriter->ErrorNumber());
     m_pWriter.reset();
     emit RecordingChanged(false);
     if (!strError.isEmpty()) {

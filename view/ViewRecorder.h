@@ -67,10 +67,10 @@ private:
     const QWidget* m_pPicture;
     IVideoRender* m_pRender;
     QSettings* m_pSettings;
-    RecordingBadge* m_pBadge;     // a child of m_pView
+    RecordingBadge* m_pBadge; // a child of m_pView
     QTimer* m_pBadgeTimer;
     std::unique_ptr<VideoWriter> m_pWriter;
-    std::atomic<bool> m_bRunning{false};
+    std::atomic<bool> m_bRunning {false};
     std::thread m_thread;
     QString m_strFile;
     QElapsedTimer m_clock;

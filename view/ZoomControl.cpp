@@ -100,10 +100,18 @@ bool ZoomControl::HandleKey(int nKey, const QSize& szPicture)
     case Qt::Key_0:
         Reset();
         return true;
-    case Qt::Key_Left: ptStep = QPoint(-szShown.width() / kArrowPanParts, 0); break;
-    case Qt::Key_Right: ptStep = QPoint(szShown.width() / kArrowPanParts, 0); break;
-    case Qt::Key_Up: ptStep = QPoint(0, -szShown.height() / kArrowPanParts); break;
-    case Qt::Key_Down: ptStep = QPoint(0, szShown.height() / kArrowPanParts); break;
+    case Qt::Key_Left:
+        ptStep = QPoint(-szShown.width() / kArrowPanParts, 0);
+        break;
+    case Qt::Key_Right:
+        ptStep = QPoint(szShown.width() / kArrowPanParts, 0);
+        break;
+    case Qt::Key_Up:
+        ptStep = QPoint(0, -szShown.height() / kArrowPanParts);
+        break;
+    case Qt::Key_Down:
+        ptStep = QPoint(0, szShown.height() / kArrowPanParts);
+        break;
     default:
         return false;
     }

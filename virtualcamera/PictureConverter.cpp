@@ -30,9 +30,9 @@ bool PictureConverter::Convert(const QImage& picture, const FrameLayout& layout,
     // Shrinking by area keeps small print readable. At the same size nothing
     // is scaled: the fast setting takes swscale's unscaled converters (a
     // plain copy for BGRx, a seventh of the time of the bilinear setting).
-    const int nFlags = rcFit.width() < source.width()    ? SWS_AREA
+    const int nFlags = rcFit.width() < source.width()  ? SWS_AREA
                        : rcFit.size() == source.size() ? SWS_FAST_BILINEAR
-                                                        : SWS_BILINEAR;
+                                                       : SWS_BILINEAR;
     m_pSws = sws_getCachedContext(m_pSws, source.width(), source.height(), AV_PIX_FMT_BGR0, rcFit.width(),
                                   rcFit.height(), layout.eFormat, nFlags, nullptr, nullptr, nullptr);
     if (!m_pSws)
@@ -47,8 +47,8 @@ bool PictureConverter::Convert(const QImage& picture, const FrameLayout& layout,
     // The bars: the whole frame is made black when the picture does not
     // cover it (the buffers of a stream take turns, so every one needs them).
     if (rcFit.size() != QSize(layout.nWidth, layout.nHeight)
-        && av_image_fill_black(apFrame, anFrameStride, layout.eFormat, AVCOL_RANGE_MPEG, layout.nWidth,
-                               layout.nHeight) < 0)
+        && av_image_fill_black(apFrame, anFrameStride, layout.eFormat, AVCOL_RANGE_MPEG, layout.nWidth, layout.nHeight)
+               < 0)
         return false;
 
     // Plane starts of the fitted rectangle: its left edge in bytes per plane

@@ -18,7 +18,7 @@ void PictureHandOver::Put(const QImage& image, int64_t llCaptureUs)
 PictureHandOver::Picture PictureHandOver::Take()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    Picture picture{m_image, m_llCaptureUs, m_bNew};
+    Picture picture {m_image, m_llCaptureUs, m_bNew};
     m_bNew = false;
     return picture;
 }

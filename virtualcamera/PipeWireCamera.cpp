@@ -5,9 +5,9 @@
 #include "sources/CaptureClock.h"
 #include "virtualcamera/VirtualCameraLog.h"
 
+#include <spa/buffer/meta.h>
 #include <spa/param/video/format-utils.h>
 #include <spa/pod/builder.h>
-#include <spa/buffer/meta.h>
 
 #include <QVersionNumber>
 
@@ -27,12 +27,9 @@ struct FormatEntry
     const char* pszName;
 };
 constexpr FormatEntry kFormats[] = {
-    {SPA_VIDEO_FORMAT_YUY2, AV_PIX_FMT_YUYV422, "YUY2"},
-    {SPA_VIDEO_FORMAT_I420, AV_PIX_FMT_YUV420P, "I420"},
-    {SPA_VIDEO_FORMAT_NV12, AV_PIX_FMT_NV12, "NV12"},
-    {SPA_VIDEO_FORMAT_UYVY, AV_PIX_FMT_UYVY422, "UYVY"},
-    {SPA_VIDEO_FORMAT_BGRx, AV_PIX_FMT_BGR0, "BGRx"},
-    {SPA_VIDEO_FORMAT_RGBx, AV_PIX_FMT_RGB0, "RGBx"},
+    {SPA_VIDEO_FORMAT_YUY2, AV_PIX_FMT_YUYV422, "YUY2"}, {SPA_VIDEO_FORMAT_I420, AV_PIX_FMT_YUV420P, "I420"},
+    {SPA_VIDEO_FORMAT_NV12, AV_PIX_FMT_NV12, "NV12"},    {SPA_VIDEO_FORMAT_UYVY, AV_PIX_FMT_UYVY422, "UYVY"},
+    {SPA_VIDEO_FORMAT_BGRx, AV_PIX_FMT_BGR0, "BGRx"},    {SPA_VIDEO_FORMAT_RGBx, AV_PIX_FMT_RGB0, "RGBx"},
     {SPA_VIDEO_FORMAT_RGB, AV_PIX_FMT_RGB24, "RGB"},
 };
 
@@ -50,8 +47,8 @@ constexpr int kMaxRate = 120;
 
 const spa_pod* BuildEnumFormat(spa_pod_builder& builder, int nWidth, int nHeight, int nRate)
 {
-    spa_pod_frame object{};
-    spa_pod_frame choice{};
+    spa_pod_frame object {};
+    spa_pod_frame choice {};
     spa_pod_builder_push_object(&builder, &object, SPA_TYPE_OBJECT_Format, SPA_PARAM_EnumFormat);
     spa_pod_builder_add(&builder, SPA_FORMAT_mediaType, SPA_POD_Id(SPA_MEDIA_TYPE_video), SPA_FORMAT_mediaSubtype,
                         SPA_POD_Id(SPA_MEDIA_SUBTYPE_raw), 0);
@@ -73,7 +70,7 @@ const spa_pod* BuildEnumFormat(spa_pod_builder& builder, int nWidth, int nHeight
 }
 
 const pw_stream_events kStreamEvents = [] {
-    pw_stream_events events{};
+    pw_stream_events events {};
     events.version = PW_VERSION_STREAM_EVENTS;
     return events;
 }();
@@ -150,7 +147,7 @@ void PipeWireCamera::Start(const QSize& szOffered, int nRate)
         return;
     }
     // The connection is made on the stream's thread, not the caller's.
-    const Offer offer{std::max(2, szOffered.width()), std::max(2, szOffered.height()), std::clamp(nRate, 1, kMaxRate)};
+    const Offer offer {std::max(2, szOffered.width()), std::max(2, szOffered.height()), std::clamp(nRate, 1, kMaxRate)};
     pw_thread_loop_lock(m_pThreadLoop);
     pw_loop_invoke(pLoop, &PipeWireCamera::InvokeConnect, 0, &offer, sizeof(offer), false, this);
     pw_thread_loop_unlock(m_pThreadLoop);
@@ -178,17 +175,17 @@ void PipeWireCamera::Connect(const Offer& offer)
         return;
     }
     static const pw_core_events kCoreEvents = [] {
-        pw_core_events events{};
+        pw_core_events events {};
         events.version = PW_VERSION_CORE_EVENTS;
         events.error = &PipeWireCamera::OnCoreError;
         return events;
     }();
     pw_core_add_listener(m_pCore, &m_coreListener, &kCoreEvents, this);
 
-    pw_properties* pProps = pw_properties_new(PW_KEY_MEDIA_CLASS, "Video/Source", PW_KEY_MEDIA_ROLE, "Camera",
-                                              PW_KEY_MEDIA_TYPE, "Video", PW_KEY_MEDIA_CATEGORY, "Capture",
-                                              PW_KEY_NODE_NAME, kNodeName, PW_KEY_NODE_DESCRIPTION, kNodeDescription,
-                                              nullptr);
+    pw_properties* pProps =
+        pw_properties_new(PW_KEY_MEDIA_CLASS, "Video/Source", PW_KEY_MEDIA_ROLE, "Camera", PW_KEY_MEDIA_TYPE, "Video",
+                          PW_KEY_MEDIA_CATEGORY, "Capture", PW_KEY_NODE_NAME, kNodeName, PW_KEY_NODE_DESCRIPTION,
+                          kNodeDescription, nullptr);
     m_pStream = pw_stream_new(m_pCore, kNodeDescription, pProps);
     if (!m_pStream) {
         Fail(VirtualCameraProblem::Refused, QString::fromLocal8Bit(strerror(errno)));
@@ -280,7 +277,7 @@ void PipeWireCamera::Reoffer(const QSize& szOffered, int nRate)
 {
     if (!m_pThreadLoop)
         return;
-    const Offer offer{std::max(2, szOffered.width()), std::max(2, szOffered.height()), std::clamp(nRate, 1, kMaxRate)};
+    const Offer offer {std::max(2, szOffered.width()), std::max(2, szOffered.height()), std::clamp(nRate, 1, kMaxRate)};
     pw_thread_loop_lock(m_pThreadLoop);
     pw_loop_invoke(pw_thread_loop_get_loop(m_pThreadLoop), &PipeWireCamera::InvokeReoffer, 0, &offer, sizeof(offer),
                    false, this);
@@ -366,7 +363,7 @@ void PipeWireCamera::OnParamChanged(void* pData, uint32_t nId, const spa_pod* pP
     pThis->m_layout = FrameLayout();
     if (!pParam)
         return;
-    spa_video_info_raw info{};
+    spa_video_info_raw info {};
     const FormatEntry* pFormat = nullptr;
     if (spa_format_video_raw_parse(pParam, &info) >= 0)
         pFormat = FindFormat(info.format);
@@ -389,10 +386,9 @@ void PipeWireCamera::OnParamChanged(void* pData, uint32_t nId, const spa_pod* pP
         SPA_POD_CHOICE_RANGE_Int(4, 2, 8), SPA_PARAM_BUFFERS_blocks, SPA_POD_Int(1), SPA_PARAM_BUFFERS_size,
         SPA_POD_Int(int(pThis->m_layout.llSize)), SPA_PARAM_BUFFERS_stride, SPA_POD_Int(pThis->m_layout.anStride[0]),
         SPA_PARAM_BUFFERS_dataType, SPA_POD_CHOICE_FLAGS_Int((1 << SPA_DATA_MemFd) | (1 << SPA_DATA_MemPtr))));
-    apParams[1] = static_cast<const spa_pod*>(
-        spa_pod_builder_add_object(&builder, SPA_TYPE_OBJECT_ParamMeta, SPA_PARAM_Meta, SPA_PARAM_META_type,
-                                   SPA_POD_Id(SPA_META_Header), SPA_PARAM_META_size,
-                                   SPA_POD_Int(sizeof(spa_meta_header))));
+    apParams[1] = static_cast<const spa_pod*>(spa_pod_builder_add_object(
+        &builder, SPA_TYPE_OBJECT_ParamMeta, SPA_PARAM_Meta, SPA_PARAM_META_type, SPA_POD_Id(SPA_META_Header),
+        SPA_PARAM_META_size, SPA_POD_Int(sizeof(spa_meta_header))));
     pw_stream_update_params(pThis->m_pStream, apParams, 2);
 }
 
@@ -424,7 +420,7 @@ void PipeWireCamera::SendSoon(bool bNew)
 
 void PipeWireCamera::ArmTimer(int64_t llDelayUs)
 {
-    timespec value{};
+    timespec value {};
     TimespecFromUs(llDelayUs, value);
     pw_loop_update_timer(pw_thread_loop_get_loop(m_pThreadLoop), m_pTimer, &value, nullptr, false);
 }
@@ -458,8 +454,8 @@ void PipeWireCamera::Send()
         data.chunk->flags = SPA_CHUNK_FLAG_CORRUPTED;
     }
     const int64_t llNow = CaptureClock::NowUs();
-    if (auto* pHeader = static_cast<spa_meta_header*>(spa_buffer_find_meta_data(pSpa, SPA_META_Header,
-                                                                                 sizeof(spa_meta_header)))) {
+    if (auto* pHeader =
+            static_cast<spa_meta_header*>(spa_buffer_find_meta_data(pSpa, SPA_META_Header, sizeof(spa_meta_header)))) {
         pHeader->flags = 0;
         pHeader->offset = 0;
         pHeader->pts = llNow * 1000;

@@ -78,10 +78,8 @@ private:
         int nHeight;
         int nRate;
     };
-    static int InvokeConnect(spa_loop* pLoop, bool bAsync, uint32_t nSeq, const void* pData, size_t nSize,
-                             void* pUser);
-    static int InvokeReoffer(spa_loop* pLoop, bool bAsync, uint32_t nSeq, const void* pData, size_t nSize,
-                             void* pUser);
+    static int InvokeConnect(spa_loop* pLoop, bool bAsync, uint32_t nSeq, const void* pData, size_t nSize, void* pUser);
+    static int InvokeReoffer(spa_loop* pLoop, bool bAsync, uint32_t nSeq, const void* pData, size_t nSize, void* pUser);
     static void OnStateChanged(void* pData, pw_stream_state eOld, pw_stream_state eState, const char* pszError);
     static void OnParamChanged(void* pData, uint32_t nId, const spa_pod* pParam);
     static void OnProcess(void* pData);
@@ -105,17 +103,17 @@ private:
     pw_context* m_pContext = nullptr;
     pw_core* m_pCore = nullptr;
     pw_stream* m_pStream = nullptr;
-    spa_hook m_coreListener{};
-    spa_hook m_streamListener{};
+    spa_hook m_coreListener {};
+    spa_hook m_streamListener {};
     spa_source* m_pPictureEvent = nullptr;
     spa_source* m_pTimer = nullptr;
-    bool m_bStopping = false;     // under the loop lock
-    bool m_bEnded = false;        // on the stream's thread
+    bool m_bStopping = false; // under the loop lock
+    bool m_bEnded = false;    // on the stream's thread
     bool m_bPublished = false;
-    std::atomic<bool> m_bStreaming{false};
-    std::atomic<int64_t> m_llIntervalUs{SendPacer::kDefaultIntervalUs};
+    std::atomic<bool> m_bStreaming {false};
+    std::atomic<int64_t> m_llIntervalUs {SendPacer::kDefaultIntervalUs};
     SendPacer m_pacer;
-    FrameLayout m_layout;         // of the format a consumer chose
+    FrameLayout m_layout; // of the format a consumer chose
     PictureConverter m_converter;
     uint64_t m_nSequence = 0;
     std::mutex m_statsMutex;

@@ -49,8 +49,8 @@ void VirtualCamera::StartProbe()
     m_pProbe = QThread::create([this] {
         QString strDetail;
         const VirtualCameraProblem eProblem = PipeWireCamera::Probe(&strDetail);
-        QMetaObject::invokeMethod(this, [this, eProblem, strDetail] { OnProbed(eProblem, strDetail); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, eProblem, strDetail] { OnProbed(eProblem, strDetail); }, Qt::QueuedConnection);
     });
     m_pProbe->start();
 }
@@ -104,12 +104,13 @@ void VirtualCamera::Publish()
     m_bWanted = false;
     StopStream();
     const int nRun = ++m_nRun;
-    m_pStream = std::make_unique<PipeWireCamera>(
-        m_handOver, [this, nRun](PipeWireCamera::Event eEvent, VirtualCameraProblem eProblem, const QString& strDetail) {
-            QMetaObject::invokeMethod(
-                this, [this, nRun, eEvent, eProblem, strDetail] { OnStreamEvent(nRun, int(eEvent), eProblem, strDetail); },
-                Qt::QueuedConnection);
-        });
+    m_pStream = std::make_unique<PipeWireCamera>(m_handOver, [this, nRun](PipeWireCamera::Event eEvent,
+                                                                          VirtualCameraProblem eProblem,
+                                                                          const QString& strDetail) {
+        QMetaObject::invokeMethod(
+            this, [this, nRun, eEvent, eProblem, strDetail] { OnStreamEvent(nRun, int(eEvent), eProblem, strDetail); },
+            Qt::QueuedConnection);
+    });
     int64_t llCaptureUs = -1;
     const QImage current = m_fnSource ? m_fnSource(&llCaptureUs) : QImage();
     if (!current.isNull())

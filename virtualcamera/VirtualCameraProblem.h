@@ -5,8 +5,8 @@
 // Why the virtual camera cannot run, or why it stopped.
 enum class VirtualCameraProblem {
     None,
-    NoDaemon,    // no PipeWire daemon answers on this session
-    OldLibrary,  // the PipeWire library is older than the one needed
-    Refused,     // PipeWire did not take the stream
-    DaemonGone,  // the daemon went away while the camera was published
+    NoDaemon,   // no PipeWire daemon answers on this session
+    OldLibrary, // the PipeWire library is older than the one needed
+    Refused,    // PipeWire did not take the stream
+    DaemonGone, // the daemon went away while the camera was published
 };

@@ -13,11 +13,10 @@ QString VirtualCameraText::Problem(VirtualCameraProblem eProblem, const QString&
         return tr("虚拟摄像头不可用：没有正在运行的 PipeWire 服务");
     case VirtualCameraProblem::OldLibrary:
         return tr("虚拟摄像头不可用：PipeWire 库 %1 版本过旧，需要 %2 或更新版本")
-            .arg(strDetail,
-                 QStringLiteral("%1.%2.%3")
-                     .arg(PipeWireCamera::kMinVersion[0])
-                     .arg(PipeWireCamera::kMinVersion[1])
-                     .arg(PipeWireCamera::kMinVersion[2]));
+            .arg(strDetail, QStringLiteral("%1.%2.%3")
+                                .arg(PipeWireCamera::kMinVersion[0])
+                                .arg(PipeWireCamera::kMinVersion[1])
+                                .arg(PipeWireCamera::kMinVersion[2]));
     case VirtualCameraProblem::Refused:
         return strDetail.isEmpty() ? tr("虚拟摄像头不可用：PipeWire 拒绝了视频流")
                                    : tr("虚拟摄像头不可用：PipeWire 拒绝了视频流（%1）").arg(strDetail);

@@ -50,11 +50,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
         if (nChunk > static_cast<size_t>(splitter.FreeCount()))
             nChunk = static_cast<size_t>(splitter.FreeCount());
         if (nChunk == 0)
-            std::abort();   // the splitter must always have room unless broken
+            std::abort(); // the splitter must always have room unless broken
         std::memcpy(splitter.FreeSpace(), pData + nPos, nChunk);
         nPos += nChunk;
         if (!splitter.Commit(static_cast<int>(nChunk), fnPacket))
-            splitter.Reset();   // the connection would be closed; carry on as a new one
+            splitter.Reset(); // the connection would be closed; carry on as a new one
     }
     return 0;
 }

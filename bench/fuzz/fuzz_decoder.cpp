@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
         std::memcpy(assembler.WritePointer(), pData + nPos, nChunk);
         nPos += nChunk;
         if (!assembler.Commit(static_cast<int>(nChunk), fnPayload))
-            break;   // the connection would be closed
+            break; // the connection would be closed
     }
     decoder.Close();
     return 0;

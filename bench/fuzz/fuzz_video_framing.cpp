@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
         if (nChunk > static_cast<size_t>(assembler.Wanted()))
             nChunk = static_cast<size_t>(assembler.Wanted());
         if (nChunk == 0)
-            std::abort();   // the assembler always wants bytes unless broken
+            std::abort(); // the assembler always wants bytes unless broken
         std::memcpy(assembler.WritePointer(), pData + nPos, nChunk);
         nPos += nChunk;
         if (!assembler.Commit(static_cast<int>(nChunk), fnPayload))

@@ -22,7 +22,7 @@ std::vector<Sample> CameraSamples(int w, int h, int nFrames, MjpegEncoder::Chrom
     QRandomGenerator rng(42);
     std::vector<Sample> samples;
     for (int i = 0; i < nFrames; ++i) {
-        QImage frame = picture.Render(i * 3, DemoPicture::Effects{});
+        QImage frame = picture.Render(i * 3, DemoPicture::Effects {});
         for (int y = 0; y < h; ++y) {
             uint8_t* p = frame.scanLine(y);
             for (int x = 0; x < w * 4; ++x) {
@@ -68,7 +68,7 @@ double Median(std::vector<double> v)
 namespace {
 double ClockMs(clockid_t clock)
 {
-    timespec ts{};
+    timespec ts {};
     clock_gettime(clock, &ts);
     return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
 }
@@ -86,7 +86,7 @@ double ProcessCpuMs()
 
 double ChildrenCpuMs()
 {
-    rusage usage{};
+    rusage usage {};
     getrusage(RUSAGE_CHILDREN, &usage);
     auto ms = [](const timeval& tv) { return double(tv.tv_sec) * 1e3 + double(tv.tv_usec) / 1e3; };
     return ms(usage.ru_utime) + ms(usage.ru_stime);
@@ -98,10 +98,23 @@ double ToolRunCpuMs(const QString& strFfmpeg, const QString& strStream, int nLoo
 {
     QProcess p;
     const double dCpu0 = ChildrenCpuMs();
-    QStringList args{"-hide_banner", "-loglevel", "fatal", "-nostdin", "-threads", "1",
-                     "-stream_loop", QString::number(nLoops - 1), "-f", "mjpeg", "-i", strStream,
-                     "-filter_threads", "1"};
-    args << lOutput << "-f" << "null" << "-";
+    QStringList args {"-hide_banner",
+                      "-loglevel",
+                      "fatal",
+                      "-nostdin",
+                      "-threads",
+                      "1",
+                      "-stream_loop",
+                      QString::number(nLoops - 1),
+                      "-f",
+                      "mjpeg",
+                      "-i",
+                      strStream,
+                      "-filter_threads",
+                      "1"};
+    args << lOutput << "-f"
+         << "null"
+         << "-";
     p.start(strFfmpeg, args);
     if (!p.waitForFinished(600000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
         return -1;

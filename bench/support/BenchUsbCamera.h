@@ -30,7 +30,7 @@ public:
     // The camera the view opened (null before).
     UvcCamera* Made() const { return m_pMade; }
 
-    void Refresh() override {}
+    void Refresh() override { }
     int GetCount() override { return 1; }
     const char* GetName(unsigned int n) override;
     int Find(const char* psz) override;
@@ -42,6 +42,6 @@ private:
     FakeV4l2Io m_io;
     int m_nFps;
     UvcCamera* m_pMade = nullptr;
-    std::atomic<bool> m_bRun{false};
+    std::atomic<bool> m_bRun {false};
     std::thread m_feeder;
 };

@@ -4,8 +4,8 @@
 
 #include "sources/CaptureClock.h"
 #include "sources/PictureLimit.h"
-#include "sources/phone/PhoneLog.h"
 #include "sources/phone/PhoneControlCode.h"
+#include "sources/phone/PhoneLog.h"
 
 #include <cstring>
 #include <random>
@@ -37,8 +37,8 @@ bool AndroidCamera::Open(uint16_t nCommandPort, uint16_t nVideoPort, int /*nForm
         return false;
     // The video port is in place before the command thread can report ready.
     m_nVideoPort = nVideoPort;
-    if (!m_commandChannel.Connect(kLoopbackHost, nCommandPort, [this] { OnPhoneReady(); }, [this] { OnLinkEnded(); },
-                                  pbCancel))
+    if (!m_commandChannel.Connect(
+            kLoopbackHost, nCommandPort, [this] { OnPhoneReady(); }, [this] { OnLinkEnded(); }, pbCancel))
         return false;
     m_commandChannel.SendHello(m_strClientId, m_strClientId);
     m_commandChannel.SendStateQuery();
@@ -96,23 +96,74 @@ bool AndroidCamera::Control(int32_t nCode)
     return m_commandChannel.SendControl(nCode, 0);
 }
 
-bool AndroidCamera::AutoFocus() { return Control(kPhoneAutoFocus); }
-bool AndroidCamera::LampOn() { return Control(kPhoneLampToggle); }
-bool AndroidCamera::LampOff() { return Control(kPhoneLampToggle); }
-bool AndroidCamera::ZoomIn() { return Control(kPhoneZoomIn); }
-bool AndroidCamera::ZoomOut() { return Control(kPhoneZoomOut); }
-bool AndroidCamera::Brighten() { return Control(kPhoneBrighten); }
-bool AndroidCamera::Darken() { return Control(kPhoneDarken); }
-bool AndroidCamera::FocusFar() { return Control(kPhoneFocusFar); }
-bool AndroidCamera::FocusNear() { return Control(kPhoneFocusNear); }
-bool AndroidCamera::Rotate() { return false; }
-bool AndroidCamera::Mirror() { return Control(kPhoneMirror); }
-bool AndroidCamera::Negative() { return false; }
-bool AndroidCamera::BlackWhite() { return false; }
-bool AndroidCamera::SpareCommand() { return false; }
-bool AndroidCamera::Freeze() { return Control(kPhoneFreeze); }
-bool AndroidCamera::Mosaic() { return false; }
-bool AndroidCamera::StopMotion() { return Control(kPhoneStopMotion); }
+bool AndroidCamera::AutoFocus()
+{
+    return Control(kPhoneAutoFocus);
+}
+bool AndroidCamera::LampOn()
+{
+    return Control(kPhoneLampToggle);
+}
+bool AndroidCamera::LampOff()
+{
+    return Control(kPhoneLampToggle);
+}
+bool AndroidCamera::ZoomIn()
+{
+    return Control(kPhoneZoomIn);
+}
+bool AndroidCamera::ZoomOut()
+{
+    return Control(kPhoneZoomOut);
+}
+bool AndroidCamera::Brighten()
+{
+    return Control(kPhoneBrighten);
+}
+bool AndroidCamera::Darken()
+{
+    return Control(kPhoneDarken);
+}
+bool AndroidCamera::FocusFar()
+{
+    return Control(kPhoneFocusFar);
+}
+bool AndroidCamera::FocusNear()
+{
+    return Control(kPhoneFocusNear);
+}
+bool AndroidCamera::Rotate()
+{
+    return false;
+}
+bool AndroidCamera::Mirror()
+{
+    return Control(kPhoneMirror);
+}
+bool AndroidCamera::Negative()
+{
+    return false;
+}
+bool AndroidCamera::BlackWhite()
+{
+    return false;
+}
+bool AndroidCamera::SpareCommand()
+{
+    return false;
+}
+bool AndroidCamera::Freeze()
+{
+    return Control(kPhoneFreeze);
+}
+bool AndroidCamera::Mosaic()
+{
+    return false;
+}
+bool AndroidCamera::StopMotion()
+{
+    return Control(kPhoneStopMotion);
+}
 
 void AndroidCamera::OnPhoneReady()
 {
@@ -128,7 +179,7 @@ void AndroidCamera::RefuseStream()
     // broken. The connection is closed and decoding starts afresh at the
     // first parameter set of the next one.
     qCInfo(lcPhone) << "video stream refused: picture larger than" << PictureLimit::kMaxSide << "x"
-                       << PictureLimit::kMaxSide << "or" << PictureLimit::kMaxArea << "pixels";
+                    << PictureLimit::kMaxSide << "or" << PictureLimit::kMaxArea << "pixels";
     m_videoChannel.Drop();
     m_decoder.Reset();
 }

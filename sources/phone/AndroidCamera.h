@@ -69,11 +69,11 @@ private:
     void OnLinkEnded();
 
     std::string m_strClientId;
-    std::atomic<bool> m_bOpen{false};
-    std::atomic<bool> m_bReleasing{false};
+    std::atomic<bool> m_bOpen {false};
+    std::atomic<bool> m_bReleasing {false};
     AndroidCommandChannel m_commandChannel;
     AndroidVideoChannel m_videoChannel;
-    PhoneVideoDecoder m_decoder;     // video thread only
+    PhoneVideoDecoder m_decoder; // video thread only
     std::mutex m_frameLock;
     std::unique_ptr<uint8_t[]> m_pFrame;
     int m_nFrameCapacity = 0;
@@ -81,7 +81,7 @@ private:
     int m_nFrameHeight = 0;
     int64_t m_llFrameTime = -1; // arrival time of the picture in m_pFrame
     uint16_t m_nVideoPort = 0;
-    std::atomic<uint64_t> m_nGeneration{0};
+    std::atomic<uint64_t> m_nGeneration {0};
     std::mutex m_notifyMutex;
     std::function<void()> m_fnNotify;
 };

@@ -57,7 +57,7 @@ int AndroidCommandChannel::SendPacket(const uint8_t* pPacket, int nLength)
     if (!m_bOpenForSends || m_bBroken)
         return -1;
     if (m_queued.size() + static_cast<size_t>(nLength) > kMaxQueuedBytes) {
-        m_bBroken = true;   // the phone reads nothing: the receive thread ends the connection
+        m_bBroken = true; // the phone reads nothing: the receive thread ends the connection
         return -1;
     }
     m_queued.insert(m_queued.end(), pPacket, pPacket + nLength);
@@ -117,7 +117,7 @@ void AndroidCommandChannel::OnReady()
 {
     const Clock::time_point now = Clock::now();
     if (m_bReadyCalled && now - m_lastReady < std::chrono::milliseconds(kReadyIntervalMs)) {
-        m_bReadyPending = true;   // delivered when the interval is over
+        m_bReadyPending = true; // delivered when the interval is over
         return;
     }
     m_bReadyCalled = true;
@@ -176,9 +176,9 @@ void AndroidCommandChannel::ReceiveLoop()
         if (nReceived < 0 && (errno == EINTR || errno == EAGAIN))
             continue;
         if (nReceived <= 0)
-            break;   // the phone closed the connection, or it failed: nothing more will come
+            break; // the phone closed the connection, or it failed: nothing more will come
         if (!m_splitter.Commit(nReceived, fnPacket)) {
-            bShutDown = true;   // no way to find the next packet
+            bShutDown = true; // no way to find the next packet
             break;
         }
     }

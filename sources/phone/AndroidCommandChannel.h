@@ -81,21 +81,21 @@ private:
 
     TcpSocket m_socket;
     std::thread m_thread;
-    std::atomic<bool> m_bConnected{false};
-    std::atomic<bool> m_bRunning{false};
-    std::atomic<bool> m_bReceiving{false};
-    std::mutex m_queueLock;               // guards the three below, never held while waiting
-    std::vector<uint8_t> m_queued;        // whole packets waiting for the receive thread
+    std::atomic<bool> m_bConnected {false};
+    std::atomic<bool> m_bRunning {false};
+    std::atomic<bool> m_bReceiving {false};
+    std::mutex m_queueLock;        // guards the three below, never held while waiting
+    std::vector<uint8_t> m_queued; // whole packets waiting for the receive thread
     bool m_bOpenForSends = false;
     bool m_bBroken = false;
-    ReadyFunction m_fnReady;              // receive thread only (while it runs)
-    EndedFunction m_fnEnded;              // receive thread only (while it runs)
-    std::vector<uint8_t> m_sending;       // receive thread only: output being written
-    size_t m_nSent = 0;                   // receive thread only
-    Clock::time_point m_waitingSince;     // receive thread only: last progress of the output
-    bool m_bReadyCalled = false;          // receive thread only
-    bool m_bReadyPending = false;         // receive thread only
-    Clock::time_point m_lastReady;        // receive thread only
-    CommandStreamSplitter m_splitter;     // receive thread only
-    PhoneStateMachine m_state;            // receive thread only (while it runs)
+    ReadyFunction m_fnReady;          // receive thread only (while it runs)
+    EndedFunction m_fnEnded;          // receive thread only (while it runs)
+    std::vector<uint8_t> m_sending;   // receive thread only: output being written
+    size_t m_nSent = 0;               // receive thread only
+    Clock::time_point m_waitingSince; // receive thread only: last progress of the output
+    bool m_bReadyCalled = false;      // receive thread only
+    bool m_bReadyPending = false;     // receive thread only
+    Clock::time_point m_lastReady;    // receive thread only
+    CommandStreamSplitter m_splitter; // receive thread only
+    PhoneStateMachine m_state;        // receive thread only (while it runs)
 };

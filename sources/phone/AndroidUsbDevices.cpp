@@ -12,8 +12,8 @@
 namespace {
 
 // Shared with the plug-in's state callback, which has no context argument.
-std::atomic<int32_t> g_nLastRelayState{ -1 };
-std::atomic<uint32_t> g_nRelayChangeCount{ 0 };
+std::atomic<int32_t> g_nLastRelayState {-1};
+std::atomic<uint32_t> g_nRelayChangeCount {0};
 
 constexpr auto kWatchInterval = std::chrono::milliseconds(100);
 // How often ports that could not be relayed are tried again.
@@ -49,9 +49,9 @@ public:
     bool ReadyPorts(uint16_t* pnCommandPort, uint16_t* pnVideoPort) const;
     uint16_t LocalPort(uint16_t nPhonePort) const;
 
-    std::atomic<int32_t> m_nStatus{ -5 };
-    std::atomic<unsigned int> m_nCompletedChecks{ 0 };
-    std::atomic<unsigned int> m_nRelays{ 0 };
+    std::atomic<int32_t> m_nStatus {-5};
+    std::atomic<unsigned int> m_nCompletedChecks {0};
+    std::atomic<unsigned int> m_nRelays {0};
 
 private:
     void FirstPass();
@@ -66,15 +66,15 @@ private:
 
     std::unique_ptr<IUsbRelay> m_relay;
     const Clock::time_point m_firstPassDeadline;
-    uint32_t m_nLastSeenCount = 0;   // watcher thread only
-    std::string m_strRelayedName;    // watcher thread only: the phone the ports lead to
-    Clock::time_point m_lastRelay;   // watcher thread only
+    uint32_t m_nLastSeenCount = 0; // watcher thread only
+    std::string m_strRelayedName;  // watcher thread only: the phone the ports lead to
+    Clock::time_point m_lastRelay; // watcher thread only
 
     mutable std::mutex m_stateMutex; // guards m_bReady and m_ports
     bool m_bReady = false;
     PortMap m_ports;
 
-    std::mutex m_wakeMutex;          // guards the three below
+    std::mutex m_wakeMutex; // guards the three below
     std::condition_variable m_wake;
     bool m_bRunning = true;
     bool m_bFirstPassDone = false;

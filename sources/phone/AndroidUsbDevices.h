@@ -5,9 +5,9 @@
 #include "sources/phone/IUsbRelay.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
-#include <chrono>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -48,8 +48,10 @@ public:
         uint16_t nPhonePort;
         uint16_t nFirstLocalPort;
     };
-    static constexpr PortRange kRelayedPorts[] = {
-        { kCommandPhonePort, 15000 }, { kVideoPhonePort, 25544 }, { 5545, 35545 }, { 8080, 48080 } };
+    static constexpr PortRange kRelayedPorts[] = {{kCommandPhonePort, 15000},
+                                                  {kVideoPhonePort, 25544},
+                                                  {5545, 35545},
+                                                  {8080, 48080}};
     static constexpr int kFirstPassWaitMs = 3000;
     static constexpr int kExitWaitMs = 1000;
 
@@ -112,6 +114,6 @@ private:
 
     static constexpr const char* kDeviceName = "[USB Device]";
 
-    std::shared_ptr<Watcher> m_pWatcher;   // shared with the watcher thread; null without a plug-in
+    std::shared_ptr<Watcher> m_pWatcher; // shared with the watcher thread; null without a plug-in
     std::thread m_thread;
 };

@@ -58,9 +58,9 @@ void AndroidVideoChannel::ReceiveLoop()
         if (nReceived < 0 && (errno == EINTR || errno == EAGAIN))
             continue;
         if (nReceived <= 0)
-            break;   // the phone closed the connection, or it failed
+            break; // the phone closed the connection, or it failed
         if (!m_assembler.Commit(nReceived, m_fnData) || m_bDropped) {
-            m_socket.Shutdown();   // unusable payload length: no way to find the next packet
+            m_socket.Shutdown(); // unusable payload length: no way to find the next packet
             break;
         }
     }

@@ -31,8 +31,7 @@ public:
 
     // Gives up after TcpSocket::kConnectTimeoutMs, or soon after *pbCancel
     // becomes true.
-    bool Connect(const char* pszHost, uint16_t nPort, DataFunction fnData,
-                 const std::atomic<bool>* pbCancel = nullptr);
+    bool Connect(const char* pszHost, uint16_t nPort, DataFunction fnData, const std::atomic<bool>* pbCancel = nullptr);
     // Shuts the connection down and joins the receive thread (which ends at
     // its next read, or when the data callback returns).
     void Stop();
@@ -50,10 +49,10 @@ private:
     uint16_t m_nPort = 0;
     TcpSocket m_socket;
     std::thread m_thread;
-    std::atomic<bool> m_bConnected{false};
-    std::atomic<bool> m_bRunning{false};
-    std::atomic<bool> m_bReceiving{false};
+    std::atomic<bool> m_bConnected {false};
+    std::atomic<bool> m_bRunning {false};
+    std::atomic<bool> m_bReceiving {false};
     DataFunction m_fnData;
-    bool m_bDropped = false;            // receive thread only (while it runs)
-    VideoPacketAssembler m_assembler;   // receive thread only
+    bool m_bDropped = false;          // receive thread only (while it runs)
+    VideoPacketAssembler m_assembler; // receive thread only
 };

@@ -12,7 +12,7 @@ extern "C" {
 
 namespace {
 // What the parser is given first after it was reset at a start code.
-const uint8_t kStartCode[4 + AV_INPUT_BUFFER_PADDING_SIZE] = { 0, 0, 0, 1 };
+const uint8_t kStartCode[4 + AV_INPUT_BUFFER_PADDING_SIZE] = {0, 0, 0, 1};
 }
 
 bool H264Decoder::IsPictureSizeAllowed(int64_t nWidth, int64_t nHeight)
@@ -159,13 +159,12 @@ int H264Decoder::Decode(const uint8_t* pData, int nLength, int* pnWidth, int* pn
             m_bSkipToStartCode = false;
             uint8_t* pNone = nullptr;
             int nNone = 0;
-            av_parser_parse2(m_pParser, m_pContext, &pNone, &nNone, kStartCode, 4, AV_NOPTS_VALUE,
-                             AV_NOPTS_VALUE, 0);
+            av_parser_parse2(m_pParser, m_pContext, &pNone, &nNone, kStartCode, 4, AV_NOPTS_VALUE, AV_NOPTS_VALUE, 0);
             m_nUnitBytes = 4;
             continue;
         }
-        const int nUsed = av_parser_parse2(m_pParser, m_pContext, &m_pPacket->data, &m_pPacket->size, pData,
-                                           nLength, AV_NOPTS_VALUE, AV_NOPTS_VALUE, 0);
+        const int nUsed = av_parser_parse2(m_pParser, m_pContext, &m_pPacket->data, &m_pPacket->size, pData, nLength,
+                                           AV_NOPTS_VALUE, AV_NOPTS_VALUE, 0);
         if (nUsed < 0)
             break;
         pData += nUsed;

@@ -74,8 +74,8 @@ private:
     AVCodecParserContext* m_pParser = nullptr;
     AVFrame* m_pFrame = nullptr;
     BgraConverter m_bgra;
-    std::vector<uint8_t> m_input;   // padded copy of the bytes being parsed; grows, never shrinks
-    int64_t m_nUnitBytes = 0;       // bytes given to the parser since it last completed a frame
+    std::vector<uint8_t> m_input; // padded copy of the bytes being parsed; grows, never shrinks
+    int64_t m_nUnitBytes = 0;     // bytes given to the parser since it last completed a frame
     bool m_bSkipToStartCode = false;
     int m_nZeros = 0;
     int m_nUnitOverflows = 0;

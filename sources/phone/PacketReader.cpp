@@ -3,7 +3,8 @@
 #include "sources/phone/PacketReader.h"
 
 PacketReader::PacketReader(const uint8_t* pData, int nSize)
-    : m_pData(pData), m_nSize(pData && nSize > 0 ? nSize : 0)
+    : m_pData(pData)
+    , m_nSize(pData && nSize > 0 ? nSize : 0)
 {
 }
 

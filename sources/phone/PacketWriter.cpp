@@ -5,7 +5,8 @@
 #include <cstring>
 
 PacketWriter::PacketWriter(uint8_t* pData, int nCapacity)
-    : m_pData(pData), m_nCapacity(pData && nCapacity > 0 ? nCapacity : 0)
+    : m_pData(pData)
+    , m_nCapacity(pData && nCapacity > 0 ? nCapacity : 0)
 {
 }
 

@@ -64,24 +64,24 @@ bool ParseSpsSize(const uint8_t* pNal, int nLength, int* pnWidth, int* pnHeight)
 {
     if (!pNal || nLength < 1 || (pNal[0] & 0x1F) != 7)
         return false;
-    SpsBits bits{pNal, int64_t(nLength) * 8};
+    SpsBits bits {pNal, int64_t(nLength) * 8};
     bits.nBit = 8;
 
     const uint32_t nProfile = bits.Bits(8);
-    bits.Bits(4);   // constraint flags
-    bits.Bits(4);   // reserved
-    bits.Bits(8);   // level_idc
-    bits.Ue();      // seq_parameter_set_id
+    bits.Bits(4); // constraint flags
+    bits.Bits(4); // reserved
+    bits.Bits(8); // level_idc
+    bits.Ue();    // seq_parameter_set_id
     if (nProfile == 100 || nProfile == 110 || nProfile == 122 || nProfile == 144) {
         if (bits.Ue() == 3)
             bits.Bits(1);
-        bits.Ue();  // bit_depth_luma_minus8
-        bits.Ue();  // bit_depth_chroma_minus8
+        bits.Ue(); // bit_depth_luma_minus8
+        bits.Ue(); // bit_depth_chroma_minus8
         bits.Bits(1);
         if (bits.Bits(1))
             bits.Bits(8);
     }
-    bits.Ue();      // log2_max_frame_num_minus4
+    bits.Ue(); // log2_max_frame_num_minus4
     const uint32_t nPocType = bits.Ue();
     if (nPocType == 0) {
         bits.Ue();
@@ -93,7 +93,7 @@ bool ParseSpsSize(const uint8_t* pNal, int nLength, int* pnWidth, int* pnHeight)
         for (uint32_t i = 0; i < nCycle && bits.bOk; ++i)
             bits.Se();
     }
-    bits.Ue();      // max_num_ref_frames
+    bits.Ue(); // max_num_ref_frames
     bits.Bits(1);
     const uint64_t nWidthMbs = uint64_t(bits.Ue()) + 1;
     const uint64_t nHeightUnits = uint64_t(bits.Ue()) + 1;

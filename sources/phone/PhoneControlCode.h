@@ -10,11 +10,11 @@ enum PhoneControlCode : int32_t {
     kPhoneDarken = 3,
     kPhoneZoomIn = 4,
     kPhoneZoomOut = 5,
-    kPhoneStopMotion = 6,      // a zoom or focus button was let go
+    kPhoneStopMotion = 6, // a zoom or focus button was let go
     kPhoneAutoFocus = 8,
     kPhoneFocusFar = 9,
     kPhoneFocusNear = 10,
     kPhoneMirror = 2001,
     kPhoneFreeze = 2002,
-    kPhoneLampToggle = 2005,   // the phone switches its lamp on or off
+    kPhoneLampToggle = 2005, // the phone switches its lamp on or off
 };

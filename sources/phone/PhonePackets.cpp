@@ -21,7 +21,8 @@ int PhonePackets::Finish(PacketWriter& writer, int nKind)
     return writer.Ok() ? writer.GetSize() : 0;
 }
 
-int PhonePackets::BuildHello(uint8_t* pBuffer, int nCapacity, const std::string& strClientId, const std::string& strSecondId)
+int PhonePackets::BuildHello(uint8_t* pBuffer, int nCapacity, const std::string& strClientId,
+                             const std::string& strSecondId)
 {
     PacketWriter writer(pBuffer, nCapacity);
     Begin(writer, kHelloKind);

@@ -21,7 +21,7 @@ public:
 
     static constexpr int kStateReport = 1;
     static constexpr int kStateAck = 2;
-    static constexpr int kStateQuery = 3;    // the phone answers with a state reply of the same sub-type
+    static constexpr int kStateQuery = 3; // the phone answers with a state reply of the same sub-type
     static constexpr int kStateRequest = 4;
 
     static constexpr int kMinLength = 12;
@@ -34,7 +34,8 @@ public:
     // or 0 when the packet did not fit into the writer's buffer.
     static int Finish(PacketWriter& writer, int nKind);
 
-    static int BuildHello(uint8_t* pBuffer, int nCapacity, const std::string& strClientId, const std::string& strSecondId);
+    static int BuildHello(uint8_t* pBuffer, int nCapacity, const std::string& strClientId,
+                          const std::string& strSecondId);
     static int BuildStateQuery(uint8_t* pBuffer, int nCapacity);
     static int BuildStateAck(uint8_t* pBuffer, int nCapacity, int32_t nLinkNumber);
     static int BuildControl(uint8_t* pBuffer, int nCapacity, int32_t nCode, int32_t nArgument);

@@ -21,7 +21,7 @@ PhoneVideoDecoder::Result PhoneVideoDecoder::Feed(const uint8_t* pData, uint32_t
         m_nHeight = nHeight;
         m_bSpsSeen = true;
         return m_decoder.Decode(pData, nSize, &m_nWidth, &m_nHeight) == H264Decoder::kRefused ? Result::Refused
-                                                                                               : Result::Nothing;
+                                                                                              : Result::Nothing;
     }
     const int nPictures = m_decoder.Decode(pData, nSize, &m_nWidth, &m_nHeight);
     if (nPictures == H264Decoder::kRefused)

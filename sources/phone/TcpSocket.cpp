@@ -2,12 +2,12 @@
 // SPDX-FileCopyrightText: 2026 The Stagora developers
 #include "sources/phone/TcpSocket.h"
 
-#include <arpa/inet.h>
 #include <algorithm>
+#include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
-#include <fcntl.h>
 #include <cstring>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -23,7 +23,8 @@ namespace {
 // Milliseconds from now until deadline, at least 0.
 int MillisecondsUntil(std::chrono::steady_clock::time_point deadline)
 {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     return left.count() > 0 ? static_cast<int>(left.count()) : 0;
 }
 
@@ -62,14 +63,15 @@ bool TcpSocket::Connect(const char* pszHost, uint16_t nPort, int nTimeoutMs, con
     if (::connect(nHandle, reinterpret_cast<const sockaddr*>(&remote), sizeof remote) != 0) {
         if (errno != EINPROGRESS && errno != EINTR)
             return fail(errno);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(nTimeoutMs > 0 ? nTimeoutMs : 0);
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(nTimeoutMs > 0 ? nTimeoutMs : 0);
         for (;;) {
             if (pbCancel && pbCancel->load())
                 return fail(ECANCELED);
             const int nLeft = MillisecondsUntil(deadline);
             if (nLeft <= 0)
                 return fail(ETIMEDOUT);
-            pollfd entry{ nHandle, POLLOUT, 0 };
+            pollfd entry {nHandle, POLLOUT, 0};
             const int nReady = ::poll(&entry, 1, pbCancel ? std::min(nLeft, kConnectPollStepMs) : nLeft);
             if (nReady < 0 && errno != EINTR)
                 return fail(errno);

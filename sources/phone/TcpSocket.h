@@ -19,8 +19,8 @@ public:
     static constexpr int kConnectTimeoutMs = 3000;
 
     enum WaitFlag : unsigned {
-        Readable = 1u,   // data or the end of the stream can be read
-        Writable = 2u,   // a send accepts bytes
+        Readable = 1u, // data or the end of the stream can be read
+        Writable = 2u, // a send accepts bytes
     };
 
     TcpSocket() = default;

@@ -20,8 +20,8 @@ std::string UsbRelayLibrary::PluginFolder(const std::string& strProgramFolder)
 {
     if (strProgramFolder.empty() || strProgramFolder[0] != '/')
         return std::string();
-    const std::filesystem::path candidates[] = {
-        strProgramFolder, ::ProgramFolder::Installed(strProgramFolder, STAGORA_PLUGIN_DIR) };
+    const std::filesystem::path candidates[] = {strProgramFolder,
+                                                ::ProgramFolder::Installed(strProgramFolder, STAGORA_PLUGIN_DIR)};
     for (const std::filesystem::path& folder : candidates) {
         std::error_code error;
         if (std::filesystem::is_regular_file(folder / kFileName, error))

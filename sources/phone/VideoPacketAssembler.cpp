@@ -40,9 +40,9 @@ bool VideoPacketAssembler::Commit(int nBytes, const PayloadFunction& fnPayload)
         if (m_nHeaderCount < kHeaderSize)
             return true;
         const uint8_t* p = m_header + kLengthOffset;
-        const int32_t nLength = static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8
-                                                     | static_cast<uint32_t>(p[2]) << 16
-                                                     | static_cast<uint32_t>(p[3]) << 24);
+        const int32_t nLength =
+            static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8
+                                 | static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24);
         if (nLength < 0 || nLength > kMaxPayload) {
             m_bBroken = true;
             return false;

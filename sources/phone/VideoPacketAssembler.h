@@ -42,8 +42,8 @@ public:
 private:
     uint8_t m_header[kHeaderSize] = {};
     int m_nHeaderCount = 0;
-    std::vector<uint8_t> m_payload;   // grows to the largest packet, never shrinks
+    std::vector<uint8_t> m_payload; // grows to the largest packet, never shrinks
     int m_nPayloadCount = 0;
-    int m_nPayloadExpected = 0;        // L + 4 while a payload is read, 0 in the header phase
+    int m_nPayloadExpected = 0; // L + 4 while a payload is read, 0 in the header phase
     bool m_bBroken = false;
 };

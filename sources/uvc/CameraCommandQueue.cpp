@@ -46,8 +46,7 @@ bool CameraCommandQueue::IsRepeating()
 bool CameraCommandQueue::WaitIdle(int nTimeoutMs)
 {
     std::unique_lock<std::mutex> lock(m_mutex);
-    return m_idle.wait_for(lock, std::chrono::milliseconds(nTimeoutMs),
-                           [this] { return m_queue.empty() && !m_bBusy; });
+    return m_idle.wait_for(lock, std::chrono::milliseconds(nTimeoutMs), [this] { return m_queue.empty() && !m_bBusy; });
 }
 
 void CameraCommandQueue::Stop()

@@ -53,14 +53,14 @@ private:
     void Run();
 
     std::mutex m_mutex;
-    std::condition_variable m_wake;  // worker: a job, a repeat or the stop
-    std::condition_variable m_idle;  // WaitIdle: the queue ran empty
+    std::condition_variable m_wake; // worker: a job, a repeat or the stop
+    std::condition_variable m_idle; // WaitIdle: the queue ran empty
     std::deque<Job> m_queue;
     RepeatStep m_fnRepeat;
-    std::chrono::milliseconds m_repeatInterval{0};
+    std::chrono::milliseconds m_repeatInterval {0};
     std::chrono::steady_clock::time_point m_nextRepeat;
-    unsigned m_nRepeatArmed = 0;     // counts Repeat() calls: a step replaced while it ran is kept
-    bool m_bBusy = false;            // a job or step is running
+    unsigned m_nRepeatArmed = 0; // counts Repeat() calls: a step replaced while it ran is kept
+    bool m_bBusy = false;        // a job or step is running
     bool m_bStop = false;
     std::thread m_thread;
 };

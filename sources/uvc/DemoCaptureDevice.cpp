@@ -66,7 +66,7 @@ bool DemoCaptureDevice::WriteExtensionControl(uint8_t nSelector, const uint8_t* 
     if (pData[1] == payloads[0][1]) {
         m_nPendingCode = pData[3]; // the command code comes first ...
     } else if (std::memcmp(pData, payloads[4].data(), 4) == 0) {
-        if (m_nPendingCode >= 0)   // ... and takes effect with the last write
+        if (m_nPendingCode >= 0) // ... and takes effect with the last write
             ApplyCommand(static_cast<uint8_t>(m_nPendingCode));
         m_nPendingCode = -1;
     } else if (std::memcmp(pData, payloads[1].data(), 4) != 0 && std::memcmp(pData, payloads[2].data(), 4) != 0
@@ -81,21 +81,50 @@ void DemoCaptureDevice::ApplyCommand(uint8_t nCode)
     std::lock_guard<std::mutex> lock(m_mutex);
     DemoPicture::Effects& fx = m_effects;
     switch (nCode) {
-    case kVendorStopMotion: m_nZoomMove = 0; m_nFocusMove = 0; break;
-    case kVendorZoomIn: m_nZoomMove = 1; break;
-    case kVendorZoomOut: m_nZoomMove = -1; break;
-    case kVendorFocusFar: m_nFocusMove = 1; break;
-    case kVendorFocusNear: m_nFocusMove = -1; break;
+    case kVendorStopMotion:
+        m_nZoomMove = 0;
+        m_nFocusMove = 0;
+        break;
+    case kVendorZoomIn:
+        m_nZoomMove = 1;
+        break;
+    case kVendorZoomOut:
+        m_nZoomMove = -1;
+        break;
+    case kVendorFocusFar:
+        m_nFocusMove = 1;
+        break;
+    case kVendorFocusNear:
+        m_nFocusMove = -1;
+        break;
     case kVendorAutoFocus1:
-    case kVendorAutoFocus2: m_nFocusMove = 0; m_nFocusOffset = 0; break;
-    case kVendorNegativeOff: fx.bNegative = false; break;
-    case kVendorNegativeOn: fx.bNegative = true; break;
-    case kVendorDarken: fx.nBrightness = std::max(fx.nBrightness - 1, DemoPicture::kMinBrightness); break;
-    case kVendorBrighten: fx.nBrightness = std::min(fx.nBrightness + 1, DemoPicture::kMaxBrightness); break;
-    case kVendorLampOn: fx.bLamp = true; break;
-    case kVendorLampOff: fx.bLamp = false; break;
-    case kVendorBlackWhite: fx.bBlackWhite = !fx.bBlackWhite; break;
-    default: break; // a code this camera does not know changes nothing
+    case kVendorAutoFocus2:
+        m_nFocusMove = 0;
+        m_nFocusOffset = 0;
+        break;
+    case kVendorNegativeOff:
+        fx.bNegative = false;
+        break;
+    case kVendorNegativeOn:
+        fx.bNegative = true;
+        break;
+    case kVendorDarken:
+        fx.nBrightness = std::max(fx.nBrightness - 1, DemoPicture::kMinBrightness);
+        break;
+    case kVendorBrighten:
+        fx.nBrightness = std::min(fx.nBrightness + 1, DemoPicture::kMaxBrightness);
+        break;
+    case kVendorLampOn:
+        fx.bLamp = true;
+        break;
+    case kVendorLampOff:
+        fx.bLamp = false;
+        break;
+    case kVendorBlackWhite:
+        fx.bBlackWhite = !fx.bBlackWhite;
+        break;
+    default:
+        break; // a code this camera does not know changes nothing
     }
     fx.nBlur = std::min(std::abs(m_nFocusOffset), DemoPicture::kMaxBlur);
 }

@@ -47,7 +47,7 @@ private:
     std::unique_ptr<DemoPicture> m_pPicture;
     CaptureSinks m_sinks;
     std::thread m_thread;
-    std::atomic<bool> m_bRun{false};
+    std::atomic<bool> m_bRun {false};
     std::mutex m_waitMutex;
     std::condition_variable m_wake;
 };

@@ -30,8 +30,8 @@ void DemoPicture::DrawPage()
     p.setRenderHint(QPainter::Antialiasing);
 
     // Colour bars across the top.
-    static const QColor aBars[] = {Qt::white, QColor(230, 220, 0), QColor(0, 200, 220), QColor(0, 190, 0),
-                                   QColor(220, 0, 200), QColor(220, 0, 0), QColor(0, 0, 220), Qt::black};
+    static const QColor aBars[] = {Qt::white,           QColor(230, 220, 0), QColor(0, 200, 220), QColor(0, 190, 0),
+                                   QColor(220, 0, 200), QColor(220, 0, 0),   QColor(0, 0, 220),   Qt::black};
     const int nBarHeight = h / 8;
     for (int i = 0; i < 8; ++i)
         p.fillRect(QRect(i * w / 8, 0, (i + 1) * w / 8 - i * w / 8, nBarHeight), aBars[i]);
@@ -118,8 +118,9 @@ void DemoPicture::DrawMovingParts(int64_t nFrame)
         font.setPixelSize(h / 24);
         p.setFont(font);
         p.setPen(QColor(20, 20, 20));
-        p.drawText(QRect(w - w / 3, h - h / 10, w / 3 - w / 40, h / 12), Qt::AlignRight | Qt::AlignVCenter,
-                   QStringLiteral("frame %1  %2").arg(nFrame).arg(QTime::currentTime().toString(QStringLiteral("hh:mm:ss"))));
+        p.drawText(
+            QRect(w - w / 3, h - h / 10, w / 3 - w / 40, h / 12), Qt::AlignRight | Qt::AlignVCenter,
+            QStringLiteral("frame %1  %2").arg(nFrame).arg(QTime::currentTime().toString(QStringLiteral("hh:mm:ss"))));
     }
 }
 
@@ -182,8 +183,8 @@ void DemoPicture::DrawStatus(const Effects& fx)
     font.setPixelSize(m_nHeight / 30);
     p.setFont(font);
     const QString text = parts.join(QStringLiteral("  \u00b7  "));
-    const QRect rect(m_nWidth / 60, m_nHeight - m_nHeight / 16, p.fontMetrics().horizontalAdvance(text) + m_nHeight / 30,
-                     m_nHeight / 20);
+    const QRect rect(m_nWidth / 60, m_nHeight - m_nHeight / 16,
+                     p.fontMetrics().horizontalAdvance(text) + m_nHeight / 30, m_nHeight / 20);
     p.fillRect(rect, QColor(0, 0, 0));
     p.setPen(Qt::white);
     p.drawText(rect, Qt::AlignCenter, text);
@@ -206,8 +207,8 @@ const QImage& DemoPicture::Render(int64_t nFrame, const Effects& fx)
     if (fx.nBlur > 0) {
         // Out of focus: shrink and blow up again.
         const int nFactor = 1 + std::min(fx.nBlur, kMaxBlur);
-        const QImage small = m_frame.scaled(m_nWidth / nFactor, m_nHeight / nFactor, Qt::IgnoreAspectRatio,
-                                            Qt::SmoothTransformation);
+        const QImage small =
+            m_frame.scaled(m_nWidth / nFactor, m_nHeight / nFactor, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         QPainter p(&m_frame);
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         p.drawImage(QRect(0, 0, m_nWidth, m_nHeight), small);

@@ -15,12 +15,12 @@ class DemoPicture
 public:
     struct Effects
     {
-        double dZoom = 1.0;   // 1 (whole page) to kMaxZoom
-        int nBlur = 0;        // 0 (sharp) to kMaxBlur
-        int nBrightness = 0;  // kMinBrightness to kMaxBrightness
+        double dZoom = 1.0;  // 1 (whole page) to kMaxZoom
+        int nBlur = 0;       // 0 (sharp) to kMaxBlur
+        int nBrightness = 0; // kMinBrightness to kMaxBrightness
         bool bNegative = false;
         bool bBlackWhite = false;
-        bool bLamp = false;   // the lamp lights the page up and warms it
+        bool bLamp = false; // the lamp lights the page up and warms it
     };
     static constexpr double kMaxZoom = 4.0;
     static constexpr int kMaxBlur = 6;

@@ -188,8 +188,8 @@ bool MjpegDecoder::EnsureCapacity(int nIndex, int64_t llBytes)
     return true;
 }
 
-MjpegDecoder::TurboResult MjpegDecoder::DecodeTurbo(const uint8_t* pData, size_t nLength, int nMinWidth,
-                                                    int nMinHeight, bool bExact)
+MjpegDecoder::TurboResult MjpegDecoder::DecodeTurbo(const uint8_t* pData, size_t nLength, int nMinWidth, int nMinHeight,
+                                                    bool bExact)
 {
     tjhandle h = Turbo(m_hTurbo);
     const unsigned long ulLength = static_cast<unsigned long>(nLength);
@@ -212,7 +212,7 @@ MjpegDecoder::TurboResult MjpegDecoder::DecodeTurbo(const uint8_t* pData, size_t
     // Shrunk the rest of the way on the planes, when asked for a size that
     // is smaller on both sides.
     const bool bPlanes = bExact && nMinWidth > 0 && nMinHeight > 0 && nMinWidth <= sw && nMinHeight <= sh
-        && (nMinWidth < sw || nMinHeight < sh);
+                         && (nMinWidth < sw || nMinHeight < sh);
     const int nOutWidth = bPlanes ? nMinWidth : sw;
     const int nOutHeight = bPlanes ? nMinHeight : sh;
     if (!EnsureCapacity(nTarget, int64_t(nOutWidth) * nOutHeight * 4))
@@ -237,8 +237,8 @@ MjpegDecoder::TurboResult MjpegDecoder::DecodeTurbo(const uint8_t* pData, size_t
     return TurboResult::Decoded;
 }
 
-MjpegDecoder::TurboResult MjpegDecoder::DecodePlanes(const uint8_t* pData, unsigned long ulLength, int nSubsamp,
-                                                     int sw, int sh, int nWidth, int nHeight, uint8_t* pTarget)
+MjpegDecoder::TurboResult MjpegDecoder::DecodePlanes(const uint8_t* pData, unsigned long ulLength, int nSubsamp, int sw,
+                                                     int sh, int nWidth, int nHeight, uint8_t* pTarget)
 {
     tjhandle h = Turbo(m_hTurbo);
     if (nSubsamp < 0 || nSubsamp >= TJ_NUMSAMP)
@@ -261,8 +261,7 @@ MjpegDecoder::TurboResult MjpegDecoder::DecodePlanes(const uint8_t* pData, unsig
         return TurboResult::Refused;
     // Only the small picture is converted (its chroma upsampled as a full
     // decode does).
-    const unsigned char* apSmall[3] = {m_planeScaler.Planes()[0], m_planeScaler.Planes()[1],
-                                       m_planeScaler.Planes()[2]};
+    const unsigned char* apSmall[3] = {m_planeScaler.Planes()[0], m_planeScaler.Planes()[1], m_planeScaler.Planes()[2]};
     if (tjDecodeYUVPlanes(h, apSmall, m_planeScaler.Strides(), nSubsamp, pTarget, nWidth, nWidth * 4, nHeight,
                           TJPF_BGRA, kTurboFlags)
         != 0)

@@ -49,7 +49,7 @@ bool MjpegEncoder::Prepare(int w, int h)
     const bool b420 = m_eChroma == Chroma::Yuv420;
     m_pContext->pix_fmt = b420 ? AV_PIX_FMT_YUVJ420P : AV_PIX_FMT_YUVJ422P;
     m_pContext->color_range = AVCOL_RANGE_JPEG;
-    m_pContext->time_base = AVRational{1, 25};
+    m_pContext->time_base = AVRational {1, 25};
     m_pContext->thread_count = 1;
     m_pContext->flags |= AV_CODEC_FLAG_QSCALE;
     m_pContext->global_quality = FF_QP2LAMBDA * m_nQuality;
@@ -65,8 +65,8 @@ bool MjpegEncoder::Prepare(int w, int h)
         Free();
         return false;
     }
-    m_pSws = sws_getContext(w, h, AV_PIX_FMT_BGRA, w, h, b420 ? AV_PIX_FMT_YUV420P : AV_PIX_FMT_YUV422P,
-                            SWS_BICUBIC, nullptr, nullptr, nullptr);
+    m_pSws = sws_getContext(w, h, AV_PIX_FMT_BGRA, w, h, b420 ? AV_PIX_FMT_YUV420P : AV_PIX_FMT_YUV422P, SWS_BICUBIC,
+                            nullptr, nullptr, nullptr);
     if (!m_pSws) {
         Free();
         return false;

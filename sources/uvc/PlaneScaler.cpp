@@ -19,13 +19,20 @@ namespace {
 AVPixelFormat Layout(int nSubsamp)
 {
     switch (nSubsamp) {
-    case TJSAMP_444: return AV_PIX_FMT_YUV444P;
-    case TJSAMP_422: return AV_PIX_FMT_YUV422P;
-    case TJSAMP_420: return AV_PIX_FMT_YUV420P;
-    case TJSAMP_GRAY: return AV_PIX_FMT_GRAY8;
-    case TJSAMP_440: return AV_PIX_FMT_YUV440P;
-    case TJSAMP_411: return AV_PIX_FMT_YUV411P;
-    default: return AV_PIX_FMT_NONE;
+    case TJSAMP_444:
+        return AV_PIX_FMT_YUV444P;
+    case TJSAMP_422:
+        return AV_PIX_FMT_YUV422P;
+    case TJSAMP_420:
+        return AV_PIX_FMT_YUV420P;
+    case TJSAMP_GRAY:
+        return AV_PIX_FMT_GRAY8;
+    case TJSAMP_440:
+        return AV_PIX_FMT_YUV440P;
+    case TJSAMP_411:
+        return AV_PIX_FMT_YUV411P;
+    default:
+        return AV_PIX_FMT_NONE;
     }
 }
 
@@ -49,8 +56,8 @@ void PlaneScaler::Free()
     m_anKey[4] = -1;
 }
 
-bool PlaneScaler::Scale(const uint8_t* const apPlanes[3], const int anStrides[3], int nSubsamp, int nWidth,
-                        int nHeight, int nTargetWidth, int nTargetHeight)
+bool PlaneScaler::Scale(const uint8_t* const apPlanes[3], const int anStrides[3], int nSubsamp, int nWidth, int nHeight,
+                        int nTargetWidth, int nTargetHeight)
 {
     const AVPixelFormat eSource = Layout(nSubsamp);
     if (eSource == AV_PIX_FMT_NONE || nTargetWidth <= 0 || nTargetHeight <= 0 || nTargetWidth > nWidth

@@ -12,9 +12,12 @@ namespace {
 AVPixelFormat LayoutOf(CaptureFormat::Pixels ePixels)
 {
     switch (ePixels) {
-    case CaptureFormat::Pixels::Yuyv: return AV_PIX_FMT_YUYV422;
-    case CaptureFormat::Pixels::Nv12: return AV_PIX_FMT_NV12;
-    case CaptureFormat::Pixels::Mjpeg: break;
+    case CaptureFormat::Pixels::Yuyv:
+        return AV_PIX_FMT_YUYV422;
+    case CaptureFormat::Pixels::Nv12:
+        return AV_PIX_FMT_NV12;
+    case CaptureFormat::Pixels::Mjpeg:
+        break;
     }
     return AV_PIX_FMT_NONE;
 }
@@ -51,7 +54,8 @@ bool RawPictureConverter::Convert(const uint8_t* pData, size_t nLength, CaptureF
     m_pFrame->height = nHeight;
     m_pFrame->color_range = AVCOL_RANGE_MPEG;
     if (av_image_fill_arrays(m_pFrame->data, m_pFrame->linesize, pData, AVPixelFormat(m_pFrame->format), nWidth,
-                             nHeight, 1) < 0)
+                             nHeight, 1)
+        < 0)
         return false;
     return m_bgra.Convert(m_pFrame);
 }

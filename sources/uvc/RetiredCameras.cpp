@@ -9,7 +9,7 @@
 
 namespace {
 // How often a wait for a free device looks at its cancel flag.
-constexpr std::chrono::milliseconds kCancelLook{20};
+constexpr std::chrono::milliseconds kCancelLook {20};
 }
 
 RetiredCameras::~RetiredCameras()
@@ -31,7 +31,7 @@ void RetiredCameras::Retire(const std::string& strDevice, std::function<void()> 
 {
     std::unique_lock<std::mutex> lock(m_mutex);
     JoinEnded(lock);
-    m_endings.push_back(Ending{strDevice, std::thread(), false});
+    m_endings.push_back(Ending {strDevice, std::thread(), false});
     Ending& ending = m_endings.back();
     // The thread marks its node under the lock, which this call holds until
     // the node has its thread.

@@ -10,13 +10,13 @@
 // camera's own.
 struct StandardControl
 {
-    uint32_t nId = 0;         // V4L2_CID_*
-    uint32_t nType = 0;       // V4L2_CTRL_TYPE_*
+    uint32_t nId = 0;   // V4L2_CID_*
+    uint32_t nType = 0; // V4L2_CTRL_TYPE_*
     int64_t llMinimum = 0;
     int64_t llMaximum = 0;
     int64_t llStep = 1;
     int64_t llDefault = 0;
-    uint32_t nFlags = 0;      // V4L2_CTRL_FLAG_*
-    int64_t llValue = 0;      // the value read with the query (0 for write-only controls)
+    uint32_t nFlags = 0;          // V4L2_CTRL_FLAG_*
+    int64_t llValue = 0;          // the value read with the query (0 for write-only controls)
     std::vector<int64_t> vecMenu; // menu controls: the indexes the camera offers
 };

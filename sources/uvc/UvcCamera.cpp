@@ -54,8 +54,7 @@ std::vector<size_t> UvcCamera::FormatsToTry(size_t nChosen) const
         if (pixels(i) < pixels(nChosen))
             vecSmaller.push_back(i);
     }
-    std::stable_sort(vecSmaller.begin(), vecSmaller.end(),
-                     [&](size_t a, size_t b) { return pixels(a) > pixels(b); });
+    std::stable_sort(vecSmaller.begin(), vecSmaller.end(), [&](size_t a, size_t b) { return pixels(a) > pixels(b); });
     vecSmaller.insert(vecSmaller.begin(), nChosen);
     return vecSmaller;
 }
@@ -120,7 +119,9 @@ bool UvcCamera::SendCommand(uint8_t nCode)
     if (!m_pDevice)
         return false;
     for (const Payload& payload : CommandPayloads(nCode)) {
-        if (m_bStopping.load() || !m_pDevice->WriteExtensionControl(kCommandSelector, payload.data(), static_cast<uint16_t>(payload.size())))
+        if (m_bStopping.load()
+            || !m_pDevice->WriteExtensionControl(kCommandSelector, payload.data(),
+                                                 static_cast<uint16_t>(payload.size())))
             return false;
     }
     return true;
@@ -158,8 +159,8 @@ void UvcCamera::OnSample(const CaptureSample& sample)
     // narrower only, or shorter only, when the view's shape is not quite
     // the camera's): the sample is kept for the full picture.
     picture.bScaled = bDecoded && !bRaw
-        && (picture.decoder.Width() < picture.decoder.FullWidth()
-            || picture.decoder.Height() < picture.decoder.FullHeight());
+                      && (picture.decoder.Width() < picture.decoder.FullWidth()
+                          || picture.decoder.Height() < picture.decoder.FullHeight());
     if (picture.bScaled)
         picture.vecSample.assign(sample.pData, sample.pData + sample.nLength);
     if (!bDecoded)
@@ -305,9 +306,9 @@ void UvcCamera::QueryControls()
 {
     m_controls = StandardControls(m_pDevice->Controls());
     uint32_t nOffered = 0;
-    for (Operation eOperation : {Operation::AutoFocus, Operation::ZoomIn, Operation::ZoomOut, Operation::FocusFar,
-                                 Operation::FocusNear, Operation::Brighten, Operation::Darken, Operation::Negative,
-                                 Operation::BlackWhite, Operation::StopMotion}) {
+    for (Operation eOperation :
+         {Operation::AutoFocus, Operation::ZoomIn, Operation::ZoomOut, Operation::FocusFar, Operation::FocusNear,
+          Operation::Brighten, Operation::Darken, Operation::Negative, Operation::BlackWhite, Operation::StopMotion}) {
         if (m_controls.Supports(eOperation))
             nOffered |= Bit(eOperation);
     }
@@ -451,16 +452,46 @@ bool UvcCamera::AutoFocus()
     return PostVendor(kVendorAutoFocus2);
 }
 
-bool UvcCamera::LampOn() { return PostVendor(kVendorLampOn); }
-bool UvcCamera::LampOff() { return PostVendor(kVendorLampOff); }
-bool UvcCamera::ZoomIn() { return Operate(kVendorZoomIn, Operation::ZoomIn); }
-bool UvcCamera::ZoomOut() { return Operate(kVendorZoomOut, Operation::ZoomOut); }
-bool UvcCamera::Brighten() { return Operate(kVendorBrighten, Operation::Brighten); }
-bool UvcCamera::Darken() { return Operate(kVendorDarken, Operation::Darken); }
-bool UvcCamera::FocusFar() { return Operate(kVendorFocusFar, Operation::FocusFar); }
-bool UvcCamera::FocusNear() { return Operate(kVendorFocusNear, Operation::FocusNear); }
-bool UvcCamera::Rotate() { return false; }
-bool UvcCamera::Mirror() { return false; }
+bool UvcCamera::LampOn()
+{
+    return PostVendor(kVendorLampOn);
+}
+bool UvcCamera::LampOff()
+{
+    return PostVendor(kVendorLampOff);
+}
+bool UvcCamera::ZoomIn()
+{
+    return Operate(kVendorZoomIn, Operation::ZoomIn);
+}
+bool UvcCamera::ZoomOut()
+{
+    return Operate(kVendorZoomOut, Operation::ZoomOut);
+}
+bool UvcCamera::Brighten()
+{
+    return Operate(kVendorBrighten, Operation::Brighten);
+}
+bool UvcCamera::Darken()
+{
+    return Operate(kVendorDarken, Operation::Darken);
+}
+bool UvcCamera::FocusFar()
+{
+    return Operate(kVendorFocusFar, Operation::FocusFar);
+}
+bool UvcCamera::FocusNear()
+{
+    return Operate(kVendorFocusNear, Operation::FocusNear);
+}
+bool UvcCamera::Rotate()
+{
+    return false;
+}
+bool UvcCamera::Mirror()
+{
+    return false;
+}
 
 bool UvcCamera::Negative()
 {
@@ -471,8 +502,23 @@ bool UvcCamera::Negative()
     return PostVendor(nCode);
 }
 
-bool UvcCamera::BlackWhite() { return Operate(kVendorBlackWhite, Operation::BlackWhite); }
-bool UvcCamera::SpareCommand() { return PostVendor(kVendorSpare); }
-bool UvcCamera::Freeze() { return false; }
-bool UvcCamera::Mosaic() { return false; }
-bool UvcCamera::StopMotion() { return Operate(kVendorStopMotion, Operation::StopMotion); }
+bool UvcCamera::BlackWhite()
+{
+    return Operate(kVendorBlackWhite, Operation::BlackWhite);
+}
+bool UvcCamera::SpareCommand()
+{
+    return PostVendor(kVendorSpare);
+}
+bool UvcCamera::Freeze()
+{
+    return false;
+}
+bool UvcCamera::Mosaic()
+{
+    return false;
+}
+bool UvcCamera::StopMotion()
+{
+    return Operate(kVendorStopMotion, Operation::StopMotion);
+}

@@ -4,11 +4,11 @@
 
 #include "sources/CameraError.h"
 #include "sources/ICamera.h"
+#include "sources/uvc/CameraCommandQueue.h"
 #include "sources/uvc/CaptureFormat.h"
 #include "sources/uvc/ICaptureDevice.h"
 #include "sources/uvc/MjpegDecoder.h"
 #include "sources/uvc/RawPictureConverter.h"
-#include "sources/uvc/CameraCommandQueue.h"
 #include "sources/uvc/StandardControls.h"
 
 #include <array>
@@ -152,13 +152,13 @@ private:
     {
         // Holds the BGRA picture of a Motion-JPEG sample; a failed decode is
         // never shown (the other picture is), so one buffer is enough.
-        MjpegDecoder decoder{MjpegDecoder::Engine::TurboJpegFirst, MjpegDecoder::Buffering::Single};
-        RawPictureConverter raw;   // ... or of a YUYV or NV12 one
-        bool bRaw = false;         // which of the two holds it
+        MjpegDecoder decoder {MjpegDecoder::Engine::TurboJpegFirst, MjpegDecoder::Buffering::Single};
+        RawPictureConverter raw; // ... or of a YUYV or NV12 one
+        bool bRaw = false;       // which of the two holds it
         // The sample, kept while the decoder holds a smaller picture than it.
         std::vector<uint8_t> vecSample;
         bool bScaled = false;
-        uint64_t nGeneration = 0;  // 0: nothing to show
+        uint64_t nGeneration = 0; // 0: nothing to show
         int64_t llTimestampUs = 0;
         bool bWriting = false;
     };
@@ -173,31 +173,31 @@ private:
     bool m_bRunning = false;
     CaptureFormat::Pixels m_ePixels = CaptureFormat::Pixels::Mjpeg; // of the format streaming
     bool m_bNegativeToggle = true;
-    bool m_bVendor = false;    // set by Open before any job is queued
+    bool m_bVendor = false; // set by Open before any job is queued
 
     // Worker thread only: the standard controls and the ones that failed.
     StandardControls m_controls;
     std::set<uint32_t> m_failedControls;
     // What the standard controls offer, one bit per operation, once known.
-    std::atomic<bool> m_bControlsKnown{false};
-    std::atomic<uint32_t> m_nOffered{0};
-    std::atomic<int> m_nRepeatIntervalMs{StandardControls::kRepeatIntervalMs};
+    std::atomic<bool> m_bControlsKnown {false};
+    std::atomic<uint32_t> m_nOffered {0};
+    std::atomic<int> m_nRepeatIntervalMs {StandardControls::kRepeatIntervalMs};
     // The levels as last read, by CameraLevel; kNoLevel: unknown or none.
     static constexpr int64_t kNoLevel = INT64_MIN;
-    std::atomic<int64_t> m_llLevels[kCameraLevelCount]{kNoLevel, kNoLevel, kNoLevel};
+    std::atomic<int64_t> m_llLevels[kCameraLevelCount] {kNoLevel, kNoLevel, kNoLevel};
 
     std::mutex m_pictureMutex; // guards the pictures' state and m_nLocked
     Picture m_pictures[2];
-    int m_nLocked = -1;        // picture the reader holds
+    int m_nLocked = -1; // picture the reader holds
     uint64_t m_nLastGeneration = 0;
-    int64_t m_llLockedTime = 0;    // capture time of the picture locked
-    std::atomic<uint64_t> m_nGeneration{0};
+    int64_t m_llLockedTime = 0; // capture time of the picture locked
+    std::atomic<uint64_t> m_nGeneration {0};
     // The viewer's smallest picture, both sides in one value (width high).
-    std::atomic<uint64_t> m_nViewSize{0};
-    std::atomic<bool> m_bPicturesWanted{true};
-    std::atomic<int> m_nDecodes{0};
-    std::atomic<bool> m_bLost{false};
-    std::atomic<bool> m_bStopping{false};
+    std::atomic<uint64_t> m_nViewSize {0};
+    std::atomic<bool> m_bPicturesWanted {true};
+    std::atomic<int> m_nDecodes {0};
+    std::atomic<bool> m_bLost {false};
+    std::atomic<bool> m_bStopping {false};
 
     std::mutex m_notifyMutex;
     std::function<void()> m_fnNotify;

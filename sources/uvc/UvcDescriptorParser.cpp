@@ -4,9 +4,8 @@
 
 #include <cstring>
 
-const uint8_t UvcDescriptorParser::kVendorUnitGuid[16] = {
-    0x5D, 0xC7, 0x17, 0xA9, 0x19, 0x41, 0xDA, 0x11,
-    0xAE, 0x0E, 0x00, 0x0D, 0x56, 0xAC, 0x7B, 0x4C};
+const uint8_t UvcDescriptorParser::kVendorUnitGuid[16] = {0x5D, 0xC7, 0x17, 0xA9, 0x19, 0x41, 0xDA, 0x11,
+                                                          0xAE, 0x0E, 0x00, 0x0D, 0x56, 0xAC, 0x7B, 0x4C};
 
 namespace {
 constexpr uint8_t kInterfaceDescriptor = 0x04;
@@ -34,7 +33,7 @@ int UvcDescriptorParser::FindExtensionUnit(const uint8_t* pData, size_t nLength,
         const uint8_t* p = pData + nPos;
         if (nType == kInterfaceDescriptor) {
             bInVideoControl = nDescLength >= 9 && p[5] == kVideoClass && p[6] == kVideoControlSubclass
-                && (nInterfaceNumber < 0 || p[2] == nInterfaceNumber);
+                              && (nInterfaceNumber < 0 || p[2] == nInterfaceNumber);
         } else if (bInVideoControl && nType == kClassSpecificInterface && nDescLength >= 3
                    && p[2] == kExtensionUnitSubtype) {
             const int nUnit = p[3];

@@ -111,8 +111,8 @@ CameraOpenJob UvcDeviceList::OpenWhenFreeJob(unsigned int nIndex, unsigned int n
     if (nIndex >= m_vecEntries.size() || !m_backend.open || !m_pRetired->Holds(m_vecEntries[nIndex].strPath))
         return {};
     return [backend = m_backend, pRetired = std::weak_ptr<RetiredCameras>(m_pRetired),
-            strPath = m_vecEntries[nIndex].strPath, nFormatIndex](const std::atomic<bool>& bCancel,
-                                                                  CameraError* pError) -> ICamera* {
+            strPath = m_vecEntries[nIndex].strPath,
+            nFormatIndex](const std::atomic<bool>& bCancel, CameraError* pError) -> ICamera* {
         const std::shared_ptr<RetiredCameras> pHolder = pRetired.lock();
         if (pHolder && !pHolder->WaitFree(strPath, bCancel)) {
             *pError = CameraError::Closing; // given up: nobody waits for it any more

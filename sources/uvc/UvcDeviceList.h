@@ -33,7 +33,7 @@ public:
     struct Node
     {
         std::string strPath;
-        std::string strName; // empty when the device could not be queried
+        std::string strName;       // empty when the device could not be queried
         std::string strUsbId = {}; // V4l2NodeList::NodeInfo::strUsbId
     };
     struct Backend

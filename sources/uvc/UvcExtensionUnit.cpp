@@ -44,8 +44,8 @@ int UvcExtensionUnit::Id()
     }
     std::vector<unsigned char> vecDescriptors;
     if (m_io.ReadFile(strInterface + "/../descriptors", vecDescriptors))
-        m_nUnitId = UvcDescriptorParser::FindExtensionUnit(vecDescriptors.data(), vecDescriptors.size(),
-                                                           nInterfaceNumber);
+        m_nUnitId =
+            UvcDescriptorParser::FindExtensionUnit(vecDescriptors.data(), vecDescriptors.size(), nInterfaceNumber);
     return m_nUnitId;
 }
 
@@ -56,8 +56,8 @@ void UvcExtensionUnit::LogWriteFailure(int nError, int nUnit, uint8_t nSelector)
     if (nUnit < 0)
         qCInfo(lcCamera) << m_strPath.c_str() << "has no vendor extension unit: camera commands are not sent";
     else
-        qCWarning(lcCamera) << "control write to" << m_strPath.c_str() << "unit" << nUnit << "selector"
-                            << nSelector << "failed:" << std::strerror(nError);
+        qCWarning(lcCamera) << "control write to" << m_strPath.c_str() << "unit" << nUnit << "selector" << nSelector
+                            << "failed:" << std::strerror(nError);
 }
 
 bool UvcExtensionUnit::Write(int fd, uint8_t nSelector, const uint8_t* pData, uint16_t nLength)
@@ -70,7 +70,7 @@ bool UvcExtensionUnit::Write(int fd, uint8_t nSelector, const uint8_t* pData, ui
         return false;
     }
     std::vector<uint8_t> vecPayload(pData, pData + nLength);
-    uvc_xu_control_query query{};
+    uvc_xu_control_query query {};
     query.unit = static_cast<uint8_t>(nUnit);
     query.selector = nSelector;
     query.query = UVC_SET_CUR;

@@ -24,7 +24,7 @@ std::unique_ptr<V4l2CaptureDevice> V4l2CaptureDevice::OpenNode(const std::string
     if (fd < 0) {
         eError = V4l2Error::FromErrno(io.LastError());
     } else {
-        v4l2_capability caps{};
+        v4l2_capability caps {};
         if (io.Ioctl(fd, VIDIOC_QUERYCAP, &caps) < 0)
             eError = V4l2Error::FromErrno(io.LastError());
         else if (V4l2NodeList::CanStream(caps))

@@ -14,7 +14,7 @@ std::vector<StandardControl> V4l2Controls::List(V4l2Io& io, int fd)
         return vecControls;
     uint32_t nNext = V4L2_CTRL_FLAG_NEXT_CTRL;
     for (int nGuard = 0; nGuard < 1024; ++nGuard) {
-        v4l2_query_ext_ctrl query{};
+        v4l2_query_ext_ctrl query {};
         query.id = nNext;
         if (io.Ioctl(fd, VIDIOC_QUERY_EXT_CTRL, &query) < 0)
             break; // EINVAL after the last control
@@ -40,7 +40,7 @@ std::vector<StandardControl> V4l2Controls::List(V4l2Io& io, int fd)
         if (query.type == V4L2_CTRL_TYPE_MENU || query.type == V4L2_CTRL_TYPE_INTEGER_MENU) {
             // A menu may leave gaps: only the indexes the driver answers are offered.
             for (int64_t i = std::max<int64_t>(query.minimum, 0); i <= query.maximum && i < 64; ++i) {
-                v4l2_querymenu item{};
+                v4l2_querymenu item {};
                 item.id = query.id;
                 item.index = static_cast<uint32_t>(i);
                 if (io.Ioctl(fd, VIDIOC_QUERYMENU, &item) == 0)
@@ -60,9 +60,9 @@ bool V4l2Controls::Read(V4l2Io& io, int fd, uint32_t nId, int32_t* pnValue)
 {
     if (fd < 0 || !pnValue)
         return false;
-    v4l2_ext_control control{};
+    v4l2_ext_control control {};
     control.id = nId;
-    v4l2_ext_controls controls{};
+    v4l2_ext_controls controls {};
     controls.which = V4L2_CTRL_WHICH_CUR_VAL;
     controls.count = 1;
     controls.controls = &control;
@@ -76,10 +76,10 @@ bool V4l2Controls::Write(V4l2Io& io, int fd, uint32_t nId, int32_t nValue)
 {
     if (fd < 0)
         return false;
-    v4l2_ext_control control{};
+    v4l2_ext_control control {};
     control.id = nId;
     control.value = nValue;
-    v4l2_ext_controls controls{};
+    v4l2_ext_controls controls {};
     controls.which = V4L2_CTRL_WHICH_CUR_VAL;
     controls.count = 1;
     controls.controls = &control;

@@ -7,13 +7,18 @@
 CameraError V4l2Error::FromErrno(int nError)
 {
     switch (nError) {
-    case EBUSY: return CameraError::Busy;
+    case EBUSY:
+        return CameraError::Busy;
     case EACCES:
-    case EPERM: return CameraError::NoPermission;
-    case ENOSPC: return CameraError::NoBandwidth;
+    case EPERM:
+        return CameraError::NoPermission;
+    case ENOSPC:
+        return CameraError::NoBandwidth;
     case ENODEV:
     case ENOENT:
-    case ENXIO: return CameraError::Gone;
-    default: return CameraError::Failed;
+    case ENXIO:
+        return CameraError::Gone;
+    default:
+        return CameraError::Failed;
     }
 }

@@ -26,7 +26,7 @@ std::vector<CaptureFormat> V4l2Formats::List(V4l2Io& io, int fd)
 {
     std::vector<uint32_t> vecOffered;
     for (uint32_t i = 0; i < 256; ++i) {
-        v4l2_fmtdesc desc{};
+        v4l2_fmtdesc desc {};
         desc.index = i;
         desc.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
         if (io.Ioctl(fd, VIDIOC_ENUM_FMT, &desc) < 0)
@@ -56,7 +56,7 @@ void V4l2Formats::Append(V4l2Io& io, int fd, uint32_t nFourcc, CaptureFormat::Pi
         });
     };
     for (uint32_t i = 0; i < 256; ++i) {
-        v4l2_frmsizeenum size{};
+        v4l2_frmsizeenum size {};
         size.index = i;
         size.pixel_format = nFourcc;
         if (io.Ioctl(fd, VIDIOC_ENUM_FRAMESIZES, &size) < 0)
@@ -73,7 +73,7 @@ void V4l2Formats::Append(V4l2Io& io, int fd, uint32_t nFourcc, CaptureFormat::Pi
         if (PictureLimit::Allows(w, h) && !sizeTaken(w, h)) {
             const size_t nBefore = vecFormats.size();
             for (uint32_t k = 0; k < 64; ++k) {
-                v4l2_frmivalenum ival{};
+                v4l2_frmivalenum ival {};
                 ival.index = k;
                 ival.pixel_format = nFourcc;
                 ival.width = w;
@@ -98,16 +98,19 @@ void V4l2Formats::Append(V4l2Io& io, int fd, uint32_t nFourcc, CaptureFormat::Pi
 uint32_t V4l2Formats::Fourcc(CaptureFormat::Pixels ePixels)
 {
     switch (ePixels) {
-    case CaptureFormat::Pixels::Yuyv: return V4L2_PIX_FMT_YUYV;
-    case CaptureFormat::Pixels::Nv12: return V4L2_PIX_FMT_NV12;
-    case CaptureFormat::Pixels::Mjpeg: break;
+    case CaptureFormat::Pixels::Yuyv:
+        return V4L2_PIX_FMT_YUYV;
+    case CaptureFormat::Pixels::Nv12:
+        return V4L2_PIX_FMT_NV12;
+    case CaptureFormat::Pixels::Mjpeg:
+        break;
     }
     return V4L2_PIX_FMT_MJPEG;
 }
 
 CameraError V4l2Formats::Apply(V4l2Io& io, int fd, const CaptureFormat& format)
 {
-    v4l2_format fmt{};
+    v4l2_format fmt {};
     fmt.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
     fmt.fmt.pix.width = static_cast<uint32_t>(format.nWidth);
     fmt.fmt.pix.height = static_cast<uint32_t>(format.nHeight);
@@ -120,7 +123,7 @@ CameraError V4l2Formats::Apply(V4l2Io& io, int fd, const CaptureFormat& format)
         return CameraError::NoFormat;
 
     if (format.llFrameInterval > 0) {
-        v4l2_streamparm parm{};
+        v4l2_streamparm parm {};
         parm.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
         int64_t llNum = format.llFrameInterval;
         int64_t llDen = 10000000;

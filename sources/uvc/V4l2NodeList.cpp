@@ -72,7 +72,7 @@ std::vector<V4l2NodeList::NodeInfo> V4l2NodeList::Enumerate(V4l2Io& io)
     std::vector<NodeInfo> vecNodes;
     for (const std::string& strPath : io.ListVideoNodes()) {
         const int fd = io.Open(strPath, O_RDWR | O_NONBLOCK);
-        v4l2_capability caps{};
+        v4l2_capability caps {};
         if (fd >= 0 && io.Ioctl(fd, VIDIOC_QUERYCAP, &caps) == 0) {
             if (IsCaptureNode(caps))
                 vecNodes.push_back({strPath, CardName(caps), UsbIdentity(io, strPath)});

@@ -22,7 +22,7 @@ constexpr unsigned kBufferCount = 4;
 
 v4l2_buffer CaptureBuffer(uint32_t nIndex = 0)
 {
-    v4l2_buffer buf{};
+    v4l2_buffer buf {};
     buf.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
     buf.memory = V4L2_MEMORY_MMAP;
     buf.index = nIndex;
@@ -71,8 +71,8 @@ CameraError V4l2Stream::Start(const CaptureFormat& format, CaptureSinks sinks)
         UnmapBuffers();
         // uvcvideo answers ENOSPC (some host controllers EIO) when the USB
         // bus cannot reserve the bandwidth this format needs.
-        qCInfo(lcCamera) << "STREAMON failed on" << m_strPath.c_str() << "at" << format.nWidth << "x"
-                         << format.nHeight << ":" << std::strerror(nError);
+        qCInfo(lcCamera) << "STREAMON failed on" << m_strPath.c_str() << "at" << format.nWidth << "x" << format.nHeight
+                         << ":" << std::strerror(nError);
         return nError == ENOSPC || nError == EIO ? CameraError::NoBandwidth : V4l2Error::FromErrno(nError);
     }
     m_format = format;
@@ -86,7 +86,7 @@ CameraError V4l2Stream::Start(const CaptureFormat& format, CaptureSinks sinks)
 
 CameraError V4l2Stream::MapBuffers()
 {
-    v4l2_requestbuffers req{};
+    v4l2_requestbuffers req {};
     req.count = kBufferCount;
     req.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
     req.memory = V4L2_MEMORY_MMAP;
@@ -115,7 +115,7 @@ void V4l2Stream::UnmapBuffers()
     for (const MappedBuffer& b : m_vecBuffers)
         m_io.Munmap(b.pData, b.nLength);
     m_vecBuffers.clear();
-    v4l2_requestbuffers req{};
+    v4l2_requestbuffers req {};
     req.count = 0;
     req.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
     req.memory = V4L2_MEMORY_MMAP;
@@ -126,7 +126,7 @@ bool V4l2Stream::TakeBuffers(short nRevents, bool* pbGotGood)
 {
     // A backlog collapses to the newest good sample: the older ones go back
     // to the driver at once, undecoded.
-    v4l2_buffer newest{};
+    v4l2_buffer newest {};
     bool bHaveNewest = false;
     bool bTookAny = false;
     for (;;) {
@@ -135,8 +135,7 @@ bool V4l2Stream::TakeBuffers(short nRevents, bool* pbGotGood)
             const int nError = m_io.LastError();
             // Nothing (more) to take. An error flag from poll without any
             // buffer means the stream is gone, so do not spin on it.
-            if ((nError == EAGAIN || nError == EINTR)
-                && (bTookAny || !(nRevents & (POLLERR | POLLHUP | POLLNVAL))))
+            if ((nError == EAGAIN || nError == EINTR) && (bTookAny || !(nRevents & (POLLERR | POLLHUP | POLLNVAL))))
                 break;
             qCInfo(lcCamera) << "VIDIOC_DQBUF on" << m_strPath.c_str() << ":" << std::strerror(nError);
             return false; // ENODEV, EIO and the like: the camera is gone
@@ -193,7 +192,7 @@ bool V4l2Stream::ReopenNode()
         m_fd = fd;
     }
     return V4l2Formats::Apply(m_io, m_fd, m_format) == CameraError::None && MapBuffers() == CameraError::None
-        && m_io.Ioctl(m_fd, VIDIOC_STREAMON, &nType) == 0;
+           && m_io.Ioctl(m_fd, VIDIOC_STREAMON, &nType) == 0;
 }
 
 void V4l2Stream::CaptureLoop()
@@ -207,7 +206,7 @@ void V4l2Stream::CaptureLoop()
     int nFailedRestarts = 0;
     bool bGone = false;
     while (m_bRun.load() && !bGone) {
-        pollfd pfd{};
+        pollfd pfd {};
         pfd.fd = m_fd;
         pfd.events = POLLIN;
         const int nReady = m_io.Poll(&pfd, 1, kPollTimeoutMs);

@@ -63,9 +63,9 @@ private:
     std::vector<MappedBuffer> m_vecBuffers;
     CaptureSinks m_sinks;
     std::thread m_thread;
-    std::atomic<bool> m_bRun{false};
-    std::atomic<bool> m_bLost{false};
-    std::atomic<int> m_nRestarts{0};
+    std::atomic<bool> m_bRun {false};
+    std::atomic<bool> m_bLost {false};
+    std::atomic<int> m_nRestarts {0};
     int m_nStallLimitMs = kStallLimitMs;
     bool m_bStreaming = false;
 };

@@ -5,9 +5,23 @@
 
 extern "C" {
 typedef int32_t (*StateCallback)(int32_t);
-__attribute__((visibility("default"))) int32_t AppInitialize(StateCallback, int32_t, int32_t) { return 0; }
-__attribute__((visibility("default"))) int32_t RedirectTcpPort(int32_t, int32_t) { return 1; }
-__attribute__((visibility("default"))) int32_t RedirectUdpPort(int32_t, int32_t) { return 1; }
-__attribute__((visibility("default"))) int32_t RemovePort(int32_t) { return 1; }
-__attribute__((visibility("default"))) void RemoveAll(void) {}
+__attribute__((visibility("default"))) int32_t AppInitialize(StateCallback, int32_t, int32_t)
+{
+    return 0;
+}
+__attribute__((visibility("default"))) int32_t RedirectTcpPort(int32_t, int32_t)
+{
+    return 1;
+}
+__attribute__((visibility("default"))) int32_t RedirectUdpPort(int32_t, int32_t)
+{
+    return 1;
+}
+__attribute__((visibility("default"))) int32_t RemovePort(int32_t)
+{
+    return 1;
+}
+__attribute__((visibility("default"))) void RemoveAll(void)
+{
+}
 }

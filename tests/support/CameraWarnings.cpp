@@ -4,7 +4,7 @@
 
 #include <QByteArray>
 
-std::atomic<int> CameraWarnings::s_nCount{0};
+std::atomic<int> CameraWarnings::s_nCount {0};
 
 CameraWarnings::CameraWarnings()
 {

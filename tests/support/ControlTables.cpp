@@ -6,8 +6,7 @@
 
 namespace ControlTables {
 
-StandardControl Integer(uint32_t nId, int64_t llMin, int64_t llMax, int64_t llStep, int64_t llValue,
-                        uint32_t nFlags)
+StandardControl Integer(uint32_t nId, int64_t llMin, int64_t llMax, int64_t llStep, int64_t llValue, uint32_t nFlags)
 {
     StandardControl c;
     c.nId = nId;
@@ -35,8 +34,7 @@ StandardControl Button(uint32_t nId)
     return c;
 }
 
-StandardControl Menu(uint32_t nId, int64_t llMax, std::vector<int64_t> vecItems, int64_t llValue,
-                     uint32_t nFlags)
+StandardControl Menu(uint32_t nId, int64_t llMax, std::vector<int64_t> vecItems, int64_t llValue, uint32_t nFlags)
 {
     StandardControl c = Integer(nId, 0, llMax, 1, llValue, nFlags);
     c.nType = V4L2_CTRL_TYPE_MENU;

@@ -16,8 +16,7 @@ StandardControl Integer(uint32_t nId, int64_t llMin, int64_t llMax, int64_t llSt
                         uint32_t nFlags = 0);
 StandardControl Boolean(uint32_t nId, bool bValue);
 StandardControl Button(uint32_t nId);
-StandardControl Menu(uint32_t nId, int64_t llMax, std::vector<int64_t> vecItems, int64_t llValue,
-                     uint32_t nFlags = 0);
+StandardControl Menu(uint32_t nId, int64_t llMax, std::vector<int64_t> vecItems, int64_t llValue, uint32_t nFlags = 0);
 
 // The controls of a kind of camera: "zoom absolute" (brightness -64..64,
 // zoom 100..500 at 300), "zoom continuous" (autofocus on, focus position,

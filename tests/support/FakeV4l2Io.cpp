@@ -183,12 +183,12 @@ int FakeV4l2Io::Close(int fd)
 int FakeV4l2Io::Ioctl(int fd, unsigned long nRequest, void* pArg)
 {
     const bool bStandardControl = nRequest == VIDIOC_QUERY_EXT_CTRL || nRequest == VIDIOC_QUERYMENU
-        || nRequest == VIDIOC_G_EXT_CTRLS || nRequest == VIDIOC_S_EXT_CTRLS;
+                                  || nRequest == VIDIOC_G_EXT_CTRLS || nRequest == VIDIOC_S_EXT_CTRLS;
     // A control request takes its time outside the lock, as the kernel
     // does not hold up streaming for it.
     const int nDelay = nRequest == UVCIOC_CTRL_QUERY ? m_nXuDelayMs.load()
-                       : bStandardControl          ? m_nControlDelayMs.load()
-                                                   : 0;
+                       : bStandardControl            ? m_nControlDelayMs.load()
+                                                     : 0;
     if (nDelay)
         std::this_thread::sleep_for(std::chrono::milliseconds(nDelay));
     std::unique_lock<std::mutex> lock(m_mutex);
@@ -214,8 +214,8 @@ int FakeV4l2Io::Ioctl(int fd, unsigned long nRequest, void* pArg)
             return 0;
         return Fail(ENODEV);
     }
-    const auto itNode = std::find_if(m_vecNodes.begin(), m_vecNodes.end(),
-                                     [&](const Node& n) { return n.strPath == it->second; });
+    const auto itNode =
+        std::find_if(m_vecNodes.begin(), m_vecNodes.end(), [&](const Node& n) { return n.strPath == it->second; });
     if (itNode == m_vecNodes.end())
         return Fail(ENODEV);
     const Node node = *itNode;
@@ -231,7 +231,7 @@ int FakeV4l2Io::Ioctl(int fd, unsigned long nRequest, void* pArg)
     }
     case VIDIOC_ENUM_FMT: {
         auto* desc = static_cast<v4l2_fmtdesc*>(pArg);
-        std::vector<uint32_t> formats{V4L2_PIX_FMT_YUYV};
+        std::vector<uint32_t> formats {V4L2_PIX_FMT_YUYV};
         if (m_bHasMjpeg)
             formats.push_back(V4L2_PIX_FMT_MJPEG);
         if (!m_vecNv12Sizes.empty())
@@ -271,7 +271,8 @@ int FakeV4l2Io::Ioctl(int fd, unsigned long nRequest, void* pArg)
         m_nSetWidth = fmt->fmt.pix.width;
         m_nSetHeight = fmt->fmt.pix.height;
         // A format the camera does not have is replaced by one it has.
-        if (!SizesOf(fmt->fmt.pix.pixelformat) || (fmt->fmt.pix.pixelformat == V4L2_PIX_FMT_NV12 && m_vecNv12Sizes.empty()))
+        if (!SizesOf(fmt->fmt.pix.pixelformat)
+            || (fmt->fmt.pix.pixelformat == V4L2_PIX_FMT_NV12 && m_vecNv12Sizes.empty()))
             fmt->fmt.pix.pixelformat = m_bHasMjpeg ? V4L2_PIX_FMT_MJPEG : V4L2_PIX_FMT_YUYV;
         m_nSetPixelFormat = fmt->fmt.pix.pixelformat;
         return 0;
@@ -405,10 +406,14 @@ std::string FakeV4l2Io::RealPath(const std::string& strPath)
 const std::vector<FakeV4l2Io::FrameSize>* FakeV4l2Io::SizesOf(uint32_t nPixelFormat) const
 {
     switch (nPixelFormat) {
-    case V4L2_PIX_FMT_MJPEG: return m_bHasMjpeg ? &m_vecSizes : nullptr;
-    case V4L2_PIX_FMT_YUYV: return &m_vecYuyvSizes;
-    case V4L2_PIX_FMT_NV12: return &m_vecNv12Sizes;
-    default: return nullptr;
+    case V4L2_PIX_FMT_MJPEG:
+        return m_bHasMjpeg ? &m_vecSizes : nullptr;
+    case V4L2_PIX_FMT_YUYV:
+        return &m_vecYuyvSizes;
+    case V4L2_PIX_FMT_NV12:
+        return &m_vecNv12Sizes;
+    default:
+        return nullptr;
     }
 }
 
@@ -490,8 +495,9 @@ int FakeV4l2Io::ControlIoctl(unsigned long nRequest, void* pArg)
     case VIDIOC_QUERYMENU: {
         auto* m = static_cast<v4l2_querymenu*>(pArg);
         const StandardControl* pControl = FindControl(m->id);
-        if (!pControl || std::find(pControl->vecMenu.begin(), pControl->vecMenu.end(), int64_t(m->index))
-                             == pControl->vecMenu.end())
+        if (!pControl
+            || std::find(pControl->vecMenu.begin(), pControl->vecMenu.end(), int64_t(m->index))
+                   == pControl->vecMenu.end())
             return Fail(EINVAL);
         std::snprintf(reinterpret_cast<char*>(m->name), sizeof m->name, "Item %u", m->index);
         return 0;

@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <deque>
 #include <map>
-#include <set>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,8 +28,8 @@ public:
     struct Node
     {
         std::string strPath;
-        std::string strCard;        // copied into the 32-byte card field
-        uint32_t nDeviceCaps = 0;   // e.g. V4L2_CAP_VIDEO_CAPTURE | V4L2_CAP_STREAMING
+        std::string strCard;      // copied into the 32-byte card field
+        uint32_t nDeviceCaps = 0; // e.g. V4L2_CAP_VIDEO_CAPTURE | V4L2_CAP_STREAMING
         bool bOpenable = true;
     };
     struct FrameSize
@@ -45,11 +45,11 @@ public:
 
     std::vector<Node> m_vecNodes;
     bool m_bHasMjpeg = true;
-    std::vector<FrameSize> m_vecSizes;     // MJPEG
-    std::vector<FrameSize> m_vecYuyvSizes; // YUYV is always listed, with these sizes
-    std::vector<FrameSize> m_vecNv12Sizes; // NV12 is listed when it has sizes
-    bool m_bBusy = false;                               // S_FMT and REQBUFS fail with EBUSY
-    size_t m_nBufferSize = 1 << 20;                     // bytes of each mmap buffer
+    std::vector<FrameSize> m_vecSizes;                   // MJPEG
+    std::vector<FrameSize> m_vecYuyvSizes;               // YUYV is always listed, with these sizes
+    std::vector<FrameSize> m_vecNv12Sizes;               // NV12 is listed when it has sizes
+    bool m_bBusy = false;                                // S_FMT and REQBUFS fail with EBUSY
+    size_t m_nBufferSize = 1 << 20;                      // bytes of each mmap buffer
     std::map<std::string, std::vector<uint8_t>> m_files; // sysfs
     std::map<std::string, std::string> m_links;          // RealPath answers
 
@@ -57,8 +57,8 @@ public:
     int m_nStreamOnErrno = 0;
     uint32_t m_nStreamOnMaxPixels = 0;
     // Extension-unit queries fail with this errno (0: they succeed) and take this long.
-    std::atomic<int> m_nXuErrno{0};
-    std::atomic<int> m_nXuDelayMs{0};
+    std::atomic<int> m_nXuErrno {0};
+    std::atomic<int> m_nXuDelayMs {0};
     // Standard controls, answered through VIDIOC_QUERY_EXT_CTRL (in id order),
     // VIDIOC_QUERYMENU (the vecMenu indexes) and VIDIOC_G_/S_EXT_CTRLS; llValue
     // is the current value. Like uvcvideo, the focus position is inactive
@@ -76,7 +76,7 @@ public:
     std::vector<ControlWrite> ControlWrites();
     void ClearControlWrites();
     // Every standard control request (query, read, write) takes this long.
-    std::atomic<int> m_nControlDelayMs{0};
+    std::atomic<int> m_nControlDelayMs {0};
     // A stalled camera: from now on every control request (extension unit
     // or standard) waits until AnswerControls(), or until nTimeoutMs have
     // passed and then fails with ETIMEDOUT, as uvcvideo's do (after 5 s).
@@ -155,7 +155,7 @@ private:
     std::set<int> m_deadFds;
     std::deque<uint32_t> m_queued;
     std::vector<std::vector<uint8_t>> m_buffers;
-    std::atomic<int> m_nPollCalls{0};
+    std::atomic<int> m_nPollCalls {0};
     std::map<int, std::string> m_openFds; // fd -> node path
     int m_nNextFd = 100;
     std::vector<XuQuery> m_xuQueries;

@@ -34,10 +34,12 @@ FileMicrophone::FileMicrophone(Kind eKind)
                  "  type file\n"
                  "  slave.pcm \"stagora_null\"\n"
                  "  file \"/dev/null\"\n"
-                 "  infile \"" + QFile::encodeName(fifoPath) + "\"\n"
-                 "  format \"raw\"\n"
-                 "}\n"
-                 "pcm.stagora_null { type null }\n";
+                 "  infile \""
+                 + QFile::encodeName(fifoPath)
+                 + "\"\n"
+                   "  format \"raw\"\n"
+                   "}\n"
+                   "pcm.stagora_null { type null }\n";
     } else {
         // A default PCM on a sound card that does not exist: nothing to open.
         // (PortAudio's ALSA layer needs at least one PCM definition.)

@@ -47,7 +47,7 @@ private:
     bool m_bHadOldConfig = false;
     bool m_bValid = false;
     int m_fd = -1;
-    std::atomic<bool> m_bRunning{false};
-    std::atomic<long> m_nBlocks{0};
+    std::atomic<bool> m_bRunning {false};
+    std::atomic<long> m_nBlocks {0};
     std::thread m_feeder;
 };

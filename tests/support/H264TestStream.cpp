@@ -127,7 +127,7 @@ bool H264TestStream::Encode(int nWidth, int nHeight, int nPictures, const QStrin
     pContext->width = nWidth;
     pContext->height = nHeight;
     pContext->pix_fmt = AV_PIX_FMT_YUV420P;
-    pContext->time_base = AVRational{1, 20};
+    pContext->time_base = AVRational {1, 20};
     pContext->max_b_frames = 0;
     pContext->gop_size = 10;
     // ultrafast turns off what the main and high profiles add, so a named
@@ -204,7 +204,7 @@ QByteArray H264TestStream::Sps() const
             if (nEnd < 0)
                 nEnd = all.size();
             else if (nEnd > 0 && all[nEnd - 1] == 0)
-                --nEnd;   // the zero byte of a 4-byte start code
+                --nEnd; // the zero byte of a 4-byte start code
             return all.mid(nNal, nEnd - nNal);
         }
         nFrom = nNal;
@@ -224,11 +224,11 @@ QByteArray H264TestStream::FirstUnitClaiming(int nWidth, int nHeight) const
 
     // Walk the SPS up to the two size fields.
     const QByteArray rbsp = Unescape(sps);
-    BitReader in{ rbsp };
-    in.Bits(8);   // NAL header
+    BitReader in {rbsp};
+    in.Bits(8); // NAL header
     const unsigned nProfile = in.Bits(8);
-    in.Bits(16);  // constraint flags, reserved bits, level
-    in.Ue();      // seq_parameter_set_id
+    in.Bits(16); // constraint flags, reserved bits, level
+    in.Ue();     // seq_parameter_set_id
     if (nProfile == 100 || nProfile == 110 || nProfile == 122 || nProfile == 144) {
         if (in.Ue() == 3)
             in.Bit();
@@ -236,16 +236,16 @@ QByteArray H264TestStream::FirstUnitClaiming(int nWidth, int nHeight) const
         in.Ue();
         in.Bit();
         if (in.Bit())
-            return QByteArray();   // scaling lists: not rewritten
+            return QByteArray(); // scaling lists: not rewritten
     }
-    in.Ue();   // log2_max_frame_num_minus4
+    in.Ue(); // log2_max_frame_num_minus4
     const unsigned nPocType = in.Ue();
     if (nPocType == 0)
         in.Ue();
     else if (nPocType == 1)
         return QByteArray();
-    in.Ue();   // max_num_ref_frames
-    in.Bit();  // gaps_in_frame_num_value_allowed_flag
+    in.Ue();  // max_num_ref_frames
+    in.Bit(); // gaps_in_frame_num_value_allowed_flag
     const int nSizeStart = in.nPos;
     in.Ue();
     in.Ue();
@@ -258,7 +258,7 @@ QByteArray H264TestStream::FirstUnitClaiming(int nWidth, int nHeight) const
         return QByteArray();
 
     BitWriter out;
-    BitReader copy{ rbsp };
+    BitReader copy {rbsp};
     for (int i = 0; i < nSizeStart; ++i)
         out.Bit(copy.Bit());
     out.Ue(static_cast<unsigned>(nWidth / 16 - 1));

@@ -21,7 +21,7 @@ int Listen(uint16_t nPort, int nBacklog, int nReceiveBuffer, uint16_t* pnPort)
         return -1;
     const int nOn = 1;
     ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &nOn, sizeof nOn);
-    if (nReceiveBuffer > 0)   // inherited by the accepted connections
+    if (nReceiveBuffer > 0) // inherited by the accepted connections
         ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &nReceiveBuffer, sizeof nReceiveBuffer);
     sockaddr_in address;
     std::memset(&address, 0, sizeof address);
@@ -56,7 +56,7 @@ FullBacklogListener::FullBacklogListener(uint16_t nPort)
         ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
         m_fillers.push_back(fd);
     }
-    ::usleep(100 * 1000);   // let the handshakes of the fillers complete
+    ::usleep(100 * 1000); // let the handshakes of the fillers complete
 }
 
 FullBacklogListener::~FullBacklogListener()
@@ -90,9 +90,9 @@ void FloodingPhone::Run()
     std::vector<size_t> offsets;
     const size_t nSize = static_cast<size_t>(m_repeated.size());
     while (!m_bStop) {
-        std::vector<pollfd> entries{ { m_nListener, POLLIN, 0 } };
+        std::vector<pollfd> entries {{m_nListener, POLLIN, 0}};
         for (int fd : connections)
-            entries.push_back({ fd, POLLOUT, 0 });
+            entries.push_back({fd, POLLOUT, 0});
         if (::poll(entries.data(), entries.size(), 20) <= 0)
             continue;
         // Only the connections that were polled: one accepted below has no

@@ -54,8 +54,8 @@ private:
     QByteArray m_repeated;
     int m_nListener = -1;
     uint16_t m_nPort = 0;
-    std::atomic<bool> m_bStop{ false };
-    std::atomic<int> m_nConnections{ 0 };
-    std::atomic<int> m_nEnded{ 0 };
+    std::atomic<bool> m_bStop {false};
+    std::atomic<int> m_nConnections {0};
+    std::atomic<int> m_nEnded {0};
     std::thread m_thread;
 };

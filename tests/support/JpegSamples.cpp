@@ -88,8 +88,8 @@ std::vector<uint8_t> JpegSamples::Turbo(const QImage& image, int nSubsampling, i
         return out;
     unsigned char* pJpeg = nullptr;
     unsigned long ulSize = 0;
-    if (tjCompress2(h, rgb.constBits(), rgb.width(), int(rgb.bytesPerLine()), rgb.height(), TJPF_BGRX, &pJpeg,
-                    &ulSize, nSubsampling, nQuality, TJFLAG_ACCURATEDCT)
+    if (tjCompress2(h, rgb.constBits(), rgb.width(), int(rgb.bytesPerLine()), rgb.height(), TJPF_BGRX, &pJpeg, &ulSize,
+                    nSubsampling, nQuality, TJFLAG_ACCURATEDCT)
         == 0)
         out.assign(pJpeg, pJpeg + ulSize);
     tjFree(pJpeg);
@@ -109,7 +109,7 @@ std::vector<uint8_t> JpegSamples::Lossless(const QImage& image)
         pContext->width = bgra.width();
         pContext->height = bgra.height();
         pContext->pix_fmt = AV_PIX_FMT_BGRA;
-        pContext->time_base = AVRational{1, 25};
+        pContext->time_base = AVRational {1, 25};
         if (avcodec_open2(pContext, pCodec, nullptr) == 0) {
             pFrame->format = AV_PIX_FMT_BGRA;
             pFrame->width = bgra.width();

@@ -16,7 +16,8 @@ namespace {
 
 int MillisecondsLeft(std::chrono::steady_clock::time_point deadline)
 {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     return left.count() > 0 ? static_cast<int>(left.count()) : 0;
 }
 
@@ -44,7 +45,7 @@ LoopbackPeer::~LoopbackPeer()
 
 bool LoopbackPeer::Accept(int nTimeoutMs)
 {
-    pollfd entry{m_nListener, POLLIN, 0};
+    pollfd entry {m_nListener, POLLIN, 0};
     if (m_nListener < 0 || ::poll(&entry, 1, nTimeoutMs) <= 0)
         return false;
     CloseConnection();
@@ -74,10 +75,11 @@ QByteArray LoopbackPeer::Read(int nCount, int nTimeoutMs)
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(nTimeoutMs);
     char buffer[4096];
     while (result.size() < nCount) {
-        pollfd entry{m_nConnection, POLLIN, 0};
+        pollfd entry {m_nConnection, POLLIN, 0};
         if (::poll(&entry, 1, MillisecondsLeft(deadline)) <= 0)
             break;
-        const ssize_t n = ::recv(m_nConnection, buffer, std::min<size_t>(sizeof buffer, static_cast<size_t>(nCount - result.size())), 0);
+        const ssize_t n = ::recv(m_nConnection, buffer,
+                                 std::min<size_t>(sizeof buffer, static_cast<size_t>(nCount - result.size())), 0);
         if (n <= 0)
             break;
         result.append(buffer, static_cast<int>(n));
@@ -90,7 +92,7 @@ bool LoopbackPeer::WaitClosedByDesktop(int nTimeoutMs)
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(nTimeoutMs);
     char buffer[4096];
     for (;;) {
-        pollfd entry{m_nConnection, POLLIN, 0};
+        pollfd entry {m_nConnection, POLLIN, 0};
         if (::poll(&entry, 1, MillisecondsLeft(deadline)) <= 0)
             return false;
         const ssize_t n = ::recv(m_nConnection, buffer, sizeof buffer, 0);

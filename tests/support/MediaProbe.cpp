@@ -17,7 +17,8 @@ extern "C" {
 
 namespace {
 
-struct StreamState {
+struct StreamState
+{
     AVCodecContext* pCodec = nullptr;
     long long llMinPts = std::numeric_limits<long long>::max();
     long long llMaxEnd = std::numeric_limits<long long>::min();
@@ -37,11 +38,16 @@ double SampleValue(const AVFrame* frame, int ch, int i)
     const uint8_t* base = planar ? frame->extended_data[ch] : frame->extended_data[0];
     const int idx = planar ? i : i * channels + ch;
     switch (av_get_packed_sample_fmt(fmt)) {
-    case AV_SAMPLE_FMT_FLT: return reinterpret_cast<const float*>(base)[idx];
-    case AV_SAMPLE_FMT_DBL: return reinterpret_cast<const double*>(base)[idx];
-    case AV_SAMPLE_FMT_S16: return reinterpret_cast<const int16_t*>(base)[idx] / 32768.0;
-    case AV_SAMPLE_FMT_S32: return reinterpret_cast<const int32_t*>(base)[idx] / 2147483648.0;
-    default: return 0;
+    case AV_SAMPLE_FMT_FLT:
+        return reinterpret_cast<const float*>(base)[idx];
+    case AV_SAMPLE_FMT_DBL:
+        return reinterpret_cast<const double*>(base)[idx];
+    case AV_SAMPLE_FMT_S16:
+        return reinterpret_cast<const int16_t*>(base)[idx] / 32768.0;
+    case AV_SAMPLE_FMT_S32:
+        return reinterpret_cast<const int32_t*>(base)[idx] / 2147483648.0;
+    default:
+        return 0;
     }
 }
 
@@ -68,9 +74,9 @@ QImage ToImage(const AVFrame* frame)
     // libswscale's vector code may write past a row's last pixel: rows of a
     // whole number of 64 pixels and a spare row, cut to size afterwards.
     QImage padded(FFALIGN(frame->width, 64), frame->height + 1, QImage::Format_RGB32);
-    SwsContext* sws = sws_getContext(frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
-                                     frame->width, frame->height, AV_PIX_FMT_BGRA, SWS_POINT, nullptr, nullptr,
-                                     nullptr);
+    SwsContext* sws =
+        sws_getContext(frame->width, frame->height, static_cast<AVPixelFormat>(frame->format), frame->width,
+                       frame->height, AV_PIX_FMT_BGRA, SWS_POINT, nullptr, nullptr, nullptr);
     uint8_t* dst[4] = {padded.bits(), nullptr, nullptr, nullptr};
     int lines[4] = {static_cast<int>(padded.bytesPerLine()), 0, 0, 0};
     sws_scale(sws, frame->data, frame->linesize, 0, frame->height, dst, lines);
@@ -207,8 +213,8 @@ MediaProbe::MediaProbe(const QString& strPath, const PictureVisitor& fnVisit)
             receive(i);
         }
         if (state.llMaxEnd > state.llMinPts)
-            s.dDurationSeconds = static_cast<double>(state.llMaxEnd - state.llMinPts)
-                * av_q2d(format->streams[i]->time_base);
+            s.dDurationSeconds =
+                static_cast<double>(state.llMaxEnd - state.llMinPts) * av_q2d(format->streams[i]->time_base);
         if (state.llSquareCount > 0)
             s.dAudioRms = std::sqrt(state.dSquares / static_cast<double>(state.llSquareCount));
         if (state.llSoundCount > 0)

@@ -13,19 +13,20 @@
 class MediaProbe
 {
 public:
-    struct Stream {
+    struct Stream
+    {
         int nIndex = -1;
-        int nId = 0;              // stream id (AVI: none stored, transport stream: PID)
-        QString strCodec;         // "aac", "h264", ...
+        int nId = 0;      // stream id (AVI: none stored, transport stream: PID)
+        QString strCodec; // "aac", "h264", ...
         int nProfile = -99;
         int nWidth = 0, nHeight = 0;
         int nSampleRate = 0, nChannels = 0;
-        double dFrameRate = 0;    // pictures per second the stream declares
+        double dFrameRate = 0; // pictures per second the stream declares
         int nPackets = 0;
         int nDecodeErrors = 0;
-        long long llFrames = 0;   // decoded pictures, or decoded samples per channel
+        long long llFrames = 0;      // decoded pictures, or decoded samples per channel
         double dDurationSeconds = 0; // from the packet timestamps: last end minus first start
-        double dAudioRms = 0;     // of all decoded samples, full scale 1.0
+        double dAudioRms = 0;        // of all decoded samples, full scale 1.0
         // Of the samples from the first audible one on: the sound without the
         // silence before the microphone's first block arrived.
         double dSoundRms = 0;

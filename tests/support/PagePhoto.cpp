@@ -4,8 +4,8 @@
 
 #include <QBuffer>
 #include <QFont>
-#include <QLinearGradient>
 #include <QLineF>
+#include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
@@ -29,9 +29,15 @@ QImage DeskTexture(const QSize& size, PagePhoto::Desk eDesk, quint32 nSeed)
     QRandomGenerator random(nSeed);
     QColor base;
     switch (eDesk) {
-    case PagePhoto::Desk::Dark: base = QColor(58, 46, 40); break;
-    case PagePhoto::Desk::LightWood: base = QColor(206, 178, 138); break;
-    case PagePhoto::Desk::LightGrey: base = QColor(196, 196, 190); break;
+    case PagePhoto::Desk::Dark:
+        base = QColor(58, 46, 40);
+        break;
+    case PagePhoto::Desk::LightWood:
+        base = QColor(206, 178, 138);
+        break;
+    case PagePhoto::Desk::LightGrey:
+        base = QColor(196, 196, 190);
+        break;
     }
     const bool bGrain = eDesk != PagePhoto::Desk::LightGrey;
     const double dPhase = random.bounded(100.0);
@@ -40,7 +46,8 @@ QImage DeskTexture(const QSize& size, PagePhoto::Desk eDesk, quint32 nSeed)
         for (int x = 0; x < size.width(); ++x) {
             double dGrain = 0;
             if (bGrain)
-                dGrain = 10.0 * std::sin(y * 0.045 + 3.0 * std::sin(x * 0.004 + dPhase)) + 5.0 * std::sin(y * 0.31 + x * 0.01);
+                dGrain = 10.0 * std::sin(y * 0.045 + 3.0 * std::sin(x * 0.004 + dPhase))
+                         + 5.0 * std::sin(y * 0.31 + x * 0.01);
             const double dNoise = static_cast<double>(random.bounded(17)) - 8.0;
             auto level = [&](int c) { return std::clamp(static_cast<int>(c + dGrain + dNoise), 0, 255); };
             pLine[x] = qRgb(level(base.red()), level(base.green()), level(base.blue()));
@@ -102,11 +109,11 @@ QImage PagePhoto::PrintPage(const QStringList& lines, int nPointSize, int nMargi
 
 QStringList PagePhoto::EnglishLines(int nLines, quint32 nSeed)
 {
-    static const char* const kWords[] = { "the", "camera", "shows", "every", "page", "on", "desk", "teacher",
-                                          "lesson", "water", "river", "number", "garden", "history", "light",
-                                          "paper", "student", "reads", "write", "quickly", "between", "morning",
-                                          "science", "bridge", "mountain", "simple", "yellow", "window", "station",
-                                          "market", "seven", "forty", "animal", "question", "answer", "school" };
+    static const char* const kWords[] = {
+        "the",    "camera",  "shows",   "every",   "page",    "on",     "desk",     "teacher", "lesson",
+        "water",  "river",   "number",  "garden",  "history", "light",  "paper",    "student", "reads",
+        "write",  "quickly", "between", "morning", "science", "bridge", "mountain", "simple",  "yellow",
+        "window", "station", "market",  "seven",   "forty",   "animal", "question", "answer",  "school"};
     QRandomGenerator random(nSeed);
     QStringList lines;
     for (int i = 0; i < nLines; ++i) {
@@ -120,9 +127,9 @@ QStringList PagePhoto::EnglishLines(int nLines, quint32 nSeed)
 
 QStringList PagePhoto::ChineseLines(int nLines, quint32 nSeed)
 {
-    static const char* const kWords[] = { "学生", "老师", "今天", "我们", "中国", "课本", "学习", "问题",
-                                          "时间", "天气", "朋友", "数学", "语文", "历史", "地理", "图书馆",
-                                          "电脑", "太阳", "河流", "山水", "城市", "工作", "生活", "方法" };
+    static const char* const kWords[] = {"学生", "老师", "今天", "我们", "中国", "课本", "学习", "问题",
+                                         "时间", "天气", "朋友", "数学", "语文", "历史", "地理", "图书馆",
+                                         "电脑", "太阳", "河流", "山水", "城市", "工作", "生活", "方法"};
     QRandomGenerator random(nSeed);
     QStringList lines;
     for (int i = 0; i < nLines; ++i) {
@@ -146,8 +153,10 @@ PagePhoto PagePhoto::Take(const QImage& page, const Shot& shot)
     const double f = 0.9 * std::hypot(shot.picture.width(), shot.picture.height());
     const double dDistance = f * std::max(dPageW, dPageH) / (shot.dHeightShare * shot.picture.height());
     const QPointF centre(shot.picture.width() * (0.5 + shot.shift.x()), shot.picture.height() * (0.5 + shot.shift.y()));
-    const QPointF pageCorners[4] = { { -dPageW / 2, -dPageH / 2 }, { dPageW / 2, -dPageH / 2 },
-                                     { dPageW / 2, dPageH / 2 }, { -dPageW / 2, dPageH / 2 } };
+    const QPointF pageCorners[4] = {{-dPageW / 2, -dPageH / 2},
+                                    {dPageW / 2, -dPageH / 2},
+                                    {dPageW / 2, dPageH / 2},
+                                    {-dPageW / 2, dPageH / 2}};
     // The page centre is shifted in the picture by moving it on the desk.
     const double dShiftX = (centre.x() - shot.picture.width() / 2.0) * dDistance / f;
     const double dShiftY = (centre.y() - shot.picture.height() / 2.0) * dDistance / f;
@@ -187,7 +196,8 @@ PagePhoto PagePhoto::Take(const QImage& page, const Shot& shot)
         falloff.setColorAt(1, QColor(150, 150, 150));
         painter.setCompositionMode(QPainter::CompositionMode_Multiply);
         painter.fillRect(photo.m_picture.rect(), falloff);
-        QRadialGradient shadow(QPointF(shot.picture.width() * 0.8, shot.picture.height() * 0.2), shot.picture.height() * 0.45);
+        QRadialGradient shadow(QPointF(shot.picture.width() * 0.8, shot.picture.height() * 0.2),
+                               shot.picture.height() * 0.45);
         shadow.setColorAt(0, QColor(190, 190, 190));
         shadow.setColorAt(1, QColor(255, 255, 255));
         painter.fillRect(photo.m_picture.rect(), shadow);

@@ -19,16 +19,16 @@ public:
 
     struct Shot
     {
-        QSize picture { 1920, 1080 };
-        double dTurnDegrees = 0;     // the page turned on the desk
-        double dTiltDegrees = 0;     // the camera looking at a slant (keystone)
-        double dHeightShare = 0.85;  // page height / picture height, seen square-on
-        QPointF shift;               // page centre moved by this share of the picture
+        QSize picture {1920, 1080};
+        double dTurnDegrees = 0;    // the page turned on the desk
+        double dTiltDegrees = 0;    // the camera looking at a slant (keystone)
+        double dHeightShare = 0.85; // page height / picture height, seen square-on
+        QPointF shift;              // page centre moved by this share of the picture
         Desk eDesk = Desk::Dark;
-        bool bUnevenLight = false;   // lamp light falling off to one side, a shadow
-        bool bHand = false;          // a hand reaching onto the page's lower edge
-        bool bNoPage = false;        // the desk alone
-        int nJpegQuality = 90;       // 0: no JPEG compression
+        bool bUnevenLight = false; // lamp light falling off to one side, a shadow
+        bool bHand = false;        // a hand reaching onto the page's lower edge
+        bool bNoPage = false;      // the desk alone
+        int nJpegQuality = 90;     // 0: no JPEG compression
         quint32 nSeed = 1;
     };
 

@@ -19,7 +19,7 @@ bool PhoneSimProcess::Start(const QStringList& extraArguments)
     m_lines.clear();
     m_partial.clear();
     m_process.setProcessChannelMode(QProcess::SeparateChannels);
-    m_process.start(strProgram, QStringList{"--command-port", "0", "--video-port", "0"} + extraArguments);
+    m_process.start(strProgram, QStringList {"--command-port", "0", "--video-port", "0"} + extraArguments);
     if (!m_process.waitForStarted(5000))
         return false;
     if (!WaitForLines("video-port ", 1))

@@ -78,7 +78,7 @@ double Ssim(const Plane& a, const Plane& b)
         const double vb = sbb.v[i] - mb.v[i] * mb.v[i];
         const double cov = sab.v[i] - ma.v[i] * mb.v[i];
         sum += (2 * ma.v[i] * mb.v[i] + c1) * (2 * cov + c2)
-            / ((ma.v[i] * ma.v[i] + mb.v[i] * mb.v[i] + c1) * (va + vb + c2));
+               / ((ma.v[i] * ma.v[i] + mb.v[i] * mb.v[i] + c1) * (va + vb + c2));
     }
     return sum / double(a.v.size());
 }

@@ -17,7 +17,12 @@ struct Plane
     int w = 0;
     int h = 0;
     std::vector<double> v;
-    Plane(int nWidth, int nHeight) : w(nWidth), h(nHeight), v(size_t(nWidth) * nHeight, 0.0) {}
+    Plane(int nWidth, int nHeight)
+        : w(nWidth)
+        , h(nHeight)
+        , v(size_t(nWidth) * nHeight, 0.0)
+    {
+    }
     double& at(int x, int y) { return v[size_t(y) * w + x]; }
     double at(int x, int y) const { return v[size_t(y) * w + x]; }
 };

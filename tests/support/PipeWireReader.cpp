@@ -62,7 +62,7 @@ bool PipeWireReader::Start()
                                               PW_KEY_MEDIA_ROLE, "Camera", PW_KEY_TARGET_OBJECT, "stagora", nullptr);
     m_pStream = pw_stream_new(m_pCore, "stagora-test-reader", pProps);
     static const pw_stream_events kEvents = [] {
-        pw_stream_events events{};
+        pw_stream_events events {};
         events.version = PW_VERSION_STREAM_EVENTS;
         events.state_changed = &PipeWireReader::OnStateChanged;
         events.param_changed = &PipeWireReader::OnParamChanged;
@@ -95,9 +95,9 @@ bool PipeWireReader::Start()
             SPA_FORMAT_VIDEO_format, SPA_POD_Id(pFormat->eSpa), SPA_FORMAT_VIDEO_size, SPA_POD_Rectangle(&asked),
             SPA_FORMAT_VIDEO_framerate, SPA_POD_CHOICE_RANGE_Fraction(&rate, &minRate, &maxRate)));
     m_nAvFormat = pFormat->eAv;
-    const int nResult = pw_stream_connect(m_pStream, PW_DIRECTION_INPUT, PW_ID_ANY,
-                                          pw_stream_flags(PW_STREAM_FLAG_AUTOCONNECT | PW_STREAM_FLAG_MAP_BUFFERS),
-                                          &pParam, 1);
+    const int nResult =
+        pw_stream_connect(m_pStream, PW_DIRECTION_INPUT, PW_ID_ANY,
+                          pw_stream_flags(PW_STREAM_FLAG_AUTOCONNECT | PW_STREAM_FLAG_MAP_BUFFERS), &pParam, 1);
     pw_thread_loop_unlock(m_pLoop);
     return nResult >= 0;
 }
@@ -135,7 +135,7 @@ void PipeWireReader::OnParamChanged(void* pData, uint32_t nId, const spa_pod* pP
     auto* pThis = static_cast<PipeWireReader*>(pData);
     if (nId != SPA_PARAM_Format || !pParam)
         return;
-    spa_video_info_raw info{};
+    spa_video_info_raw info {};
     if (spa_format_video_raw_parse(pParam, &info) < 0)
         return;
     std::lock_guard<std::mutex> lock(pThis->m_mutex);

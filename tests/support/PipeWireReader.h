@@ -55,10 +55,10 @@ private:
     pw_context* m_pContext = nullptr;
     pw_core* m_pCore = nullptr;
     pw_stream* m_pStream = nullptr;
-    spa_hook m_listener{};
-    std::atomic<bool> m_bStreaming{false};
-    std::atomic<int> m_nFrames{0};
-    std::atomic<int> m_nRate{0};
+    spa_hook m_listener {};
+    std::atomic<bool> m_bStreaming {false};
+    std::atomic<int> m_nFrames {0};
+    std::atomic<int> m_nRate {0};
     mutable std::mutex m_mutex;
     int m_nAvFormat = -1;
     QSize m_size;

@@ -23,9 +23,11 @@ bool SessionManagerConnected(const QJsonArray& objects)
         const QJsonObject object = value.toObject();
         if (object.value(QStringLiteral("type")).toString() != QLatin1String("PipeWire:Interface:Client"))
             continue;
-        const QJsonObject props = object.value(QStringLiteral("info")).toObject().value(QStringLiteral("props")).toObject();
-        if (props.value(QStringLiteral("application.name")).toString().contains(QLatin1String("WirePlumber"),
-                                                                                  Qt::CaseInsensitive))
+        const QJsonObject props =
+            object.value(QStringLiteral("info")).toObject().value(QStringLiteral("props")).toObject();
+        if (props.value(QStringLiteral("application.name"))
+                .toString()
+                .contains(QLatin1String("WirePlumber"), Qt::CaseInsensitive))
             return true;
     }
     return false;
@@ -34,7 +36,7 @@ bool SessionManagerConnected(const QJsonArray& objects)
 bool SocketAccepts(const QString& strPath)
 {
     const QByteArray baPath = QFile::encodeName(strPath);
-    sockaddr_un address{};
+    sockaddr_un address {};
     if (baPath.size() >= int(sizeof(address.sun_path)))
         return false;
     address.sun_family = AF_UNIX;
@@ -97,9 +99,8 @@ bool PipeWireSession::Start(QString* pstrError)
     // The bus lives as long as its child, a cat reading our pipe: closing
     // the pipe ends both.
     m_bus.setProcessEnvironment(Environment());
-    m_bus.start(QStringLiteral("dbus-run-session"),
-                {QStringLiteral("--"), QStringLiteral("sh"), QStringLiteral("-c"),
-                 QStringLiteral("echo \"$DBUS_SESSION_BUS_ADDRESS\"; exec cat")});
+    m_bus.start(QStringLiteral("dbus-run-session"), {QStringLiteral("--"), QStringLiteral("sh"), QStringLiteral("-c"),
+                                                     QStringLiteral("echo \"$DBUS_SESSION_BUS_ADDRESS\"; exec cat")});
     if (!m_bus.waitForStarted(5000)) {
         *pstrError = QStringLiteral("dbus-run-session: ") + m_bus.errorString();
         return false;
@@ -109,8 +110,8 @@ bool PipeWireSession::Start(QString* pstrError)
         m_bus.waitForReadyRead(100);
     m_strBusAddress = QString::fromUtf8(m_bus.readLine()).trimmed();
     if (m_strBusAddress.isEmpty()) {
-        *pstrError = QStringLiteral("dbus-run-session gave no bus address: ")
-            + QString::fromUtf8(m_bus.readAllStandardError());
+        *pstrError =
+            QStringLiteral("dbus-run-session gave no bus address: ") + QString::fromUtf8(m_bus.readAllStandardError());
         return false;
     }
     return StartDaemon(pstrError);
@@ -193,7 +194,8 @@ QJsonObject PipeWireSession::NodeProps(const QString& strName) const
         const QJsonObject object = value.toObject();
         if (object.value(QStringLiteral("type")).toString() != QLatin1String("PipeWire:Interface:Node"))
             continue;
-        const QJsonObject props = object.value(QStringLiteral("info")).toObject().value(QStringLiteral("props")).toObject();
+        const QJsonObject props =
+            object.value(QStringLiteral("info")).toObject().value(QStringLiteral("props")).toObject();
         if (props.value(QStringLiteral("node.name")).toString() == strName)
             return props;
     }

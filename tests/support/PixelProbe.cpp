@@ -10,8 +10,7 @@
 
 namespace {
 
-template <typename Pred>
-bool AnyAround(const QImage& img, QPoint p, int radius, Pred pred)
+template <typename Pred> bool AnyAround(const QImage& img, QPoint p, int radius, Pred pred)
 {
     for (int y = std::max(0, p.y() - radius); y <= std::min(img.height() - 1, p.y() + radius); ++y)
         for (int x = std::max(0, p.x() - radius); x <= std::min(img.width() - 1, p.x() + radius); ++x)

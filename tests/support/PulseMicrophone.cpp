@@ -60,13 +60,17 @@ bool PulseMicrophone::Start()
     const QString strSocket = m_dir.filePath(QStringLiteral("native"));
     const QString strFifo = m_dir.filePath(QStringLiteral("mic.fifo"));
     const QByteArray baScript =
-        "load-module module-native-protocol-unix auth-anonymous=1 socket=" + QFile::encodeName(strSocket) + "\n"
-        "load-module module-null-sink sink_name=silent\n"
-        "load-module module-pipe-source source_name=mic format=s16le rate=48000 channels=2 file="
-        + QFile::encodeName(strFifo) + "\n"
-        "set-default-source mic\n";
-    const QByteArray baAlsa = "pcm.!default { type pulse server \"unix:" + QFile::encodeName(strSocket) + "\" }\n"
-                              "ctl.!default { type pulse server \"unix:" + QFile::encodeName(strSocket) + "\" }\n";
+        "load-module module-native-protocol-unix auth-anonymous=1 socket=" + QFile::encodeName(strSocket)
+        + "\n"
+          "load-module module-null-sink sink_name=silent\n"
+          "load-module module-pipe-source source_name=mic format=s16le rate=48000 channels=2 file="
+        + QFile::encodeName(strFifo)
+        + "\n"
+          "set-default-source mic\n";
+    const QByteArray baAlsa = "pcm.!default { type pulse server \"unix:" + QFile::encodeName(strSocket)
+                              + "\" }\n"
+                                "ctl.!default { type pulse server \"unix:"
+                              + QFile::encodeName(strSocket) + "\" }\n";
     QFile script(m_dir.filePath(QStringLiteral("server.pa")));
     QFile alsa(m_dir.filePath(QStringLiteral("asound.conf")));
     if (!script.open(QIODevice::WriteOnly) || script.write(baScript) != baScript.size()
@@ -102,7 +106,7 @@ bool PulseMicrophone::Start()
     }
     if (m_fd < 0) {
         m_strReason = QStringLiteral("pulseaudio did not open its pipe source: ")
-            + QString::fromLocal8Bit(m_server.readAll()).right(400);
+                      + QString::fromLocal8Bit(m_server.readAll()).right(400);
         return false;
     }
     ::fcntl(m_fd, F_SETPIPE_SZ, 4096);
@@ -154,7 +158,7 @@ int64_t PulseMicrophone::ClickAt(int64_t llAtUs)
 void PulseMicrophone::Feed()
 {
     // On time even on a busy machine, where that is allowed (root).
-    sched_param param{};
+    sched_param param {};
     param.sched_priority = 10;
     pthread_setschedparam(pthread_self(), SCHED_FIFO, &param);
     using Clock = std::chrono::steady_clock;

@@ -29,7 +29,7 @@ class PulseMicrophone
 {
 public:
     static constexpr int kSampleRate = 48000;
-    static constexpr int kFramesPerBlock = 120;      // 2.5 ms
+    static constexpr int kFramesPerBlock = 120; // 2.5 ms
     static constexpr double kToneHz = 440.0;
     static constexpr double kToneAmplitude = 8000.0; // of 32767
     static constexpr int kClickFrames = 96;          // 2 ms
@@ -63,10 +63,10 @@ private:
     bool m_bValid = false;
     QString m_strReason;
     int m_fd = -1;
-    std::atomic<bool> m_bRunning{false};
+    std::atomic<bool> m_bRunning {false};
     std::thread m_feeder;
     std::mutex m_mutex;
     int64_t m_llClickAt = -1;      // requested click time, -1: none
     int64_t m_llClickWritten = -1; // when it was written
-    std::atomic<int64_t> m_llLastDropUs{-1};
+    std::atomic<int64_t> m_llLastDropUs {-1};
 };

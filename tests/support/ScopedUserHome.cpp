@@ -6,7 +6,7 @@
 
 namespace {
 
-const char* const kXdgVariables[] = {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME",
+const char* const kXdgVariables[] = {"XDG_CONFIG_HOME", "XDG_DATA_HOME",    "XDG_CACHE_HOME",
                                      "XDG_CONFIG_DIRS", "XDG_PICTURES_DIR", "XDG_VIDEOS_DIR"};
 
 } // namespace

@@ -71,9 +71,9 @@ int ScriptedCamera::TimesCalled(Command command) const
 
 const char* ScriptedCamera::CommandName(Command command)
 {
-    static const char* const NAMES[] = {"AutoFocus", "LampOn", "LampOff", "ZoomIn", "ZoomOut", "Brighten",
-                                        "Darken", "FocusFar", "FocusNear", "Rotate", "Mirror", "Negative",
-                                        "BlackWhite", "SpareCommand", "Freeze", "Mosaic", "StopMotion"};
+    static const char* const NAMES[] = {"AutoFocus",  "LampOn",       "LampOff",   "ZoomIn", "ZoomOut",   "Brighten",
+                                        "Darken",     "FocusFar",     "FocusNear", "Rotate", "Mirror",    "Negative",
+                                        "BlackWhite", "SpareCommand", "Freeze",    "Mosaic", "StopMotion"};
     return command >= 0 && command < CommandCount ? NAMES[command] : "?";
 }
 

@@ -115,8 +115,8 @@ private:
     void Restore();
 
     QString m_strName;
-    QByteArray m_baFrame;   // the picture, BGRA rows packed
-    QByteArray m_baBuffer;  // what LockFrame hands out
+    QByteArray m_baFrame;  // the picture, BGRA rows packed
+    QByteArray m_baBuffer; // what LockFrame hands out
     int m_nWidth = 0;
     int m_nHeight = 0;
     int64_t m_llFrameTime = -1;

@@ -78,6 +78,7 @@ bool ScriptedCaptureDevice::WriteExtensionControl(uint8_t nSelector, const uint8
     if (m_nFailWritesFrom >= 0 && nThis >= m_nFailWritesFrom)
         return false;
     std::lock_guard<std::mutex> lock(m_pState->mutex);
-    m_pState->vecWrites.push_back({nSelector, std::vector<uint8_t>(pData, pData + nLength), std::this_thread::get_id()});
+    m_pState->vecWrites.push_back(
+        {nSelector, std::vector<uint8_t>(pData, pData + nLength), std::this_thread::get_id()});
     return true;
 }

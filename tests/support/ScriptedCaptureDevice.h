@@ -33,16 +33,16 @@ public:
         bool bStarted = false;
         bool bStopped = false;
         CaptureFormat started;
-        std::atomic<int> nDelivered{0};
-        std::atomic<bool> bPlayerDone{false};
-        std::atomic<int> nWriteDelayMs{0};
+        std::atomic<int> nDelivered {0};
+        std::atomic<bool> bPlayerDone {false};
+        std::atomic<int> nWriteDelayMs {0};
     };
 
     explicit ScriptedCaptureDevice(std::vector<CaptureFormat> vecFormats, std::shared_ptr<State> pState);
     ~ScriptedCaptureDevice() override;
 
     CameraError m_eStartError = CameraError::None; // e.g. Busy: the camera is used by another program
-    int m_nFailWritesFrom = -1;    // the write with this number (0 based) and all later ones fail
+    int m_nFailWritesFrom = -1;                    // the write with this number (0 based) and all later ones fail
 
     // Hands one sample to the camera, on the caller's thread.
     // llTimestampUs: the capture time (CaptureClock microseconds); negative: now.
@@ -63,5 +63,5 @@ private:
     std::shared_ptr<State> m_pState;
     CaptureSinks m_sinks;
     std::thread m_player;
-    std::atomic<int> m_nWrites{0};
+    std::atomic<int> m_nWrites {0};
 };

@@ -100,8 +100,8 @@ ICamera* ScriptedDeviceMgr::CreateCamera(unsigned int nIndex, int nFormatIndex)
     m_eLastOpenError = m_devices[int(nIndex)].eOpenError;
     if (m_eLastOpenError != CameraError::None)
         return nullptr;
-    ScriptedCamera* pCamera = m_factory ? m_factory(nIndex)
-                                        : new ScriptedCamera(QString::fromUtf8(m_devices[int(nIndex)].baName));
+    ScriptedCamera* pCamera =
+        m_factory ? m_factory(nIndex) : new ScriptedCamera(QString::fromUtf8(m_devices[int(nIndex)].baName));
     m_cameras.emplace_back(pCamera);
     return pCamera;
 }

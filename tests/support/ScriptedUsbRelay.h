@@ -19,8 +19,7 @@
 class ScriptedUsbRelay : public IUsbRelay
 {
 public:
-    explicit ScriptedUsbRelay(int32_t nStatus = USB_RELAY_STATUS_READY,
-                              std::set<int32_t> refusedLocalPorts = {});
+    explicit ScriptedUsbRelay(int32_t nStatus = USB_RELAY_STATUS_READY, std::set<int32_t> refusedLocalPorts = {});
 
     void SetStatus(int32_t nStatus);
     void SetRefusedLocalPorts(std::set<int32_t> ports);

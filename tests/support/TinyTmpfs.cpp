@@ -76,7 +76,9 @@ bool TinyTmpfs::FillLeaving(int nKiB)
     if (fd < 0)
         return false;
     const std::vector<char> block(4096, 'x');
-    struct statvfs st {};
+    struct statvfs st
+    {
+    };
     bool bOk = true;
     while (bOk && ::fstatvfs(fd, &st) == 0
            && static_cast<long long>(st.f_bavail * st.f_frsize) > static_cast<long long>(nKiB) * 1024) {
@@ -90,5 +92,6 @@ bool TinyTmpfs::SetReadOnly(bool bReadOnly)
 {
     const QByteArray options = "size=" + QByteArray::number(m_nKiB) + "k,mode=0777";
     return ::mount("stagora-test", QFile::encodeName(m_dir.path()).constData(), "tmpfs",
-                   MS_REMOUNT | (bReadOnly ? MS_RDONLY : 0), options.constData()) == 0;
+                   MS_REMOUNT | (bReadOnly ? MS_RDONLY : 0), options.constData())
+           == 0;
 }

@@ -19,11 +19,11 @@ namespace {
 
 constexpr int kMaxPacket = 64 * 1024;
 
-
 } // namespace
 
 SimCommandServer::SimCommandServer(int nStartGroup, const std::atomic<bool>& bStop)
-    : m_nStartGroup(nStartGroup), m_bStop(bStop)
+    : m_nStartGroup(nStartGroup)
+    , m_bStop(bStop)
 {
 }
 
@@ -60,7 +60,7 @@ void SimCommandServer::Serve(int nClient)
     std::vector<uint8_t> held;
     uint8_t chunk[4096];
     while (!m_bStop) {
-        pollfd entry{nClient, POLLIN, 0};
+        pollfd entry {nClient, POLLIN, 0};
         if (::poll(&entry, 1, 100) <= 0)
             continue;
         const ssize_t n = ::recv(nClient, chunk, sizeof chunk, 0);

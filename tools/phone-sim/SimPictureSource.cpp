@@ -78,7 +78,7 @@ bool SimPictureSource::OpenFile(const std::string& strPath, std::string* pstrErr
         return fail("out of memory");
     if (!ReadFileFrame())
         return fail("no picture could be decoded from " + strPath);
-    m_nIndex = -1;   // the first picture is already in place
+    m_nIndex = -1; // the first picture is already in place
     return true;
 }
 

@@ -24,8 +24,7 @@ int SimSocket::Listen(uint16_t nPort, int* pnListener)
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     address.sin_port = htons(nPort);
     socklen_t nSize = sizeof address;
-    if (::bind(nListener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0
-        || ::listen(nListener, 4) != 0
+    if (::bind(nListener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(nListener, 4) != 0
         || ::getsockname(nListener, reinterpret_cast<sockaddr*>(&address), &nSize) != 0)
         return -1;
     return ntohs(address.sin_port);
@@ -33,7 +32,7 @@ int SimSocket::Listen(uint16_t nPort, int* pnListener)
 
 int SimSocket::Accept(int nListener, int nTimeoutMs)
 {
-    pollfd entry{nListener, POLLIN, 0};
+    pollfd entry {nListener, POLLIN, 0};
     if (::poll(&entry, 1, nTimeoutMs) <= 0)
         return -1;
     return ::accept4(nListener, nullptr, nullptr, SOCK_CLOEXEC);

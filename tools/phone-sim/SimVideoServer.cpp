@@ -3,8 +3,8 @@
 #include "tools/phone-sim/SimVideoServer.h"
 
 #include "tools/phone-sim/SimLog.h"
-#include "tools/phone-sim/SimSocket.h"
 #include "tools/phone-sim/SimPictureSource.h"
+#include "tools/phone-sim/SimSocket.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -28,7 +28,6 @@ const AVCodec* FindEncoder()
     return avcodec_find_encoder(AV_CODEC_ID_H264);
 }
 
-
 void PutInt32(uint8_t* p, uint32_t nValue)
 {
     for (int i = 0; i < 4; ++i)
@@ -38,7 +37,9 @@ void PutInt32(uint8_t* p, uint32_t nValue)
 } // namespace
 
 SimVideoServer::SimVideoServer(SimPictureSource& source, int nFramesPerSecond, const std::atomic<bool>& bStop)
-    : m_source(source), m_nFramesPerSecond(nFramesPerSecond), m_bStop(bStop)
+    : m_source(source)
+    , m_nFramesPerSecond(nFramesPerSecond)
+    , m_bStop(bStop)
 {
 }
 
@@ -83,9 +84,9 @@ AVCodecContext* SimVideoServer::OpenEncoder()
     pContext->width = m_source.Width();
     pContext->height = m_source.Height();
     pContext->pix_fmt = AV_PIX_FMT_YUV420P;
-    pContext->time_base = AVRational{1, m_nFramesPerSecond};
-    pContext->framerate = AVRational{m_nFramesPerSecond, 1};
-    pContext->gop_size = m_nFramesPerSecond;   // a key picture every second
+    pContext->time_base = AVRational {1, m_nFramesPerSecond};
+    pContext->framerate = AVRational {m_nFramesPerSecond, 1};
+    pContext->gop_size = m_nFramesPerSecond; // a key picture every second
     pContext->max_b_frames = 0;
     pContext->bit_rate = 2000000;
     if (std::strcmp(pCodec->name, "libx264") == 0) {
@@ -114,7 +115,7 @@ void SimVideoServer::Stream(int nClient)
     bool bOpen = true;
     while (bOpen && !m_bStop) {
         // A desktop that has closed its end shows up as readable end of stream.
-        pollfd entry{nClient, POLLIN, 0};
+        pollfd entry {nClient, POLLIN, 0};
         if (::poll(&entry, 1, 0) > 0) {
             uint8_t scratch[256];
             if (::recv(nClient, scratch, sizeof scratch, MSG_DONTWAIT) == 0)

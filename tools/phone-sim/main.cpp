@@ -26,7 +26,7 @@ extern "C" {
 
 namespace {
 
-std::atomic<bool> g_bStop{false};
+std::atomic<bool> g_bStop {false};
 
 void OnSignal(int)
 {
@@ -48,11 +48,10 @@ int Usage(const char* pszWhy)
 {
     if (pszWhy)
         std::fprintf(stderr, "phone-sim: %s\n", pszWhy);
-    std::fprintf(stderr,
-                 "usage: phone-sim [--command-port N] [--video-port M] [--input VIDEO_FILE] [--start-group G]\n"
-                 "                 [--size WxH] [--fps F]\n"
-                 "defaults: command port 15000, video port 25544, a moving test picture of 640x480,\n"
-                 "start group 3, 20 pictures per second; port 0 picks a free port\n");
+    std::fprintf(stderr, "usage: phone-sim [--command-port N] [--video-port M] [--input VIDEO_FILE] [--start-group G]\n"
+                         "                 [--size WxH] [--fps F]\n"
+                         "defaults: command port 15000, video port 25544, a moving test picture of 640x480,\n"
+                         "start group 3, 20 pictures per second; port 0 picks a free port\n");
     return 2;
 }
 

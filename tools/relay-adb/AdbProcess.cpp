@@ -26,8 +26,7 @@ void KillAndReap(pid_t pid)
 {
     kill(pid, SIGKILL);
     int nStatus = 0;
-    while (waitpid(pid, &nStatus, 0) < 0 && errno == EINTR) {
-    }
+    while (waitpid(pid, &nStatus, 0) < 0 && errno == EINTR) { }
 }
 
 } // namespace
@@ -68,9 +67,7 @@ int AdbProcess::Run(const std::vector<std::string>& args, std::string* pstrOutpu
     // keep us waiting, so stop too once adb itself has exited and its output
     // is drained.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(nTimeoutMs);
-    auto mustStop = [&] {
-        return (pbCancel && pbCancel->load()) || std::chrono::steady_clock::now() >= deadline;
-    };
+    auto mustStop = [&] { return (pbCancel && pbCancel->load()) || std::chrono::steady_clock::now() >= deadline; };
     std::string strOutput;
     int nExitStatus = 0;
     bool bExited = false;
@@ -91,7 +88,7 @@ int AdbProcess::Run(const std::vector<std::string>& args, std::string* pstrOutpu
                 std::this_thread::sleep_for(std::chrono::milliseconds(kPollStepMs));
             continue;
         }
-        pollfd pfd{ fds[0], POLLIN, 0 };
+        pollfd pfd {fds[0], POLLIN, 0};
         const int nReady = poll(&pfd, 1, kPollStepMs);
         if (nReady > 0) {
             char buffer[4096];

@@ -66,9 +66,9 @@ int32_t AdbRelay::QueryDevices()
     std::string strOutput;
     std::string strSerial;
     int32_t nStatus = USB_RELAY_STATUS_NO_LINK;
-    if (AdbProcess::Run({ "devices" }, &strOutput, kDevicesTimeoutMs, &m_bStopping) == 0) {
+    if (AdbProcess::Run({"devices"}, &strOutput, kDevicesTimeoutMs, &m_bStopping) == 0) {
         nStatus = ParseDevices(strOutput, &strSerial);
-        m_bAdbHung = false;   // adb answers again
+        m_bAdbHung = false; // adb answers again
     }
     bool bSwapped;
     {
@@ -92,7 +92,7 @@ int AdbRelay::AdbOnPhone(std::vector<std::string> args, const std::string& strSe
         return AdbProcess::kNotRun;
     // Naming the phone keeps forwardings working with more than one attached.
     if (!strSerial.empty())
-        args.insert(args.begin(), { "-s", strSerial });
+        args.insert(args.begin(), {"-s", strSerial});
     bool bTimedOut = false;
     const int nResult = AdbProcess::Run(args, nullptr, kForwardTimeoutMs, &m_bStopping, &bTimedOut);
     if (bTimedOut)
@@ -116,11 +116,11 @@ int32_t AdbRelay::RedirectTcpPort(int32_t nLocalPort, int32_t nPhonePort)
     if (!IsPort(nLocalPort) || !IsPort(nPhonePort))
         return 0;
     const std::string strSerial = Serial();
-    if (AdbOnPhone({ "forward", "tcp:" + std::to_string(nLocalPort), "tcp:" + std::to_string(nPhonePort) }, strSerial)
+    if (AdbOnPhone({"forward", "tcp:" + std::to_string(nLocalPort), "tcp:" + std::to_string(nPhonePort)}, strSerial)
         != 0)
         return 0;
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_forwards.push_back({ strSerial, nLocalPort });
+    m_forwards.push_back({strSerial, nLocalPort});
     return 1;
 }
 
@@ -144,7 +144,7 @@ int32_t AdbRelay::RemovePort(int32_t nLocalPort)
             }
         }
     }
-    return AdbOnPhone({ "forward", "--remove", "tcp:" + std::to_string(nLocalPort) }, strSerial) == 0 ? 1 : 0;
+    return AdbOnPhone({"forward", "--remove", "tcp:" + std::to_string(nLocalPort)}, strSerial) == 0 ? 1 : 0;
 }
 
 void AdbRelay::RemoveAll()
@@ -157,7 +157,7 @@ void AdbRelay::RemoveAll()
         forwards.swap(m_forwards);
     }
     for (const Forward& forward : forwards)
-        AdbOnPhone({ "forward", "--remove", "tcp:" + std::to_string(forward.nLocalPort) }, forward.strSerial);
+        AdbOnPhone({"forward", "--remove", "tcp:" + std::to_string(forward.nLocalPort)}, forward.strSerial);
 }
 
 int32_t AdbRelay::GetDeviceName(char* pszName, int32_t nSize)

@@ -53,8 +53,8 @@ private:
     std::mutex m_mutex; // guards m_strSerial and m_forwards
     std::string m_strSerial;
     std::vector<Forward> m_forwards; // made by this relay and not removed yet
-    std::atomic<bool> m_bStopping{ false };
-    std::atomic<bool> m_bAdbHung{ false };
+    std::atomic<bool> m_bStopping {false};
+    std::atomic<bool> m_bAdbHung {false};
     // Declared last: its thread stops before the rest goes away.
     RelayStateWatcher m_watcher;
 };

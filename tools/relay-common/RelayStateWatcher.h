@@ -46,12 +46,12 @@ private:
 
     Probe m_probe;
     std::chrono::milliseconds m_interval;
-    std::atomic<UsbRelayStateCallback> m_pfnState{ nullptr };
+    std::atomic<UsbRelayStateCallback> m_pfnState {nullptr};
     std::mutex m_mutex; // guards m_thread, m_bStarted and the wait
     std::condition_variable m_wake;
     std::thread m_thread;
     bool m_bStarted = false;
-    std::atomic<bool> m_bRunning{ false };
+    std::atomic<bool> m_bRunning {false};
     std::mutex m_reportMutex; // guards the two below
     bool m_bReported = false;
     int32_t m_nLastReported = 0;

@@ -43,9 +43,9 @@ bool LineBindsLoopback(const std::string& strLine, int nPort, int nWantedState, 
         return words[0] == 0 || words[0] == INADDR_LOOPBACK;
     if (words[0] != 0 || words[1] != 0)
         return false;
-    if (words[2] == 0)                       // :: or ::1
+    if (words[2] == 0) // :: or ::1
         return words[3] == 0 || words[3] == 1;
-    if (words[2] == 0x0000FFFF)              // ::ffff:0.0.0.0 or ::ffff:127.0.0.1
+    if (words[2] == 0x0000FFFF) // ::ffff:0.0.0.0 or ::ffff:127.0.0.1
         return words[3] == 0 || words[3] == INADDR_LOOPBACK;
     return false;
 }

@@ -32,7 +32,7 @@ public:
     int32_t RedirectUdpPort(int32_t nLocalPort, int32_t nPhonePort) override;
     int32_t RemovePort(int32_t nLocalPort) override;
     // Nothing is forwarded, so there is nothing to remove.
-    void RemoveAll() override {}
+    void RemoveAll() override { }
     int32_t GetDeviceName(char* pszName, int32_t nSize) override;
 
     // The process's network tables list a socket bound to 127.0.0.1 (or any

@@ -26,7 +26,7 @@ void SplitComposer::SetLive(int nIndex)
 {
     if (nIndex < 0 || nIndex >= m_cells.size())
         return;
-    m_cells[nIndex] = Cell{true, QImage()};
+    m_cells[nIndex] = Cell {true, QImage()};
     DrawCell(nIndex, QImage());
 }
 
@@ -34,7 +34,7 @@ void SplitComposer::SetPicture(int nIndex, const QImage& picture)
 {
     if (nIndex < 0 || nIndex >= m_cells.size())
         return;
-    m_cells[nIndex] = Cell{false, picture};
+    m_cells[nIndex] = Cell {false, picture};
     DrawCell(nIndex, picture);
 }
 

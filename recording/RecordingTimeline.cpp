@@ -117,7 +117,7 @@ void RecordingTimeline::AddSound(const int16_t* pSamples, int nFrames, int64_t l
         const int64_t llDeviation = llIndex - m_llNext;
         const int64_t llResync = kResyncUs * m_nSampleRate / kSecondUs;
         int64_t llSkip = 0;
-        if (llDeviation > llResync)
+        if (llDeviation > kGapUs * m_nSampleRate / kSecondUs)
             Append(nullptr, std::min(llDeviation, kMaxGapSeconds * m_nSampleRate)); // sound was lost
         else if (llDeviation < 0 && m_llTaken == 0)
             m_llAnchorUs -= -llDeviation * kSecondUs / m_nSampleRate; // the sound so far began earlier

@@ -12,19 +12,23 @@
 // The first picture starts the recording: it is picture slot 0 and its capture
 // time is time 0. A picture belongs to slot round(time * fps) (see
 // PlacePicture); a slot no picture was placed in shows the previous picture
-// in the file. Sound is
-// kept from time 0 on (what was captured earlier is dropped), as one gapless
-// run of samples: a microphone that starts late or loses sound is filled with
-// silence, one that delivers more than its time is cut, whenever it strays
-// more than kResyncUs from its capture times. Until sound is handed out, a
-// buffer dated earlier than the run before it moves the whole run earlier
-// (the microphone's first buffers come at once, the first one dated late). Sound is handed out only up to
-// the end of the last placed picture, so both streams end together.
+// in the file. Sound is kept from time 0 on (what was captured earlier is
+// dropped), as one gapless run of samples: a microphone that starts late or
+// loses sound is filled with silence (more than kGapUs behind its capture
+// times), one that delivers more than its time is cut (more than kResyncUs
+// ahead). Until sound is handed out, a buffer dated earlier than the run
+// before it moves the whole run earlier (the microphone's first buffers come
+// at once, the first one dated late). Sound is handed out only up to the end
+// of the last placed picture, so both streams end together.
 //
 // Plain logic, no locking: the owner serialises the calls.
 class RecordingTimeline
 {
 public:
+    // Sound later than its run by more than kGapUs was lost on its way: the
+    // gap is filled with silence. Sound earlier than its run by more than
+    // kResyncUs (the microphone delivered more than its time) is cut back.
+    static constexpr int64_t kGapUs = 15000;
     static constexpr int64_t kResyncUs = 40000;
     // Pictures are placed this much early: their slots' rounding (half a
     // picture time either way) then keeps them within the -40/+60 ms that

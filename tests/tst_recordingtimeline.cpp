@@ -99,8 +99,9 @@ void TestRecordingTimeline::soundMarkerLandsAtItsTime_data()
     QTest::newRow("sound starts after the first picture") << 20 << 150 << 0 << -1 << 0 << 1.0 << 0;
     QTest::newRow("capture times with jitter") << 10 << -50 << 6 << -1 << 0 << 1.0 << 6;
     QTest::newRow("sound lost for 200 ms") << 25 << -100 << 0 << 300 << 200 << 1.0 << 0;
-    // Cut back to its times whenever it is 40 ms ahead.
-    QTest::newRow("more sound than time") << 20 << -100 << 0 << -1 << 0 << 1.1 << 40;
+    // Cut back to its times whenever it is kResyncUs ahead.
+    QTest::newRow("more sound than time")
+        << 20 << -100 << 0 << -1 << 0 << 1.1 << int(RecordingTimeline::kResyncUs / 1000);
 }
 
 // A sound marker captured at the same instant as a picture (1.2 s after the

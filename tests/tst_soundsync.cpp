@@ -252,6 +252,42 @@ void CheckRecording(const QString& strFile, int r, const std::vector<Click>& vec
     }
 }
 
+// Every recording in strFolder (nRecordings of them, in the order made) read
+// back and checked with its clicks.
+void CheckRecordings(const QString& strFolder, int nRecordings, const std::vector<Click>& clicks, CameraFeeder& feeder,
+                     const PortAudioProbe* pProbe, bool bExemptAfterLoss, Figures& figures)
+{
+    const QStringList files = QDir(strFolder).entryList(QDir::Files, QDir::Name);
+    QCOMPARE(files.size(), nRecordings);
+    for (int r = 0; r < files.size(); ++r) {
+        std::vector<Click> vecClicks;
+        for (const Click& c : clicks)
+            if (c.nRecording == r)
+                vecClicks.push_back(c);
+        CheckRecording(strFolder + QLatin1Char('/') + files[r], r, vecClicks, feeder, pProbe, bExemptAfterLoss,
+                       figures);
+        if (QTest::currentTestFailed())
+            return;
+    }
+}
+
+// The save folder, 20 pictures a second, the recording size.
+void StoreSettings(ScopedSettings& settings, const QString& strFolder, int nRecordResolution)
+{
+    settings.Settings()->beginGroup(QStringLiteral("Setting"));
+    settings.Settings()->setValue(QStringLiteral("SavePath"), strFolder);
+    settings.Settings()->setValue(QStringLiteral("FPS"), 2);
+    settings.Settings()->setValue(QStringLiteral("RecordResolution"), nRecordResolution);
+    settings.Settings()->endGroup();
+}
+
+// One USB camera of that size at kCameraFps.
+void DescribeCamera(FakeV4l2Io& io, const QSize& size)
+{
+    io.m_vecNodes = {{"/dev/video0", "Camera", V4L2_CAP_VIDEO_CAPTURE | V4L2_CAP_STREAMING, true}};
+    io.m_vecSizes = {{uint32_t(size.width()), uint32_t(size.height()), {{1, kCameraFps}}}};
+}
+
 // Clicks at uneven gaps from a thread of its own, so that the window's
 // thread stays free for the buttons and dialogs meanwhile.
 class Clicker
@@ -323,15 +359,9 @@ void TestSoundSync::soundInStepInEveryRecording()
     ScopedSettings settings;
     QTemporaryDir saveDir;
     QVERIFY(saveDir.isValid());
-    settings.Settings()->beginGroup(QStringLiteral("Setting"));
-    settings.Settings()->setValue(QStringLiteral("SavePath"), saveDir.path());
-    settings.Settings()->setValue(QStringLiteral("FPS"), 2); // 20 pictures a second
-    settings.Settings()->setValue(QStringLiteral("RecordResolution"), recordResolution);
-    settings.Settings()->endGroup();
-
+    StoreSettings(settings, saveDir.path(), recordResolution);
     FakeV4l2Io io;
-    io.m_vecNodes = {{"/dev/video0", "Camera", V4L2_CAP_VIDEO_CAPTURE | V4L2_CAP_STREAMING, true}};
-    io.m_vecSizes = {{uint32_t(camera.width()), uint32_t(camera.height()), {{1, kCameraFps}}}};
+    DescribeCamera(io, camera);
     DeviceMgr mgr(UvcDeviceList::V4l2Backend(io), false);
 
     Stagora window(settings.Settings(), &mgr);
@@ -367,19 +397,10 @@ void TestSoundSync::soundInStepInEveryRecording()
     }
     QCOMPARE(warnings.Count(), 0);
 
-    QStringList files = QDir(saveDir.path() + QStringLiteral("/Record")).entryList(QDir::Files, QDir::Name);
-    QCOMPARE(files.size(), gapsMs.size());
     Figures figures;
-    for (int r = 0; r < files.size(); ++r) {
-        std::vector<Click> vecClicks;
-        for (const Click& c : clicks)
-            if (c.nRecording == r)
-                vecClicks.push_back(c);
-        CheckRecording(saveDir.path() + QStringLiteral("/Record/") + files[r], r, vecClicks, feeder, nullptr, true,
-                       figures);
-        if (QTest::currentTestFailed())
-            return;
-    }
+    CheckRecordings(saveDir.path() + QStringLiteral("/Record"), gapsMs.size(), clicks, feeder, nullptr, true, figures);
+    if (QTest::currentTestFailed())
+        return;
     qInfo("largest offset of the sound against the pictures: %+.1f ms", figures.dWorst * 1000);
     // Most clicks are held to the bounds, however busy the machine.
     QVERIFY2(
@@ -419,16 +440,10 @@ void TestSoundSync::soundInStepOnTheUserPath()
     ScopedSettings settings;
     QTemporaryDir saveDir;
     QVERIFY(saveDir.isValid());
-    settings.Settings()->beginGroup(QStringLiteral("Setting"));
-    settings.Settings()->setValue(QStringLiteral("SavePath"), saveDir.path());
-    settings.Settings()->setValue(QStringLiteral("FPS"), 2); // 20 pictures a second
-    settings.Settings()->setValue(QStringLiteral("RecordResolution"), 0);
-    settings.Settings()->endGroup();
-
+    StoreSettings(settings, saveDir.path(), 0);
     const QSize camera(1280, 720);
     FakeV4l2Io io;
-    io.m_vecNodes = {{"/dev/video0", "Camera", V4L2_CAP_VIDEO_CAPTURE | V4L2_CAP_STREAMING, true}};
-    io.m_vecSizes = {{uint32_t(camera.width()), uint32_t(camera.height()), {{1, kCameraFps}}}};
+    DescribeCamera(io, camera);
     DeviceMgr mgr(UvcDeviceList::V4l2Backend(io), false);
 
     QElapsedTimer sinceStart;
@@ -486,19 +501,10 @@ void TestSoundSync::soundInStepOnTheUserPath()
     if (fallsBehind)
         QVERIFY(mic.LostMs() > 0);
 
-    const QStringList files = QDir(saveDir.path() + QStringLiteral("/Record")).entryList(QDir::Files, QDir::Name);
-    QCOMPARE(files.size(), gapsMs.size());
     Figures figures;
-    for (int r = 0; r < files.size(); ++r) {
-        std::vector<Click> vecClicks;
-        for (const Click& c : clicks)
-            if (c.nRecording == r)
-                vecClicks.push_back(c);
-        CheckRecording(saveDir.path() + QStringLiteral("/Record/") + files[r], r, vecClicks, feeder, &probe, false,
-                       figures);
-        if (QTest::currentTestFailed())
-            return;
-    }
+    CheckRecordings(saveDir.path() + QStringLiteral("/Record"), gapsMs.size(), clicks, feeder, &probe, false, figures);
+    if (QTest::currentTestFailed())
+        return;
     qInfo("largest offset of the sound against the pictures: %+.1f ms", figures.dWorst * 1000);
 }
 

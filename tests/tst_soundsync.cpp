@@ -48,8 +48,8 @@ namespace {
 constexpr int kCameraFps = 30;
 constexpr int kRecordFps = 20; // "FPS" 2
 // A click this soon after the microphone lost sound (the test's own source
-// on a busy machine) is not held to the bounds: the recorder learns of the
-// loss only from the buffers that follow it.
+// on a busy machine) is marked in the report; it is held to the bounds like
+// any other.
 constexpr int64_t kAfterLossUs = 300000;
 constexpr int kBits = 12; // picture numbers 0 .. 4095
 
@@ -155,16 +155,16 @@ struct Click
 
 struct Figures
 {
-    double dWorst = 0; // the largest offset of a click held to the bounds
-    int nAfterLoss = 0;
+    double dWorst = 0;  // the largest offset of a click held to the bounds
+    int nAfterLoss = 0; // clicks just after the microphone lost sound
 };
 
 // One recording read back: every picture against its capture time, every
 // click against the pictures of its moment (and, with a probe, beside
-// PortAudio's own estimate of the same click), all within -40/+60 ms
-// except, with bExemptAfterLoss, clicks just after lost sound.
+// PortAudio's own estimate of the same click), all within -40/+60 ms, also
+// just after lost sound.
 void CheckRecording(const QString& strFile, int r, const std::vector<Click>& vecClicks, CameraFeeder& feeder,
-                    const PortAudioProbe* pProbe, bool bExemptAfterLoss, Figures& figures)
+                    const PortAudioProbe* pProbe, Figures& figures)
 {
     // Each picture's place in the file against its capture time, counted
     // from the file's first picture.
@@ -237,10 +237,9 @@ void CheckRecording(const QString& strFile, int r, const std::vector<Click>& vec
                   "most prompt arrival %+.1f ms from the instant",
                   onset.llAdcUs >= 0 ? double(onset.llAdcUs - vecClicks[i].llWrittenUs) / 1000 : qQNaN(),
                   double(onset.llCountUs - vecClicks[i].llWrittenUs) / 1000);
-        if (bExemptAfterLoss && vecClicks[i].bAfterLoss) {
+        if (vecClicks[i].bAfterLoss) {
             ++figures.nAfterLoss;
-            qInfo("  (just after the microphone lost sound: not held to the bounds)");
-            continue;
+            qInfo("  (just after the microphone lost sound)");
         }
         if (std::abs(dOffset) > std::abs(figures.dWorst))
             figures.dWorst = dOffset;
@@ -255,7 +254,7 @@ void CheckRecording(const QString& strFile, int r, const std::vector<Click>& vec
 // Every recording in strFolder (nRecordings of them, in the order made) read
 // back and checked with its clicks.
 void CheckRecordings(const QString& strFolder, int nRecordings, const std::vector<Click>& clicks, CameraFeeder& feeder,
-                     const PortAudioProbe* pProbe, bool bExemptAfterLoss, Figures& figures)
+                     const PortAudioProbe* pProbe, Figures& figures)
 {
     const QStringList files = QDir(strFolder).entryList(QDir::Files, QDir::Name);
     QCOMPARE(files.size(), nRecordings);
@@ -264,8 +263,7 @@ void CheckRecordings(const QString& strFolder, int nRecordings, const std::vecto
         for (const Click& c : clicks)
             if (c.nRecording == r)
                 vecClicks.push_back(c);
-        CheckRecording(strFolder + QLatin1Char('/') + files[r], r, vecClicks, feeder, pProbe, bExemptAfterLoss,
-                       figures);
+        CheckRecording(strFolder + QLatin1Char('/') + files[r], r, vecClicks, feeder, pProbe, figures);
         if (QTest::currentTestFailed())
             return;
     }
@@ -398,14 +396,11 @@ void TestSoundSync::soundInStepInEveryRecording()
     QCOMPARE(warnings.Count(), 0);
 
     Figures figures;
-    CheckRecordings(saveDir.path() + QStringLiteral("/Record"), gapsMs.size(), clicks, feeder, nullptr, true, figures);
+    CheckRecordings(saveDir.path() + QStringLiteral("/Record"), gapsMs.size(), clicks, feeder, nullptr, figures);
     if (QTest::currentTestFailed())
         return;
-    qInfo("largest offset of the sound against the pictures: %+.1f ms", figures.dWorst * 1000);
-    // Most clicks are held to the bounds, however busy the machine.
-    QVERIFY2(
-        figures.nAfterLoss * 2 <= int(clicks.size()),
-        qPrintable(QStringLiteral("%1 of %2 clicks just after lost sound").arg(figures.nAfterLoss).arg(clicks.size())));
+    qInfo("largest offset of the sound against the pictures: %+.1f ms (%d of %d clicks just after lost sound)",
+          figures.dWorst * 1000, figures.nAfterLoss, int(clicks.size()));
 }
 
 void TestSoundSync::soundInStepOnTheUserPath_data()
@@ -502,10 +497,11 @@ void TestSoundSync::soundInStepOnTheUserPath()
         QVERIFY(mic.LostMs() > 0);
 
     Figures figures;
-    CheckRecordings(saveDir.path() + QStringLiteral("/Record"), gapsMs.size(), clicks, feeder, &probe, false, figures);
+    CheckRecordings(saveDir.path() + QStringLiteral("/Record"), gapsMs.size(), clicks, feeder, &probe, figures);
     if (QTest::currentTestFailed())
         return;
-    qInfo("largest offset of the sound against the pictures: %+.1f ms", figures.dWorst * 1000);
+    qInfo("largest offset of the sound against the pictures: %+.1f ms (%d of %d clicks just after lost sound)",
+          figures.dWorst * 1000, figures.nAfterLoss, int(clicks.size()));
 }
 
 QTEST_MAIN(TestSoundSync)

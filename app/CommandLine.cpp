@@ -88,6 +88,12 @@ bool CommandLine::Parse(const QStringList& args)
         } else if (a.startsWith(QLatin1String("--from="))) {
             if (!setValue(QStringLiteral("--from"), a.mid(7), m_strScanFrom))
                 return false;
+        } else if (a == QLatin1String("--ocr-lang")) {
+            if (!takeValue(m_strOcrLang))
+                return false;
+        } else if (a.startsWith(QLatin1String("--ocr-lang="))) {
+            if (!setValue(QStringLiteral("--ocr-lang"), a.mid(11), m_strOcrLang))
+                return false;
         } else if (a == QLatin1String("--lang")) {
             if (!takeValue(m_strLang))
                 return false;
@@ -114,19 +120,29 @@ bool CommandLine::Parse(const QStringList& args)
         m_strError = QStringLiteral("--timelapse needs --every SECONDS and --for SECONDS");
         return false;
     }
-    // --lang names the interface language, or with --scan the text languages
-    // (checked against the installed language data when the scan runs).
     if (!m_strScanFrom.isEmpty() && m_strScanFile.isEmpty()) {
         m_strError = QStringLiteral("option --from needs --scan FILE.pdf");
+        return false;
+    }
+    // The text languages are checked against the installed language data
+    // when the scan runs.
+    if (!m_strOcrLang.isEmpty() && m_strScanFile.isEmpty()) {
+        m_strError = QStringLiteral("option --ocr-lang needs --scan FILE.pdf");
         return false;
     }
     if (!m_strScanFile.isEmpty() && (!m_strGrabFile.isEmpty() || !m_strTimelapseFile.isEmpty() || m_bListDevices)) {
         m_strError = QStringLiteral("option --scan cannot be combined with --grab, --timelapse or --list-devices");
         return false;
     }
+    // --lang once named the text languages too when scanning: such a value is
+    // refused with the option that now takes it.
     UiLanguage::Language eLanguage;
-    if (m_strScanFile.isEmpty() && bLangGiven && !UiLanguage::Parse(m_strLang, &eLanguage)) {
-        m_strError = QStringLiteral("option --lang takes zh or en, not '%1'").arg(m_strLang);
+    if (bLangGiven && !UiLanguage::Parse(m_strLang, &eLanguage)) {
+        m_strError = m_strScanFile.isEmpty()
+                         ? QStringLiteral("option --lang takes zh or en, not '%1'").arg(m_strLang)
+                         : QStringLiteral("option --lang takes zh or en, not '%1'; give the text languages to "
+                                          "read with --ocr-lang (for example --ocr-lang chi_sim+eng)")
+                               .arg(m_strLang);
         return false;
     }
     return true;
@@ -146,7 +162,8 @@ QString CommandLine::HelpText()
                           "  --demo              add the synthetic \"Demo Camera\" to the device list\n"
                           "  --grab FILE         open the camera, write its first picture to FILE\n"
                           "                      (PNG or JPEG by the file's ending) and exit\n"
-                          "  --lang zh|en        show the interface in Chinese or English\n"
+                          "  --lang zh|en        show the interface in Chinese or English (only that:\n"
+                          "                      the text languages of --scan are --ocr-lang's)\n"
                           "  --timelapse FILE --every SECONDS --for SECONDS [--rate FPS]\n"
                           "                      without a window: a picture every SECONDS (1-3600)\n"
                           "                      for SECONDS, saved as JPEG files in FILE's folder\n"
@@ -159,8 +176,9 @@ QString CommandLine::HelpText()
                           "                      as a searchable PDF; prints the page's corners\n"
                           "  --from PICTURE      with --scan: scan this picture file (a photo of a page)\n"
                           "                      instead of the camera's picture\n"
-                          "  --lang LANGS        with --scan: the text languages, Tesseract's names\n"
-                          "                      joined by + (default chi_sim+eng)\n"
+                          "  --ocr-lang LANGS    with --scan: the text languages to read, Tesseract's\n"
+                          "                      names joined by + (default chi_sim+eng; another\n"
+                          "                      language: apt install tesseract-ocr-NAME)\n"
                           "  --virtual-camera    offer the picture, with its remarks, to video-call\n"
                           "                      programs as the PipeWire camera \"Stagora\"; says why\n"
                           "                      on standard error when it cannot\n"

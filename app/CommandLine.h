@@ -21,10 +21,10 @@ public:
     bool m_bVirtualCamera = false; // --virtual-camera: publish the camera "Stagora" for this run
     QString m_strDevice;           // --device NAME: open this camera for this run
     QString m_strGrabFile;         // --grab FILE: write the first picture and exit
-    QString m_strLang;             // --lang zh|en: the interface language for this run;
-                                   // with --scan, the text languages (chi_sim+eng)
+    QString m_strLang;             // --lang zh|en: the interface language for this run
     QString m_strScanFile;         // --scan FILE.pdf: scan one page into a searchable PDF
     QString m_strScanFrom;         // --from PICTURE: the page's picture instead of the camera's
+    QString m_strOcrLang;          // --ocr-lang LANGS: with --scan, the text languages (chi_sim+eng)
     // --timelapse FILE --every SECONDS --for SECONDS [--rate FPS]: an
     // unattended time-lapse into FILE (an AVI), without a window.
     QString m_strTimelapseFile;

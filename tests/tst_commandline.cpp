@@ -61,10 +61,17 @@ void TestCommandLine::language_data()
 {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QString>("lang");
-    QTest::newRow("not given") << QStringList {"--demo"} << QString();
-    QTest::newRow("--lang zh") << QStringList {"--lang", "zh", "--demo"} << QString("zh");
-    QTest::newRow("--lang=en") << QStringList {"--lang=en"} << QString("en");
-    QTest::newRow("capitals") << QStringList {"--lang", "EN"} << QString("EN");
+    QTest::addColumn<QString>("ocrLang");
+    QTest::newRow("not given") << QStringList {"--demo"} << QString() << QString();
+    QTest::newRow("--lang zh") << QStringList {"--lang", "zh", "--demo"} << QString("zh") << QString();
+    QTest::newRow("--lang=en") << QStringList {"--lang=en"} << QString("en") << QString();
+    QTest::newRow("capitals") << QStringList {"--lang", "EN"} << QString("EN") << QString();
+    // While scanning, --lang is still the interface and --ocr-lang the text.
+    QTest::newRow("--lang en with --scan")
+        << QStringList {"--scan", "x.pdf", "--lang", "en"} << QString("en") << QString();
+    QTest::newRow("--ocr-lang") << QStringList {"--scan", "x.pdf", "--ocr-lang", "eng"} << QString() << QString("eng");
+    QTest::newRow("--ocr-lang= and --lang=") << QStringList {"--scan=x.pdf", "--ocr-lang=chi_sim+eng", "--lang=zh"}
+                                             << QString("zh") << QString("chi_sim+eng");
 }
 
 void TestCommandLine::language()
@@ -74,6 +81,7 @@ void TestCommandLine::language()
     CommandLine cmd;
     QVERIFY2(cmd.Parse(args), qPrintable(cmd.ErrorText()));
     QTEST(cmd.m_strLang, "lang");
+    QTEST(cmd.m_strOcrLang, "ocrLang");
 }
 
 void TestCommandLine::rejects_data()
@@ -95,6 +103,21 @@ void TestCommandLine::rejects_data()
     QTest::newRow("unknown language") << QStringList {"--lang", "fr"}
                                       << QString("option --lang takes zh or en, not 'fr'");
     QTest::newRow("empty language") << QStringList {"--lang="} << QString("option --lang takes zh or en, not ''");
+    // The text languages through --lang, as it once was while scanning.
+    QTest::newRow("text languages by --lang")
+        << QStringList {"--scan", "x.pdf", "--lang", "chi_sim+eng"}
+        << QString("option --lang takes zh or en, not 'chi_sim+eng'; give the text languages to read with "
+                   "--ocr-lang (for example --ocr-lang chi_sim+eng)");
+    QTest::newRow("text language by --lang=")
+        << QStringList {"--lang=eng", "--scan=x.pdf"}
+        << QString("option --lang takes zh or en, not 'eng'; give the text languages to read with "
+                   "--ocr-lang (for example --ocr-lang chi_sim+eng)");
+    QTest::newRow("--ocr-lang without --scan")
+        << QStringList {"--ocr-lang", "eng"} << QString("option --ocr-lang needs --scan FILE.pdf");
+    QTest::newRow("--ocr-lang without value")
+        << QStringList {"--scan", "x.pdf", "--ocr-lang"} << QString("option --ocr-lang needs a value");
+    QTest::newRow("--ocr-lang twice") << QStringList {"--scan", "x.pdf", "--ocr-lang", "eng", "--ocr-lang=chi_sim"}
+                                      << QString("option --ocr-lang given twice");
 }
 
 void TestCommandLine::rejects()
@@ -133,6 +156,11 @@ void TestCommandLine::programHelpAndVersion_data()
         << QStringList {"--help"} << 0 << QString("STAGORA_LANG") << QString() << QString();
     QTest::newRow("bad language") << QStringList {"--lang", "de"} << 2 << QString() << QString("takes zh or en")
                                   << QString();
+    QTest::newRow("help names the text language option")
+        << QStringList {"--help"} << 0 << QString("--ocr-lang LANGS") << QString() << QString();
+    QTest::newRow("text languages by --lang while scanning")
+        << QStringList {"--demo", "--scan", "x.pdf", "--lang", "chi_sim+eng"} << 2 << QString()
+        << QString("with --ocr-lang") << QString();
 }
 
 void TestCommandLine::programHelpAndVersion()

@@ -36,12 +36,15 @@ QImage ScanCommand::ReadPicture(const QString& strFile, QString* pstrError)
 }
 
 bool ScanCommand::ScanPicture(const QImage& picture, const QString& strPdf, const QString& strLanguages,
-                              PageQuad* pQuad, QString* pstrError)
+                              PageQuad* pQuad, bool* pbTextRead, QString* pstrError)
 {
     *pQuad = PageFinder::Find(picture);
     const ScanPage page = ScanPage::FromStraightened(PageStraightener::Straighten(picture, *pQuad), PageLook::Document);
     SearchablePdfWriter writer(strLanguages);
-    return writer.Write({page}, strPdf, true, pstrError) == SearchablePdfWriter::Result::Written;
+    if (writer.Write({page}, strPdf, true, pstrError) != SearchablePdfWriter::Result::Written)
+        return false;
+    *pbTextRead = writer.PagesWithoutText().isEmpty();
+    return true;
 }
 
 int ScanCommand::Run(const CommandLine& cmd, std::FILE* pOut, std::FILE* pErr)
@@ -53,7 +56,8 @@ int ScanCommand::Run(const CommandLine& cmd, std::FILE* pOut, std::FILE* pErr)
     const QString strPdf = cmd.m_strScanFile;
     if (QFileInfo(strPdf).suffix().toLower() != QLatin1String("pdf"))
         return fail(QStringLiteral("cannot write %1: the file name must end in .pdf").arg(strPdf));
-    const QString strLanguages = cmd.m_strLang.isEmpty() ? QString::fromLatin1(OcrLanguages::kDefault) : cmd.m_strLang;
+    const QString strLanguages =
+        cmd.m_strOcrLang.isEmpty() ? QString::fromLatin1(OcrLanguages::kDefault) : cmd.m_strOcrLang;
     QString strError;
     // Missing language data is found before the camera is opened.
     if (!OcrLanguages::Check(strLanguages, &strError))
@@ -72,14 +76,21 @@ int ScanCommand::Run(const CommandLine& cmd, std::FILE* pOut, std::FILE* pErr)
         return fail(strError);
 
     PageQuad quad;
-    if (!ScanPicture(picture, strPdf, strLanguages, &quad, &strError))
+    bool bTextRead = false;
+    if (!ScanPicture(picture, strPdf, strLanguages, &quad, &bTextRead, &strError))
         return fail(strError);
     if (quad.IsFound())
         std::fprintf(pOut, "corners: %s\n", quad.Text().toUtf8().constData());
     else
         std::fprintf(pOut, "corners: %s (no page found: the whole picture is the page)\n",
                      quad.Text().toUtf8().constData());
-    std::fprintf(pOut, "stagora: searchable PDF written to %s\n", strPdf.toUtf8().constData());
+    if (bTextRead)
+        std::fprintf(pOut, "stagora: searchable PDF written to %s\n", strPdf.toUtf8().constData());
+    else
+        std::fprintf(pOut,
+                     "stagora: PDF written to %s, but no text could be read on page 1: it cannot be searched "
+                     "(is it blank, or in a language other than %s?)\n",
+                     strPdf.toUtf8().constData(), strLanguages.toUtf8().constData());
     std::fflush(pOut);
     return 0;
 }

@@ -27,9 +27,10 @@ public:
     int Run(const CommandLine& cmd, std::FILE* pOut, std::FILE* pErr);
 
     // Finds, straightens and reads the page of the picture into strPdf (an
-    // existing file is replaced). True on success, with the outline found.
+    // existing file is replaced). True on success, with the outline found and
+    // whether any text could be read on the page.
     static bool ScanPicture(const QImage& picture, const QString& strPdf, const QString& strLanguages, PageQuad* pQuad,
-                            QString* pstrError);
+                            bool* pbTextRead, QString* pstrError);
     // The picture in a file, turned upright as its EXIF orientation says.
     static QImage ReadPicture(const QString& strFile, QString* pstrError);
 

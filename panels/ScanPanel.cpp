@@ -274,12 +274,23 @@ void ScanPanel::CancelSave()
     m_pSaver->Cancel();
 }
 
-void ScanPanel::OnSaveFinished(SearchablePdfWriter::Result eResult, const QString& strFile, const QString& strError)
+void ScanPanel::OnSaveFinished(SearchablePdfWriter::Result eResult, const QString& strFile, const QString& strError,
+                               const QVector<int>& pagesWithoutText)
 {
     UpdateButtons();
     switch (eResult) {
     case SearchablePdfWriter::Result::Written:
-        ShowStatus(tr("已保存 %1").arg(QDir::toNativeSeparators(strFile)));
+        if (pagesWithoutText.isEmpty()) {
+            ShowStatus(tr("已保存 %1").arg(QDir::toNativeSeparators(strFile)));
+        } else {
+            QStringList numbers;
+            for (int nPage : pagesWithoutText)
+                numbers << QString::number(nPage);
+            // Saved, but these pages cannot be searched: say so as a warning.
+            ShowStatus(tr("已保存 %1，但第 %2 页没有识别出文字（无法搜索）")
+                           .arg(QDir::toNativeSeparators(strFile), numbers.join(tr("、"))),
+                       true);
+        }
         emit SaveFinished(strFile);
         return;
     case SearchablePdfWriter::Result::Cancelled:

@@ -69,7 +69,8 @@ private:
     void OnTrack();
     void OnOutlineFound(const PageQuad& quad, const QSize& pictureSize);
     void OnPageCaptured(const ScanPage& page);
-    void OnSaveFinished(SearchablePdfWriter::Result eResult, const QString& strFile, const QString& strError);
+    void OnSaveFinished(SearchablePdfWriter::Result eResult, const QString& strFile, const QString& strError,
+                        const QVector<int>& pagesWithoutText);
     void OnLanguageChosen(int nIndex);
     void OnLookChosen(int nIndex);
     // Keeps a choice in the settings' group "Scan" (when there is a store).

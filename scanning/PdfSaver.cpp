@@ -33,10 +33,12 @@ bool PdfSaver::Save(const QVector<ScanPage>& pages, const QString& strFile, cons
     QMetaObject::invokeMethod(m_pContext, [this, pWriter, pages, strFile] {
         QString strError;
         const SearchablePdfWriter::Result eResult = pWriter->Write(pages, strFile, false, &strError);
+        const QVector<int> pagesWithoutText =
+            eResult == SearchablePdfWriter::Result::Written ? pWriter->PagesWithoutText() : QVector<int>();
         // Back on the owner's thread: the save is over.
-        QMetaObject::invokeMethod(this, [this, eResult, strFile, strError] {
+        QMetaObject::invokeMethod(this, [this, eResult, strFile, strError, pagesWithoutText] {
             m_pWriter.reset();
-            emit Finished(eResult, strFile, strError);
+            emit Finished(eResult, strFile, strError, pagesWithoutText);
         });
     });
     return true;

@@ -32,7 +32,9 @@ signals:
     // How far the save is, 0 to 100.
     void Progress(int nPercent);
     // The save ended; strError says why when it did not write the file.
-    void Finished(SearchablePdfWriter::Result eResult, const QString& strFile, const QString& strError);
+    // pagesWithoutText: the pages written (1-based) on which no text could be read.
+    void Finished(SearchablePdfWriter::Result eResult, const QString& strFile, const QString& strError,
+                  const QVector<int>& pagesWithoutText);
 
 private:
     QThread m_thread;

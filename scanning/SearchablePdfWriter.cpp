@@ -85,6 +85,13 @@ bool EndsLikePdf(const QString& strFile)
     return file.read(32).contains("%%EOF");
 }
 
+// Whether the last page recognised gave any text that is not white space.
+bool HasText(tesseract::TessBaseAPI& api)
+{
+    const std::unique_ptr<char[]> pText(api.GetUTF8Text());
+    return pText && !QString::fromUtf8(pText.get()).trimmed().isEmpty();
+}
+
 } // namespace
 
 SearchablePdfWriter::SearchablePdfWriter(const QString& strLanguages)
@@ -128,6 +135,7 @@ void SearchablePdfWriter::ReportProgress(int nPagePercent)
 SearchablePdfWriter::Result SearchablePdfWriter::Write(const QVector<ScanPage>& pages, const QString& strFile,
                                                        bool bReplace, QString* pstrError)
 {
+    m_pagesWithoutText.clear();
     if (pages.isEmpty()) {
         *pstrError = QStringLiteral("no pages to write");
         return Result::Failed;
@@ -208,8 +216,9 @@ SearchablePdfWriter::Result SearchablePdfWriter::Write(const QVector<ScanPage>& 
                 *pstrError = QStringLiteral("cancelled");
                 break;
             }
-            if (nRecognized != 0) {
-                qCWarning(lcScanning) << "page" << m_nPage + 1 << "could not be read";
+            if (nRecognized != 0 || !HasText(api)) {
+                qCInfo(lcScanning) << "no text read on page" << m_nPage + 1;
+                m_pagesWithoutText << m_nPage + 1;
             }
             // The renderer writes the input picture, which SetImage made the
             // picture read: the picture to show takes its place (Tesseract

@@ -39,6 +39,10 @@ public:
     // file is kept and the write fails. pstrError says why on failure.
     Result Write(const QVector<ScanPage>& pages, const QString& strFile, bool bReplace, QString* pstrError);
 
+    // The pages (1-based) of the last Write() on which no text could be read:
+    // they are in the file as pictures, but nothing on them can be searched.
+    QVector<int> PagesWithoutText() const { return m_pagesWithoutText; }
+
     // Stops a running Write() at the next word it reads; it then returns Cancelled.
     void Cancel() { m_bCancel = true; }
 
@@ -63,6 +67,7 @@ private:
     int m_nPage = 0;
     int m_nPageCount = 0;
     int m_nLastPercent = -1;
+    QVector<int> m_pagesWithoutText;
 
     friend struct SearchablePdfMonitor;
 };

@@ -56,6 +56,7 @@ private slots:
     void pagesInOrderAndSearchable();
     void chineseAndEnglish();
     void textReadFromOnePictureShownOverAnother();
+    void pagesWithoutTextNamed();
     void refusesWithoutWritingAFile_data();
     void refusesWithoutWritingAFile();
     void cancelLeavesNoFile();
@@ -175,6 +176,30 @@ void TestSearchablePdf::textReadFromOnePictureShownOverAnother()
                           &strError),
              SearchablePdfWriter::Result::Failed);
     QVERIFY2(strError.contains(QStringLiteral("differ in size")), qPrintable(strError));
+}
+
+// A blank sheet among printed ones is still written, and named as the page
+// on which no text could be read.
+void TestSearchablePdf::pagesWithoutTextNamed()
+{
+    const QStringList markers = {QStringLiteral("FIRSTSHEET"), QStringLiteral("THIRDSHEET")};
+    const QImage first = PagePhoto::PrintPage({markers[0]}, 24);
+    QImage blank(first.size(), QImage::Format_RGB32);
+    blank.fill(Qt::white);
+    const QVector<ScanPage> pages = {
+        ScanPage::FromStraightened(first, PageLook::Document), ScanPage::FromStraightened(blank, PageLook::Document),
+        ScanPage::FromStraightened(PagePhoto::PrintPage({markers[1]}, 24), PageLook::Document)};
+    QTemporaryDir dir;
+    const QString strPdf = dir.filePath(QStringLiteral("sheets.pdf"));
+    SearchablePdfWriter writer(QStringLiteral("eng"));
+    QString strError;
+    QCOMPARE(writer.Write(pages, strPdf, false, &strError), SearchablePdfWriter::Result::Written);
+    QCOMPARE(writer.PagesWithoutText(), QVector<int>({2}));
+    const QString strInfo = Run(QStringLiteral("pdfinfo"), {strPdf});
+    QVERIFY2(strInfo.contains(QRegularExpression(QStringLiteral("Pages:\\s+3\\n"))), qPrintable(strInfo));
+    QVERIFY2(PageText(strPdf, 1).contains(markers[0]), qPrintable(PageText(strPdf, 1)));
+    QCOMPARE(PageText(strPdf, 2), QString());
+    QVERIFY2(PageText(strPdf, 3).contains(markers[1]), qPrintable(PageText(strPdf, 3)));
 }
 
 void TestSearchablePdf::refusesWithoutWritingAFile_data()

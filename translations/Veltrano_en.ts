@@ -808,6 +808,14 @@
             <translation>Saved %1</translation>
         </message>
         <message>
+            <source>已保存 %1，但第 %2 页没有识别出文字（无法搜索）</source>
+            <translation>Saved %1, but no text could be read on page %2 (it cannot be searched)</translation>
+        </message>
+        <message>
+            <source>、</source>
+            <translation>, </translation>
+        </message>
+        <message>
             <source>已取消保存，没有写入文件</source>
             <translation>Saving cancelled: no file was written</translation>
         </message>

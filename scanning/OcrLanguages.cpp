@@ -55,9 +55,15 @@ bool OcrLanguages::Check(const QString& strLanguages, QString* pstrError)
             missing << strLanguage;
     }
     if (!missing.isEmpty()) {
-        *pstrError = QStringLiteral("no language data for %1 in %2 (installed: %3)")
+        // Debian names the data of chi_sim tesseract-ocr-chi-sim.
+        QStringList packages;
+        for (const QString& strLanguage : missing)
+            packages << QStringLiteral("tesseract-ocr-")
+                            + strLanguage.toLower().replace(QLatin1Char('_'), QLatin1Char('-'));
+        *pstrError = QStringLiteral("no language data for %1 in %2 (installed: %3); to add it: apt install %4")
                          .arg(missing.join(QStringLiteral(", ")), strFolder,
-                              Installed().isEmpty() ? QStringLiteral("none") : Installed().join(QStringLiteral(", ")));
+                              Installed().isEmpty() ? QStringLiteral("none") : Installed().join(QStringLiteral(", ")),
+                              packages.join(QLatin1Char(' ')));
         return false;
     }
     return true;

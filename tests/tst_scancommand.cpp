@@ -41,6 +41,7 @@ private slots:
     void scansDemoCamera();
     void scansPhoto_data();
     void scansPhoto();
+    void blankPageWrittenAndNamed();
     void fails_data();
     void fails();
 };
@@ -49,7 +50,8 @@ void TestScanCommand::scansDemoCamera_data()
 {
     QTest::addColumn<QStringList>("options");
     QTest::newRow("first camera") << QStringList {"--demo"};
-    QTest::newRow("camera by name, English") << QStringList {"--demo", "--device", "Demo Camera", "--lang", "eng"};
+    QTest::newRow("camera by name, English") << QStringList {"--demo", "--device", "Demo Camera", "--ocr-lang", "eng"};
+    QTest::newRow("English interface, English text") << QStringList {"--demo", "--lang", "en", "--ocr-lang=eng"};
 }
 
 void TestScanCommand::scansDemoCamera()
@@ -95,7 +97,7 @@ void TestScanCommand::scansPhoto()
     const QString strPdf = dir.filePath(QStringLiteral("scan.pdf"));
 
     const ProgramRun r = Stagora({QStringLiteral("--scan"), strPdf, QStringLiteral("--from"), strPhoto,
-                                  QStringLiteral("--lang"), QStringLiteral("eng")});
+                                  QStringLiteral("--ocr-lang"), QStringLiteral("eng")});
     QVERIFY2(r.nExitCode == 0, qPrintable(r.strErr));
     // The corners printed are the page's.
     const QRegularExpressionMatch match =
@@ -110,6 +112,24 @@ void TestScanCommand::scansPhoto()
     const QString strText = PdfText(strPdf);
     QVERIFY2(strText.contains(QStringLiteral("WORKSHEET SEVEN")), qPrintable(strText));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
+// A sheet with nothing to read is still written, but not called searchable.
+void TestScanCommand::blankPageWrittenAndNamed()
+{
+    QTemporaryDir dir;
+    QImage blank(1600, 1200, QImage::Format_RGB32);
+    blank.fill(Qt::white);
+    const QString strPhoto = dir.filePath(QStringLiteral("blank.png"));
+    QVERIFY(blank.save(strPhoto));
+    const QString strPdf = dir.filePath(QStringLiteral("blank.pdf"));
+    const ProgramRun r = Stagora({QStringLiteral("--scan"), strPdf, QStringLiteral("--from"), strPhoto,
+                                  QStringLiteral("--ocr-lang"), QStringLiteral("eng")});
+    QVERIFY2(r.nExitCode == 0, qPrintable(r.strErr));
+    QVERIFY2(r.strOut.contains(QStringLiteral("but no text could be read on page 1")), qPrintable(r.strOut));
+    QVERIFY2(!r.strOut.contains(QStringLiteral("searchable")), qPrintable(r.strOut));
+    QVERIFY(QFileInfo::exists(strPdf));
+    QCOMPARE(PdfText(strPdf).trimmed(), QString());
 }
 
 void TestScanCommand::fails_data()
@@ -127,8 +147,19 @@ void TestScanCommand::fails_data()
                                    << "cannot read the picture";
     QTest::newRow("no language data") << QStringList {"--demo", "--scan", "%1/x.pdf"} << true
                                       << "no language data for chi_sim, eng";
-    QTest::newRow("unknown language") << QStringList {"--demo", "--scan", "%1/x.pdf", "--lang", "eng+xyz"} << false
+    QTest::newRow("unknown language") << QStringList {"--demo", "--scan", "%1/x.pdf", "--ocr-lang", "eng+xyz"} << false
                                       << "no language data for xyz";
+    QTest::newRow("missing language, its package named")
+        << QStringList {"--demo", "--scan", "%1/x.pdf", "--ocr-lang", "eng+chi_xyz"} << false
+        << "to add it: apt install tesseract-ocr-chi-xyz";
+    // --lang is the interface language only: text languages through it are
+    // refused before anything is read, with the option that takes them.
+    QTest::newRow("text languages by --lang")
+        << QStringList {"--demo", "--scan", "%1/x.pdf", "--lang", "chi_sim+eng"} << false
+        << "option --lang takes zh or en, not 'chi_sim+eng'; give the text languages to read with --ocr-lang";
+    QTest::newRow("text language by --lang, from a picture")
+        << QStringList {"--scan", "%1/x.pdf", "--from", "%1/notes.txt", "--lang", "eng"} << false
+        << "option --lang takes zh or en, not 'eng'; give the text languages to read with --ocr-lang";
     QTest::newRow("not a PDF name") << QStringList {"--demo", "--scan", "%1/x.png"} << false << "must end in .pdf";
     QTest::newRow("cannot write") << QStringList {"--demo", "--scan", "%1/no/such/folder/x.pdf"} << false
                                   << "cannot write";
@@ -156,8 +187,8 @@ void TestScanCommand::fails()
     if (emptyLanguageData)
         env.insert(QStringLiteral("TESSDATA_PREFIX"), data.path());
     const ProgramRun r = Stagora(args, env);
-    QVERIFY2(r.nExitCode == 1 || (r.nExitCode == 2 && message.startsWith(QLatin1String("option"))),
-             qPrintable(r.strErr));
+    // A command line that cannot be used ends with 2, a scan that cannot be done with 1.
+    QVERIFY2(r.nExitCode == (message.startsWith(QLatin1String("option")) ? 2 : 1), qPrintable(r.strErr));
     QVERIFY2(r.strErr.contains(message), qPrintable(r.strErr));
     // Nothing but the test's own file is left.
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList {QStringLiteral("notes.txt")});

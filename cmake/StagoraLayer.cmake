@@ -19,6 +19,7 @@ function(stagora_layer name)
     list(REMOVE_ITEM layer_sources ${folder}/${excluded})
   endforeach()
   add_library(${target} STATIC ${layer_sources})
+  stagora_autogen_follows(${target} "${layer_sources}")
 
   set(root ${CMAKE_BINARY_DIR}/layers/${name})
   file(MAKE_DIRECTORY ${root})
@@ -30,4 +31,26 @@ function(stagora_layer name)
   target_include_directories(${target} PUBLIC ${root}
     ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/include)
   target_link_libraries(${target} PUBLIC ${LAYER_PUBLIC} PRIVATE ${LAYER_PRIVATE})
+endfunction()
+
+# stagora_autogen_follows(TARGET SOURCES)
+#
+# Makes Qt's moc/uic scan of TARGET run again when a source joins or leaves
+# its globbed list. Ninja's scan step depends on the headers it scanned, not
+# on the list of sources, so a new header with Q_OBJECT would get no moc
+# file. CMake runs again when a globbed folder changed; then the list is
+# compared with the one kept from the last run, and where it differs the
+# scan's stamp is removed, so that this target's scan, and only its, runs.
+# A build with nothing changed still does nothing.
+function(stagora_autogen_follows target sources)
+  set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_sources.txt)
+  string(REPLACE ";" "\n" content "${sources}\n")
+  set(kept "")
+  if(EXISTS ${list_file})
+    file(READ ${list_file} kept)
+  endif()
+  if(NOT kept STREQUAL content)
+    file(WRITE ${list_file} "${content}")
+    file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp)
+  endif()
 endfunction()

@@ -51,11 +51,12 @@ void ThumbnailLoader::Enqueue(const QString& strPath, const QSize& szBox, bool b
     const int nGeneration = *m_pGeneration;
     auto pGeneration = m_pGeneration;
     QPointer<ThumbnailLoader> pSelf(this);
+    const Reader fnRead = m_fnRead;
     m_pool.start(
         [=] {
             if (*pGeneration != nGeneration)
                 return;
-            const QImage image = Read(strPath, szBox);
+            const QImage image = fnRead(strPath, szBox);
             QMetaObject::invokeMethod(
                 pSelf,
                 [=] {

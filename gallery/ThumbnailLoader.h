@@ -9,6 +9,7 @@
 #include <QThreadPool>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 // Reads pictures off the GUI thread: thumbnails (decoded straight at a small
@@ -20,8 +21,15 @@ class ThumbnailLoader : public QObject
 {
     Q_OBJECT
 public:
+    // Reads one picture fitted into a box (see Read); called on the worker.
+    using Reader = std::function<QImage(const QString& strPath, const QSize& szBox)>;
+
     explicit ThumbnailLoader(QObject* parent = nullptr);
     ~ThumbnailLoader() override;
+
+    // The function that reads the pictures (Read unless set): requests made
+    // from now on use it.
+    void SetReader(Reader fnRead) { m_fnRead = std::move(fnRead); }
 
     // Asks for the thumbnail of strPath that fits in szBox; ThumbnailReady follows.
     void RequestThumbnail(const QString& strPath, const QSize& szBox);
@@ -46,6 +54,7 @@ private:
     void Enqueue(const QString& strPath, const QSize& szBox, bool bThumbnail, int nPriority);
     void Deliver(int nGeneration, bool bThumbnail, const QString& strPath, const QImage& image);
 
+    Reader m_fnRead = &ThumbnailLoader::Read;
     QThreadPool m_pool;
     // Raised by Cancel: answers of an older generation are dropped.
     std::shared_ptr<std::atomic<int>> m_pGeneration;

@@ -44,8 +44,8 @@ done
 # changes midway), one NAL unit per packet; each also with the restart bit.
 seeds=()
 if command -v ffmpeg >/dev/null; then
-  for spec in 64x48:baseline:4 96x64:main:6 176x144:high:8 48x32:baseline:12; do
-    IFS=: read -r size profile frames <<<"$spec"
+  for stream in 64x48:baseline:4 96x64:main:6 176x144:high:8 48x32:baseline:12; do
+    IFS=: read -r size profile frames <<<"$stream"
     f="$out/seed-$size-$profile.h264"
     [ -s "$f" ] || ffmpeg -loglevel error -y -f lavfi -i "testsrc=size=$size:rate=10" -frames:v "$frames" \
       -pix_fmt yuv420p -c:v libx264 -profile:v "$profile" -g 4 -f h264 "$f" || true

@@ -17,7 +17,7 @@ PACKAGES=(
   ffmpeg
   fonts-wqy-microhei
   xvfb x11-apps imagemagick xdotool
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format
   libopencv-dev libtesseract-dev libleptonica-dev tesseract-ocr-eng tesseract-ocr-chi-sim tesseract-ocr poppler-utils
   librsvg2-bin
   qttranslations5-l10n

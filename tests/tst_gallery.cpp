@@ -21,7 +21,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QPushButton>
+#include <QSet>
+#include <QThread>
 #include <QtTest>
 
 #include <memory>
@@ -168,6 +172,18 @@ void TestGallery::hundredsOfPicturesListAtOnceAndFillIn()
                      i % 2 ? kFirst : kSecond, i, QSize(800, 600));
     Stagora window(m_pRoom->Settings(), m_pRoom->DeviceMgr());
     Gallery* pGallery = window.GetGallery();
+    // Every read is watched: the thread it runs on is noted.
+    QMutex mutex;
+    QSet<QThread*> readers;
+    int nReads = 0;
+    pGallery->Loader()->SetReader([&](const QString& strPath, const QSize& szBox) {
+        {
+            QMutexLocker lock(&mutex);
+            readers.insert(QThread::currentThread());
+            ++nReads;
+        }
+        return ThumbnailLoader::Read(strPath, szBox);
+    });
     pGallery->SetShown(true);
     int nReady = 0;
     QSize szLargest;
@@ -183,6 +199,11 @@ void TestGallery::hundredsOfPicturesListAtOnceAndFillIn()
     QTRY_COMPARE_WITH_TIMEOUT(nReady, kPictures, 60000);
     QCOMPARE(szLargest, QSize(144, 108));
     QCOMPARE(pGallery->Loader()->Pending(), 0);
+    // Each picture was read once, and never on the GUI thread.
+    QMutexLocker lock(&mutex);
+    QCOMPARE(nReads, kPictures);
+    QVERIFY(!readers.isEmpty());
+    QVERIFY(!readers.contains(QThread::currentThread()));
 }
 
 // A click on a capture shows it full size, still while the camera goes on;
@@ -196,7 +217,7 @@ void TestGallery::clickedCaptureShownStillWithItsOwnRemarks()
     VideoView* pView = window.GetVideoView();
     pView->OnReadFrame();
     pView->GetRenderWidget()->grab();
-    pView->OnSetControlHappend(0);
+    pView->OnSetControlHappened(0);
     QCOMPARE(m_pRoom->Snapshots().size(), 1);
     m_pRoom->DeviceMgr()->LastCamera()->SetFrame(320, 240, kSecond);
     pView->OnReadFrame();
@@ -222,7 +243,7 @@ void TestGallery::clickedCaptureShownStillWithItsOwnRemarks()
     QTest::mouseMove(pWidget, b);
     QTest::mouseRelease(pWidget, Qt::LeftButton, Qt::NoModifier, b);
     pWidget->grab();
-    pView->OnSetControlHappend(0);
+    pView->OnSetControlHappened(0);
     const QStringList shots = m_pRoom->Snapshots();
     QCOMPARE(shots.size(), 2);
     const QImage shot(m_pRoom->SnapshotDir() + QLatin1Char('/') + shots.first());

@@ -6,68 +6,19 @@
 
 #include "support/JpegSamples.h"
 #include "support/ScriptedCaptureDevice.h"
+#include "support/UvcCameraRig.h"
 
 #include <memory>
 #include <thread>
 
 namespace {
 
+using Rig = UvcCameraRig;
 using Bytes = std::vector<uint8_t>;
 
-struct CameraRelease
-{
-    void operator()(UvcCamera* p) const { p->Release(); }
-};
-using CameraPtr = std::unique_ptr<UvcCamera, CameraRelease>;
-
-// A camera over a scripted device. The device stays reachable through pDevice
-// (owned by the camera) and the shared state outlives both.
-struct Rig
-{
-    std::shared_ptr<ScriptedCaptureDevice::State> pState = std::make_shared<ScriptedCaptureDevice::State>();
-    ScriptedCaptureDevice* pDevice = nullptr;
-    CameraPtr pCamera;
-
-    explicit Rig(std::vector<CaptureFormat> vecFormats = {{1280, 720, 400000}})
-    {
-        auto device = std::make_unique<ScriptedCaptureDevice>(std::move(vecFormats), pState);
-        pDevice = device.get();
-        pCamera.reset(new UvcCamera(std::move(device)));
-    }
-    // Every write the camera has queued so far, once the queue has run dry.
-    std::vector<ScriptedCaptureDevice::Write> Writes()
-    {
-        if (pCamera)
-            pCamera->WaitCommandsSent(5000);
-        std::lock_guard<std::mutex> lock(pState->mutex);
-        return pState->vecWrites;
-    }
-    void ClearWrites()
-    {
-        pCamera->WaitCommandsSent(5000);
-        std::lock_guard<std::mutex> lock(pState->mutex);
-        pState->vecWrites.clear();
-    }
-};
-
-// The codes whose first payloads appear in the write log, in order; checks
-// that every write is a complete, well-formed 4-byte write to control 4.
 QList<int> CommandCodes(const std::vector<ScriptedCaptureDevice::Write>& vecWrites)
 {
-    QList<int> codes;
-    for (size_t i = 0; i < vecWrites.size(); i += 5) {
-        if (i + 5 > vecWrites.size())
-            return {-1};
-        const auto expected =
-            UvcCamera::CommandPayloads(vecWrites[i].vecData.size() == 4 ? vecWrites[i].vecData[3] : 0);
-        for (size_t k = 0; k < 5; ++k) {
-            const auto& w = vecWrites[i + k];
-            if (w.nSelector != 4 || w.vecData != Bytes(expected[k].begin(), expected[k].end()))
-                return {-1};
-        }
-        codes << vecWrites[i].vecData[3];
-    }
-    return codes;
+    return UvcCameraRig::CommandCodes(vecWrites);
 }
 
 QColor PixelAt(const unsigned char* pBuffer, int nWidth, int x, int y)
@@ -426,16 +377,13 @@ void TestUvcCamera::notifiesNewPictureAndLoss()
 void TestUvcCamera::commandsQueuedInOrder()
 {
     Rig rig;
-    // A camera that takes its time with every control request: synchronous
-    // writes would hold the caller for (2 + 3) * 5 * 150 ms, almost 4 s.
+    // A camera that takes its time with every control request (how long the
+    // caller is held is measured in tst_uvccameratiming).
     rig.pState->nWriteDelayMs = 150;
-    QElapsedTimer timer;
-    timer.start();
     QCOMPARE(rig.pCamera->Open(0), CameraError::None);
     QVERIFY(rig.pCamera->ZoomIn());
     QVERIFY(rig.pCamera->StopMotion());
     QVERIFY(rig.pCamera->Negative());
-    QVERIFY2(timer.elapsed() < 1500, qPrintable(QString("the caller was held %1 ms").arg(timer.elapsed())));
     rig.pState->nWriteDelayMs = 0;
 
     const auto writes = rig.Writes();
@@ -452,10 +400,7 @@ void TestUvcCamera::releaseDropsQueuedCommands()
     QCOMPARE(rig.pCamera->Open(0), CameraError::None);
     for (int i = 0; i < 10; ++i)
         rig.pCamera->ZoomIn();
-    QElapsedTimer timer;
-    timer.start();
     rig.pCamera.reset(); // Release: waits for the write under way only
-    QVERIFY2(timer.elapsed() < 2000, qPrintable(QString("release took %1 ms").arg(timer.elapsed())));
     QVERIFY(rig.pState->vecWrites.size() < 5);
 }
 

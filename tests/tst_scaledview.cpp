@@ -288,13 +288,17 @@ void TestScaledView::snapshotAndRecordingGetTheFullPicture()
                                                           .arg(dShot, 0, 'f', 5)
                                                           .arg(dHalfEnlarged, 0, 'f', 5)));
 
-    // A recording: every picture it takes is decoded in full.
+    // A recording: every picture it takes is decoded to cover the
+    // recording's size (larger than the view's), from the full planes.
+    const QSize recorded(1440, 1080);
     view.OnSetControlHappend(1);
     QVERIFY2(view.IsRecording(), qPrintable(warnings.Texts().join(' ')));
     for (int i = 0; i < 6; ++i) {
         rig.pDevice->Deliver(sample);
         view.OnReadFrame();
-        QCOMPARE(view.GetShownPictureSize(), camera);
+        // The first, decoded for the view before the recording began, is
+        // decoded again in full from its sample.
+        QCOMPARE(view.GetShownPictureSize(), i == 0 ? camera : recorded);
         QTest::qWait(100);
     }
     view.OnSetControlHappend(1);
@@ -304,7 +308,6 @@ void TestScaledView::snapshotAndRecordingGetTheFullPicture()
     MediaProbe probe(saveDir.filePath("Record/" + files.first()));
     QVERIFY(probe.IsOpen());
     const QImage first = probe.FirstPicture();
-    const QSize recorded(1440, 1080);
     QCOMPARE(first.size(), recorded);
     const QImage fullRecorded = AreaShrunk(full, recorded);
     const double dRecorded = PictureSsim::Ssim(first, fullRecorded);

@@ -19,6 +19,7 @@
 #include "view/VideoRenderWidget.h"
 #include "view/VideoViewWidget.h"
 #include "view/ViewRecorder.h"
+#include "view/pipeline/PicturePipeline.h"
 #include "view/split/SplitScreen.h"
 #include "virtualcamera/VirtualCamera.h"
 
@@ -54,11 +55,13 @@ VideoView::VideoView(QSettings* pSettings, IDeviceMgr* pDeviceMgr, const QByteAr
 
     m_pSession = std::make_unique<CameraSession>(m_pDeviceMgr, m_pSettings);
     m_pLevels = std::make_unique<CameraLevelKeeper>(m_pSettings);
-    m_pPump = std::make_unique<PicturePump>(m_pViewWidget);
+    m_pPipeline = std::make_unique<PicturePipeline>(GetRenderWidget()->Renderer());
+    m_nViewOutput = m_pPipeline->Attach(OutputRole::View, QSize());
+    m_pPump = std::make_unique<PicturePump>(m_pViewWidget, m_pPipeline.get());
     m_pEffects = std::make_unique<SoftwareEffects>(m_pViewWidget);
     m_pZoom = std::make_unique<ZoomControl>(m_pViewWidget);
     m_pTools = std::make_unique<RemarkTools>(m_pViewWidget, m_pSettings);
-    m_pRecorder = std::make_unique<ViewRecorder>(this, GetRenderWidget(), GetRender(), m_pSettings);
+    m_pRecorder = std::make_unique<ViewRecorder>(this, GetRenderWidget(), m_pPipeline.get(), m_pSettings);
     m_pStill = std::make_unique<StillPicture>(m_pViewWidget);
     m_pSplit = std::make_unique<SplitScreen>(m_pViewWidget, m_pStill.get());
     m_pCountdown = new SnapshotCountdown(this, m_pSettings, this);
@@ -281,38 +284,22 @@ void VideoView::ShowFullIfShort(const QSize& szNeeded)
 
 QSize VideoView::NeededPictureSize() const
 {
-    // A recording and a streaming virtual camera take every picture in full.
-    if (m_bFullSizeWanted || m_pRecorder->IsRecording()
-        || (m_pVirtualCamera && m_pVirtualCamera->GetState() == VirtualCamera::State::Streaming))
-        return QSize();
-    QSize szShown = GetRenderWidget()->size();
-    if (szShown.isEmpty())
-        return QSize();
-    if (GetRotateAngle() % 180 != 0)
-        szShown.transpose();
-    // Zoomed, a part of the picture fills the display.
-    const double dZoom = GetDigitalZoom().Zoom();
-    return QSize(int(std::ceil(szShown.width() * dZoom)), int(std::ceil(szShown.height() * dZoom)));
+    // The view's own need follows its size in device pixels; a recording and
+    // the virtual camera add theirs while attached.
+    const QSize szView = GetRenderWidget()->size();
+    const qreal dRatio = GetRenderWidget()->devicePixelRatioF();
+    m_pPipeline->SetBox(m_nViewOutput, QSize(qRound(szView.width() * dRatio), qRound(szView.height() * dRatio)));
+    return m_pPipeline->DecodeSize();
+}
+
+PicturePipeline* VideoView::Pipeline() const
+{
+    return m_pPipeline.get();
 }
 
 QSize VideoView::GetShownPictureSize() const
 {
     return m_pPump->ShownSize();
-}
-
-void VideoView::SetFullSizeWanted(bool bOn)
-{
-    m_bFullSizeWanted = bOn;
-    if (bOn)
-        ShowFullPicture();
-}
-
-void VideoView::ShowFullPicture()
-{
-    if (m_pStill->IsShown())
-        return; // a still is shown at its own size
-    if (m_pPump->ShownSize() != QSize(GetFrameWidth(), GetFrameHeight()) && m_pPump->ShowFullPicture())
-        GetRenderWidget()->RenderOutput();
 }
 
 void VideoView::RefitFrozenPicture()
@@ -404,8 +391,7 @@ void VideoView::TakeSnapshot()
 
 void VideoView::SaveSnapshot()
 {
-    ShowFullPicture();
-    const QString strFile = SnapshotTaker::Take(this, GetRenderWidget(), m_pSettings);
+    const QString strFile = SnapshotTaker::Take(this, *m_pPipeline, m_pSettings);
     if (!strFile.isEmpty())
         emit SnapshotSaved(strFile);
 }
@@ -472,7 +458,6 @@ void VideoView::SetBlankPage(BlankPage ePage)
     if (ePage == m_eBlankPage)
         return;
     if (ePage == BlankPage::Off) {
-        ShowFullPicture();
         ShowLive();
         return;
     }
@@ -507,8 +492,6 @@ void VideoView::ToggleRecording()
     if (m_pRecorder->IsRecording()) {
         m_pRecorder->Stop();
     } else {
-        // The recording is sized by the picture and takes every one in full.
-        ShowFullPicture();
         m_pRecorder->Start();
     }
 }
@@ -582,20 +565,18 @@ void VideoView::SetPresenting(bool bOn)
 
 void VideoView::SetVirtualCamera(VirtualCamera* pCamera)
 {
-    if (m_pVirtualCamera)
+    if (m_pVirtualCamera) {
         m_pVirtualCamera->SetPictureSource(nullptr);
-    m_pVirtualCamera = pCamera;
-    if (!pCamera) {
-        GetRender()->SetOutputSink(nullptr, nullptr);
-        return;
+        m_pPipeline->Detach(m_nVirtualOutput);
     }
-    GetRender()->SetOutputSink(
-        [pCamera](const QImage& output, int64_t llCaptureUs) { pCamera->OfferPicture(output, llCaptureUs); },
-        [pCamera] { return pCamera->GetState() == VirtualCamera::State::Streaming; });
-    pCamera->SetPictureSource([this](int64_t* pllCaptureUs) {
-        const QImage* pOutput = GetRender()->GetOutputPixmap();
-        *pllCaptureUs = GetRender()->GetOutputTime();
-        return pOutput ? *pOutput : QImage();
-    });
+    m_pVirtualCamera = pCamera;
+    if (!pCamera)
+        return;
+    // The camera's full composed picture, whatever the window shows.
+    m_nVirtualOutput = m_pPipeline->Attach(
+        OutputRole::VirtualCamera, QSize(),
+        [pCamera](const QImage& picture, int64_t llCaptureUs) { pCamera->OfferPicture(picture, llCaptureUs); },
+        [pCamera] { return pCamera->IsOn(); });
+    pCamera->SetPictureSource([this](int64_t* pllCaptureUs) { return m_pPipeline->Take(QSize(), pllCaptureUs); });
     pCamera->SetMessage(GetMessage());
 }

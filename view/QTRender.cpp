@@ -6,6 +6,7 @@
 #include "view/ImageEffects.h"
 
 #include <QPainter>
+#include <QTransform>
 #include <QWidget>
 #include <QWindow>
 
@@ -140,8 +141,14 @@ void QTRender::DrawScaled(QPainter& painter, const QImage& output, const QRect& 
     const QRect rcPart = rcSourceOut & output.rect();
     if (rcPart.isEmpty())
         return;
-    const int w = m_pWidget->width();
-    const int h = m_pWidget->height();
+    // Drawn in the screen's own pixels: on a high-density screen (a device
+    // pixel ratio of 1.5 or 2) the picture is not enlarged from logical
+    // pixels but scaled once, straight to the pixels the screen shows.
+    const qreal dRatio = m_pWidget->devicePixelRatioF();
+    const int w = qRound(m_pWidget->width() * dRatio);
+    const int h = qRound(m_pWidget->height() * dRatio);
+    if (dRatio != 1.0)
+        painter.setWorldTransform(QTransform::fromScale(1.0 / dRatio, 1.0 / dRatio));
     // The picture is opaque: copied onto the widget, not blended.
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     if (rcPart.width() == w && rcPart.height() == h) {

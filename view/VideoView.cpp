@@ -25,7 +25,9 @@
 
 #include <QKeyEvent>
 #include <QLabel>
+#include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 #include <cmath>
 #include <iterator>
@@ -523,10 +525,33 @@ void VideoView::SwitchCamera(int nIndex)
 
 void VideoView::showEvent(QShowEvent*)
 {
+    // The picture follows the density of the screen the window is on.
+    QWindow* pWindow = window()->windowHandle();
+    if (pWindow && !m_pWatchedWindow) {
+        m_pWatchedWindow = pWindow;
+        connect(pWindow, &QWindow::screenChanged, this, &VideoView::WatchScreen);
+        WatchScreen(pWindow->screen());
+    }
     // A message set before the window was first shown (no camera at
     // start-up) is otherwise left out of the window's first paint.
     if (!m_pMessage->isHidden())
         m_pMessage->update();
+}
+
+void VideoView::WatchScreen(QScreen* pScreen)
+{
+    disconnect(m_screenWatch);
+    if (pScreen)
+        m_screenWatch = connect(pScreen, &QScreen::physicalDotsPerInchChanged, this, &VideoView::FollowScreen);
+    FollowScreen();
+}
+
+void VideoView::FollowScreen()
+{
+    // Live pictures come at the new size by themselves; a frozen one is
+    // decoded again, and the picture on screen is drawn anew.
+    RefitFrozenPicture();
+    GetRenderWidget()->update();
 }
 
 void VideoView::resizeEvent(QResizeEvent*)

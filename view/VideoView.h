@@ -23,6 +23,8 @@ class IDeviceMgr;
 class IVideoRender;
 class PicturePipeline;
 class QLabel;
+class QScreen;
+class QWindow;
 class QSettings;
 class QTimer;
 class RecordingBadge;
@@ -215,6 +217,10 @@ private:
     // view, full screen, the digital zoom) while no new one comes (frozen):
     // the full one from its kept sample.
     void RefitFrozenPicture();
+    // The window went to pScreen (or its density changed): the picture
+    // follows its device pixels.
+    void WatchScreen(QScreen* pScreen);
+    void FollowScreen();
 
     Ui::VideoView m_ui;
     QSettings* m_pSettings;
@@ -235,6 +241,8 @@ private:
     BlankPage m_eBlankPage = BlankPage::Off;
     bool m_bPresenting = false;
     VirtualCamera* m_pVirtualCamera = nullptr;
+    QWindow* m_pWatchedWindow = nullptr;
+    QMetaObject::Connection m_screenWatch;
     int m_nViewOutput = 0;
     int m_nVirtualOutput = 0;
 };

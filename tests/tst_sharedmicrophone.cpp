@@ -86,7 +86,10 @@ void TestSharedMicrophone::usersOnManyThreadsShareTheDevice()
                     ++nFailures;
                     continue;
                 }
-                std::this_thread::sleep_for(std::chrono::milliseconds(5 + 7 * t));
+                // A buffer is handed on once the two after it arrived (its
+                // time is known then), so each recorder runs long enough for
+                // that: its first sound comes some 50 ms after the start.
+                std::this_thread::sleep_for(std::chrono::milliseconds(80 + 7 * t));
                 recorder.Stop();
                 const int nAfterStop = nCalls;
                 std::this_thread::sleep_for(std::chrono::milliseconds(30));

@@ -217,7 +217,7 @@ void TestGallery::clickedCaptureShownStillWithItsOwnRemarks()
     VideoView* pView = window.GetVideoView();
     pView->OnReadFrame();
     pView->GetRenderWidget()->grab();
-    pView->OnSetControlHappened(0);
+    pView->OnSetControlHappend(0);
     QCOMPARE(m_pRoom->Snapshots().size(), 1);
     m_pRoom->DeviceMgr()->LastCamera()->SetFrame(320, 240, kSecond);
     pView->OnReadFrame();
@@ -243,7 +243,7 @@ void TestGallery::clickedCaptureShownStillWithItsOwnRemarks()
     QTest::mouseMove(pWidget, b);
     QTest::mouseRelease(pWidget, Qt::LeftButton, Qt::NoModifier, b);
     pWidget->grab();
-    pView->OnSetControlHappened(0);
+    pView->OnSetControlHappend(0);
     const QStringList shots = m_pRoom->Snapshots();
     QCOMPARE(shots.size(), 2);
     const QImage shot(m_pRoom->SnapshotDir() + QLatin1Char('/') + shots.first());

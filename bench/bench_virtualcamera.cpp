@@ -7,13 +7,17 @@
 // the whole process per picture shown:
 //   - without the virtual camera: the reference, the view as it is without it;
 //   - with the virtual camera published and nobody reading it;
-//   - with a PipeWire consumer reading it in YUY2, I420 or BGRx (a reader in
-//     this process that only dequeues and queues the buffers, so nearly all
-//     of the column is the program's own work: the hand-over, the sending
-//     thread, the conversion with libswscale and PipeWire's buffer passing).
-// For the runs with a consumer it also gives the delay from a finished
-// camera frame (its V4L2 time stamp) to the buffer queued to PipeWire:
-// decode, the view's composition, the hand-over, the conversion.
+//   - with GStreamer's pipewiresrc reading it in I420, NV12, YUY2 or BGRx (in
+//     this process, handing each buffer to an appsink that only counts it and
+//     notes when it came, so nearly all of the column is the program's own
+//     work: the hand-over, the sending thread, the conversion with libswscale
+//     and PipeWire's buffer passing, plus pipewiresrc's own small part).
+// For the runs with a reader it also gives two delays for each new picture:
+// from the finished camera frame (its V4L2 time stamp) to the buffer queued
+// to PipeWire (decode, the view's composition, the hand-over, the
+// conversion), and from the same time stamp to the picture's arrival in the
+// reader (that, plus PipeWire's passing and pipewiresrc). The view's own part
+// of both is what the reference run spends before it shows the picture.
 // The PipeWire daemon and session manager are the test fixtures' own
 // (dbus-run-session, pipewire, wireplumber in a temporary runtime folder);
 // their processor time is not counted.
@@ -21,7 +25,7 @@
 #include "BenchSupport.h"
 #include "BenchUsbCamera.h"
 
-#include "support/PipeWireReader.h"
+#include "support/GstCameraReader.h"
 #include "support/PipeWireSession.h"
 #include "view/VideoView.h"
 #include "virtualcamera/VirtualCamera.h"
@@ -32,6 +36,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -51,11 +56,22 @@ struct Run
     double dMsPerPicture = 0; // process processor time per picture shown
     double dShownPerSec = 0;
     double dSentPerSec = 0;
-    double dDelayMedianMs = -1;
-    double dDelayP95Ms = -1;
-    double dDelayMaxMs = -1;
+    // Camera time stamp to buffer queued, and to picture read: median, p95.
+    double adQueued[2] = {-1, -1};
+    double adRead[2] = {-1, -1};
     QString strFormat;
+    QSize size;
 };
+
+// Median and 95th percentile of microsecond delays, in milliseconds.
+void Percentiles(std::vector<int64_t> delays, double adMs[2])
+{
+    if (delays.empty())
+        return;
+    std::sort(delays.begin(), delays.end());
+    adMs[0] = delays[delays.size() / 2] / 1000.0;
+    adMs[1] = delays[std::min(delays.size() - 1, delays.size() * 95 / 100)] / 1000.0;
+}
 
 void Wait(int nMs)
 {
@@ -75,7 +91,7 @@ Run Measure(const std::vector<Sample>& samples, Mode eMode, const QString& strFo
         VideoView view(nullptr, &usb);
         view.resize(1280, 720);
         view.show();
-        std::unique_ptr<PipeWireReader> pReader;
+        std::unique_ptr<GstCameraReader> pReader;
         if (eMode != Mode::Without) {
             view.SetVirtualCamera(&camera);
             for (int i = 0; i < 100 && camera.GetState() != VirtualCamera::State::Off; ++i)
@@ -85,8 +101,9 @@ Run Measure(const std::vector<Sample>& samples, Mode eMode, const QString& strFo
                 Wait(50);
         }
         if (eMode == Mode::Read) {
-            pReader = std::make_unique<PipeWireReader>(strFormat, QSize(), false);
-            pReader->Start();
+            pReader = std::make_unique<GstCameraReader>(strFormat, QSize(), false);
+            if (!pReader->Start())
+                std::printf("GStreamer: %s\n", qPrintable(pReader->Error()));
             for (int i = 0; i < 100 && camera.GetState() != VirtualCamera::State::Streaming; ++i)
                 Wait(50);
         }
@@ -102,12 +119,24 @@ Run Measure(const std::vector<Sample>& samples, Mode eMode, const QString& strFo
         run.dShownPerSec = double(nShown) / kSeconds;
         run.dSentPerSec = double(stats.nSent) / kSeconds;
         run.strFormat = stats.strFormat;
-        std::vector<int64_t>& delays = stats.vecDelayUs;
-        if (!delays.empty()) {
-            std::sort(delays.begin(), delays.end());
-            run.dDelayMedianMs = delays[delays.size() / 2] / 1000.0;
-            run.dDelayP95Ms = delays[std::min(delays.size() - 1, delays.size() * 95 / 100)] / 1000.0;
-            run.dDelayMaxMs = delays.back() / 1000.0;
+        run.size = stats.size;
+        std::vector<int64_t> queued;
+        std::map<uint64_t, int64_t> captureOf;
+        for (const StreamStatistics::SentPicture& sent : stats.vecNew) {
+            if (sent.llCaptureUs < 0)
+                continue;
+            queued.push_back(sent.llQueuedUs - sent.llCaptureUs);
+            captureOf[sent.nSequence] = sent.llCaptureUs;
+        }
+        Percentiles(queued, run.adQueued);
+        if (pReader) {
+            std::vector<int64_t> read;
+            for (const GstCameraReader::Arrival& arrival : pReader->Arrivals()) {
+                const auto it = captureOf.find(arrival.nSequence);
+                if (it != captureOf.end())
+                    read.push_back(arrival.llArrivalUs - it->second);
+            }
+            Percentiles(read, run.adRead);
         }
         pReader.reset();
         view.SetVirtualCamera(nullptr);
@@ -136,10 +165,11 @@ int main(int argc, char* argv[])
     std::printf("Virtual camera: a %dx%d camera at %d/s shown in a 1280x720 view, %d s per run\n", kWidth, kHeight,
                 kFps, kSeconds);
     std::printf("ms/picture = processor time of the whole process per picture shown (decode, view, and the\n"
-                "virtual camera's hand-over, conversion and sending); delay = camera frame time stamp to\n"
-                "the buffer queued to PipeWire\n");
-    std::printf("%-34s %11s %8s %7s %12s %9s %9s\n", "run", "ms/picture", "shown/s", "sent/s", "delay median", "p95",
-                "max");
+                "virtual camera's hand-over, conversion and sending); queued = camera frame time stamp to the\n"
+                "buffer queued to PipeWire; read = the same stamp to the picture's arrival in pipewiresrc's\n"
+                "appsink (median / 95th percentile)\n");
+    std::printf("%-30s %11s %8s %7s %10s %17s %17s\n", "run", "ms/picture", "shown/s", "sent/s", "size", "queued ms",
+                "read ms");
     const struct
     {
         const char* pszName;
@@ -148,18 +178,23 @@ int main(int argc, char* argv[])
     } runs[] = {
         {"reference: no virtual camera", Mode::Without, ""},
         {"published, nobody reading", Mode::Unread, ""},
-        {"read as YUY2", Mode::Read, "YUY2"},
         {"read as I420", Mode::Read, "I420"},
+        {"read as NV12", Mode::Read, "NV12"},
+        {"read as YUY2", Mode::Read, "YUY2"},
         {"read as BGRx", Mode::Read, "BGRx"},
+    };
+    const auto fnPair = [](const double adMs[2]) {
+        return adMs[0] < 0 ? QStringLiteral("-")
+                           : QStringLiteral("%1 / %2").arg(adMs[0], 0, 'f', 1).arg(adMs[1], 0, 'f', 1);
     };
     for (const auto& r : runs) {
         const Run run = Measure(samples, r.eMode, QString::fromLatin1(r.pszFormat));
-        if (run.dDelayMedianMs >= 0)
-            std::printf("%-34s %11.2f %8.1f %7.1f %9.1f ms %6.1f ms %6.1f ms\n", r.pszName, run.dMsPerPicture,
-                        run.dShownPerSec, run.dSentPerSec, run.dDelayMedianMs, run.dDelayP95Ms, run.dDelayMaxMs);
-        else
-            std::printf("%-34s %11.2f %8.1f %7.1f %12s %9s %9s\n", r.pszName, run.dMsPerPicture, run.dShownPerSec,
-                        run.dSentPerSec, "-", "-", "-");
+        const QString strSize = run.size.isEmpty()
+                                    ? QStringLiteral("-")
+                                    : QStringLiteral("%1x%2").arg(run.size.width()).arg(run.size.height());
+        std::printf("%-30s %11.2f %8.1f %7.1f %10s %17s %17s\n", r.pszName, run.dMsPerPicture, run.dShownPerSec,
+                    run.dSentPerSec, qPrintable(strSize), qPrintable(fnPair(run.adQueued)),
+                    qPrintable(fnPair(run.adRead)));
         std::fflush(stdout);
     }
     return 0;

@@ -292,7 +292,7 @@ void TestVirtualCameraView::picturesComeAtTheCameraRate()
              qPrintable(QStringLiteral("%1 new of %2 shown").arg(stats.nNewSent).arg(nShown)));
     QVERIFY2(stats.nSent <= stats.nNewSent + nShown / 4,
              qPrintable(QStringLiteral("%1 sent, %2 new").arg(stats.nSent).arg(stats.nNewSent)));
-    QCOMPARE(int(stats.vecDelayUs.size()), stats.nNewSent);
+    QCOMPARE(int(stats.vecNew.size()), stats.nNewSent);
 }
 
 void TestVirtualCameraView::hiddenWindowStillSends()

@@ -81,6 +81,7 @@ private slots:
     void init();
     void cleanup();
     void streamShowsTheOutputPicture();
+    void turnedPictureKeepsItsShape_data();
     void turnedPictureKeepsItsShape();
     void remarkAppearsInTheStream();
     void frozenPictureKeepsComing();
@@ -97,7 +98,8 @@ private slots:
 private:
     // The view with the scripted camera delivering at kCameraRate, the
     // virtual camera switched on and published, and a reader streaming.
-    void StartAll(bool bShow = true);
+    // szReader: the size the reader asks for; empty takes the camera's.
+    void StartAll(bool bShow = true, const QSize& szReader = QSize());
     // Delivers the next camera picture (a live camera).
     void Deliver();
     void WaitForFreshFrames(int nCount);
@@ -155,7 +157,7 @@ void TestVirtualCameraView::Deliver()
         pCamera->SetFrame(m_picture, m_llNextCaptureUs);
 }
 
-void TestVirtualCameraView::StartAll(bool bShow)
+void TestVirtualCameraView::StartAll(bool bShow, const QSize& szReader)
 {
     m_pCamera = std::make_unique<VirtualCamera>();
     m_pView = std::make_unique<VideoView>(m_pSettings->Settings(), m_pMgr.get());
@@ -174,7 +176,7 @@ void TestVirtualCameraView::StartAll(bool bShow)
     QTRY_COMPARE_WITH_TIMEOUT(m_pCamera->GetState(), VirtualCamera::State::Published, kWaitMs);
     if (bShow) // the size and the rate offered come from the pictures painted
         QTRY_VERIFY_WITH_TIMEOUT(m_pView->ShownPictures() >= 8, kWaitMs);
-    m_pReader = std::make_unique<PipeWireReader>();
+    m_pReader = std::make_unique<PipeWireReader>(QStringLiteral("BGRx"), szReader);
     QVERIFY(m_pReader->Start());
     QTRY_COMPARE_WITH_TIMEOUT(m_pCamera->GetState(), VirtualCamera::State::Streaming, kWaitMs);
     WaitForFreshFrames(3);
@@ -200,19 +202,39 @@ void TestVirtualCameraView::streamShowsTheOutputPicture()
     QTRY_VERIFY_WITH_TIMEOUT(Near(m_pReader->LastFrame().pixel(540, 240), QColor(30, 200, 40)), kWaitMs);
 }
 
+void TestVirtualCameraView::turnedPictureKeepsItsShape_data()
+{
+    QTest::addColumn<QSize>("asked"); // empty: the camera's own size
+    QTest::newRow("reader of the camera's size follows the turn") << QSize();
+    QTest::newRow("reader of a size of its own keeps it, letterboxed") << QSize(640, 480);
+}
+
 void TestVirtualCameraView::turnedPictureKeepsItsShape()
 {
-    // Turned by 90 degrees the output is 480 x 640: the stream keeps the
-    // size it agreed on and shows the whole picture upright, bars beside it.
-    StartAll();
+    // Turned by 90 degrees the output is 480 x 640: it is offered at once.
+    // A reader that took the camera's size gets the new one; one that asked
+    // for its own keeps it and sees the whole picture upright, bars beside it.
+    QFETCH(QSize, asked);
+    StartAll(true, asked);
     if (QTest::currentTestFailed())
         return;
+    QCOMPARE(m_pReader->Size(), QSize(640, 480));
     m_pView->OnOneControlHappend(kControlRotate);
+    if (asked.isEmpty()) {
+        QTRY_COMPARE_WITH_TIMEOUT(m_pReader->Size(), QSize(480, 640), kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(m_pReader->LastFrame().size(), QSize(480, 640), kWaitMs);
+        WaitForFreshFrames(3);
+        const QImage frame = m_pReader->LastFrame();
+        // Turned clockwise, the left (red) half is on top.
+        QVERIFY2(Near(frame.pixel(240, 160), QColor(220, 30, 30)), qPrintable(Describe(frame.pixel(240, 160))));
+        QVERIFY2(Near(frame.pixel(240, 480), QColor(40, 40, 210)), qPrintable(Describe(frame.pixel(240, 480))));
+        return;
+    }
     QTRY_VERIFY_WITH_TIMEOUT(Near(m_pReader->LastFrame().pixel(20, 240), Qt::black), kWaitMs);
     const QImage frame = m_pReader->LastFrame();
     QCOMPARE(frame.size(), QSize(640, 480));
+    QCOMPARE(m_pReader->Size(), QSize(640, 480));
     QVERIFY2(Near(frame.pixel(620, 240), Qt::black), qPrintable(Describe(frame.pixel(620, 240))));
-    // Turned clockwise, the left (red) half is on top.
     QVERIFY2(Near(frame.pixel(320, 100), QColor(220, 30, 30)), qPrintable(Describe(frame.pixel(320, 100))));
     QVERIFY2(Near(frame.pixel(320, 380), QColor(40, 40, 210)), qPrintable(Describe(frame.pixel(320, 380))));
 }

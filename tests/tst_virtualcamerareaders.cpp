@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Stagora developers
 // The virtual camera read by other people's programs, the way video-call
-// programs read a camera: GStreamer's pipewiresrc (GNOME's camera programs,
-// OBS and many tools) and a V4L2 program (ffmpeg -f v4l2) through PipeWire's
-// pw-v4l2 wrapper, against a PipeWire daemon and WirePlumber of the test's
+// programs read a camera: GStreamer's pipewiresrc (GNOME's camera programs
+// and many tools), against a PipeWire daemon and WirePlumber of the test's
 // own. The view composes a live scripted camera's pictures with a remark
 // drawn over them; every format offered is read at the camera's own size and
 // at sizes a program may ask for, and each picture read is compared with the
@@ -17,6 +16,7 @@
 
 #include "annotation/RemarkLayer.h"
 #include "sources/CaptureClock.h"
+#include "view/ControlCode.h"
 #include "view/IVideoRender.h"
 #include "view/VideoView.h"
 #include "virtualcamera/FrameLayout.h"
@@ -25,8 +25,7 @@
 #include <QDeadlineTimer>
 #include <QPainter>
 #include <QPen>
-#include <QProcess>
-#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
@@ -105,6 +104,8 @@ private slots:
     void cleanupTestCase();
     void gstreamer_data();
     void gstreamer();
+    void turnOffered_data();
+    void turnOffered();
 
 private:
     void Deliver();
@@ -229,6 +230,54 @@ void TestVirtualCameraReaders::gstreamer()
                  [&] { return ShowsComposed(fnFrame, &dSsim) && PictureSsim::Ssim(reader.LastFrame(), before) < 0.8; }),
              qPrintable(QStringLiteral("SSIM %1").arg(dSsim)));
     QVERIFY2(reader.Error().isEmpty(), qPrintable(reader.Error()));
+}
+
+void TestVirtualCameraReaders::turnOffered_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QSize>("size"); // empty: the camera's own
+    QTest::newRow("I420 camera's size") << QStringLiteral("I420") << QSize();
+    QTest::newRow("YUY2 camera's size") << QStringLiteral("YUY2") << QSize();
+    QTest::newRow("NV12 1054x592") << QStringLiteral("NV12") << QSize(1054, 592);
+}
+
+void TestVirtualCameraReaders::turnOffered()
+{
+    // Turned by 90 degrees while GStreamer reads: pipewiresrc keeps the size
+    // it took and sees the whole upright picture letterboxed into it; the
+    // upright size is what the next reader is offered.
+    QFETCH(QString, format);
+    QFETCH(QSize, size);
+    m_picture = CameraPicture(false);
+    GstCameraReader reader(format, size);
+    QVERIFY2(reader.Start(), qPrintable(reader.Error()));
+    QVERIFY(WaitUntil([&] { return reader.Frames() >= 3 || !reader.Error().isEmpty(); }));
+    const QSize szRead = reader.Size();
+    QCOMPARE(szRead, size.isEmpty() ? EvenSize(Composed().size()) : size);
+    QVERIFY(szRead.width() > szRead.height());
+    m_pView->OnOneControlHappend(kControlRotate);
+    const auto upright = qScopeGuard([this] {
+        for (int i = 0; i < 3; ++i) // a full turn: as it was for the next row
+            m_pView->OnOneControlHappend(kControlRotate);
+        WaitUntil([this] { return Composed().width() > Composed().height(); });
+    });
+    QVERIFY(WaitUntil([this] { return Composed().height() > Composed().width(); }));
+    double dSsim = 0;
+    const auto fnFrame = [&reader] { return reader.LastFrame(); };
+    QVERIFY2(WaitUntil([&] { return ShowsComposed(fnFrame, &dSsim); }),
+             qPrintable(QStringLiteral("SSIM %1").arg(dSsim)));
+    QCOMPARE(reader.Size(), szRead);
+    QVERIFY2(reader.Error().isEmpty(), qPrintable(reader.Error()));
+    reader.Stop();
+    if (!size.isEmpty())
+        return;
+    GstCameraReader next(format);
+    QVERIFY2(next.Start(), qPrintable(next.Error()));
+    QVERIFY(WaitUntil([&] { return next.Frames() >= 3 || !next.Error().isEmpty(); }));
+    QCOMPARE(next.Size(), EvenSize(Composed().size()));
+    const auto fnNext = [&next] { return next.LastFrame(); };
+    QVERIFY2(WaitUntil([&] { return ShowsComposed(fnNext, &dSsim); }),
+             qPrintable(QStringLiteral("SSIM %1").arg(dSsim)));
 }
 
 QTEST_MAIN(TestVirtualCameraReaders)

@@ -205,36 +205,25 @@ void TestVirtualCameraView::streamShowsTheOutputPicture()
 void TestVirtualCameraView::turnedPictureKeepsItsShape_data()
 {
     QTest::addColumn<QSize>("asked"); // empty: the camera's own size
-    QTest::newRow("reader of the camera's size follows the turn") << QSize();
-    QTest::newRow("reader of a size of its own keeps it, letterboxed") << QSize(640, 480);
+    QTest::newRow("reader of the camera's size") << QSize();
+    QTest::newRow("reader of a size of its own") << QSize(640, 480);
 }
 
 void TestVirtualCameraView::turnedPictureKeepsItsShape()
 {
-    // Turned by 90 degrees the output is 480 x 640: it is offered at once.
-    // A reader that took the camera's size gets the new one; one that asked
-    // for its own keeps it and sees the whole picture upright, bars beside it.
+    // Turned by 90 degrees the output is 480 x 640: the stream keeps the
+    // size it agreed on and shows the whole picture upright, bars beside it.
     QFETCH(QSize, asked);
     StartAll(true, asked);
     if (QTest::currentTestFailed())
         return;
-    QCOMPARE(m_pReader->Size(), QSize(640, 480));
     m_pView->OnOneControlHappend(kControlRotate);
-    if (asked.isEmpty()) {
-        QTRY_COMPARE_WITH_TIMEOUT(m_pReader->Size(), QSize(480, 640), kWaitMs);
-        QTRY_COMPARE_WITH_TIMEOUT(m_pReader->LastFrame().size(), QSize(480, 640), kWaitMs);
-        WaitForFreshFrames(3);
-        const QImage frame = m_pReader->LastFrame();
-        // Turned clockwise, the left (red) half is on top.
-        QVERIFY2(Near(frame.pixel(240, 160), QColor(220, 30, 30)), qPrintable(Describe(frame.pixel(240, 160))));
-        QVERIFY2(Near(frame.pixel(240, 480), QColor(40, 40, 210)), qPrintable(Describe(frame.pixel(240, 480))));
-        return;
-    }
     QTRY_VERIFY_WITH_TIMEOUT(Near(m_pReader->LastFrame().pixel(20, 240), Qt::black), kWaitMs);
     const QImage frame = m_pReader->LastFrame();
     QCOMPARE(frame.size(), QSize(640, 480));
     QCOMPARE(m_pReader->Size(), QSize(640, 480));
     QVERIFY2(Near(frame.pixel(620, 240), Qt::black), qPrintable(Describe(frame.pixel(620, 240))));
+    // Turned clockwise, the left (red) half is on top.
     QVERIFY2(Near(frame.pixel(320, 100), QColor(220, 30, 30)), qPrintable(Describe(frame.pixel(320, 100))));
     QVERIFY2(Near(frame.pixel(320, 380), QColor(40, 40, 210)), qPrintable(Describe(frame.pixel(320, 380))));
 }

@@ -315,13 +315,22 @@ int PipeWireCamera::InvokeReoffer(spa_loop*, bool, uint32_t, const void* pData, 
     auto* pThis = static_cast<PipeWireCamera*>(pUser);
     if (pThis->m_bStopping || pThis->m_bEnded || !pThis->m_pStream)
         return 0;
-    const Offer& offer = *static_cast<const Offer*>(pData);
-    // A reader whose format is no longer the first choice is offered the
-    // new one (PipeWire negotiates the link again); one that asked for a
-    // size of its own keeps it.
-    EnumFormats formats(QSize(offer.nWidth, offer.nHeight), offer.nRate);
-    pw_stream_update_params(pThis->m_pStream, formats.apParams, formats.nParams);
+    // A consumer reading now keeps its format: offering another mid-stream
+    // makes PipeWire negotiate the link again, and GStreamer's pipewiresrc
+    // (PipeWire 0.3.65) goes on reading the new pictures with its old size,
+    // garbled. The offer waits until the last consumer has left.
+    pThis->m_pendingOffer = *static_cast<const Offer*>(pData);
+    pThis->m_bOfferPending = true;
+    if (!pThis->m_bStreaming)
+        pThis->ApplyOffer();
     return 0;
+}
+
+void PipeWireCamera::ApplyOffer()
+{
+    m_bOfferPending = false;
+    EnumFormats formats(QSize(m_pendingOffer.nWidth, m_pendingOffer.nHeight), m_pendingOffer.nRate);
+    pw_stream_update_params(m_pStream, formats.apParams, formats.nParams);
 }
 
 void PipeWireCamera::SetIntervalUs(int64_t llIntervalUs)
@@ -351,6 +360,8 @@ void PipeWireCamera::OnStateChanged(void* pData, pw_stream_state, pw_stream_stat
             pThis->Report(Event::Published);
         } else if (pThis->m_bStreaming) {
             pThis->m_bStreaming = false;
+            if (pThis->m_bOfferPending)
+                pThis->ApplyOffer();
             pThis->Report(Event::Paused);
         }
         break;

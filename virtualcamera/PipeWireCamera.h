@@ -63,10 +63,8 @@ public:
     void Stop();
     // A new picture waits in the hand-over.
     void PictureReady();
-    // Offers another camera size and rate: the next consumer gets it, and a
-    // reading consumer that took the camera's size is offered the new one
-    // (the link is negotiated again; one that does not follow keeps its
-    // size, the picture letterboxed into it).
+    // Offers another camera size and rate to the next consumer (a consumer
+    // reading now keeps the size it took, the picture letterboxed into it).
     void Reoffer(const QSize& szOffered, int nRate);
     // The camera's frame interval, for pacing.
     void SetIntervalUs(int64_t llIntervalUs);
@@ -93,6 +91,7 @@ private:
 
     // On the stream's thread:
     void Connect(const Offer& offer);
+    void ApplyOffer();
     void Fail(VirtualCameraProblem eProblem, const QString& strDetail);
     void SendSoon(bool bNew);
     void Send();
@@ -120,6 +119,8 @@ private:
     FrameLayout m_layout; // of the format a consumer chose
     PictureConverter m_converter;
     uint64_t m_nSequence = 0;
+    Offer m_pendingOffer {};
+    bool m_bOfferPending = false;
     std::mutex m_statsMutex;
     StreamStatistics m_stats;
 };

@@ -180,19 +180,16 @@ void VirtualCamera::OfferPicture(const QImage& picture, int64_t llCaptureUs)
         return;
     m_rate.Add(llCaptureUs);
     m_szLast = picture.size();
-    const bool bStreaming = m_pStream->IsStreaming();
-    // The camera's size and rate are offered to the next program to read; a
-    // program reading now is offered a new size (a turn, another camera)
-    // but not a new rate (the pictures are paced by the camera's interval
-    // anyway, and each offer makes the link negotiate again).
+    // The camera's size and rate are offered to the next program to read (one
+    // reading now keeps the size it took).
     const QSize szOffer = OfferedSizes::Own(picture.size());
     const int nRate = OfferRate();
-    if (szOffer != m_szOffered || (!bStreaming && nRate != m_nOfferedRate)) {
+    if (szOffer != m_szOffered || nRate != m_nOfferedRate) {
         m_szOffered = szOffer;
         m_nOfferedRate = nRate;
         m_pStream->Reoffer(szOffer, nRate);
     }
-    if (bStreaming) // otherwise nothing is kept
+    if (m_pStream->IsStreaming()) // otherwise nothing is kept
         Hand(MessageOverlay::Draw(picture, m_strMessage), llCaptureUs);
 }
 

@@ -3,9 +3,13 @@
 #include "recording/VideoWriter.h"
 
 #include "recording/AudioRecorder.h"
+#include "recording/RecordingLog.h"
 #include "recording/RecordingTimeline.h"
 #include "recording/StreamMuxer.h"
+#include "recording/recovery/RecordingJournal.h"
 #include "sources/CaptureClock.h"
+
+#include <QFile>
 
 #include <cstdio>
 #include <thread>
@@ -46,20 +50,43 @@ bool VideoWriter::Open(const std::string& strPath, int nWidth, int nHeight, int 
         m_pAudioRecorder.reset();
         m_pMuxer.reset();
         // A file we created but cannot fill is not left behind.
-        if (bCreated)
+        if (bCreated) {
             std::remove(strPath.c_str());
+            RecordingJournal::End(JournalName());
+        }
         m_eLastError = eError;
         return false;
     };
 
     if (!m_pMuxer->IsOpen())
         return fail(OpenError::FileNotCreated);
+    // Until the file is finished, its journal says who writes it: a start
+    // after a crash repairs it, and nobody touches it while this one runs.
+    if (!RecordingJournal::Begin(JournalName()))
+        qCWarning(lcRecording) << "no journal beside" << strPath.c_str();
 
-    AudioStreamSettings audio;
-    audio.nSampleRate = nSampleRate;
-    if (!m_pMuxer->AddAudioStream(audio, "aac"))
-        return fail(OpenError::NoAudioEncoder);
-    m_pTimeline->SetSoundDelay(m_pMuxer->AudioEncoderDelay());
+    // The microphone first: without one the file may leave the sound out.
+    // Its buffers wait in the timeline until the pictures begin.
+    m_pAudioRecorder = std::make_unique<AudioRecorder>();
+    m_pAudioRecorder->SetDevice(m_strMicrophone);
+    if (!m_pAudioRecorder->Start(
+            kChannels, nSampleRate, [this, nSampleRate](const uint8_t* pData, int nBytes, int64_t llCaptureUs) {
+                m_level.Feed(reinterpret_cast<const int16_t*>(pData), nBytes / 2, kChannels, nSampleRate);
+                WriteAudioFrame(pData, nBytes, llCaptureUs);
+            })) {
+        if (m_eWithoutMicrophone == WithoutMicrophone::Refuse)
+            return fail(OpenError::NoMicrophone);
+        m_pAudioRecorder.reset();
+    }
+
+    if (m_pAudioRecorder) {
+        AudioStreamSettings audio;
+        audio.nSampleRate = nSampleRate;
+        if (!m_pMuxer->AddAudioStream(audio, "aac"))
+            return fail(OpenError::NoAudioEncoder);
+        std::lock_guard<std::mutex> lock(m_timelineMutex);
+        m_pTimeline->SetSoundDelay(m_pMuxer->AudioEncoderDelay());
+    }
 
     VideoStreamSettings video;
     video.strProfile = "main";
@@ -73,15 +100,6 @@ bool VideoWriter::Open(const std::string& strPath, int nWidth, int nHeight, int 
 
     if (!m_pMuxer->WriteHeader())
         return fail(OpenError::FileNotCreated);
-
-    m_pAudioRecorder = std::make_unique<AudioRecorder>();
-    m_pAudioRecorder->SetDevice(m_strMicrophone);
-    if (!m_pAudioRecorder->Start(
-            kChannels, nSampleRate, [this, nSampleRate](const uint8_t* pData, int nBytes, int64_t llCaptureUs) {
-                m_level.Feed(reinterpret_cast<const int16_t*>(pData), nBytes / 2, kChannels, nSampleRate);
-                WriteAudioFrame(pData, nBytes, llCaptureUs);
-            }))
-        return fail(OpenError::NoMicrophone);
 
     m_eLastError = OpenError::None;
     return true;
@@ -159,7 +177,13 @@ bool VideoWriter::Close()
     // beyond the header reached the disk.
     if (!m_pTimeline->HasStarted() || (m_pMuxer->HasFailed() && m_pMuxer->File().Size() <= m_pMuxer->HeaderBytes()))
         std::remove(m_strPath.c_str());
+    RecordingJournal::End(JournalName());
     return bFinished && !HasFailed();
+}
+
+QString VideoWriter::JournalName() const
+{
+    return QFile::decodeName(QByteArray::fromStdString(m_strPath));
 }
 
 bool VideoWriter::HasFailed() const

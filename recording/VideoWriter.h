@@ -5,6 +5,8 @@
 #include "recording/AudioLevel.h"
 #include "recording/RecordingFile.h"
 
+#include <QString>
+
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -46,6 +48,14 @@ public:
     // AudioRecorder::InputDevices(); empty (the default) for the system's
     // default input. A name no longer present falls back to the default.
     void SetMicrophone(const std::string& strName) { m_strMicrophone = strName; }
+    // What Open does when no microphone can be started.
+    enum class WithoutMicrophone {
+        Refuse,       // fails with OpenError::NoMicrophone (the default)
+        RecordSilent, // records the pictures alone: the file has no sound stream
+    };
+    void SetWithoutMicrophone(WithoutMicrophone eChoice) { m_eWithoutMicrophone = eChoice; }
+    // The file being written has a sound stream (false: recorded without a microphone).
+    bool HasSound() const { return m_pAudioRecorder != nullptr; }
 
     // strPath is UTF-8. nBitRate in kbit/s. On failure the writer stays closed,
     // LastError() (and for a file, Problem()) says why and nothing is left on disk.
@@ -80,6 +90,8 @@ public:
     AudioLevel& MicrophoneLevel() { return m_level; }
 
 private:
+    // The recording's name for its journal.
+    QString JournalName() const;
     // Encodes the sound that is due (bFinal: all of it up to the last picture).
     void WriteDueSound(bool bFinal);
 
@@ -96,5 +108,6 @@ private:
     std::vector<int16_t> m_vecSound;
     std::chrono::steady_clock::time_point m_lastSync;
     std::string m_strMicrophone;
+    WithoutMicrophone m_eWithoutMicrophone = WithoutMicrophone::Refuse;
     AudioLevel m_level;
 };

@@ -10,8 +10,10 @@
 #include "support/TinyTmpfs.h"
 #include "view/SettingDlg.h"
 #include "view/SettingValues.h"
+#include "view/ViewRecorder.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -41,6 +43,8 @@ private slots:
     void unwritableConfigFileIsSaid_data();
     void unwritableConfigFileIsSaid();
     void closingWithoutConfirmWritesNothing();
+    void silentRecordingWithoutMicrophone_data();
+    void silentRecordingWithoutMicrophone();
     void listFollowsCamerasComingAndGoing_data();
     void listFollowsCamerasComingAndGoing();
 
@@ -334,6 +338,40 @@ void TestSettingDlg::closingWithoutConfirmWritesNothing()
     QCOMPARE(dlg->GetDeviceIndex(), 0);
     QCOMPARE(Stored("Device"), QString("<absent>"));
     QCOMPARE(Stored("SavePath"), QString("<absent>"));
+}
+
+void TestSettingDlg::silentRecordingWithoutMicrophone_data()
+{
+    QTest::addColumn<QVariant>("stored"); // invalid: not in config.ini
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<bool>("click");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("off by default, kept") << QVariant() << false << false << "false";
+    QTest::newRow("switched on") << QVariant() << false << true << "true";
+    QTest::newRow("on, switched off") << QVariant(true) << true << true << "false";
+    QTest::newRow("hand-edited junk is off") << QVariant("junk") << false << false << "false";
+}
+
+// "没有麦克风时录制无声视频": shown as stored (off unless set), written on OK.
+void TestSettingDlg::silentRecordingWithoutMicrophone()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(bool, shown);
+    QFETCH(bool, click);
+    QFETCH(QString, written);
+    if (stored.isValid()) {
+        m_pStore->beginGroup("Setting");
+        m_pStore->setValue(QLatin1String(ViewRecorder::kSilentKey), stored);
+        m_pStore->endGroup();
+    }
+    auto dlg = Open();
+    auto* pBox = dlg->findChild<QCheckBox*>("silentBox");
+    QVERIFY(pBox);
+    QCOMPARE(pBox->isChecked(), shown);
+    if (click)
+        pBox->click();
+    QTest::mouseClick(dlg->findChild<QPushButton*>("okButton"), Qt::LeftButton);
+    QCOMPARE(Stored(QLatin1String(ViewRecorder::kSilentKey)), written);
 }
 
 void TestSettingDlg::listFollowsCamerasComingAndGoing_data()

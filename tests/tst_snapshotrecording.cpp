@@ -6,9 +6,11 @@
 #include "app/QuitSignals.h"
 #include "sources/CaptureClock.h"
 #include "sources/IDeviceMgr.h"
+#include "support/FfprobeReport.h"
 #include "support/FileMicrophone.h"
 #include "support/MediaProbe.h"
 #include "support/MessageBoxCatcher.h"
+#include "support/ModalAnswer.h"
 #include "support/PulseMicrophone.h"
 #include "support/ScopedInstalledProgram.h"
 #include "support/ScopedSettings.h"
@@ -20,11 +22,15 @@
 #include "view/IVideoRender.h"
 #include "view/VideoRenderWidget.h"
 #include "view/VideoView.h"
+#include "view/ViewRecorder.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImageReader>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QSignalSpy>
@@ -127,6 +133,8 @@ private slots:
     void snapshotOnAFullOrReadOnlyDisk();
     void recordingThatCannotStartWarnsAndStaysIdle_data();
     void recordingThatCannotStartWarnsAndStaysIdle();
+    void recordingWithoutMicrophone_data();
+    void recordingWithoutMicrophone();
     void recordsWhatIsShownWithSound_data();
     void recordsWhatIsShownWithSound();
     void recordingsInOneSecondKeepEveryFile();
@@ -556,6 +564,97 @@ void TestSnapshotRecording::recordingThatCannotStartWarnsAndStaysIdle()
         QVERIFY(!view->IsRecording());
     }
     QVERIFY(FilesIn(SaveDir() + QStringLiteral("/Record")).isEmpty());
+}
+
+void TestSnapshotRecording::recordingWithoutMicrophone_data()
+{
+    QTest::addColumn<QString>("answer");         // to the offer: "decline", "once", "remember"; "" no offer expected
+    QTest::addColumn<bool>("settingOn");         // "没有麦克风时录制无声视频" set beforehand
+    QTest::addColumn<bool>("recorded");          // a file without sound is made
+    QTest::addColumn<bool>("settingAfterwards"); // stored once the press is answered
+    QTest::newRow("default: refused, with the offer") << QStringLiteral("decline") << false << false << false;
+    QTest::newRow("offer taken this once") << QStringLiteral("once") << false << true << false;
+    QTest::newRow("offer taken and remembered") << QStringLiteral("remember") << false << true << true;
+    QTest::newRow("setting on: silent recording, no question") << QString() << true << true << true;
+}
+
+// A machine without a microphone: by default the record button refuses and
+// offers to record without sound this time, with a box that remembers the
+// choice as the setting. A recording without sound has the pictures of the
+// whole time it ran, and no sound stream at all (as ffprobe sees it).
+void TestSnapshotRecording::recordingWithoutMicrophone()
+{
+    QFETCH(QString, answer);
+    QFETCH(bool, settingOn);
+    QFETCH(bool, recorded);
+    QFETCH(bool, settingAfterwards);
+    FileMicrophone mic(FileMicrophone::Kind::Absent);
+    QVERIFY(mic.IsValid());
+    SetSetting("RecordResolution", 0);
+    if (settingOn)
+        SetSetting(ViewRecorder::kSilentKey, true);
+    auto view = NewView();
+    view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+    QTRY_VERIFY(view->GetFrameWidth() == 320);
+    QTRY_VERIFY(!view->GetRender()->GetOutputPixmap()->isNull()); // painted
+
+    QString strOffer;
+    bool bOffered = false;
+    if (!answer.isEmpty()) {
+        ModalAnswer::Schedule([&](QWidget* pDialog) {
+            auto* pBox = qobject_cast<QMessageBox*>(pDialog);
+            auto* pButton = pBox ? pBox->findChild<QPushButton*>(QStringLiteral("recordSilentButton")) : nullptr;
+            bOffered = pButton && pBox->checkBox() && pBox->escapeButton();
+            strOffer = pBox ? pBox->text() : QString();
+            if (!bOffered) {
+                pDialog->close();
+                return;
+            }
+            pBox->checkBox()->setChecked(answer == QLatin1String("remember"));
+            if (answer == QLatin1String("decline"))
+                pBox->escapeButton()->click();
+            else
+                pButton->click();
+        });
+        view->OnSetControlHappend(1);
+    }
+    if (!answer.isEmpty()) {
+        QVERIFY(bOffered);
+        QCOMPARE(strOffer, CaptureRules::OpenErrorText(VideoWriter::OpenError::NoMicrophone));
+    } else {
+        MessageBoxCatcher warnings;
+        view->OnSetControlHappend(1);
+        QCOMPARE(warnings.Count(), 0);
+    }
+    m_pStore->beginGroup(QStringLiteral("Setting"));
+    QCOMPARE(m_pStore->value(QLatin1String(ViewRecorder::kSilentKey), false).toBool(), settingAfterwards);
+    m_pStore->endGroup();
+    QCOMPARE(view->IsRecording(), recorded);
+    if (!recorded) {
+        QVERIFY(FilesIn(SaveDir() + QStringLiteral("/Record")).isEmpty());
+        return;
+    }
+    QElapsedTimer elapsed;
+    elapsed.start();
+    QTest::qWait(2000);
+    view->OnSetControlHappend(1);
+    const double dRecorded = elapsed.elapsed() / 1000.0;
+    QVERIFY(!view->IsRecording());
+
+    const QStringList files = FilesIn(SaveDir() + QStringLiteral("/Record"));
+    QCOMPARE(files.size(), 1);
+    const FfprobeReport report(SaveDir() + QStringLiteral("/Record/") + files.first());
+    QVERIFY2(report.IsValid(), qPrintable(report.Log()));
+    QCOMPARE(report.Count(QStringLiteral("audio")), 0);
+    QCOMPARE(report.Count(QStringLiteral("video")), 1);
+    QVERIFY2(report.DecodeErrors().isEmpty(), qPrintable(report.DecodeErrors()));
+    // The whole time, less at most the picture the stop cut short and the
+    // moment between the press and the first picture.
+    QVERIFY2(
+        report.DurationSeconds() > dRecorded - 0.3 && report.DurationSeconds() <= dRecorded + 0.05,
+        qPrintable(QStringLiteral("%1 s in the file, %2 s recorded").arg(report.DurationSeconds()).arg(dRecorded)));
+    QVERIFY(report.Streams().first().llDecodedFrames >= 2);
 }
 
 void TestSnapshotRecording::recordsWhatIsShownWithSound_data()

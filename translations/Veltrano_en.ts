@@ -395,9 +395,37 @@
             <source>创建录制文件夹失败</source>
             <translation>Could not create the recording folder</translation>
         </message>
+        <message>
+            <source>这次可以录制没有声音的视频。</source>
+            <translation>This time you can record a video without sound.</translation>
+        </message>
+        <message>
+            <source>录制无声视频</source>
+            <translation>Record without sound</translation>
+        </message>
+        <message>
+            <source>以后没有麦克风时都录制无声视频（可在设置中更改）</source>
+            <translation>From now on, record without sound when there is no microphone (can be changed in the settings)</translation>
+        </message>
     </context>
     <context>
         <name>VideoView</name>
+        <message>
+            <source>上次未完成的录像已修复：%1（时长 %2）</source>
+            <translation>An unfinished recording was repaired: %1 (length %2)</translation>
+        </message>
+        <message>
+            <source>上次未完成的录像无法修复，文件保持原样：%1（不是AVI视频文件）</source>
+            <translation>An unfinished recording could not be repaired and was kept as it is: %1 (not an AVI video file)</translation>
+        </message>
+        <message>
+            <source>上次未完成的录像无法修复，文件保持原样：%1（文件里没有画面）</source>
+            <translation>An unfinished recording could not be repaired and was kept as it is: %1 (there is no picture in it)</translation>
+        </message>
+        <message>
+            <source>上次未完成的录像无法修复，文件保持原样：%1（%2）</source>
+            <translation>An unfinished recording could not be repaired and was kept as it is: %1 (%2)</translation>
+        </message>
         <message>
             <source>提示</source>
             <translation>Notice</translation>
@@ -656,6 +684,10 @@
         <message>
             <source>视频会议：</source>
             <translation>Video calls:</translation>
+        </message>
+        <message>
+            <source>没有麦克风时录制无声视频</source>
+            <translation>Record without sound when there is no microphone</translation>
         </message>
         <message>
             <source>提供摄像头“Stagora”（PipeWire）</source>

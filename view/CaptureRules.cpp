@@ -131,3 +131,39 @@ QString CaptureRules::OpenErrorText(VideoWriter::OpenError eError, RecordingFile
     return QCoreApplication::translate("VideoView", "录制失败：%1")
         .arg(QCoreApplication::translate("VideoView", reason));
 }
+
+QString CaptureRules::RecoveredText(const QVector<RecordingRecovery::Recovered>& vecRecovered)
+{
+    QStringList lines;
+    for (const RecordingRecovery::Recovered& recovered : vecRecovered) {
+        const QString strFile = QDir::toNativeSeparators(recovered.strFile);
+        const RecordingRepair::Result& result = recovered.result;
+        switch (result.eOutcome) {
+        case RecordingRepair::Outcome::Repaired: {
+            const int nSeconds = int(result.dSeconds + 0.5);
+            const QString strLength =
+                QStringLiteral("%1:%2").arg(nSeconds / 60).arg(nSeconds % 60, 2, 10, QLatin1Char('0'));
+            lines << QCoreApplication::translate("VideoView", "上次未完成的录像已修复：%1（时长 %2）")
+                         .arg(strFile, strLength);
+            break;
+        }
+        case RecordingRepair::Outcome::NotAvi:
+            lines << QCoreApplication::translate("VideoView",
+                                                 "上次未完成的录像无法修复，文件保持原样：%1（不是AVI视频文件）")
+                         .arg(strFile);
+            break;
+        case RecordingRepair::Outcome::NoPictures:
+            lines << QCoreApplication::translate("VideoView",
+                                                 "上次未完成的录像无法修复，文件保持原样：%1（文件里没有画面）")
+                         .arg(strFile);
+            break;
+        case RecordingRepair::Outcome::WriteFailed:
+            lines << QCoreApplication::translate("VideoView", "上次未完成的录像无法修复，文件保持原样：%1（%2）")
+                         .arg(strFile, ProblemText(RecordingFile::Classify(result.nErrno), result.nErrno));
+            break;
+        case RecordingRepair::Outcome::Cancelled:
+            break;
+        }
+    }
+    return lines.join(QLatin1Char('\n'));
+}

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "recording/VideoWriter.h"
+#include "recording/recovery/RecordingRecovery.h"
 
 #include <QDateTime>
 #include <QSize>
@@ -52,6 +53,9 @@ public:
     static QString WriteErrorText(const QString& strFile, RecordingFile::Problem eProblem, int nErrno);
     // The warning shown when a snapshot (or its folder) cannot be written.
     static QString SnapshotErrorText(const QString& strFile, RecordingFile::Problem eProblem, int nErrno);
+    // What the start found of recordings left unfinished: each file, repaired
+    // with its length or kept as it was with the reason. Empty when none.
+    static QString RecoveredText(const QVector<RecordingRecovery::Recovered>& vecRecovered);
     // Why a file could not be written, for the user.
     static QString ProblemText(RecordingFile::Problem eProblem, int nErrno);
 };

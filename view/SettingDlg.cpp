@@ -9,6 +9,7 @@
 #include "view/MicrophoneChooser.h"
 #include "view/PictureSizeChoice.h"
 #include "view/SettingValues.h"
+#include "view/ViewRecorder.h"
 #include "view/VirtualCameraChoice.h"
 #include "virtualcamera/VirtualCamera.h"
 #include "virtualcamera/VirtualCameraText.h"
@@ -85,6 +86,7 @@ SettingDlg::SettingDlg(QSettings* pSettings, IDeviceMgr* pDeviceMgr, QWidget* pa
     SelectStored(m_ui.recordCB, nRecord);
 
     m_pMicrophone = new MicrophoneChooser(m_ui.micCB, m_ui.micLevel, strMicrophone, this);
+    m_ui.silentBox->setChecked(SettingValues::ReadSwitch(m_pSettings, "Setting", ViewRecorder::kSilentKey, false));
     connect(m_ui.spotSlider, &QSlider::valueChanged, this,
             [this](int nValue) { m_ui.spotValue->setText(QStringLiteral("%1 %").arg(nValue)); });
     m_ui.spotSlider->setValue(std::clamp(nSpotDarkness, 0, 100));
@@ -200,6 +202,7 @@ void SettingDlg::OnClickOkButton()
         m_pSettings->setValue(QStringLiteral("RecordResolution"), nRecord);
         m_pSettings->setValue(QStringLiteral("Device"), strDevice);
         m_pSettings->setValue(QStringLiteral("Microphone"), m_pMicrophone->Chosen());
+        m_pSettings->setValue(QLatin1String(ViewRecorder::kSilentKey), m_ui.silentBox->isChecked());
         m_pSettings->setValue(QStringLiteral("SpotDarkness"), m_ui.spotSlider->value());
         m_pSettings->endGroup();
         // Written now, so that a file that cannot be written is said at once

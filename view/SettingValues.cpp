@@ -24,6 +24,16 @@ QVariant SettingValues::Read(QSettings* pSettings, const char* pszGroup, const c
     return value;
 }
 
+bool SettingValues::ReadSwitch(QSettings* pSettings, const char* pszGroup, const char* pszKey, bool bDefault)
+{
+    const QString strValue = Read(pSettings, pszGroup, pszKey, QVariant()).toString().trimmed().toLower();
+    if (strValue == QLatin1String("true") || strValue == QLatin1String("1"))
+        return true;
+    if (strValue == QLatin1String("false") || strValue == QLatin1String("0"))
+        return false;
+    return bDefault;
+}
+
 long long SettingValues::ReadNumber(QSettings* pSettings, const char* pszGroup, const char* pszKey, long long llDefault,
                                     long long llMin, long long llMax)
 {

@@ -25,6 +25,9 @@ public:
     // of range (or there is no settings store).
     static long long ReadNumber(QSettings* pSettings, const char* pszGroup, const char* pszKey, long long llDefault,
                                 long long llMin, long long llMax);
+    // A switch: "true" or "1" on, "false" or "0" off, bDefault for anything
+    // else (absent, hand-edited junk, no store).
+    static bool ReadSwitch(QSettings* pSettings, const char* pszGroup, const char* pszKey, bool bDefault);
     // Any value of pSettings, or vDefault when absent (or no store).
     static QVariant Read(QSettings* pSettings, const char* pszGroup, const char* pszKey, const QVariant& vDefault);
 

@@ -13,11 +13,14 @@
 #include "view/RecordingBadge.h"
 #include "view/SettingValues.h"
 
+#include <QCheckBox>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QSettings>
 #include <QTimer>
 #include <QWidget>
 
@@ -78,10 +81,16 @@ ViewRecorder::ViewRecorder(QWidget* pView, const QWidget* pPicture, IVideoRender
     , m_pSettings(pSettings)
     , m_pBadge(new RecordingBadge(pView))
     , m_pBadgeTimer(new QTimer(this))
+    , m_pRecovery(new RecordingRecovery(pView))
 {
     m_pBadge->hide();
     m_pBadgeTimer->setInterval(100);
     connect(m_pBadgeTimer, &QTimer::timeout, this, &ViewRecorder::UpdateBadge);
+
+    // Recordings a crash or a power cut left unfinished are repaired now.
+    const QString strSavePath = SettingValues::Read(m_pSettings, "Setting", "SavePath", QString()).toString();
+    connect(m_pRecovery, &RecordingRecovery::Finished, this, &ViewRecorder::OnRecovered);
+    m_pRecovery->Start(AppLocations::Running().RecordingFolder(strSavePath));
 }
 
 ViewRecorder::~ViewRecorder()
@@ -121,11 +130,24 @@ void ViewRecorder::Start()
     auto pWriter = std::make_unique<VideoWriter>();
     pWriter->SetMicrophone(
         SettingValues::Read(m_pSettings, "Setting", "Microphone", QString()).toString().toStdString());
-    if (!pWriter->Open(QFile::encodeName(strFile).toStdString(), format.nWidth, format.nHeight, nFrameRate,
-                       format.nBitRate, AudioStreamSettings::kSampleRate)) {
-        const QString strError =
-            CaptureRules::OpenErrorText(pWriter->LastError(), pWriter->Problem(), pWriter->ErrorNumber());
-        QMessageBox::warning(m_pView, tr("提示"), strError, QMessageBox::Ok);
+    const bool bSilentChosen = SettingValues::ReadSwitch(m_pSettings, "Setting", kSilentKey, false);
+    pWriter->SetWithoutMicrophone(bSilentChosen ? VideoWriter::WithoutMicrophone::RecordSilent
+                                                : VideoWriter::WithoutMicrophone::Refuse);
+    const auto open = [&] {
+        return pWriter->Open(QFile::encodeName(strFile).toStdString(), format.nWidth, format.nHeight, nFrameRate,
+                             format.nBitRate, AudioStreamSettings::kSampleRate);
+    };
+    bool bOpen = open();
+    if (!bOpen && pWriter->LastError() == VideoWriter::OpenError::NoMicrophone && OfferSilentRecording()) {
+        pWriter->SetWithoutMicrophone(VideoWriter::WithoutMicrophone::RecordSilent);
+        bOpen = open();
+    }
+    if (!bOpen) {
+        if (pWriter->LastError() != VideoWriter::OpenError::NoMicrophone) {
+            const QString strError =
+                CaptureRules::OpenErrorText(pWriter->LastError(), pWriter->Problem(), pWriter->ErrorNumber());
+            QMessageBox::warning(m_pView, tr("提示"), strError, QMessageBox::Ok);
+        }
         return;
     }
     m_pWriter = std::move(pWriter);
@@ -143,6 +165,29 @@ void ViewRecorder::Start()
     m_pBadge->raise();
     m_pBadgeTimer->start();
     emit RecordingChanged(true);
+}
+
+bool ViewRecorder::OfferSilentRecording()
+{
+    QMessageBox box(QMessageBox::Warning, tr("提示"), CaptureRules::OpenErrorText(VideoWriter::OpenError::NoMicrophone),
+                    QMessageBox::NoButton, m_pView);
+    box.setInformativeText(tr("这次可以录制没有声音的视频。"));
+    QPushButton* pSilent = box.addButton(tr("录制无声视频"), QMessageBox::AcceptRole);
+    pSilent->setObjectName(QStringLiteral("recordSilentButton"));
+    box.setEscapeButton(box.addButton(QMessageBox::Cancel));
+    box.setDefaultButton(pSilent);
+    auto* pRemember = new QCheckBox(tr("以后没有麦克风时都录制无声视频（可在设置中更改）"), &box);
+    box.setCheckBox(pRemember);
+    box.exec();
+    if (box.clickedButton() != pSilent)
+        return false;
+    if (pRemember->isChecked() && m_pSettings) {
+        m_pSettings->beginGroup(QStringLiteral("Setting"));
+        m_pSettings->setValue(QLatin1String(kSilentKey), true);
+        m_pSettings->endGroup();
+        SettingValues::Save(m_pSettings);
+    }
+    return true;
 }
 
 void ViewRecorder::Stop()
@@ -170,6 +215,19 @@ void ViewRecorder::CloseWriter()
         if (!m_bClosing)
             QMessageBox::warning(m_pView, tr("提示"), strError, QMessageBox::Ok);
     }
+}
+
+void ViewRecorder::OnRecovered(const QVector<RecordingRecovery::Recovered>& vecRecovered)
+{
+    const QString strText = CaptureRules::RecoveredText(vecRecovered);
+    if (strText.isEmpty())
+        return;
+    qCInfo(lcRecording) << strText;
+    // Not modal: the window stays usable while the message is up.
+    auto* pBox = new QMessageBox(QMessageBox::Information, tr("提示"), strText, QMessageBox::Ok, m_pView);
+    pBox->setAttribute(Qt::WA_DeleteOnClose);
+    pBox->setWindowModality(Qt::NonModal);
+    pBox->show();
 }
 
 void ViewRecorder::OnFailed()

@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: 2026 The Stagora developers
 #pragma once
 
+#include "recording/recovery/RecordingRecovery.h"
+
 #include <QElapsedTimer>
 #include <QObject>
 #include <QString>
@@ -37,6 +39,9 @@ public:
     // Seconds of pure digital silence at the start of a recording after
     // which the microphone warning shows.
     static constexpr double kSilenceWarningSeconds = 3.0;
+    // The setting (group "Setting") to record without sound when there is no
+    // microphone, instead of refusing.
+    static constexpr const char* kSilentKey = "RecordWithoutMicrophone";
 
     bool IsRecording() const { return m_pWriter != nullptr; }
     // The sign shown over the picture while recording.
@@ -57,7 +62,12 @@ signals:
     void RecordingChanged(bool bRecording);
 
 private:
+    // There is no microphone: offers to record without sound this time (and
+    // to remember that as the setting). True when the user accepts.
+    bool OfferSilentRecording();
     void CloseWriter();
+    // Says which unfinished recordings the start repaired, and which not.
+    void OnRecovered(const QVector<RecordingRecovery::Recovered>& vecRecovered);
     // The recording thread met a failed write.
     void OnFailed();
     // Clock, level bar and silence warning of the running recording.
@@ -69,6 +79,7 @@ private:
     QSettings* m_pSettings;
     RecordingBadge* m_pBadge; // a child of m_pView
     QTimer* m_pBadgeTimer;
+    RecordingRecovery* m_pRecovery; // a child of m_pView, which outlives the recorder
     std::unique_ptr<VideoWriter> m_pWriter;
     std::atomic<bool> m_bRunning {false};
     std::thread m_thread;

@@ -23,8 +23,11 @@ void MessageBoxCatcher::OnTick()
             continue;
         m_titles << box->windowTitle();
         m_texts << box->text();
+        // Closed the way Esc closes it: a box that offers something declines.
         const QList<QAbstractButton*> buttons = box->buttons();
-        if (!buttons.isEmpty())
+        if (box->escapeButton())
+            box->escapeButton()->click();
+        else if (!buttons.isEmpty())
             buttons.first()->click();
         else
             box->reject();

@@ -6,7 +6,8 @@
 #include <QStringList>
 #include <QTimer>
 
-// Closes every message box that opens while it lives and remembers its title
+// Closes every message box that opens while it lives (as Esc does: an offer
+// is declined) and remembers its title
 // and text, so that code showing a modal warning can run inside a test.
 // GUI thread only; needs a QApplication.
 class MessageBoxCatcher : public QObject

@@ -12,12 +12,12 @@
 //     notes when it came, so nearly all of the column is the program's own
 //     work: the hand-over, the sending thread, the conversion with libswscale
 //     and PipeWire's buffer passing, plus pipewiresrc's own small part).
-// For the runs with a reader it also gives two delays for each new picture:
-// from the finished camera frame (its V4L2 time stamp) to the buffer queued
-// to PipeWire (decode, the view's composition, the hand-over, the
-// conversion), and from the same time stamp to the picture's arrival in the
-// reader (that, plus PipeWire's passing and pipewiresrc). The view's own part
-// of both is what the reference run spends before it shows the picture.
+// For the runs with a reader it also gives delays for each new picture: from
+// the view's composed picture handed to the virtual camera to its buffer
+// queued to PipeWire (the hand-over, the sending thread's wait and the
+// conversion) and to its arrival in the reader (that, plus PipeWire's
+// passing and pipewiresrc), and from the camera frame's V4L2 time stamp to
+// that arrival (decoding and the view's composition too).
 // The PipeWire daemon and session manager are the test fixtures' own
 // (dbus-run-session, pipewire, wireplumber in a temporary runtime folder);
 // their processor time is not counted.
@@ -56,9 +56,11 @@ struct Run
     double dMsPerPicture = 0; // process processor time per picture shown
     double dShownPerSec = 0;
     double dSentPerSec = 0;
-    // Camera time stamp to buffer queued, and to picture read: median, p95.
+    // Median and 95th percentile: the view's picture to the buffer queued,
+    // to the picture read, and the camera's time stamp to the picture read.
     double adQueued[2] = {-1, -1};
     double adRead[2] = {-1, -1};
+    double adStampRead[2] = {-1, -1};
     QString strFormat;
     QSize size;
 };
@@ -121,22 +123,25 @@ Run Measure(const std::vector<Sample>& samples, Mode eMode, const QString& strFo
         run.strFormat = stats.strFormat;
         run.size = stats.size;
         std::vector<int64_t> queued;
-        std::map<uint64_t, int64_t> captureOf;
+        std::map<uint64_t, StreamStatistics::SentPicture> sentOf;
         for (const StreamStatistics::SentPicture& sent : stats.vecNew) {
-            if (sent.llCaptureUs < 0)
-                continue;
-            queued.push_back(sent.llQueuedUs - sent.llCaptureUs);
-            captureOf[sent.nSequence] = sent.llCaptureUs;
+            queued.push_back(sent.llQueuedUs - sent.llOfferedUs);
+            sentOf[sent.nSequence] = sent;
         }
         Percentiles(queued, run.adQueued);
         if (pReader) {
             std::vector<int64_t> read;
+            std::vector<int64_t> stampRead;
             for (const GstCameraReader::Arrival& arrival : pReader->Arrivals()) {
-                const auto it = captureOf.find(arrival.nSequence);
-                if (it != captureOf.end())
-                    read.push_back(arrival.llArrivalUs - it->second);
+                const auto it = sentOf.find(arrival.nSequence);
+                if (it == sentOf.end())
+                    continue;
+                read.push_back(arrival.llArrivalUs - it->second.llOfferedUs);
+                if (it->second.llCaptureUs >= 0)
+                    stampRead.push_back(arrival.llArrivalUs - it->second.llCaptureUs);
             }
             Percentiles(read, run.adRead);
+            Percentiles(stampRead, run.adStampRead);
         }
         pReader.reset();
         view.SetVirtualCamera(nullptr);
@@ -165,11 +170,12 @@ int main(int argc, char* argv[])
     std::printf("Virtual camera: a %dx%d camera at %d/s shown in a 1280x720 view, %d s per run\n", kWidth, kHeight,
                 kFps, kSeconds);
     std::printf("ms/picture = processor time of the whole process per picture shown (decode, view, and the\n"
-                "virtual camera's hand-over, conversion and sending); queued = camera frame time stamp to the\n"
-                "buffer queued to PipeWire; read = the same stamp to the picture's arrival in pipewiresrc's\n"
-                "appsink (median / 95th percentile)\n");
-    std::printf("%-30s %11s %8s %7s %10s %17s %17s\n", "run", "ms/picture", "shown/s", "sent/s", "size", "queued ms",
-                "read ms");
+                "virtual camera's hand-over, conversion and sending); view>queued = the view's composed picture\n"
+                "handed over to its buffer queued to PipeWire; view>read = the same to the picture's arrival in\n"
+                "pipewiresrc's appsink; stamp>read = the camera frame's time stamp to that arrival (median / 95th\n"
+                "percentile, new pictures only)\n");
+    std::printf("%-30s %10s %7s %6s %9s %15s %15s %15s\n", "run", "ms/picture", "shown/s", "sent/s", "size",
+                "view>queued ms", "view>read ms", "stamp>read ms");
     const struct
     {
         const char* pszName;
@@ -192,9 +198,9 @@ int main(int argc, char* argv[])
         const QString strSize = run.size.isEmpty()
                                     ? QStringLiteral("-")
                                     : QStringLiteral("%1x%2").arg(run.size.width()).arg(run.size.height());
-        std::printf("%-30s %11.2f %8.1f %7.1f %10s %17s %17s\n", r.pszName, run.dMsPerPicture, run.dShownPerSec,
+        std::printf("%-30s %10.2f %7.1f %6.1f %9s %15s %15s %15s\n", r.pszName, run.dMsPerPicture, run.dShownPerSec,
                     run.dSentPerSec, qPrintable(strSize), qPrintable(fnPair(run.adQueued)),
-                    qPrintable(fnPair(run.adRead)));
+                    qPrintable(fnPair(run.adRead)), qPrintable(fnPair(run.adStampRead)));
         std::fflush(stdout);
     }
     return 0;

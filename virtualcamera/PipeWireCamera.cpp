@@ -513,7 +513,7 @@ void PipeWireCamera::Send()
         ++m_stats.nSent;
         if (picture.bNew) {
             ++m_stats.nNewSent;
-            m_stats.AddNew({nSequence, picture.llCaptureUs, llQueued});
+            m_stats.AddNew({nSequence, picture.llCaptureUs, picture.llPutUs, llQueued});
         }
     }
     m_pacer.Sent(llNow, picture.bNew);

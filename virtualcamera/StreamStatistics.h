@@ -16,6 +16,7 @@ struct StreamStatistics
     {
         uint64_t nSequence;  // the buffer's sequence number (its header meta)
         int64_t llCaptureUs; // capture time of its camera picture; -1 unknown
+        int64_t llOfferedUs; // when the view offered the composed picture
         int64_t llQueuedUs;  // when it was queued (CaptureClock)
     };
     // New pictures kept between two takes: a minute at 30 a second. Older

@@ -4,6 +4,7 @@
 
 #include "recording/MicrophoneClock.h"
 #include "recording/PortAudioLibrary.h"
+#include "recording/RecordingLog.h"
 #include "sources/CaptureClock.h"
 
 #include <portaudio.h>
@@ -24,8 +25,12 @@ struct Stream
     int nChannels = 0;       // handed to the consumers
     int nDeviceChannels = 0; // of the open stream (1 when upmixed)
     int nSampleRate = 0;
-    std::vector<int16_t> vecUpmix;
     std::unique_ptr<MicrophoneClock> pClock; // audio thread only
+    // The buffers the clock has not dated yet, as handed on (upmixed), oldest
+    // first: a ring of kLookahead + 1 (audio thread only).
+    std::vector<std::vector<int16_t>> vecWaiting;
+    std::size_t nOldest = 0;
+    std::size_t nWaiting = 0;
     // Guards vecConsumers; held by the audio thread while it calls them.
     std::mutex consumersMutex;
     std::vector<std::pair<uint64_t, MicrophoneStreams::Consumer>> vecConsumers;
@@ -57,26 +62,36 @@ int StreamCallback(const void* pInput, void*, unsigned long ulFrames, const PaSt
                    PaStreamCallbackFlags, void* pUserData)
 {
     auto* pStream = static_cast<Stream*>(pUserData);
-    // Dated on arrival, before anything else; every buffer, so that the
-    // clock counts every frame, also while nobody listens.
-    const int64_t llCaptureUs = pStream->pClock->Date(int(ulFrames), CaptureClock::NowUs());
-    if (!pInput)
-        return paContinue;
-    std::lock_guard<std::mutex> lock(pStream->consumersMutex);
-    if (pStream->vecConsumers.empty())
-        return paContinue;
-    const int nBytes = pStream->nChannels * static_cast<int>(ulFrames) * 2;
-    const auto* pData = static_cast<const uint8_t*>(pInput);
+    const int64_t llArrivalUs = CaptureClock::NowUs();
+    if (!pInput || ulFrames > static_cast<unsigned long>(MicrophoneStreams::kFramesPerBuffer))
+        return paContinue; // more frames than asked for: cannot happen with a fixed buffer size
+    // Kept until the clock dates it; every buffer, so that the clock counts
+    // every frame, also while nobody listens.
+    const std::size_t nRing = pStream->vecWaiting.size();
+    std::vector<int16_t>& vecNewest = pStream->vecWaiting[(pStream->nOldest + pStream->nWaiting) % nRing];
+    const std::size_t nValues = std::size_t(ulFrames) * std::size_t(pStream->nChannels);
+    vecNewest.resize(nValues);
+    const auto* pSamples = static_cast<const int16_t*>(pInput);
     if (pStream->nDeviceChannels != pStream->nChannels) {
         // A mono device: every sample goes to each requested channel.
-        const std::size_t nNeeded = std::size_t(ulFrames) * std::size_t(pStream->nChannels);
-        if (pStream->vecUpmix.size() < nNeeded)
-            return paContinue; // more frames than asked for: cannot happen with a fixed buffer size
-        const auto* mono = static_cast<const int16_t*>(pInput);
         for (unsigned long f = 0; f < ulFrames; ++f)
-            std::fill_n(pStream->vecUpmix.data() + f * std::size_t(pStream->nChannels), pStream->nChannels, mono[f]);
-        pData = reinterpret_cast<const uint8_t*>(pStream->vecUpmix.data());
+            std::fill_n(vecNewest.data() + f * std::size_t(pStream->nChannels), pStream->nChannels, pSamples[f]);
+    } else {
+        std::copy(pSamples, pSamples + nValues, vecNewest.data());
     }
+    int64_t llCaptureUs = 0;
+    ++pStream->nWaiting;
+    const bool bDated = pStream->pClock->Add(int(ulFrames), llArrivalUs, llCaptureUs);
+    qCDebug(lcRecording) << "microphone buffer: arrived" << llArrivalUs << "frames" << ulFrames << "dated"
+                         << (bDated ? llCaptureUs : -1);
+    if (!bDated)
+        return paContinue; // the first buffers wait for the ones after them
+    const std::vector<int16_t>& vecDated = pStream->vecWaiting[pStream->nOldest];
+    pStream->nOldest = (pStream->nOldest + 1) % nRing;
+    --pStream->nWaiting;
+    std::lock_guard<std::mutex> lock(pStream->consumersMutex);
+    const auto* pData = reinterpret_cast<const uint8_t*>(vecDated.data());
+    const int nBytes = int(vecDated.size() * sizeof(int16_t));
     for (auto& consumer : pStream->vecConsumers)
         consumer.second(pData, nBytes, llCaptureUs);
     return paContinue;
@@ -97,8 +112,9 @@ std::unique_ptr<Stream> OpenStream(std::unique_ptr<PortAudioLibrary::User>& pUse
     pStream->nDeviceChannels = info->maxInputChannels == 1 ? 1 : nChannels;
     pStream->nSampleRate = nSampleRate;
     pStream->pClock = std::make_unique<MicrophoneClock>(nSampleRate);
-    if (pStream->nDeviceChannels != nChannels)
-        pStream->vecUpmix.assign(std::size_t(MicrophoneStreams::kFramesPerBuffer) * std::size_t(nChannels), 0);
+    pStream->vecWaiting.resize(MicrophoneClock::kLookahead + 1);
+    for (std::vector<int16_t>& vecBuffer : pStream->vecWaiting)
+        vecBuffer.reserve(std::size_t(MicrophoneStreams::kFramesPerBuffer) * std::size_t(nChannels));
 
     PaStreamParameters input {};
     input.device = nDevice;

@@ -103,6 +103,19 @@ void RecordingTimeline::DropBefore(int64_t llIndex)
     m_llPendBegin += llDrop;
 }
 
+int64_t RecordingTimeline::ShrinkGap(int64_t llFrames)
+{
+    // Only silence still waiting to be handed out.
+    if (m_llGapFrames <= 0 || m_llGapAt < m_llPendBegin)
+        return 0;
+    const int64_t llShrink = std::min(llFrames, m_llGapFrames);
+    const auto first = m_vecPending.begin() + (m_nRead + (m_llGapAt - m_llPendBegin)) * m_nChannels;
+    m_vecPending.erase(first, first + llShrink * m_nChannels);
+    m_llNext -= llShrink;
+    m_llGapFrames -= llShrink;
+    return llShrink;
+}
+
 void RecordingTimeline::AddSound(const int16_t* pSamples, int nFrames, int64_t llCaptureUs, int64_t llNowUs)
 {
     if (!pSamples || nFrames <= 0)
@@ -114,12 +127,17 @@ void RecordingTimeline::AddSound(const int16_t* pSamples, int nFrames, int64_t l
         Append(pSamples, nFrames);
     } else {
         const int64_t llIndex = llCaptureUs >= 0 ? IndexOf(llCaptureUs) : m_llNext;
-        const int64_t llDeviation = llIndex - m_llNext;
+        int64_t llDeviation = llIndex - m_llNext;
         const int64_t llResync = kResyncUs * m_nSampleRate / kSecondUs;
         int64_t llSkip = 0;
-        if (llDeviation > llResync)
-            Append(nullptr, std::min(llDeviation, kMaxGapSeconds * m_nSampleRate)); // sound was lost
-        else if (llDeviation < 0 && m_llTaken == 0)
+        if (llDeviation < 0 && m_llTaken > 0)
+            llDeviation += ShrinkGap(-llDeviation);
+        if (llDeviation > kGapUs * m_nSampleRate / kSecondUs) {
+            // Sound was lost: silence in its place.
+            m_llGapAt = m_llNext;
+            m_llGapFrames = std::min(llDeviation, kMaxGapSeconds * m_nSampleRate);
+            Append(nullptr, m_llGapFrames);
+        } else if (llDeviation < 0 && m_llTaken == 0)
             m_llAnchorUs -= -llDeviation * kSecondUs / m_nSampleRate; // the sound so far began earlier
         else if (llDeviation < -llResync)
             llSkip = std::min<int64_t>(-llDeviation, nFrames); // more sound than time

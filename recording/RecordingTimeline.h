@@ -12,19 +12,25 @@
 // The first picture starts the recording: it is picture slot 0 and its capture
 // time is time 0. A picture belongs to slot round(time * fps) (see
 // PlacePicture); a slot no picture was placed in shows the previous picture
-// in the file. Sound is
-// kept from time 0 on (what was captured earlier is dropped), as one gapless
-// run of samples: a microphone that starts late or loses sound is filled with
-// silence, one that delivers more than its time is cut, whenever it strays
-// more than kResyncUs from its capture times. Until sound is handed out, a
-// buffer dated earlier than the run before it moves the whole run earlier
-// (the microphone's first buffers come at once, the first one dated late). Sound is handed out only up to
-// the end of the last placed picture, so both streams end together.
+// in the file. Sound is kept from time 0 on (what was captured earlier is
+// dropped), as one gapless run of samples: a microphone that starts late or
+// loses sound is filled with silence (more than kGapUs behind its capture
+// times), one that delivers more than its time is cut (more than kResyncUs
+// ahead) or, where the silence last put in is still waiting, that silence is
+// shortened (the loss was smaller than it seemed). Until sound is handed
+// out, a buffer dated earlier than the run before it moves the whole run
+// earlier (the microphone's first buffers come at once, the first one dated
+// late). Sound is handed out only up to the end
+// of the last placed picture, so both streams end together.
 //
 // Plain logic, no locking: the owner serialises the calls.
 class RecordingTimeline
 {
 public:
+    // Sound later than its run by more than kGapUs was lost on its way: the
+    // gap is filled with silence. Sound earlier than its run by more than
+    // kResyncUs (the microphone delivered more than its time) is cut back.
+    static constexpr int64_t kGapUs = 15000;
     static constexpr int64_t kResyncUs = 40000;
     // Pictures are placed this much early: their slots' rounding (half a
     // picture time either way) then keeps them within the -40/+60 ms that
@@ -76,6 +82,10 @@ private:
     // Drops pending sound before index llIndex.
     void DropBefore(int64_t llIndex);
     void Append(const int16_t* pSamples, int64_t llFrames);
+    // Sound came earlier than the run before it: the silence last put in for
+    // lost sound was too long. Takes up to llFrames frames of it out, where
+    // they are not handed out yet; returns how many.
+    int64_t ShrinkGap(int64_t llFrames);
 
     int m_nFrameRate;
     int m_nSampleRate;
@@ -95,4 +105,6 @@ private:
     int64_t m_llPendBegin = 0; // sound index of the first unconsumed pending frame
     int64_t m_llNext = 0;      // sound index after the last pending frame
     int64_t m_llTaken = 0;     // file frames handed out
+    int64_t m_llGapAt = 0;     // sound index of the last silence put in for lost sound
+    int64_t m_llGapFrames = 0; // its frames
 };

@@ -54,8 +54,6 @@ public:
         RecordSilent, // records the pictures alone: the file has no sound stream
     };
     void SetWithoutMicrophone(WithoutMicrophone eChoice) { m_eWithoutMicrophone = eChoice; }
-    // The file being written has a sound stream (false: recorded without a microphone).
-    bool HasSound() const { return m_pAudioRecorder != nullptr; }
 
     // strPath is UTF-8. nBitRate in kbit/s. On failure the writer stays closed,
     // LastError() (and for a file, Problem()) says why and nothing is left on disk.

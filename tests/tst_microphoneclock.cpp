@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Stagora developers
 // Dating the microphone's buffers: by the sound's own frame count after its
-// most prompt delivery, through late deliveries and lost sound.
+// most prompt delivery, through late deliveries and lost sound. A buffer is
+// dated once the kLookahead after it have arrived.
 #include "recording/MicrophoneClock.h"
 
 #include <QtTest>
@@ -62,35 +63,48 @@ void TestMicrophoneClock::datesFollowTheSound_data()
     }
     {
         // 120 ms of sound lost during a stall: the buffers after it come at
-        // the sound's pace, 120 ms later than their count says. Once the
-        // last kRecent deliveries were all late, they are dated by their
-        // arrival.
+        // the sound's pace, 120 ms later than their count says, and are
+        // dated so. The first of them may hold sound from before the loss
+        // (it came late with the rest): it goes halfway.
         Arrivals a = prompt(3);
         for (int i = 3; i < 14; ++i)
             a << 10000 + At(i + 1) + 120000;
-        const int nMoved = 3 + MicrophoneClock::kRecent - 1;
-        Arrivals d = dates(nMoved);
-        for (int i = nMoved; i < 14; ++i)
+        Arrivals d = dates(3) << At(3) + 60000;
+        for (int i = 4; i < 14; ++i)
             d << At(i) + 120000;
-        QTest::newRow("sound lost: dates move on once the late buffers keep the sound's pace") << a << d;
+        QTest::newRow("sound lost: dated by the sound's pace from the buffer after the loss on") << a << d;
     }
     {
         // The same loss, the buffers after it delivered two at a time.
         Arrivals a = prompt(3);
         for (int i = 3; i < 14; ++i)
             a << 10000 + At(i + 1 + (i % 2)) + 120000;
-        const int nMoved = 3 + MicrophoneClock::kRecent - 1;
-        Arrivals d = dates(nMoved);
-        for (int i = nMoved; i < 14; ++i)
+        Arrivals d = dates(3) << At(3) + 60000;
+        for (int i = 4; i < 14; ++i)
             d << At(i) + 120000;
         QTest::newRow("sound lost, delivered in pairs") << a << d;
     }
     {
+        // Two losses close together, 30 and 50 ms.
+        Arrivals a = prompt(3);
+        for (int i = 3; i < 8; ++i)
+            a << 10000 + At(i + 1) + 30000;
+        for (int i = 8; i < 14; ++i)
+            a << 10000 + At(i + 1) + 80000;
+        Arrivals d = dates(3) << At(3) + 15000;
+        for (int i = 4; i < 8; ++i)
+            d << At(i) + 30000;
+        d << At(8) + 55000;
+        for (int i = 9; i < 14; ++i)
+            d << At(i) + 80000;
+        QTest::newRow("two losses in a row") << a << d;
+    }
+    {
         // The first buffer arrives late (the stream was starting); the next
-        // ones on time: the start is taken from them.
+        // ones on time: the start is taken from them, the first one too.
         Arrivals a = prompt(4);
         a[0] += 30000;
-        QTest::newRow("a late first delivery does not shift the rest") << a << (Arrivals {30000} << dates(3, 0, 1));
+        QTest::newRow("a late first delivery is dated by the ones after it") << a << dates(4);
     }
     {
         // Deliveries a little late now and then: no change.
@@ -109,9 +123,13 @@ void TestMicrophoneClock::datesFollowTheSound()
     const int64_t llBase = 5000000; // CaptureClock time of the first frame's capture
     MicrophoneClock clock(kRate);
     Arrivals dated;
-    for (qint64 llArrival : arrivals)
-        dated << clock.Date(kFrames, llBase + llArrival) - llBase - 10000;
-    QCOMPARE(dated.size(), expected.size());
+    for (qint64 llArrival : arrivals) {
+        int64_t llCaptureUs = 0;
+        if (clock.Add(kFrames, llBase + llArrival, llCaptureUs))
+            dated << llCaptureUs - llBase - 10000;
+    }
+    // The last ones wait for deliveries that do not come.
+    QCOMPARE(dated.size(), expected.size() - MicrophoneClock::kLookahead);
     for (int i = 0; i < dated.size(); ++i)
         QVERIFY2(std::abs(dated[i] - expected[i]) <= 1,
                  qPrintable(QStringLiteral("buffer %1: dated %2, expected %3").arg(i).arg(dated[i]).arg(expected[i])));

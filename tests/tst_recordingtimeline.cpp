@@ -37,6 +37,7 @@ private slots:
     void soundMarkerLandsAtItsTime_data();
     void soundMarkerLandsAtItsTime();
     void soundWaitsForThePictures();
+    void silenceForLostSoundIsShortenedWhenTheLossWasSmaller();
     void noSoundAtAllIsSilence();
 };
 
@@ -99,8 +100,9 @@ void TestRecordingTimeline::soundMarkerLandsAtItsTime_data()
     QTest::newRow("sound starts after the first picture") << 20 << 150 << 0 << -1 << 0 << 1.0 << 0;
     QTest::newRow("capture times with jitter") << 10 << -50 << 6 << -1 << 0 << 1.0 << 6;
     QTest::newRow("sound lost for 200 ms") << 25 << -100 << 0 << 300 << 200 << 1.0 << 0;
-    // Cut back to its times whenever it is 40 ms ahead.
-    QTest::newRow("more sound than time") << 20 << -100 << 0 << -1 << 0 << 1.1 << 40;
+    // Cut back to its times whenever it is kResyncUs ahead.
+    QTest::newRow("more sound than time")
+        << 20 << -100 << 0 << -1 << 0 << 1.1 << int(RecordingTimeline::kResyncUs / 1000);
 }
 
 // A sound marker captured at the same instant as a picture (1.2 s after the
@@ -208,6 +210,48 @@ void TestRecordingTimeline::soundWaitsForThePictures()
 
 // A microphone that never delivers gives silence as long as the pictures,
 // not a recording that stalls.
+// Lost sound first seemed 60 ms long (the buffer after it dated 60 ms late),
+// the buffers after that say 40 ms: the silence put in is shortened while it
+// waits, so a marker after the loss lands at its time.
+void TestRecordingTimeline::silenceForLostSoundIsShortenedWhenTheLossWasSmaller()
+{
+    RecordingTimeline timeline(20, kRate, kChannels);
+    std::vector<int16_t> chunk(kChunk * kChannels, kQuiet);
+    std::vector<int16_t> out, file;
+    const qint64 llStart = 1000000;
+    auto at = [](int nFrames) { return qint64(nFrames) * 1000000 / kRate; };
+    // Ten chunks in a row, the first picture at the start: sound handed out.
+    for (int i = 0; i < 10; ++i)
+        timeline.AddSound(chunk.data(), kChunk, llStart + at(i * kChunk), llStart + at((i + 1) * kChunk));
+    timeline.PlacePicture(llStart, llStart + 100000);
+    while (timeline.TakeSound(kChunk, false, out))
+        file.insert(file.end(), out.begin(), out.end());
+    QVERIFY(timeline.SoundTaken() > 0);
+    // 40 ms lost; the first chunk after it dated 60 ms late, the rest right.
+    const qint64 llLoss = 40000;
+    timeline.AddSound(chunk.data(), kChunk, llStart + at(10 * kChunk) + 60000, 0);
+    std::vector<int16_t> marked = chunk;
+    marked[0] = marked[1] = kMarker;
+    timeline.AddSound(chunk.data(), kChunk, llStart + at(11 * kChunk) + llLoss, 0);
+    timeline.AddSound(marked.data(), kChunk, llStart + at(12 * kChunk) + llLoss, 0);
+    for (int i = 13; i < 20; ++i)
+        timeline.AddSound(chunk.data(), kChunk, llStart + at(i * kChunk) + llLoss, 0);
+    for (int n = 1; n * 50000 < at(20 * kChunk); ++n)
+        timeline.PlacePicture(llStart + n * 50000, llStart + n * 50000 + 100000);
+    while (timeline.TakeSound(kChunk, false, out))
+        file.insert(file.end(), out.begin(), out.end());
+    qint64 llFound = -1;
+    for (size_t i = 0; i < file.size(); i += kChannels) {
+        if (file[i] == kMarker) {
+            llFound = qint64(i / kChannels);
+            break;
+        }
+    }
+    const qint64 llExpected = 12 * kChunk + llLoss * kRate / 1000000;
+    QVERIFY2(std::llabs(llFound - llExpected) <= 1,
+             qPrintable(QStringLiteral("marker at frame %1, expected %2").arg(llFound).arg(llExpected)));
+}
+
 void TestRecordingTimeline::noSoundAtAllIsSilence()
 {
     RecordingTimeline timeline(25, kRate, kChannels);

@@ -11,6 +11,7 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <vector>
@@ -36,6 +37,12 @@ bool HasAlsaPulsePlugin()
 } // namespace
 
 PulseMicrophone::PulseMicrophone()
+    : PulseMicrophone(Sound())
+{
+}
+
+PulseMicrophone::PulseMicrophone(const Sound& sound)
+    : m_sound(sound)
 {
     m_bHadOldConfig = qEnvironmentVariableIsSet("ALSA_CONFIG_PATH");
     m_baOldConfig = qgetenv("ALSA_CONFIG_PATH");
@@ -109,7 +116,8 @@ bool PulseMicrophone::Start()
                       + QString::fromLocal8Bit(m_server.readAll()).right(400);
         return false;
     }
-    ::fcntl(m_fd, F_SETPIPE_SZ, 4096);
+    if (m_sound.nPipeBytes > 0)
+        ::fcntl(m_fd, F_SETPIPE_SZ, m_sound.nPipeBytes);
     qputenv("ALSA_CONFIG_PATH", QFile::encodeName(alsa.fileName()));
     m_bRunning = true;
     m_feeder = std::thread(&PulseMicrophone::Feed, this);
@@ -162,13 +170,27 @@ void PulseMicrophone::Feed()
     param.sched_priority = 10;
     pthread_setschedparam(pthread_self(), SCHED_FIFO, &param);
     using Clock = std::chrono::steady_clock;
-    const auto blockTime = std::chrono::microseconds(1000000LL * kFramesPerBlock / kSampleRate);
-    std::vector<int16_t> block(kFramesPerBlock * 2);
+    const int nBlockFrames = std::max(1, m_sound.nFramesPerBlock);
+    const auto blockTime = std::chrono::microseconds(1000000LL * nBlockFrames / kSampleRate);
+    std::vector<int16_t> block(size_t(nBlockFrames) * 2);
     long long llFrame = 0;
     int nClickLeft = 0;
+    const int nClickFrames = m_sound.bSilence ? kBurstFrames : kClickFrames;
+    uint32_t nRandom = 12345;
+    auto random = [&nRandom](int nFrom, int nTo) {
+        nRandom = nRandom * 1664525u + 1013904223u;
+        return nFrom + int((nRandom >> 8) % uint32_t(nTo - nFrom + 1));
+    };
+    auto nextStall = Clock::now() + std::chrono::milliseconds(random(600, 1400));
     auto next = Clock::now();
     while (m_bRunning) {
         std::this_thread::sleep_until(next);
+        if (m_sound.bFallsBehind && Clock::now() >= nextStall) {
+            // Held up: what should have been written meanwhile is lost.
+            const int nStallMs = random(20, 60);
+            std::this_thread::sleep_for(std::chrono::milliseconds(nStallMs));
+            nextStall = Clock::now() + std::chrono::milliseconds(random(600, 1400));
+        }
         const int64_t llNow = CaptureClock::NowUs();
         bool bClickStarts = false;
         {
@@ -176,18 +198,24 @@ void PulseMicrophone::Feed()
             if (m_llClickAt >= 0 && llNow >= m_llClickAt) {
                 m_llClickAt = -1;
                 bClickStarts = true;
-                nClickLeft = kClickFrames;
+                nClickLeft = nClickFrames;
             }
         }
-        for (int i = 0; i < kFramesPerBlock; ++i, ++llFrame) {
-            double dValue = kToneAmplitude * std::sin(2.0 * M_PI * kToneHz * double(llFrame) / kSampleRate);
+        for (int i = 0; i < nBlockFrames; ++i, ++llFrame) {
+            double dValue = m_sound.bSilence
+                                ? 0.0
+                                : kToneAmplitude * std::sin(2.0 * M_PI * kToneHz * double(llFrame) / kSampleRate);
             if (nClickLeft > 0) {
-                dValue = kClickAmplitude;
+                // A burst starts at its loudest: its first sample marks it.
+                dValue = m_sound.bSilence
+                             ? kClickAmplitude
+                                   * std::cos(2.0 * M_PI * 1000.0 * double(nClickFrames - nClickLeft) / kSampleRate)
+                             : kClickAmplitude;
                 --nClickLeft;
             }
             block[2 * i] = block[2 * i + 1] = static_cast<int16_t>(std::lround(dValue));
         }
-        // 480 bytes, below PIPE_BUF: written whole or dropped whole.
+        // At most PIPE_BUF (4 KiB): written whole or dropped whole.
         const ssize_t n = ::write(m_fd, block.data(), block.size() * sizeof(int16_t));
         if (n <= 0)
             m_llLastDropUs = llNow;
@@ -201,7 +229,9 @@ void PulseMicrophone::Feed()
         next += blockTime;
         const auto now = Clock::now();
         if (next < now) {
-            next = now; // never burst to catch up: the sound meanwhile is lost
+            // Never burst to catch up: the sound meanwhile is lost.
+            m_llLostUs += std::chrono::duration_cast<std::chrono::microseconds>(now - next).count();
+            next = now;
             m_llLastDropUs = CaptureClock::NowUs();
         }
     }

@@ -23,11 +23,29 @@
 // without blocking: what nobody reads is dropped, so no stale sound waits.
 // ClickAt() puts a loud click into the sound at a chosen time.
 //
+// Another Sound: silence with 1 kHz bursts instead of the tone and clicks,
+// other blocks, the system's own pipe size, or a writer that falls behind
+// now and then as on a busy machine (the sound meanwhile is lost).
+//
 // Needs the pulseaudio program and ALSA's pulse plug-in; IsValid() is false
 // and Reason() says why when either is missing or the server does not start.
 class PulseMicrophone
 {
 public:
+    // What the microphone hears and how it is fed.
+    struct Sound
+    {
+        // Between clicks: the quiet tone, or silence (a click is then a 1 kHz
+        // burst of kBurstFrames).
+        bool bSilence = false;
+        int nFramesPerBlock = kFramesPerBlock;
+        int nPipeBytes = 4096; // 0: the system's own size (64 KiB)
+        // Every 0.6 to 1.4 s the writer is held up for 20 to 60 ms and the
+        // sound of that time is lost.
+        bool bFallsBehind = false;
+    };
+    static constexpr int kBurstFrames = 960; // 20 ms
+
     static constexpr int kSampleRate = 48000;
     static constexpr int kFramesPerBlock = 120; // 2.5 ms
     static constexpr double kToneHz = 440.0;
@@ -36,6 +54,7 @@ public:
     static constexpr double kClickAmplitude = 30000.0;
 
     PulseMicrophone();
+    explicit PulseMicrophone(const Sound& sound);
     ~PulseMicrophone();
     PulseMicrophone(const PulseMicrophone&) = delete;
     PulseMicrophone& operator=(const PulseMicrophone&) = delete;
@@ -51,11 +70,14 @@ public:
     // When the microphone last lost sound (a block nobody read, or the
     // feeder itself held up on a busy machine); -1: never.
     int64_t LastDropUs() const { return m_llLastDropUs; }
+    // Sound the writer lost by falling behind, in milliseconds.
+    int64_t LostMs() const { return m_llLostUs / 1000; }
 
 private:
     bool Start();
     void Feed();
 
+    const Sound m_sound;
     QTemporaryDir m_dir;
     QProcess m_server;
     QByteArray m_baOldConfig;
@@ -69,4 +91,5 @@ private:
     int64_t m_llClickAt = -1;      // requested click time, -1: none
     int64_t m_llClickWritten = -1; // when it was written
     std::atomic<int64_t> m_llLastDropUs {-1};
+    std::atomic<int64_t> m_llLostUs {0};
 };

@@ -38,12 +38,14 @@ constexpr int kWaitMs = 20000;
 constexpr int kCameraRate = 15;
 constexpr int64_t kCameraIntervalUs = 1000000 / kCameraRate;
 constexpr double kMinSsim = 0.95;
+// The camera's picture: the size a program that does not choose is offered.
+constexpr QSize kCameraSize(1280, 720);
 
 // A page-like camera picture: coloured blocks, writing, lines and a
 // gradient; bMirrored swaps it left for right (a visibly different picture).
 QImage CameraPicture(bool bMirrored)
 {
-    QImage image(1280, 720, QImage::Format_RGB32);
+    QImage image(kCameraSize, QImage::Format_RGB32);
     image.fill(QColor(235, 232, 220));
     QPainter painter(&image);
     QLinearGradient gradient(0, 0, 1280, 0);
@@ -87,11 +89,6 @@ bool WaitUntil(const std::function<bool()>& fnDone, int msTimeout = kWaitMs)
         QTest::qWait(50);
     }
     return true;
-}
-
-QSize EvenSize(const QSize& size)
-{
-    return QSize(size.width() & ~1, size.height() & ~1);
 }
 
 } // namespace
@@ -217,7 +214,7 @@ void TestVirtualCameraReaders::gstreamer()
     QVERIFY2(reader.Start(), qPrintable(reader.Error()));
     QTRY_VERIFY_WITH_TIMEOUT(reader.Frames() >= 3 || !reader.Error().isEmpty(), kWaitMs);
     QVERIFY2(reader.Error().isEmpty(), qPrintable(reader.Error()));
-    QCOMPARE(reader.Size(), size.isEmpty() ? EvenSize(Composed().size()) : size);
+    QCOMPARE(reader.Size(), size.isEmpty() ? kCameraSize : size);
 
     // The picture read is the one composed, and it follows the camera live.
     double dSsim = 0;
@@ -253,7 +250,7 @@ void TestVirtualCameraReaders::turnOffered()
     QVERIFY2(reader.Start(), qPrintable(reader.Error()));
     QVERIFY(WaitUntil([&] { return reader.Frames() >= 3 || !reader.Error().isEmpty(); }));
     const QSize szRead = reader.Size();
-    QCOMPARE(szRead, size.isEmpty() ? EvenSize(Composed().size()) : size);
+    QCOMPARE(szRead, size.isEmpty() ? kCameraSize : size);
     QVERIFY(szRead.width() > szRead.height());
     m_pView->OnOneControlHappend(kControlRotate);
     const auto upright = qScopeGuard([this] {
@@ -274,7 +271,7 @@ void TestVirtualCameraReaders::turnOffered()
     GstCameraReader next(format);
     QVERIFY2(next.Start(), qPrintable(next.Error()));
     QVERIFY(WaitUntil([&] { return next.Frames() >= 3 || !next.Error().isEmpty(); }));
-    QCOMPARE(next.Size(), EvenSize(Composed().size()));
+    QCOMPARE(next.Size(), kCameraSize.transposed()); // upright
     const auto fnNext = [&next] { return next.LastFrame(); };
     QVERIFY2(WaitUntil([&] { return ShowsComposed(fnNext, &dSsim); }),
              qPrintable(QStringLiteral("SSIM %1").arg(dSsim)));

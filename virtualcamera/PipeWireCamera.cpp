@@ -488,7 +488,10 @@ void PipeWireCamera::Send()
     // gives; the chunk says where the picture is and the first plane's stride.
     data.chunk->offset = 0;
     data.chunk->stride = m_layout.anStride[0];
-    if (bFits && m_converter.Convert(picture.image, m_layout, static_cast<uint8_t*>(data.data))) {
+    auto* pDest = static_cast<uint8_t*>(data.data);
+    // A picture that cannot be converted goes out black: a reader handed an
+    // empty buffer may stop (GStreamer does).
+    if (bFits && (m_converter.Convert(picture.image, m_layout, pDest) || PictureConverter::Black(m_layout, pDest))) {
         data.chunk->size = uint32_t(m_layout.llSize);
         data.chunk->flags = 0;
     } else {

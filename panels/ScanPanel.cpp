@@ -9,10 +9,10 @@
 #include "view/AppLocations.h"
 #include "view/CaptureRules.h"
 #include "view/DigitalZoom.h"
-#include "view/IVideoRender.h"
 #include "view/SettingValues.h"
 #include "view/VideoRenderWidget.h"
 #include "view/VideoView.h"
+#include "view/pipeline/PicturePipeline.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -141,12 +141,9 @@ QString ScanPanel::StatusText() const
     return m_ui.statusLabel->text();
 }
 
-QImage ScanPanel::LivePicture() const
+QImage ScanPanel::LivePicture(const QSize& szBox) const
 {
-    // What the view shows, as it shows it (turned, mirrored); held as a
-    // shared copy, which the renderer leaves alone.
-    const QImage* pOutput = m_pView->GetRender()->GetOutputPixmap();
-    return pOutput ? *pOutput : QImage();
+    return m_pView->Pipeline()->Take(szBox);
 }
 
 void ScanPanel::OnTrack()
@@ -158,18 +155,26 @@ void ScanPanel::OnTrack()
         m_pOverlay->ClearOutline();
         return;
     }
-    m_pScanner->Track(LivePicture());
+    // The outline is looked for on a small picture.
+    m_pScanner->Track(LivePicture(QSize(PageScanner::kTrackSize, PageScanner::kTrackSize)));
 }
 
 void ScanPanel::OnOutlineFound(const PageQuad& quad, const QSize& pictureSize)
 {
-    if (m_bActive && m_pOverlay)
+    if (!m_bActive || !m_pOverlay)
+        return;
+    // Found on a small picture: kept in the whole picture's pixels.
+    const QSize szShown = m_pView->Pipeline()->ShownSize();
+    if (szShown.isEmpty() || pictureSize.isEmpty() || szShown == pictureSize)
         m_pOverlay->SetOutline(quad, pictureSize);
+    else
+        m_pOverlay->SetOutline(quad.Scaled(double(szShown.width()) / pictureSize.width()), szShown);
 }
 
 void ScanPanel::AddPage()
 {
-    const QImage picture = LivePicture();
+    // The page at the camera's full detail, whatever the window's size.
+    const QImage picture = LivePicture(QSize());
     if (picture.isNull()) {
         ShowStatus(tr("没有画面，无法添加页面"), true);
         return;

@@ -65,7 +65,9 @@ signals:
     void SaveFinished(const QString& strFile);
 
 private:
-    QImage LivePicture() const;
+    // The picture as every output shows it (turned, mirrored), fitted into
+    // szBox (empty: the camera's full size, for a page).
+    QImage LivePicture(const QSize& szBox) const;
     void OnTrack();
     void OnOutlineFound(const PageQuad& quad, const QSize& pictureSize);
     void OnPageCaptured(const ScanPage& page);

@@ -4,19 +4,12 @@
 // the view needs: which size reaches the screen for which view, that the
 // screen stays as sharp as from the full picture, and that snapshots and
 // recordings still get the full picture.
-#include "sources/CameraFrame.h"
-#include "sources/DeviceMgr.h"
-#include "sources/uvc/DemoPicture.h"
-#include "sources/uvc/MjpegDecoder.h"
-#include "sources/uvc/MjpegEncoder.h"
 #include "sources/uvc/UvcCamera.h"
 #include "support/FileMicrophone.h"
 #include "support/MediaProbe.h"
 #include "support/MessageBoxCatcher.h"
 #include "support/PictureSsim.h"
-#include "support/ScopedSettings.h"
-#include "support/ScriptedCaptureDevice.h"
-#include "view/AreaScaler.h"
+#include "support/UvcViewRig.h"
 #include "view/ControlCode.h"
 #include "view/VideoRenderWidget.h"
 #include "view/VideoView.h"
@@ -36,88 +29,8 @@ extern "C" {
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-// The demo camera's printed page at w x h: text from small print up, ruled
-// lines and a chequered target.
-QImage Page(const QSize& size)
-{
-    DemoPicture picture(size.width(), size.height());
-    return picture.Render(0, DemoPicture::Effects()).convertToFormat(QImage::Format_RGB32);
-}
-
-// The page as a document camera sends it: Motion-JPEG, 4:2:2, quantiser 4.
-Bytes Sample(const QImage& page)
-{
-    Bytes jpeg;
-    MjpegEncoder encoder(4, MjpegEncoder::Chroma::Yuv422);
-    encoder.Encode(page.constBits(), page.width(), page.height(), int(page.bytesPerLine()), jpeg);
-    return jpeg;
-}
-
-// The sample decoded at the scale 1/d, a copy.
-QImage Decoded(const Bytes& sample, int nDenominator = 1)
-{
-    MjpegDecoder decoder;
-    if (!decoder.Decode(sample.data(), sample.size()))
-        return QImage();
-    // Asked for exactly 1/d of its size, libjpeg-turbo decodes at that scale.
-    if (nDenominator > 1
-        && !decoder.DecodeAtLeast(sample.data(), sample.size(),
-                                  MjpegDecoder::ScaledSide(decoder.FullWidth(), nDenominator),
-                                  MjpegDecoder::ScaledSide(decoder.FullHeight(), nDenominator)))
-        return QImage();
-    return CameraFrame::Wrap(decoder.Buffer(), decoder.Capacity(), decoder.Width(), decoder.Height())
-        .convertToFormat(QImage::Format_RGB32);
-}
-
-QImage AreaShrunk(const QImage& image, const QSize& size)
-{
-    AreaScaler scaler;
-    QImage out;
-    scaler.Scale(image, size.width(), size.height(), out);
-    return out;
-}
-
-// A USB camera of one Motion-JPEG size over the scripted capture device,
-// listed by the device manager as the machine's only camera.
-struct Rig
-{
-    std::shared_ptr<ScriptedCaptureDevice::State> pState = std::make_shared<ScriptedCaptureDevice::State>();
-    ScriptedCaptureDevice* pDevice = nullptr; // owned by the camera
-    std::unique_ptr<DeviceMgr> pMgr;
-    ScopedSettings settings;
-
-    explicit Rig(const QSize& camera)
-    {
-        UvcDeviceList::Backend backend;
-        backend.scan = [] { return std::vector<UvcDeviceList::Node> {{"/dev/video0", "Scripted Camera"}}; };
-        backend.open = [this, camera](const std::string&, CameraError*) {
-            auto device = std::make_unique<ScriptedCaptureDevice>(
-                std::vector<CaptureFormat> {{camera.width(), camera.height(), 333333}}, pState);
-            pDevice = device.get();
-            return std::unique_ptr<ICaptureDevice>(std::move(device));
-        };
-        pMgr = std::make_unique<DeviceMgr>(backend, false);
-    }
-    // The window's view of the camera, shown at this size.
-    std::unique_ptr<VideoView> NewView(const QSize& size)
-    {
-        auto view = std::make_unique<VideoView>(settings.Settings(), pMgr.get());
-        view->resize(size);
-        view->show();
-        return view;
-    }
-    // Samples as the camera sends them, each shown by the view, until the
-    // view has told the camera its size and got a picture decoded for it.
-    void Show(VideoView& view, const Bytes& sample)
-    {
-        for (int i = 0; i < 4; ++i) {
-            pDevice->Deliver(sample);
-            view.OnReadFrame();
-        }
-    }
-};
+using Bytes = UvcViewRig::Bytes;
+using Rig = UvcViewRig;
 
 } // namespace
 
@@ -196,7 +109,7 @@ void TestScaledView::decodeScale()
     VideoView& videoView = *pView;
     QVERIFY(videoView.GetCamera());
     videoView.SetDigitalZoom(zoom);
-    const Bytes sample = Sample(Page(camera));
+    const Bytes sample = Rig::Sample(Rig::Page(camera));
     rig.Show(videoView, sample);
     for (int i = 0; i < turns; ++i)
         videoView.OnOneControlHappend(kControlRotate);
@@ -229,15 +142,15 @@ void TestScaledView::screenAsSharpAsFromTheFullPicture()
     const auto pView = rig.NewView(QSize(929, 697));
     VideoView& view = *pView;
     QVERIFY(view.GetCamera());
-    const QImage page = Page(camera);
-    const Bytes sample = Sample(page);
+    const QImage page = Rig::Page(camera);
+    const Bytes sample = Rig::Sample(page);
     rig.Show(view, sample);
     QCOMPARE(view.GetShownPictureSize(), shown);
 
     const QImage screen = view.GetRenderWidget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
     QCOMPARE(screen.size(), shown);
-    const QImage ideal = AreaShrunk(page, shown);
-    const QImage fromFull = AreaShrunk(Decoded(sample), shown);
+    const QImage ideal = Rig::AreaShrunk(page, shown);
+    const QImage fromFull = Rig::AreaShrunk(Rig::Decoded(sample), shown);
     const double dScreen = PictureSsim::Ssim(screen, ideal);
     const double dFull = PictureSsim::Ssim(fromFull, ideal);
     QVERIFY2(dScreen >= dFull - 0.005, qPrintable(QStringLiteral("SSIM %1 on screen, %2 from the full picture")
@@ -265,11 +178,11 @@ void TestScaledView::snapshotAndRecordingGetTheFullPicture()
     const auto pView = rig.NewView(QSize(929, 697));
     VideoView& view = *pView;
     QVERIFY(view.GetCamera());
-    const Bytes sample = Sample(Page(camera));
+    const Bytes sample = Rig::Sample(Rig::Page(camera));
     rig.Show(view, sample);
     QCOMPARE(view.GetShownPictureSize(), QSize(929, 696));
-    const QImage full = Decoded(sample);
-    const QImage half = Decoded(sample, 2);
+    const QImage full = Rig::Decoded(sample);
+    const QImage half = Rig::Decoded(sample, 2);
     QCOMPARE(half.size(), QSize(1296, 972));
 
     // The photo.
@@ -288,13 +201,17 @@ void TestScaledView::snapshotAndRecordingGetTheFullPicture()
                                                           .arg(dShot, 0, 'f', 5)
                                                           .arg(dHalfEnlarged, 0, 'f', 5)));
 
-    // A recording: every picture it takes is decoded in full.
+    // A recording: every picture it takes is decoded to cover the
+    // recording's size (larger than the view's), from the full planes.
+    const QSize recorded(1440, 1080);
     view.OnSetControlHappend(1);
     QVERIFY2(view.IsRecording(), qPrintable(warnings.Texts().join(' ')));
     for (int i = 0; i < 6; ++i) {
         rig.pDevice->Deliver(sample);
         view.OnReadFrame();
-        QCOMPARE(view.GetShownPictureSize(), camera);
+        // The first, decoded for the view before the recording began, is
+        // decoded again in full from its sample.
+        QCOMPARE(view.GetShownPictureSize(), i == 0 ? camera : recorded);
         QTest::qWait(100);
     }
     view.OnSetControlHappend(1);
@@ -304,9 +221,8 @@ void TestScaledView::snapshotAndRecordingGetTheFullPicture()
     MediaProbe probe(saveDir.filePath("Record/" + files.first()));
     QVERIFY(probe.IsOpen());
     const QImage first = probe.FirstPicture();
-    const QSize recorded(1440, 1080);
     QCOMPARE(first.size(), recorded);
-    const QImage fullRecorded = AreaShrunk(full, recorded);
+    const QImage fullRecorded = Rig::AreaShrunk(full, recorded);
     const double dRecorded = PictureSsim::Ssim(first, fullRecorded);
     const double dHalfRecorded =
         PictureSsim::Ssim(half.scaled(recorded, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), fullRecorded);
@@ -328,7 +244,7 @@ void TestScaledView::frozenPictureCostsNoDecoding()
     const auto pView = rig.NewView(QSize(600, 338));
     VideoView& view = *pView;
     QVERIFY(view.GetCamera());
-    const Bytes sample = Sample(Page(camera));
+    const Bytes sample = Rig::Sample(Rig::Page(camera));
     rig.Show(view, sample);
     const int nShown = view.ShownPictures();
     view.OnOneControlHappend(kControlFreeze); // the camera cannot: the view holds the picture

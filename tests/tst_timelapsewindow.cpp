@@ -9,6 +9,7 @@
 #include "panels/TimelapseDialog.h"
 #include "support/MediaProbe.h"
 #include "support/OneCameraRoom.h"
+#include "view/ControlCode.h"
 #include "view/TimelapseSession.h"
 #include "view/VideoRenderWidget.h"
 #include "view/VideoView.h"
@@ -49,6 +50,8 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void runFromTheButtonOverThePicture();
+    void resizeAndTurnKeepEveryPictureTheSize();
+    void failedStartGivesTheDisplayBack();
 
 private:
     QProcess m_bus;
@@ -146,6 +149,83 @@ void TestTimelapseWindow::runFromTheButtonOverThePicture()
     QVERIFY(probe.IsOpen());
     QCOMPARE(probe.Streams().first().llFrames, 60LL);
     QCOMPARE(probe.Streams().first().dFrameRate, 5.0);
+}
+
+// The window made smaller and the picture turned during a run: every picture
+// keeps the camera's full size (the turned ones fitted in on black), and the
+// video has it too.
+void TestTimelapseWindow::resizeAndTurnKeepEveryPictureTheSize()
+{
+    const QSize camera(1280, 960);
+    OneCameraRoom room(camera, qRgb(200, 40, 40));
+    qint64 llNow = 0;
+    Stagora window(room.Settings(), room.DeviceMgr());
+    window.resize(900, 700);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    VideoView* pView = window.GetVideoView();
+    pView->OnReadFrame();
+    TimelapseSession* pSession = window.GetTimelapse();
+    pSession->SetClock([&llNow] { return llNow; });
+    QSignalSpy finished(pSession, &TimelapseSession::Finished);
+    QVERIFY(pSession->Start(1, 6, 5));
+    TimelapseRun* pRun = pSession->Run();
+    while (pRun->IsRunning()) {
+        llNow += 500;
+        if (llNow == 2000) {
+            // The picture on screen larger, still smaller than the camera's.
+            const int nWidth = pView->GetRenderWidget()->width();
+            window.resize(window.width() + 200, window.height() + 150);
+            QTRY_VERIFY2(pView->GetRenderWidget()->width() > nWidth,
+                         qPrintable(QString::number(pView->GetRenderWidget()->width())));
+        }
+        if (llNow == 4000) {
+            pView->OnOneControlHappend(kControlRotate);
+            QCOMPARE(pView->GetRotateAngle(), 90);
+        }
+        pView->OnReadFrame();
+        QCoreApplication::processEvents();
+        pRun->Tick();
+    }
+    QVERIFY(finished.count() || finished.wait(60000));
+    QCOMPARE(finished.first().at(0).toBool(), true);
+    const QStringList files = pRun->PictureFiles();
+    QCOMPARE(files.size(), 6);
+    for (const QString& strFile : files)
+        QCOMPARE(QImage(strFile).size(), camera);
+    // Turned: the picture stands upright in the middle, black bars beside it.
+    const QImage last(files.last());
+    QVERIFY(qRed(last.pixel(640, 480)) > 170);
+    QVERIFY(qRed(last.pixel(40, 480)) < 30 && qRed(last.pixel(1240, 480)) < 30);
+    MediaProbe probe(pRun->Plan().strVideoFile);
+    QVERIFY(probe.IsOpen());
+    QCOMPARE(probe.FirstPicture().size(), camera);
+}
+
+// A time-lapse that cannot start (its folder cannot be made) gives the hold
+// on the display back, even though it ended before the screen saver answered.
+void TestTimelapseWindow::failedStartGivesTheDisplayBack()
+{
+    OneCameraRoom room(QSize(320, 240), qRgb(30, 160, 60));
+    QTemporaryDir dir;
+    const QString strFile = dir.filePath(QStringLiteral("not-a-folder"));
+    QFile file(strFile);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    room.Settings()->setValue(QStringLiteral("Setting/SavePath"), strFile);
+    Stagora window(room.Settings(), room.DeviceMgr());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    TimelapseSession* pSession = window.GetTimelapse();
+    QSignalSpy finished(pSession, &TimelapseSession::Finished);
+    const int nInhibits = m_saver.m_inhibits.size();
+    QVERIFY(!pSession->Start(1, 60, 5));
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(finished.first().at(0).toBool(), false);
+    QVERIFY(!pSession->IsRunning());
+    // The hold was asked for; once granted, it is given back.
+    QTRY_COMPARE(m_saver.m_inhibits.size(), nInhibits + 1);
+    QTRY_VERIFY(m_saver.m_released.contains(m_saver.m_nNextCookie));
 }
 
 QTEST_MAIN(TestTimelapseWindow)

@@ -4,7 +4,9 @@
 #include "support/TestImages.h"
 #include "view/IVideoRender.h"
 #include "view/QTRender.h"
+#include "view/SnapshotTaker.h"
 #include "view/VideoRenderWidget.h"
+#include "view/pipeline/PicturePipeline.h"
 
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -343,16 +345,18 @@ void TestVideoRenderWidget::saveSnapshot()
     QTemporaryDir dir;
     const QString strPath = dir.filePath("shot.jpg");
     VideoRenderWidget w;
+    PicturePipeline pipeline(w.Renderer());
     w.resize(40, 20);
-    // Nothing painted yet: nothing written.
-    QVERIFY(!w.SaveSnapshot(strPath, QSize(160, 90)));
+    // No picture yet: nothing to take, nothing written.
+    QVERIFY(pipeline.Take(QSize(160, 90)).isNull());
+    QVERIFY(!SnapshotTaker::Save(pipeline.Take(QSize(160, 90)), strPath));
     QVERIFY(!QFile::exists(strPath));
 
     w.SetImage(TwoBands(40, 20));
     w.SetRotation(90);
-    w.grab();
-    // Turned, the 20 x 40 picture fills the box's height with its shape kept.
-    QVERIFY(w.SaveSnapshot(strPath, QSize(160, 90)));
+    // Turned, the 20 x 40 picture fills the box's height with its shape kept,
+    // whether the widget painted it or not.
+    QVERIFY(SnapshotTaker::Save(pipeline.Take(QSize(160, 90)), strPath));
     QImage saved(strPath, "JPG");
     QCOMPARE(saved.size(), QSize(45, 90));
     // Turned clockwise, the red top band is on the right.

@@ -36,12 +36,11 @@ DisplayAwake::DisplayAwake(const QString& strReason, QObject* pParent)
     }
     QDBusMessage call = ScreenSaverCall("Inhibit");
     call << QCoreApplication::applicationName() << strReason;
-    // The watcher is a child: a hold answered after the end is not taken (the
-    // service drops it anyway when the program leaves the bus).
-    auto* pWatcher = new QDBusPendingCallWatcher(bus.asyncCall(call), this);
-    connect(pWatcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* pCall) {
+    m_pPending = new QDBusPendingCallWatcher(bus.asyncCall(call), this);
+    connect(m_pPending, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* pCall) {
         const QDBusPendingReply<unsigned int> reply = *pCall;
         pCall->deleteLater();
+        m_pPending = nullptr;
         if (reply.isError()) {
             qCInfo(lcAwake) << "the screen saver cannot be held off:" << reply.error().message();
             emit Answered(false);
@@ -53,11 +52,33 @@ DisplayAwake::DisplayAwake(const QString& strReason, QObject* pParent)
     });
 }
 
+namespace {
+
+void GiveBack(unsigned int nCookie)
+{
+    QDBusMessage call = ScreenSaverCall("UnInhibit");
+    call << nCookie;
+    QDBusConnection::sessionBus().call(call, QDBus::NoBlock);
+}
+
+} // namespace
+
 DisplayAwake::~DisplayAwake()
 {
-    if (!m_bHeld)
+    if (m_pPending) {
+        // Gone before the service answered: the hold it grants is given back
+        // when the answer comes, not kept until the program ends. The call
+        // outlives this object, in the application's care.
+        disconnect(m_pPending, nullptr, this, nullptr);
+        m_pPending->setParent(QCoreApplication::instance());
+        connect(m_pPending, &QDBusPendingCallWatcher::finished, m_pPending, [](QDBusPendingCallWatcher* pCall) {
+            const QDBusPendingReply<unsigned int> reply = *pCall;
+            pCall->deleteLater();
+            if (!reply.isError())
+                GiveBack(reply.value());
+        });
         return;
-    QDBusMessage call = ScreenSaverCall("UnInhibit");
-    call << m_nCookie;
-    QDBusConnection::sessionBus().call(call, QDBus::NoBlock);
+    }
+    if (m_bHeld)
+        GiveBack(m_nCookie);
 }

@@ -5,10 +5,13 @@
 #include <QObject>
 #include <QString>
 
+class QDBusPendingCallWatcher;
+
 // Keeps the display from blanking or locking while it lives, through the
 // desktop's screen saver service (org.freedesktop.ScreenSaver Inhibit on the
 // session bus). The call does not wait: the hold starts when the service
-// answers. Without that service (no session bus, a bare X server) nothing is
+// answers; when it goes before the answer came, the hold is given back as
+// soon as the answer comes. Without that service (no session bus, a bare X server) nothing is
 // held, IsHeld() stays false and Answered() reports it.
 class DisplayAwake : public QObject
 {
@@ -24,6 +27,8 @@ signals:
     void Answered(bool bHeld);
 
 private:
+    // The Inhibit call while its answer has not come.
+    QDBusPendingCallWatcher* m_pPending = nullptr;
     bool m_bHeld = false;
     unsigned int m_nCookie = 0;
 };

@@ -5,14 +5,16 @@
 #include "sources/CameraFrame.h"
 #include "sources/ICamera.h"
 #include "view/VideoViewWidget.h"
+#include "view/pipeline/PicturePipeline.h"
 
 #include <QImage>
 #include <QTimer>
 
-PicturePump::PicturePump(VideoViewWidget* pDisplay, QObject* parent)
+PicturePump::PicturePump(VideoViewWidget* pDisplay, PicturePipeline* pPipeline, QObject* parent)
     : QObject(parent)
     , m_pDisplay(pDisplay)
     , m_pTimer(new QTimer(this))
+    , m_pPipeline(pPipeline)
 {
     connect(m_pTimer, &QTimer::timeout, this, &PicturePump::PictureWanted);
 }
@@ -35,13 +37,12 @@ void PicturePump::Pump(ICamera* pCamera)
     const uint8_t* pSample = nullptr;
     size_t nLength = 0;
     int nFullWidth = 0, nFullHeight = 0;
-    if (pCamera->GetLockedSample(&pSample, &nLength, &nFullWidth, &nFullHeight)) {
-        m_full.Keep(pSample, nLength, QSize(nFullWidth, nFullHeight));
-    } else {
-        m_full.Clear();
+    if (!pCamera->GetLockedSample(&pSample, &nLength, &nFullWidth, &nFullHeight)) {
+        pSample = nullptr;
         nFullWidth = nWidth;
         nFullHeight = nHeight;
     }
+    m_pPipeline->SampleArrived(pSample, nLength, QSize(nFullWidth, nFullHeight));
     // The camera's buffer, wrapped without a copy; the display has copied
     // what it needs when SetImage returns.
     QImage image = CameraFrame::Wrap(pBuffer, nSize, nWidth, nHeight);
@@ -62,7 +63,7 @@ bool PicturePump::ShowFullPicture()
         return false;
     if (m_szShown == QSize(m_nFrameWidth, m_nFrameHeight))
         return true;
-    QImage full = m_full.Decode();
+    QImage full = m_pPipeline->DecodeFull();
     if (full.isNull())
         return false;
     m_szShown = full.size();

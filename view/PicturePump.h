@@ -2,14 +2,13 @@
 // SPDX-FileCopyrightText: 2026 The Stagora developers
 #pragma once
 
-#include "view/FullPictureSource.h"
-
 #include <QObject>
 #include <QSize>
 
 #include <cstdint>
 
 class ICamera;
+class PicturePipeline;
 class QTimer;
 class VideoViewWidget;
 
@@ -27,7 +26,9 @@ public:
     static constexpr int kFrameIntervalMs = 50;
     static constexpr int kSwitchedFrameIntervalMs = 200;
 
-    explicit PicturePump(VideoViewWidget* pDisplay, QObject* parent = nullptr);
+    // pPipeline keeps each picture's sample for the outputs that need the full
+    // picture.
+    PicturePump(VideoViewWidget* pDisplay, PicturePipeline* pPipeline, QObject* parent = nullptr);
 
     QTimer* Timer() const { return m_pTimer; }
     // Camera pictures handed to the display so far (benchmarks).
@@ -65,5 +66,5 @@ private:
     QSize m_szShown;
     QSize m_szNeeded;
     int64_t m_llShownTime = -1; // capture time of the picture on screen
-    FullPictureSource m_full;   // its full picture, when it was handed smaller
+    PicturePipeline* m_pPipeline;
 };

@@ -3,10 +3,10 @@
 #include "view/QTRender.h"
 
 #include "sources/CaptureClock.h"
-#include "view/DigitalZoom.h"
 #include "view/ImageEffects.h"
 
 #include <QPainter>
+#include <QTransform>
 #include <QWidget>
 #include <QWindow>
 
@@ -61,14 +61,6 @@ bool QTRender::SetImage(const QImage& image, int64_t llCaptureUs, const QSize& s
     // output slot then shares this buffer.
     TakeUnsharedFrameBuffer();
     ImageEffects::CopyOpaque(image, m_imgFrame);
-    if (image.size() != m_imgWork[0].size()) {
-        // The work buffers are used by paints only, on this thread; the
-        // output slots keep their pictures until the next paint replaces them.
-        for (QImage& work : m_imgWork) {
-            work = QImage(image.size(), QImage::Format_ARGB32_Premultiplied);
-            work.fill(Qt::transparent);
-        }
-    }
     // The remarks are kept at the full picture's size, however small the
     // picture decoded for the screen: saved pictures keep their sharp lines.
     if (szFull.width() != m_nImageWidth || szFull.height() != m_nImageHeight) {
@@ -149,8 +141,14 @@ void QTRender::DrawScaled(QPainter& painter, const QImage& output, const QRect& 
     const QRect rcPart = rcSourceOut & output.rect();
     if (rcPart.isEmpty())
         return;
-    const int w = m_pWidget->width();
-    const int h = m_pWidget->height();
+    // Drawn in the screen's own pixels: on a high-density screen (a device
+    // pixel ratio of 1.5 or 2) the picture is not enlarged from logical
+    // pixels but scaled once, straight to the pixels the screen shows.
+    const qreal dRatio = m_pWidget->devicePixelRatioF();
+    const int w = qRound(m_pWidget->width() * dRatio);
+    const int h = qRound(m_pWidget->height() * dRatio);
+    if (dRatio != 1.0)
+        painter.setWorldTransform(QTransform::fromScale(1.0 / dRatio, 1.0 / dRatio));
     // The picture is opaque: copied onto the widget, not blended.
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     if (rcPart.width() == w && rcPart.height() == h) {
@@ -226,55 +224,22 @@ void QTRender::TakeUnsharedFrameBuffer()
 
 void QTRender::ComposeInto(int nSlot)
 {
-    using namespace ImageEffects;
     m_llOutputTime[nSlot] = m_llFrameTime; // handed out with the slot's pixels
-    const QRect rcCrop = DigitalZoom::CropRect(m_rcCrop, m_imgFrame.size());
-    const bool bZoom = !rcCrop.isEmpty() && rcCrop != m_imgFrame.rect();
-    const bool bOverlay = m_remark.HasOverlay();
-    const bool bTurn = m_nRotateAngle != 0;
-    if (!bZoom && !bOverlay && !bTurn && !m_bMosaic && !m_bMirror) {
-        m_imgOutput[nSlot] = m_imgFrame; // shared: no copy, no blend
-        return;
-    }
-    // The picture itself, or with the digital zoom its crop enlarged to the
-    // whole size: the zoom crops the camera picture before anything is drawn
-    // over it, so remarks, snapshots and recordings show what is on screen.
-    auto putPicture = [&](QImage& target) {
-        if (bZoom)
-            CropInto(m_imgFrame, rcCrop, target);
-        else
-            CopyInto(m_imgFrame, target);
-    };
-    // The slot's own buffer; the slot lets go of it first so that it is
-    // reused in place unless a reader still holds it.
-    QImage& own = m_imgSlotBuffer[nSlot];
+    // The slot lets go of its picture first, so that its composer reuses the
+    // buffer in place unless a reader still holds it.
     m_imgOutput[nSlot] = QImage();
-    if (bOverlay || (bTurn && bZoom)) {
-        // Remarks are drawn over a copy of the picture; with a rotation the
-        // unrotated composition goes to the work buffer first.
-        QImage& target = bTurn ? m_imgWork[nSlot] : own;
-        putPicture(target);
-        if (bOverlay) {
-            QPainter painter(&target);
-            if (target.width() != m_nImageWidth || target.height() != m_nImageHeight) {
-                // A picture decoded smaller: the full-size remarks are shrunk onto it.
-                painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-                painter.scale(double(target.width()) / m_nImageWidth, double(target.height()) / m_nImageHeight);
-            }
-            m_remark.Compose(painter);
-        }
-        if (bTurn)
-            Rotate(target, m_nRotateAngle, own);
-    } else if (bTurn) {
-        Rotate(m_imgFrame, m_nRotateAngle, own);
-    } else {
-        putPicture(own);
-    }
-    if (m_bMosaic)
-        MosaicInPlace(own);
-    if (m_bMirror)
-        MirrorInPlace(own);
-    m_imgOutput[nSlot] = own;
+    m_imgOutput[nSlot] =
+        m_composer[nSlot].Compose(m_imgFrame, QSize(m_nImageWidth, m_nImageHeight), m_remark, Effects());
+}
+
+PictureEffects QTRender::Effects() const
+{
+    PictureEffects effects;
+    effects.nAngle = m_nRotateAngle;
+    effects.bMirror = m_bMirror;
+    effects.bMosaic = m_bMosaic;
+    effects.rcCrop = m_rcCrop;
+    return effects;
 }
 
 namespace {

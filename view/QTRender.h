@@ -5,6 +5,7 @@
 #include "annotation/RemarkLayer.h"
 #include "view/AreaScaler.h"
 #include "view/IVideoRender.h"
+#include "view/pipeline/PictureComposer.h"
 
 #include <QImage>
 #include <QRectF>
@@ -14,14 +15,14 @@
 class QPainter;
 class QWidget;
 
-// The renderer of the display widget. Composition and effects run at the
-// resolution of the picture handed in on QImages (never QPixmaps: the output
-// pictures are read by the recording thread); only the final draw scales to
-// the widget. A picture the camera decoded smaller for the screen is composed
-// at its own size, as the whole picture: the output is then that small too,
-// until a full-size picture is handed in (snapshots and recordings ask for
-// one). The remark state and operations live in the RemarkLayer it owns, at
-// the full picture's size.
+// The renderer of the display widget and the composition stage of the
+// picture pipeline. Composition and effects (PictureComposer) run at the
+// resolution of the picture handed in, on QImages; only the final draw scales
+// to the widget. A picture the camera decoded smaller (to cover every output
+// that takes each picture) is composed at its own size, as the whole
+// picture; each composition goes to the pipeline (the output sink), which
+// gives every other output its own scale of it. The remark state and
+// operations live in the RemarkLayer it owns, at the full picture's size.
 //
 // All operations but GetOutputPixmap run on the GUI thread.
 class QTRender final : public IVideoRender
@@ -68,6 +69,11 @@ public:
     // The capture time of the current picture.
     int64_t PictureTime() const { return m_llFrameTime; }
 
+    // The full size of the picture (the remarks' size; empty before the first).
+    QSize FullSize() const { return QSize(m_nImageWidth, m_nImageHeight); }
+    // The software effects as set.
+    PictureEffects Effects() const;
+
     // The remark state.
     RemarkLayer& Remarks() { return m_remark; }
     const RemarkLayer& Remarks() const { return m_remark; }
@@ -106,11 +112,9 @@ private:
     // Buffers of earlier pictures, parked while an output slot still shows
     // them, and taken for a later picture once free.
     QImage m_imgSpareFrames[3];
-    // Composition buffers of the frame's size, one per output slot; used
-    // when remarks are drawn on a rotated picture.
-    QImage m_imgWork[2];
-    // The output slots' own buffers, for pictures with remarks or effects.
-    QImage m_imgSlotBuffer[2];
+    // The output slots' composers, with their buffers for pictures with
+    // remarks or effects.
+    PictureComposer m_composer[2];
     // The picture as last shown shrunk on the widget, and its scaler.
     QImage m_imgView;
     AreaScaler m_scaler;

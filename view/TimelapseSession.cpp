@@ -50,6 +50,7 @@ bool TimelapseSession::Start(int nEverySeconds, int nForSeconds, int nFrameRate)
         return false;
     }
 
+    m_pSource->Restart();
     m_pRun = std::make_unique<TimelapseRun>(m_pSource.get(), plan, m_fnClock);
     connect(m_pRun.get(), &TimelapseRun::Progress, this, &TimelapseSession::Progress);
     connect(m_pRun.get(), &TimelapseRun::GapChanged, this, &TimelapseSession::GapChanged);

@@ -3,19 +3,13 @@
 #include "view/VideoRenderWidget.h"
 
 #include "annotation/RemarkLayer.h"
-#include "view/CaptureRules.h"
-#include "view/PictureScaler.h"
 #include "view/QTRender.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPalette>
-#include <QSaveFile>
 #include <QTextEdit>
-
-#include <cerrno>
 
 VideoRenderWidget::VideoRenderWidget(QWidget* parent)
     : QWidget(parent)
@@ -43,6 +37,11 @@ VideoRenderWidget::~VideoRenderWidget()
 }
 
 IVideoRender* VideoRenderWidget::GetRender() const
+{
+    return m_pRender;
+}
+
+QTRender* VideoRenderWidget::Renderer() const
 {
     return m_pRender;
 }
@@ -100,34 +99,6 @@ void VideoRenderWidget::SetTextColor(const QColor& crColor)
     palette.setBrush(QPalette::All, QPalette::Text, QBrush(crColor, Qt::SolidPattern));
     m_pTextEdit->setPalette(palette);
     m_pTextEdit->update();
-}
-
-bool VideoRenderWidget::SaveSnapshot(const QString& strPath, const QSize& szBox, int* pnErrno)
-{
-    int nErrno = 0;
-    if (!pnErrno)
-        pnErrno = &nErrno;
-    *pnErrno = 0;
-    const QImage* pOutput = m_pRender->GetOutputPixmap();
-    if (!pOutput || pOutput->isNull())
-        return false;
-    const QImage image = *pOutput;
-    QByteArray baJpeg;
-    QBuffer buffer(&baJpeg);
-    buffer.open(QIODevice::WriteOnly);
-    PictureScaler scaler;
-    const QImage saved = scaler.Scale(image, CaptureRules::FitInBox(image.size(), szBox, false));
-    if (!saved.save(&buffer, "JPG", kJpegQuality)) {
-        *pnErrno = ENOMEM;
-        return false;
-    }
-    QSaveFile file(strPath);
-    errno = 0;
-    if (file.open(QIODevice::WriteOnly) && file.write(baJpeg) == baJpeg.size() && file.commit())
-        return true;
-    // The failing call's reason (QSaveFile drops the temporary file itself).
-    *pnErrno = errno != 0 ? errno : EIO;
-    return false;
 }
 
 void VideoRenderWidget::CommitText()

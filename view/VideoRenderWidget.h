@@ -33,14 +33,6 @@ public:
     void SetPen(const QPen& pen);
     void ClearRemarks();
     void SetTextColor(const QColor& crColor);
-    // Saves the current output picture, fitted into szBox with its shape
-    // kept (CaptureRules::FitInBox) and scaled as the view scales
-    // (PictureScaler), as a JPEG file of quality kJpegQuality: written under a temporary name in the same folder and
-    // renamed when complete, so a failure never leaves a cut file. False
-    // when there is no picture yet (*pnErrno 0) or the file cannot be
-    // written (*pnErrno says why).
-    bool SaveSnapshot(const QString& strPath, const QSize& szBox, int* pnErrno = nullptr);
-    static constexpr int kJpegQuality = 92;
     // Draws the typed text at the picture point where the text box opened.
     void CommitText();
     // Widget point to point of the unrotated, unmirrored picture.
@@ -55,6 +47,8 @@ public:
     // The part of the rotated picture shown: origin and size.
     QRect SourceRect() const { return QRect(m_rcSource[0], m_rcSource[1], m_rcSource[2], m_rcSource[3]); }
     IVideoRender* GetRender() const;
+    // The renderer itself: it composes the picture for the picture pipeline.
+    QTRender* Renderer() const;
     // The picture shown, as given to SetImage (before remarks and effects).
     QImage Picture() const;
     // The full size of the picture: Picture()'s own, or the camera's when

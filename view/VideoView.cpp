@@ -19,12 +19,15 @@
 #include "view/VideoRenderWidget.h"
 #include "view/VideoViewWidget.h"
 #include "view/ViewRecorder.h"
+#include "view/pipeline/PicturePipeline.h"
 #include "view/split/SplitScreen.h"
 #include "virtualcamera/VirtualCamera.h"
 
 #include <QKeyEvent>
 #include <QLabel>
+#include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 #include <cmath>
 #include <iterator>
@@ -54,11 +57,13 @@ VideoView::VideoView(QSettings* pSettings, IDeviceMgr* pDeviceMgr, const QByteAr
 
     m_pSession = std::make_unique<CameraSession>(m_pDeviceMgr, m_pSettings);
     m_pLevels = std::make_unique<CameraLevelKeeper>(m_pSettings);
-    m_pPump = std::make_unique<PicturePump>(m_pViewWidget);
+    m_pPipeline = std::make_unique<PicturePipeline>(GetRenderWidget()->Renderer());
+    m_nViewOutput = m_pPipeline->Attach(OutputRole::View, QSize());
+    m_pPump = std::make_unique<PicturePump>(m_pViewWidget, m_pPipeline.get());
     m_pEffects = std::make_unique<SoftwareEffects>(m_pViewWidget);
     m_pZoom = std::make_unique<ZoomControl>(m_pViewWidget);
     m_pTools = std::make_unique<RemarkTools>(m_pViewWidget, m_pSettings);
-    m_pRecorder = std::make_unique<ViewRecorder>(this, GetRenderWidget(), GetRender(), m_pSettings);
+    m_pRecorder = std::make_unique<ViewRecorder>(this, GetRenderWidget(), m_pPipeline.get(), m_pSettings);
     m_pStill = std::make_unique<StillPicture>(m_pViewWidget);
     m_pSplit = std::make_unique<SplitScreen>(m_pViewWidget, m_pStill.get());
     m_pCountdown = new SnapshotCountdown(this, m_pSettings, this);
@@ -281,38 +286,22 @@ void VideoView::ShowFullIfShort(const QSize& szNeeded)
 
 QSize VideoView::NeededPictureSize() const
 {
-    // A recording and a streaming virtual camera take every picture in full.
-    if (m_bFullSizeWanted || m_pRecorder->IsRecording()
-        || (m_pVirtualCamera && m_pVirtualCamera->GetState() == VirtualCamera::State::Streaming))
-        return QSize();
-    QSize szShown = GetRenderWidget()->size();
-    if (szShown.isEmpty())
-        return QSize();
-    if (GetRotateAngle() % 180 != 0)
-        szShown.transpose();
-    // Zoomed, a part of the picture fills the display.
-    const double dZoom = GetDigitalZoom().Zoom();
-    return QSize(int(std::ceil(szShown.width() * dZoom)), int(std::ceil(szShown.height() * dZoom)));
+    // The view's own need follows its size in device pixels; a recording and
+    // the virtual camera add theirs while attached.
+    const QSize szView = GetRenderWidget()->size();
+    const qreal dRatio = GetRenderWidget()->devicePixelRatioF();
+    m_pPipeline->SetBox(m_nViewOutput, QSize(qRound(szView.width() * dRatio), qRound(szView.height() * dRatio)));
+    return m_pPipeline->DecodeSize();
+}
+
+PicturePipeline* VideoView::Pipeline() const
+{
+    return m_pPipeline.get();
 }
 
 QSize VideoView::GetShownPictureSize() const
 {
     return m_pPump->ShownSize();
-}
-
-void VideoView::SetFullSizeWanted(bool bOn)
-{
-    m_bFullSizeWanted = bOn;
-    if (bOn)
-        ShowFullPicture();
-}
-
-void VideoView::ShowFullPicture()
-{
-    if (m_pStill->IsShown())
-        return; // a still is shown at its own size
-    if (m_pPump->ShownSize() != QSize(GetFrameWidth(), GetFrameHeight()) && m_pPump->ShowFullPicture())
-        GetRenderWidget()->RenderOutput();
 }
 
 void VideoView::RefitFrozenPicture()
@@ -404,8 +393,7 @@ void VideoView::TakeSnapshot()
 
 void VideoView::SaveSnapshot()
 {
-    ShowFullPicture();
-    const QString strFile = SnapshotTaker::Take(this, GetRenderWidget(), m_pSettings);
+    const QString strFile = SnapshotTaker::Take(this, *m_pPipeline, m_pSettings);
     if (!strFile.isEmpty())
         emit SnapshotSaved(strFile);
 }
@@ -472,7 +460,6 @@ void VideoView::SetBlankPage(BlankPage ePage)
     if (ePage == m_eBlankPage)
         return;
     if (ePage == BlankPage::Off) {
-        ShowFullPicture();
         ShowLive();
         return;
     }
@@ -507,8 +494,6 @@ void VideoView::ToggleRecording()
     if (m_pRecorder->IsRecording()) {
         m_pRecorder->Stop();
     } else {
-        // The recording is sized by the picture and takes every one in full.
-        ShowFullPicture();
         m_pRecorder->Start();
     }
 }
@@ -540,10 +525,33 @@ void VideoView::SwitchCamera(int nIndex)
 
 void VideoView::showEvent(QShowEvent*)
 {
+    // The picture follows the density of the screen the window is on.
+    QWindow* pWindow = window()->windowHandle();
+    if (pWindow && !m_pWatchedWindow) {
+        m_pWatchedWindow = pWindow;
+        connect(pWindow, &QWindow::screenChanged, this, &VideoView::WatchScreen);
+        WatchScreen(pWindow->screen());
+    }
     // A message set before the window was first shown (no camera at
     // start-up) is otherwise left out of the window's first paint.
     if (!m_pMessage->isHidden())
         m_pMessage->update();
+}
+
+void VideoView::WatchScreen(QScreen* pScreen)
+{
+    disconnect(m_screenWatch);
+    if (pScreen)
+        m_screenWatch = connect(pScreen, &QScreen::physicalDotsPerInchChanged, this, &VideoView::FollowScreen);
+    FollowScreen();
+}
+
+void VideoView::FollowScreen()
+{
+    // Live pictures come at the new size by themselves; a frozen one is
+    // decoded again, and the picture on screen is drawn anew.
+    RefitFrozenPicture();
+    GetRenderWidget()->update();
 }
 
 void VideoView::resizeEvent(QResizeEvent*)
@@ -582,20 +590,18 @@ void VideoView::SetPresenting(bool bOn)
 
 void VideoView::SetVirtualCamera(VirtualCamera* pCamera)
 {
-    if (m_pVirtualCamera)
+    if (m_pVirtualCamera) {
         m_pVirtualCamera->SetPictureSource(nullptr);
-    m_pVirtualCamera = pCamera;
-    if (!pCamera) {
-        GetRender()->SetOutputSink(nullptr, nullptr);
-        return;
+        m_pPipeline->Detach(m_nVirtualOutput);
     }
-    GetRender()->SetOutputSink(
-        [pCamera](const QImage& output, int64_t llCaptureUs) { pCamera->OfferPicture(output, llCaptureUs); },
-        [pCamera] { return pCamera->GetState() == VirtualCamera::State::Streaming; });
-    pCamera->SetPictureSource([this](int64_t* pllCaptureUs) {
-        const QImage* pOutput = GetRender()->GetOutputPixmap();
-        *pllCaptureUs = GetRender()->GetOutputTime();
-        return pOutput ? *pOutput : QImage();
-    });
+    m_pVirtualCamera = pCamera;
+    if (!pCamera)
+        return;
+    // The camera's full composed picture, whatever the window shows.
+    m_nVirtualOutput = m_pPipeline->Attach(
+        OutputRole::VirtualCamera, QSize(),
+        [pCamera](const QImage& picture, int64_t llCaptureUs) { pCamera->OfferPicture(picture, llCaptureUs); },
+        [pCamera] { return pCamera->IsOn(); });
+    pCamera->SetPictureSource([this](int64_t* pllCaptureUs) { return m_pPipeline->Take(QSize(), pllCaptureUs); });
     pCamera->SetMessage(GetMessage());
 }

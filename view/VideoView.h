@@ -21,7 +21,10 @@ class CameraLevelKeeper;
 class ICamera;
 class IDeviceMgr;
 class IVideoRender;
+class PicturePipeline;
 class QLabel;
+class QScreen;
+class QWindow;
 class QSettings;
 class QTimer;
 class RecordingBadge;
@@ -105,14 +108,13 @@ public:
     void SetPresenting(bool bOn);
     bool IsPresenting() const { return m_bPresenting; }
 
-    // Asks for every picture at the camera's full size (an output that
-    // streams each picture, like a virtual camera), not only the size the
-    // screen needs. A recording asks for it by itself while it runs.
-    void SetFullSizeWanted(bool bOn);
-    // The smallest picture the screen needs now, in camera picture pixels
-    // (the shown size, turned back and enlarged by the digital zoom); 0 x 0
-    // while the full picture is wanted.
+    // The smallest picture the outputs taking every picture need now (the
+    // view: its size in device pixels), in camera picture pixels (turned
+    // back and enlarged by the digital zoom); 0 x 0 while the full picture is
+    // wanted.
     QSize NeededPictureSize() const;
+    // The way from the camera to every output.
+    PicturePipeline* Pipeline() const;
     // Size of the picture on screen as the camera handed it.
     QSize GetShownPictureSize() const;
     // Publishes every output picture, and the message over the picture,
@@ -208,9 +210,6 @@ private:
     void DropBoard();
     // Releases the current camera and opens entry nIndex of the device list.
     void SwitchCamera(int nIndex);
-    // The picture on screen at full size (from its kept sample) and
-    // composed, for a snapshot or a recording to take.
-    void ShowFullPicture();
     // The full picture from its kept sample when the picture on screen is
     // smaller than szNeeded (0 x 0: the full picture is wanted).
     void ShowFullIfShort(const QSize& szNeeded);
@@ -218,6 +217,10 @@ private:
     // view, full screen, the digital zoom) while no new one comes (frozen):
     // the full one from its kept sample.
     void RefitFrozenPicture();
+    // The window went to pScreen (or its density changed): the picture
+    // follows its device pixels.
+    void WatchScreen(QScreen* pScreen);
+    void FollowScreen();
 
     Ui::VideoView m_ui;
     QSettings* m_pSettings;
@@ -226,6 +229,7 @@ private:
     QLabel* m_pMessage = nullptr;
     std::unique_ptr<CameraLevelKeeper> m_pLevels; // outlives the session that calls it
     std::unique_ptr<CameraSession> m_pSession;
+    std::unique_ptr<PicturePipeline> m_pPipeline;
     std::unique_ptr<PicturePump> m_pPump;
     std::unique_ptr<SoftwareEffects> m_pEffects;
     std::unique_ptr<ZoomControl> m_pZoom;
@@ -236,6 +240,9 @@ private:
     SnapshotCountdown* m_pCountdown = nullptr;
     BlankPage m_eBlankPage = BlankPage::Off;
     bool m_bPresenting = false;
-    bool m_bFullSizeWanted = false;
     VirtualCamera* m_pVirtualCamera = nullptr;
+    QWindow* m_pWatchedWindow = nullptr;
+    QMetaObject::Connection m_screenWatch;
+    int m_nViewOutput = 0;
+    int m_nVirtualOutput = 0;
 };

@@ -3,8 +3,8 @@
 #include "view/ViewPictureSource.h"
 
 #include "sources/ICamera.h"
-#include "view/IVideoRender.h"
 #include "view/VideoView.h"
+#include "view/pipeline/PicturePipeline.h"
 
 #include <QImage>
 
@@ -19,9 +19,12 @@ bool ViewPictureSource::Grab(QImage* pPicture)
     ICamera* pCamera = m_pView->GetCamera();
     if (!bStill && (!pCamera || pCamera->IsLost() || !m_pView->GetMessage().isEmpty()))
         return false;
-    const QImage* pOutput = m_pView->GetRender()->GetOutputPixmap();
-    if (!pOutput || pOutput->isNull())
+    const QImage picture = m_pView->Pipeline()->Take(QSize());
+    if (picture.isNull())
         return false;
-    *pPicture = pOutput->copy();
+    if (m_szRun.isEmpty())
+        m_szRun = picture.size();
+    // A copy: the run keeps it while the pipeline goes on.
+    *pPicture = m_scaler.Fit(picture, m_szRun).copy();
     return true;
 }

@@ -8,10 +8,10 @@
 #include "view/AppLocations.h"
 #include "view/CaptureRules.h"
 #include "view/FramePacer.h"
-#include "view/IVideoRender.h"
 #include "view/PictureScaler.h"
 #include "view/RecordingBadge.h"
 #include "view/SettingValues.h"
+#include "view/pipeline/PicturePipeline.h"
 
 #include <QCheckBox>
 #include <QDateTime>
@@ -30,7 +30,7 @@
 
 namespace {
 
-// The recording thread: samples the renderer's latest output picture at the
+// The recording thread: samples the newest picture of the pipeline at the
 // frame rate and hands it to the writer with the capture time of its camera
 // picture, until bRunning is cleared or the writer fails (then fnFailed is
 // called, on this thread). It never waits for a new camera frame; the writer
@@ -38,7 +38,7 @@ namespace {
 // ticks add no delay to the pictures against the sound.
 // Each picture is fitted into the recording's szFrame with its shape kept
 // (a picture turned during the recording gets black bars beside it).
-void RunRecording(const std::atomic<bool>& bRunning, IVideoRender* pRender, VideoWriter* pWriter, int nFrameRate,
+void RunRecording(const std::atomic<bool>& bRunning, const LatestPicture* pLatest, VideoWriter* pWriter, int nFrameRate,
                   QSize szFrame, const std::function<void()>& fnFailed)
 {
     using Clock = std::chrono::steady_clock; // immune to wall-clock changes
@@ -49,17 +49,14 @@ void RunRecording(const std::atomic<bool>& bRunning, IVideoRender* pRender, Vide
     const auto start = Clock::now();
     while (bRunning) {
         const auto t0 = Clock::now();
-        if (const QImage* pOutput = pRender->GetOutputPixmap()) {
-            // Take our own reference at once: the next paint may reuse the slot.
-            QImage frame = *pOutput;
-            const int64_t llCaptureUs = pRender->GetOutputTime();
-            if (!frame.isNull()) {
-                frame = scaler.Fit(frame, szFrame);
-                if (frame.format() != QImage::Format_RGB32 && frame.format() != QImage::Format_ARGB32
-                    && frame.format() != QImage::Format_ARGB32_Premultiplied)
-                    frame = frame.convertToFormat(QImage::Format_RGB32);
-                pWriter->WriteVideoFrame(frame.constBits(), frame.width(), frame.height(), llCaptureUs);
-            }
+        int64_t llCaptureUs = -1;
+        QImage frame = pLatest->Take(&llCaptureUs);
+        if (!frame.isNull()) {
+            frame = scaler.Fit(frame, szFrame);
+            if (frame.format() != QImage::Format_RGB32 && frame.format() != QImage::Format_ARGB32
+                && frame.format() != QImage::Format_ARGB32_Premultiplied)
+                frame = frame.convertToFormat(QImage::Format_RGB32);
+            pWriter->WriteVideoFrame(frame.constBits(), frame.width(), frame.height(), llCaptureUs);
         }
         if (pWriter->HasFailed()) {
             fnFailed();
@@ -74,10 +71,10 @@ void RunRecording(const std::atomic<bool>& bRunning, IVideoRender* pRender, Vide
 
 } // namespace
 
-ViewRecorder::ViewRecorder(QWidget* pView, const QWidget* pPicture, IVideoRender* pRender, QSettings* pSettings)
+ViewRecorder::ViewRecorder(QWidget* pView, const QWidget* pPicture, PicturePipeline* pPipeline, QSettings* pSettings)
     : m_pView(pView)
     , m_pPicture(pPicture)
-    , m_pRender(pRender)
+    , m_pPipeline(pPipeline)
     , m_pSettings(pSettings)
     , m_pBadge(new RecordingBadge(pView))
     , m_pBadgeTimer(new QTimer(this))
@@ -111,8 +108,8 @@ void ViewRecorder::Start()
     // 2: the camera's own size.
     const int nResolution = int(SettingValues::ReadNumber(m_pSettings, "Setting", "RecordResolution", 1, 0, 2));
     // Nothing to record before the camera has given a picture.
-    const QImage* pOutput = m_pRender->GetOutputPixmap();
-    if (!pOutput || pOutput->isNull()) {
+    const QSize szShown = m_pPipeline->ShownSize();
+    if (szShown.isEmpty()) {
         QMessageBox::warning(m_pView, tr("提示"), tr("没有画面，无法录像"), QMessageBox::Ok);
         return;
     }
@@ -124,7 +121,7 @@ void ViewRecorder::Start()
     const QString strFile = CaptureRules::FreeFileName(strFolder, QDateTime::currentDateTime(), QStringLiteral(".avi"));
 
     // The shape of the picture as shown (turned, if it is) decides the size.
-    const CaptureRules::RecordFormat format = CaptureRules::RecordFormatFor(nResolution, pOutput->size());
+    const CaptureRules::RecordFormat format = CaptureRules::RecordFormatFor(nResolution, szShown);
     const int nFrameRate = CaptureRules::FrameRate(nFps);
 
     auto pWriter = std::make_unique<VideoWriter>();
@@ -152,13 +149,21 @@ void ViewRecorder::Start()
     }
     m_pWriter = std::move(pWriter);
     m_strFile = strFile;
+    // Every picture from now on, fitted into the recording's size, from a
+    // decode that covers it; the picture on hand first.
+    const QSize szFrame(format.nWidth, format.nHeight);
+    int64_t llCaptureUs = -1;
+    const QImage first = m_pPipeline->Take(szFrame, &llCaptureUs);
+    m_latest.Put(first, llCaptureUs);
+    m_nOutput = m_pPipeline->Attach(OutputRole::Recorder, szFrame,
+                                    [this](const QImage& picture, int64_t llTime) { m_latest.Put(picture, llTime); });
     m_bRunning = true;
     // A failed write ends the thread; the recorder stops the recording and
     // says why on its own thread. The thread is joined before the recorder
     // goes, and Qt drops a queued call to an object that is gone.
     auto fnFailed = [this] { QMetaObject::invokeMethod(this, &ViewRecorder::OnFailed, Qt::QueuedConnection); };
-    m_thread = std::thread(RunRecording, std::cref(m_bRunning), m_pRender, m_pWriter.get(), nFrameRate,
-                           QSize(format.nWidth, format.nHeight), fnFailed);
+    m_thread =
+        std::thread(RunRecording, std::cref(m_bRunning), &m_latest, m_pWriter.get(), nFrameRate, szFrame, fnFailed);
     m_clock.start();
     UpdateBadge();
     m_pBadge->show();
@@ -195,6 +200,11 @@ void ViewRecorder::Stop()
     m_bRunning = false;
     if (m_thread.joinable())
         m_thread.join();
+    if (m_nOutput != 0) {
+        m_pPipeline->Detach(m_nOutput);
+        m_nOutput = 0;
+        m_latest.Clear();
+    }
     CloseWriter();
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "recording/recovery/RecordingRecovery.h"
+#include "view/pipeline/LatestPicture.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -12,15 +13,16 @@
 #include <memory>
 #include <thread>
 
-class IVideoRender;
+class PicturePipeline;
 class QSettings;
 class QTimer;
 class QWidget;
 class RecordingBadge;
 class VideoWriter;
 
-// The video view's recording: a thread that samples the renderer's output
-// picture at the frame rate and hands it to the video writer, the sign over
+// The video view's recording: an output of the picture pipeline that takes
+// every picture fitted into the recording's size, and a thread that samples
+// the newest of them at the frame rate and hands it to the video writer, the sign over
 // the picture while it runs, and the messages that say why a recording could
 // not start or ended early. GUI thread only (the sampling thread is its own).
 // Its owner destroys it before the renderer; destroying it stops a running
@@ -31,9 +33,9 @@ class ViewRecorder : public QObject
 public:
     // pView shows the sign and parents the messages; the sign sits at the
     // top-left corner of pPicture, the widget that shows the picture;
-    // pRender gives the pictures; pSettings holds the folder, frame rate,
+    // pPipeline gives the pictures; pSettings holds the folder, frame rate,
     // size and microphone.
-    ViewRecorder(QWidget* pView, const QWidget* pPicture, IVideoRender* pRender, QSettings* pSettings);
+    ViewRecorder(QWidget* pView, const QWidget* pPicture, PicturePipeline* pPipeline, QSettings* pSettings);
     ~ViewRecorder() override;
 
     // Seconds of pure digital silence at the start of a recording after
@@ -75,7 +77,9 @@ private:
 
     QWidget* m_pView;
     const QWidget* m_pPicture;
-    IVideoRender* m_pRender;
+    PicturePipeline* m_pPipeline;
+    int m_nOutput = 0;      // the pipeline output while recording
+    LatestPicture m_latest; // its newest picture, for the thread
     QSettings* m_pSettings;
     RecordingBadge* m_pBadge; // a child of m_pView
     QTimer* m_pBadgeTimer;

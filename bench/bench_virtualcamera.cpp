@@ -7,13 +7,17 @@
 // the whole process per picture shown:
 //   - without the virtual camera: the reference, the view as it is without it;
 //   - with the virtual camera published and nobody reading it;
-//   - with a PipeWire consumer reading it in YUY2, I420 or BGRx (a reader in
-//     this process that only dequeues and queues the buffers, so nearly all
-//     of the column is the program's own work: the hand-over, the sending
-//     thread, the conversion with libswscale and PipeWire's buffer passing).
-// For the runs with a consumer it also gives the delay from a finished
-// camera frame (its V4L2 time stamp) to the buffer queued to PipeWire:
-// decode, the view's composition, the hand-over, the conversion.
+//   - with GStreamer's pipewiresrc reading it in I420, NV12, YUY2 or BGRx (in
+//     this process, handing each buffer to an appsink that only counts it and
+//     notes when it came, so nearly all of the column is the program's own
+//     work: the hand-over, the sending thread, the conversion with libswscale
+//     and PipeWire's buffer passing, plus pipewiresrc's own small part).
+// For the runs with a reader it also gives delays for each new picture: from
+// the view's composed picture handed to the virtual camera to its buffer
+// queued to PipeWire (the hand-over, the sending thread's wait and the
+// conversion) and to its arrival in the reader (that, plus PipeWire's
+// passing and pipewiresrc), and from the camera frame's V4L2 time stamp to
+// that arrival (decoding and the view's composition too).
 // The PipeWire daemon and session manager are the test fixtures' own
 // (dbus-run-session, pipewire, wireplumber in a temporary runtime folder);
 // their processor time is not counted.
@@ -21,7 +25,7 @@
 #include "BenchSupport.h"
 #include "BenchUsbCamera.h"
 
-#include "support/PipeWireReader.h"
+#include "support/GstCameraReader.h"
 #include "support/PipeWireSession.h"
 #include "view/VideoView.h"
 #include "virtualcamera/VirtualCamera.h"
@@ -32,6 +36,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -51,11 +56,24 @@ struct Run
     double dMsPerPicture = 0; // process processor time per picture shown
     double dShownPerSec = 0;
     double dSentPerSec = 0;
-    double dDelayMedianMs = -1;
-    double dDelayP95Ms = -1;
-    double dDelayMaxMs = -1;
+    // Median and 95th percentile: the view's picture to the buffer queued,
+    // to the picture read, and the camera's time stamp to the picture read.
+    double adQueued[2] = {-1, -1};
+    double adRead[2] = {-1, -1};
+    double adStampRead[2] = {-1, -1};
     QString strFormat;
+    QSize size;
 };
+
+// Median and 95th percentile of microsecond delays, in milliseconds.
+void Percentiles(std::vector<int64_t> delays, double adMs[2])
+{
+    if (delays.empty())
+        return;
+    std::sort(delays.begin(), delays.end());
+    adMs[0] = delays[delays.size() / 2] / 1000.0;
+    adMs[1] = delays[std::min(delays.size() - 1, delays.size() * 95 / 100)] / 1000.0;
+}
 
 void Wait(int nMs)
 {
@@ -75,7 +93,7 @@ Run Measure(const std::vector<Sample>& samples, Mode eMode, const QString& strFo
         VideoView view(nullptr, &usb);
         view.resize(1280, 720);
         view.show();
-        std::unique_ptr<PipeWireReader> pReader;
+        std::unique_ptr<GstCameraReader> pReader;
         if (eMode != Mode::Without) {
             view.SetVirtualCamera(&camera);
             for (int i = 0; i < 100 && camera.GetState() != VirtualCamera::State::Off; ++i)
@@ -85,8 +103,9 @@ Run Measure(const std::vector<Sample>& samples, Mode eMode, const QString& strFo
                 Wait(50);
         }
         if (eMode == Mode::Read) {
-            pReader = std::make_unique<PipeWireReader>(strFormat, QSize(), false);
-            pReader->Start();
+            pReader = std::make_unique<GstCameraReader>(strFormat, QSize(), false);
+            if (!pReader->Start())
+                std::printf("GStreamer: %s\n", qPrintable(pReader->Error()));
             for (int i = 0; i < 100 && camera.GetState() != VirtualCamera::State::Streaming; ++i)
                 Wait(50);
         }
@@ -102,12 +121,27 @@ Run Measure(const std::vector<Sample>& samples, Mode eMode, const QString& strFo
         run.dShownPerSec = double(nShown) / kSeconds;
         run.dSentPerSec = double(stats.nSent) / kSeconds;
         run.strFormat = stats.strFormat;
-        std::vector<int64_t>& delays = stats.vecDelayUs;
-        if (!delays.empty()) {
-            std::sort(delays.begin(), delays.end());
-            run.dDelayMedianMs = delays[delays.size() / 2] / 1000.0;
-            run.dDelayP95Ms = delays[std::min(delays.size() - 1, delays.size() * 95 / 100)] / 1000.0;
-            run.dDelayMaxMs = delays.back() / 1000.0;
+        run.size = stats.size;
+        std::vector<int64_t> queued;
+        std::map<uint64_t, StreamStatistics::SentPicture> sentOf;
+        for (const StreamStatistics::SentPicture& sent : stats.vecNew) {
+            queued.push_back(sent.llQueuedUs - sent.llOfferedUs);
+            sentOf[sent.nSequence] = sent;
+        }
+        Percentiles(queued, run.adQueued);
+        if (pReader) {
+            std::vector<int64_t> read;
+            std::vector<int64_t> stampRead;
+            for (const GstCameraReader::Arrival& arrival : pReader->Arrivals()) {
+                const auto it = sentOf.find(arrival.nSequence);
+                if (it == sentOf.end())
+                    continue;
+                read.push_back(arrival.llArrivalUs - it->second.llOfferedUs);
+                if (it->second.llCaptureUs >= 0)
+                    stampRead.push_back(arrival.llArrivalUs - it->second.llCaptureUs);
+            }
+            Percentiles(read, run.adRead);
+            Percentiles(stampRead, run.adStampRead);
         }
         pReader.reset();
         view.SetVirtualCamera(nullptr);
@@ -136,10 +170,12 @@ int main(int argc, char* argv[])
     std::printf("Virtual camera: a %dx%d camera at %d/s shown in a 1280x720 view, %d s per run\n", kWidth, kHeight,
                 kFps, kSeconds);
     std::printf("ms/picture = processor time of the whole process per picture shown (decode, view, and the\n"
-                "virtual camera's hand-over, conversion and sending); delay = camera frame time stamp to\n"
-                "the buffer queued to PipeWire\n");
-    std::printf("%-34s %11s %8s %7s %12s %9s %9s\n", "run", "ms/picture", "shown/s", "sent/s", "delay median", "p95",
-                "max");
+                "virtual camera's hand-over, conversion and sending); view>queued = the view's composed picture\n"
+                "handed over to its buffer queued to PipeWire; view>read = the same to the picture's arrival in\n"
+                "pipewiresrc's appsink; stamp>read = the camera frame's time stamp to that arrival (median / 95th\n"
+                "percentile, new pictures only)\n");
+    std::printf("%-30s %10s %7s %6s %9s %15s %15s %15s\n", "run", "ms/picture", "shown/s", "sent/s", "size",
+                "view>queued ms", "view>read ms", "stamp>read ms");
     const struct
     {
         const char* pszName;
@@ -148,18 +184,23 @@ int main(int argc, char* argv[])
     } runs[] = {
         {"reference: no virtual camera", Mode::Without, ""},
         {"published, nobody reading", Mode::Unread, ""},
-        {"read as YUY2", Mode::Read, "YUY2"},
         {"read as I420", Mode::Read, "I420"},
+        {"read as NV12", Mode::Read, "NV12"},
+        {"read as YUY2", Mode::Read, "YUY2"},
         {"read as BGRx", Mode::Read, "BGRx"},
+    };
+    const auto fnPair = [](const double adMs[2]) {
+        return adMs[0] < 0 ? QStringLiteral("-")
+                           : QStringLiteral("%1 / %2").arg(adMs[0], 0, 'f', 1).arg(adMs[1], 0, 'f', 1);
     };
     for (const auto& r : runs) {
         const Run run = Measure(samples, r.eMode, QString::fromLatin1(r.pszFormat));
-        if (run.dDelayMedianMs >= 0)
-            std::printf("%-34s %11.2f %8.1f %7.1f %9.1f ms %6.1f ms %6.1f ms\n", r.pszName, run.dMsPerPicture,
-                        run.dShownPerSec, run.dSentPerSec, run.dDelayMedianMs, run.dDelayP95Ms, run.dDelayMaxMs);
-        else
-            std::printf("%-34s %11.2f %8.1f %7.1f %12s %9s %9s\n", r.pszName, run.dMsPerPicture, run.dShownPerSec,
-                        run.dSentPerSec, "-", "-", "-");
+        const QString strSize = run.size.isEmpty()
+                                    ? QStringLiteral("-")
+                                    : QStringLiteral("%1x%2").arg(run.size.width()).arg(run.size.height());
+        std::printf("%-30s %10.2f %7.1f %6.1f %9s %15s %15s %15s\n", r.pszName, run.dMsPerPicture, run.dShownPerSec,
+                    run.dSentPerSec, qPrintable(strSize), qPrintable(fnPair(run.adQueued)),
+                    qPrintable(fnPair(run.adRead)), qPrintable(fnPair(run.adStampRead)));
         std::fflush(stdout);
     }
     return 0;

@@ -13,6 +13,8 @@ PACKAGES=(
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libswresample-dev
   libturbojpeg0-dev
   libpipewire-0.3-dev pipewire pipewire-bin wireplumber dbus dbus-bin
+  pipewire-v4l2 gstreamer1.0-pipewire gstreamer1.0-tools gstreamer1.0-plugins-base
+  libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
   portaudio19-dev libasound2-dev alsa-utils pulseaudio libasound2-plugins
   ffmpeg
   fonts-wqy-microhei

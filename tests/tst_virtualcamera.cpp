@@ -4,12 +4,14 @@
 // offered to it are read back by a PipeWire consumer of the test's own, in
 // every format offered, with the shape kept, again while still, and through
 // a daemon that goes away and comes back.
+#include "support/GstCameraReader.h"
 #include "support/PipeWireReader.h"
 #include "support/PipeWireSession.h"
 
 #include "sources/CaptureClock.h"
 #include "virtualcamera/FrameLayout.h"
 #include "virtualcamera/FrameRateEstimate.h"
+#include "virtualcamera/OfferedSizes.h"
 #include "virtualcamera/SendPacer.h"
 #include "virtualcamera/VirtualCamera.h"
 #include "virtualcamera/VirtualCameraText.h"
@@ -91,6 +93,10 @@ private slots:
     void cleanupTestCase();
     void fitRect_data();
     void fitRect();
+    void layoutAsGStreamer_data();
+    void layoutAsGStreamer();
+    void offeredSizes_data();
+    void offeredSizes();
     void pacing_data();
     void pacing();
     void cameraRate_data();
@@ -156,6 +162,72 @@ void TestVirtualCamera::fitRect()
     QFETCH(QSize, frame);
     QFETCH(QRect, fit);
     QCOMPARE(FrameLayout::FitRect(picture, frame), fit);
+}
+
+void TestVirtualCamera::layoutAsGStreamer_data()
+{
+    // Every row: the planes where GStreamer's video info (the layout
+    // pipewiresrc gives its pictures) puts them. Odd widths and heights and
+    // rows that are not whole 4-byte words are where layouts part.
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<int>("avFormat");
+    QTest::addColumn<QSize>("size");
+    const struct
+    {
+        const char* pszName;
+        AVPixelFormat eAv;
+    } formats[] = {{"I420", AV_PIX_FMT_YUV420P}, {"NV12", AV_PIX_FMT_NV12}, {"YUY2", AV_PIX_FMT_YUYV422},
+                   {"UYVY", AV_PIX_FMT_UYVY422}, {"BGRx", AV_PIX_FMT_BGR0}, {"RGBx", AV_PIX_FMT_RGB0},
+                   {"RGB", AV_PIX_FMT_RGB24}};
+    for (const auto& format : formats)
+        for (const QSize& size : {QSize(1280, 720), QSize(1054, 592), QSize(1366, 768), QSize(1279, 719), QSize(2, 2)})
+            QTest::newRow(
+                qPrintable(QStringLiteral("%1 %2x%3").arg(format.pszName).arg(size.width()).arg(size.height())))
+                << QString::fromLatin1(format.pszName) << int(format.eAv) << size;
+}
+
+void TestVirtualCamera::layoutAsGStreamer()
+{
+    QFETCH(QString, format);
+    QFETCH(int, avFormat);
+    QFETCH(QSize, size);
+    const GstCameraReader::Layout want = GstCameraReader::VideoInfoLayout(format, size);
+    QVERIFY(want.nPlanes > 0);
+    const FrameLayout layout = FrameLayout::For(AVPixelFormat(avFormat), size.width(), size.height());
+    QCOMPARE(layout.nPlanes, want.nPlanes);
+    for (int i = 0; i < want.nPlanes; ++i) {
+        QCOMPARE(layout.anStride[i], want.anStride[i]);
+        QCOMPARE(qint64(layout.allOffset[i]), want.allOffset[i]);
+    }
+    QCOMPARE(qint64(layout.llSize), want.llSize);
+}
+
+void TestVirtualCamera::offeredSizes_data()
+{
+    QTest::addColumn<QSize>("camera");
+    QTest::addColumn<QVector<QSize>>("offered");
+    QTest::newRow("16:9 camera, its size first")
+        << QSize(1920, 1080) << QVector<QSize> {{1920, 1080}, {1280, 720}, {640, 360}};
+    QTest::newRow("smaller 16:9 camera") << QSize(854, 480)
+                                         << QVector<QSize> {{854, 480}, {1920, 1080}, {1280, 720}, {640, 360}};
+    QTest::newRow("4:3 camera, 4:3 sizes too")
+        << QSize(1600, 1200)
+        << QVector<QSize> {{1600, 1200}, {1920, 1080}, {1280, 720}, {640, 360}, {1440, 1080}, {960, 720}, {640, 480}};
+    QTest::newRow("turned 16:9 camera") << QSize(720, 1280)
+                                        << QVector<QSize> {{720, 1280}, {1920, 1080}, {1280, 720}, {640, 360}};
+    QTest::newRow("odd sides made even") << QSize(1055, 593)
+                                         << QVector<QSize> {{1054, 592}, {1920, 1080}, {1280, 720}, {640, 360}};
+    QTest::newRow("no picture yet") << QSize() << QVector<QSize> {{1280, 720}, {1920, 1080}, {640, 360}};
+    QTest::newRow("huge picture kept in bounds")
+        << QSize(20000, 9000) << QVector<QSize> {{8192, 3686}, {1920, 1080}, {1280, 720}, {640, 360}};
+}
+
+void TestVirtualCamera::offeredSizes()
+{
+    QFETCH(QSize, camera);
+    QFETCH(QVector<QSize>, offered);
+    const std::vector<QSize> sizes = OfferedSizes::For(camera);
+    QCOMPARE(QVector<QSize>(sizes.begin(), sizes.end()), offered);
 }
 
 void TestVirtualCamera::pacing_data()

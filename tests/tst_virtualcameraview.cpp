@@ -81,6 +81,7 @@ private slots:
     void init();
     void cleanup();
     void streamShowsTheOutputPicture();
+    void turnedPictureKeepsItsShape_data();
     void turnedPictureKeepsItsShape();
     void remarkAppearsInTheStream();
     void frozenPictureKeepsComing();
@@ -97,7 +98,8 @@ private slots:
 private:
     // The view with the scripted camera delivering at kCameraRate, the
     // virtual camera switched on and published, and a reader streaming.
-    void StartAll(bool bShow = true);
+    // szReader: the size the reader asks for; empty takes the camera's.
+    void StartAll(bool bShow = true, const QSize& szReader = QSize());
     // Delivers the next camera picture (a live camera).
     void Deliver();
     void WaitForFreshFrames(int nCount);
@@ -155,7 +157,7 @@ void TestVirtualCameraView::Deliver()
         pCamera->SetFrame(m_picture, m_llNextCaptureUs);
 }
 
-void TestVirtualCameraView::StartAll(bool bShow)
+void TestVirtualCameraView::StartAll(bool bShow, const QSize& szReader)
 {
     m_pCamera = std::make_unique<VirtualCamera>();
     m_pView = std::make_unique<VideoView>(m_pSettings->Settings(), m_pMgr.get());
@@ -174,7 +176,7 @@ void TestVirtualCameraView::StartAll(bool bShow)
     QTRY_COMPARE_WITH_TIMEOUT(m_pCamera->GetState(), VirtualCamera::State::Published, kWaitMs);
     if (bShow) // the size and the rate offered come from the pictures painted
         QTRY_VERIFY_WITH_TIMEOUT(m_pView->ShownPictures() >= 8, kWaitMs);
-    m_pReader = std::make_unique<PipeWireReader>();
+    m_pReader = std::make_unique<PipeWireReader>(QStringLiteral("BGRx"), szReader);
     QVERIFY(m_pReader->Start());
     QTRY_COMPARE_WITH_TIMEOUT(m_pCamera->GetState(), VirtualCamera::State::Streaming, kWaitMs);
     WaitForFreshFrames(3);
@@ -200,17 +202,26 @@ void TestVirtualCameraView::streamShowsTheOutputPicture()
     QTRY_VERIFY_WITH_TIMEOUT(Near(m_pReader->LastFrame().pixel(540, 240), QColor(30, 200, 40)), kWaitMs);
 }
 
+void TestVirtualCameraView::turnedPictureKeepsItsShape_data()
+{
+    QTest::addColumn<QSize>("asked"); // empty: the camera's own size
+    QTest::newRow("reader of the camera's size") << QSize();
+    QTest::newRow("reader of a size of its own") << QSize(640, 480);
+}
+
 void TestVirtualCameraView::turnedPictureKeepsItsShape()
 {
     // Turned by 90 degrees the output is 480 x 640: the stream keeps the
     // size it agreed on and shows the whole picture upright, bars beside it.
-    StartAll();
+    QFETCH(QSize, asked);
+    StartAll(true, asked);
     if (QTest::currentTestFailed())
         return;
     m_pView->OnOneControlHappend(kControlRotate);
     QTRY_VERIFY_WITH_TIMEOUT(Near(m_pReader->LastFrame().pixel(20, 240), Qt::black), kWaitMs);
     const QImage frame = m_pReader->LastFrame();
     QCOMPARE(frame.size(), QSize(640, 480));
+    QCOMPARE(m_pReader->Size(), QSize(640, 480));
     QVERIFY2(Near(frame.pixel(620, 240), Qt::black), qPrintable(Describe(frame.pixel(620, 240))));
     // Turned clockwise, the left (red) half is on top.
     QVERIFY2(Near(frame.pixel(320, 100), QColor(220, 30, 30)), qPrintable(Describe(frame.pixel(320, 100))));
@@ -292,7 +303,7 @@ void TestVirtualCameraView::picturesComeAtTheCameraRate()
              qPrintable(QStringLiteral("%1 new of %2 shown").arg(stats.nNewSent).arg(nShown)));
     QVERIFY2(stats.nSent <= stats.nNewSent + nShown / 4,
              qPrintable(QStringLiteral("%1 sent, %2 new").arg(stats.nSent).arg(stats.nNewSent)));
-    QCOMPARE(int(stats.vecDelayUs.size()), stats.nNewSent);
+    QCOMPARE(int(stats.vecNew.size()), stats.nNewSent);
 }
 
 void TestVirtualCameraView::hiddenWindowStillSends()

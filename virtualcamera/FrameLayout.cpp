@@ -4,6 +4,7 @@
 
 extern "C" {
 #include <libavutil/imgutils.h>
+#include <libavutil/pixdesc.h>
 }
 
 #include <algorithm>
@@ -11,25 +12,31 @@ extern "C" {
 FrameLayout FrameLayout::For(AVPixelFormat eFormat, int nWidth, int nHeight)
 {
     FrameLayout layout;
-    if (nWidth <= 0 || nHeight <= 0)
+    const AVPixFmtDescriptor* pDesc = av_pix_fmt_desc_get(eFormat);
+    if (nWidth <= 0 || nHeight <= 0 || !pDesc)
         return layout;
     int anLines[4] = {};
     if (av_image_fill_linesizes(anLines, eFormat, nWidth) < 0)
         return layout;
-    ptrdiff_t anLinesP[4] = {anLines[0], anLines[1], anLines[2], anLines[3]};
-    size_t anPlaneSizes[4] = {};
-    if (av_image_fill_plane_sizes(anPlaneSizes, eFormat, nHeight, anLinesP) < 0)
+    // Rows padded to whole 4-byte words; the first plane of a format with
+    // vertically halved chroma has an even number of rows, so that the next
+    // plane starts where GStreamer's video info puts it for an odd height.
+    const int nPlaneCount = av_pix_fmt_count_planes(eFormat);
+    const int nChromaRows = -((-nHeight) >> pDesc->log2_chroma_h); // rounded up
+    int64_t llOffset = 0;
+    for (int i = 0; i < nPlaneCount && i < 4; ++i) {
+        const bool bChroma = (i == 1 || i == 2) && nPlaneCount > 1;
+        const int nRows = bChroma ? nChromaRows : nChromaRows << pDesc->log2_chroma_h;
+        layout.anStride[i] = (anLines[i] + 3) & ~3;
+        layout.allOffset[i] = llOffset;
+        llOffset += int64_t(layout.anStride[i]) * (nPlaneCount > 1 ? nRows : nHeight);
+        layout.nPlanes = i + 1;
+    }
+    if (layout.nPlanes == 0)
         return layout;
     layout.eFormat = eFormat;
     layout.nWidth = nWidth;
     layout.nHeight = nHeight;
-    int64_t llOffset = 0;
-    for (int i = 0; i < 4 && anPlaneSizes[i] > 0; ++i) {
-        layout.anStride[i] = anLines[i];
-        layout.allOffset[i] = llOffset;
-        llOffset += int64_t(anPlaneSizes[i]);
-        layout.nPlanes = i + 1;
-    }
     layout.llSize = llOffset;
     return layout;
 }

@@ -11,10 +11,12 @@ extern "C" {
 
 #include <cstdint>
 
-// Where the planes of one picture of a format lie in one stream buffer:
-// planes packed one after the other, rows without padding (the layout a
-// PipeWire video consumer reads from a single-block buffer: the stride it is
-// given is that of the first plane).
+// Where the planes of one picture of a format lie in one stream buffer, laid
+// out as GStreamer's video info and PipeWire's examples compute it: every
+// row padded to a whole number of 4-byte words, the planes one after the
+// other (the first plane's rows rounded up to the chroma's). A consumer that
+// is given one block and the first plane's stride finds every plane where
+// it expects it: this is the layout GStreamer's pipewiresrc and pw-v4l2 read.
 struct FrameLayout
 {
     AVPixelFormat eFormat = AV_PIX_FMT_NONE;

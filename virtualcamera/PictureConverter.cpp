@@ -13,6 +13,20 @@ PictureConverter::~PictureConverter()
     sws_freeContext(m_pSws);
 }
 
+bool PictureConverter::Black(const FrameLayout& layout, uint8_t* pDest)
+{
+    if (!layout.IsValid() || !pDest)
+        return false;
+    uint8_t* apFrame[4] = {};
+    ptrdiff_t anFrameStride[4] = {};
+    for (int i = 0; i < layout.nPlanes; ++i) {
+        apFrame[i] = pDest + layout.allOffset[i];
+        anFrameStride[i] = layout.anStride[i];
+    }
+    return av_image_fill_black(apFrame, anFrameStride, layout.eFormat, AVCOL_RANGE_MPEG, layout.nWidth, layout.nHeight)
+           >= 0;
+}
+
 bool PictureConverter::Convert(const QImage& picture, const FrameLayout& layout, uint8_t* pDest)
 {
     if (picture.isNull() || !layout.IsValid() || !pDest)
@@ -39,16 +53,11 @@ bool PictureConverter::Convert(const QImage& picture, const FrameLayout& layout,
         return false;
 
     uint8_t* apFrame[4] = {};
-    ptrdiff_t anFrameStride[4] = {};
-    for (int i = 0; i < layout.nPlanes; ++i) {
+    for (int i = 0; i < layout.nPlanes; ++i)
         apFrame[i] = pDest + layout.allOffset[i];
-        anFrameStride[i] = layout.anStride[i];
-    }
     // The bars: the whole frame is made black when the picture does not
     // cover it (the buffers of a stream take turns, so every one needs them).
-    if (rcFit.size() != QSize(layout.nWidth, layout.nHeight)
-        && av_image_fill_black(apFrame, anFrameStride, layout.eFormat, AVCOL_RANGE_MPEG, layout.nWidth, layout.nHeight)
-               < 0)
+    if (rcFit.size() != QSize(layout.nWidth, layout.nHeight) && !Black(layout, pDest))
         return false;
 
     // Plane starts of the fitted rectangle: its left edge in bytes per plane

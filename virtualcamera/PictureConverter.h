@@ -26,6 +26,8 @@ public:
     // False for a null picture, an invalid layout or a format swscale cannot
     // write.
     bool Convert(const QImage& picture, const FrameLayout& layout, uint8_t* pDest);
+    // Makes the whole frame black (a reader is never handed an empty picture).
+    static bool Black(const FrameLayout& layout, uint8_t* pDest);
 
 private:
     SwsContext* m_pSws = nullptr;

@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: 2026 The Stagora developers
 #include "virtualcamera/PictureHandOver.h"
 
+#include "sources/CaptureClock.h"
+
 #include <utility>
 
 void PictureHandOver::Put(const QImage& image, int64_t llCaptureUs)
@@ -12,13 +14,14 @@ void PictureHandOver::Put(const QImage& image, int64_t llCaptureUs)
         ++m_nDropped;
     old = std::exchange(m_image, image);
     m_llCaptureUs = llCaptureUs;
+    m_llPutUs = CaptureClock::NowUs();
     m_bNew = true;
 }
 
 PictureHandOver::Picture PictureHandOver::Take()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    Picture picture {m_image, m_llCaptureUs, m_bNew};
+    Picture picture {m_image, m_llCaptureUs, m_llPutUs, m_bNew};
     m_bNew = false;
     return picture;
 }

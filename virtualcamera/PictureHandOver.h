@@ -20,6 +20,7 @@ public:
     {
         QImage image;
         int64_t llCaptureUs = -1; // CaptureClock microseconds; -1 unknown
+        int64_t llPutUs = -1;     // when the view handed it over
         bool bNew = false;        // not handed to Take before
     };
 
@@ -41,6 +42,7 @@ private:
     mutable std::mutex m_mutex;
     QImage m_image;
     int64_t m_llCaptureUs = -1;
+    int64_t m_llPutUs = -1;
     bool m_bNew = false;
     uint64_t m_nDropped = 0;
 };

@@ -3,6 +3,7 @@
 #include "virtualcamera/PipeWireCamera.h"
 
 #include "sources/CaptureClock.h"
+#include "virtualcamera/OfferedSizes.h"
 #include "virtualcamera/VirtualCameraLog.h"
 
 #include <spa/buffer/meta.h>
@@ -15,6 +16,8 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <iterator>
+#include <vector>
 
 namespace {
 
@@ -41,11 +44,11 @@ const FormatEntry* FindFormat(uint32_t eSpa)
     return nullptr;
 }
 
-// Largest picture a consumer may ask for.
-constexpr int kMaxSide = 8192;
 constexpr int kMaxRate = 120;
 
-const spa_pod* BuildEnumFormat(spa_pod_builder& builder, int nWidth, int nHeight, int nRate)
+// One format choice: every format offered, at one size (or, with bAny, any
+// size, szDefault preferred), at the camera's rate or any other up to kMaxRate.
+const spa_pod* BuildEnumFormat(spa_pod_builder& builder, const QSize& szDefault, bool bAny, int nRate)
 {
     spa_pod_frame object {};
     spa_pod_frame choice {};
@@ -58,16 +61,41 @@ const spa_pod* BuildEnumFormat(spa_pod_builder& builder, int nWidth, int nHeight
     for (const FormatEntry& entry : kFormats)
         spa_pod_builder_id(&builder, entry.eSpa);
     spa_pod_builder_pop(&builder, &choice);
-    const spa_rectangle size = SPA_RECTANGLE(uint32_t(nWidth), uint32_t(nHeight));
+    const spa_rectangle size = SPA_RECTANGLE(uint32_t(szDefault.width()), uint32_t(szDefault.height()));
     const spa_rectangle minSize = SPA_RECTANGLE(2, 2);
-    const spa_rectangle maxSize = SPA_RECTANGLE(kMaxSide, kMaxSide);
+    const spa_rectangle maxSize = SPA_RECTANGLE(OfferedSizes::kMaxSide, OfferedSizes::kMaxSide);
     const spa_fraction rate = SPA_FRACTION(uint32_t(nRate), 1);
     const spa_fraction minRate = SPA_FRACTION(0, 1);
     const spa_fraction maxRate = SPA_FRACTION(kMaxRate, 1);
-    spa_pod_builder_add(&builder, SPA_FORMAT_VIDEO_size, SPA_POD_CHOICE_RANGE_Rectangle(&size, &minSize, &maxSize),
-                        SPA_FORMAT_VIDEO_framerate, SPA_POD_CHOICE_RANGE_Fraction(&rate, &minRate, &maxRate), 0);
+    if (bAny)
+        spa_pod_builder_add(&builder, SPA_FORMAT_VIDEO_size, SPA_POD_CHOICE_RANGE_Rectangle(&size, &minSize, &maxSize),
+                            0);
+    else
+        spa_pod_builder_add(&builder, SPA_FORMAT_VIDEO_size, SPA_POD_Rectangle(&size), 0);
+    spa_pod_builder_add(&builder, SPA_FORMAT_VIDEO_framerate, SPA_POD_CHOICE_RANGE_Fraction(&rate, &minRate, &maxRate),
+                        0);
     return static_cast<const spa_pod*>(spa_pod_builder_pop(&builder, &object));
 }
+
+// What is offered, the first choice preferred: the camera's own size, the
+// common sizes, then any size (a program that asks for one it likes gets
+// the picture letterboxed into it). Readers take the first that suits them.
+struct EnumFormats
+{
+    uint8_t abBuffer[8192];
+    const spa_pod* apParams[8] = {};
+    uint32_t nParams = 0;
+
+    EnumFormats(const QSize& szCamera, int nRate)
+    {
+        spa_pod_builder builder = SPA_POD_BUILDER_INIT(abBuffer, sizeof(abBuffer));
+        const std::vector<QSize> sizes = OfferedSizes::For(szCamera);
+        for (const QSize& size : sizes)
+            if (nParams + 1 < std::size(apParams))
+                apParams[nParams++] = BuildEnumFormat(builder, size, false, nRate);
+        apParams[nParams++] = BuildEnumFormat(builder, sizes.front(), true, nRate);
+    }
+};
 
 const pw_stream_events kStreamEvents = [] {
     pw_stream_events events {};
@@ -200,13 +228,11 @@ void PipeWireCamera::Connect(const Offer& offer)
     }();
     pw_stream_add_listener(m_pStream, &m_streamListener, &kEvents, this);
 
-    uint8_t buffer[1024];
-    spa_pod_builder builder = SPA_POD_BUILDER_INIT(buffer, sizeof(buffer));
-    const spa_pod* apParams[1] = {BuildEnumFormat(builder, offer.nWidth, offer.nHeight, offer.nRate)};
+    EnumFormats formats(QSize(offer.nWidth, offer.nHeight), offer.nRate);
     // The driver: the graph runs when this stream has a picture.
-    const int nResult =
-        pw_stream_connect(m_pStream, PW_DIRECTION_OUTPUT, PW_ID_ANY,
-                          pw_stream_flags(PW_STREAM_FLAG_DRIVER | PW_STREAM_FLAG_MAP_BUFFERS), apParams, 1);
+    const int nResult = pw_stream_connect(m_pStream, PW_DIRECTION_OUTPUT, PW_ID_ANY,
+                                          pw_stream_flags(PW_STREAM_FLAG_DRIVER | PW_STREAM_FLAG_MAP_BUFFERS),
+                                          formats.apParams, formats.nParams);
     if (nResult < 0)
         Fail(VirtualCameraProblem::Refused, QString::fromLocal8Bit(strerror(-nResult)));
 }
@@ -289,12 +315,22 @@ int PipeWireCamera::InvokeReoffer(spa_loop*, bool, uint32_t, const void* pData, 
     auto* pThis = static_cast<PipeWireCamera*>(pUser);
     if (pThis->m_bStopping || pThis->m_bEnded || !pThis->m_pStream)
         return 0;
-    const Offer& offer = *static_cast<const Offer*>(pData);
-    uint8_t buffer[1024];
-    spa_pod_builder builder = SPA_POD_BUILDER_INIT(buffer, sizeof(buffer));
-    const spa_pod* apParams[1] = {BuildEnumFormat(builder, offer.nWidth, offer.nHeight, offer.nRate)};
-    pw_stream_update_params(pThis->m_pStream, apParams, 1);
+    // A consumer reading now keeps its format: offering another mid-stream
+    // makes PipeWire negotiate the link again, and GStreamer's pipewiresrc
+    // (PipeWire 0.3.65) goes on reading the new pictures with its old size,
+    // garbled. The offer waits until the last consumer has left.
+    pThis->m_pendingOffer = *static_cast<const Offer*>(pData);
+    pThis->m_bOfferPending = true;
+    if (!pThis->m_bStreaming)
+        pThis->ApplyOffer();
     return 0;
+}
+
+void PipeWireCamera::ApplyOffer()
+{
+    m_bOfferPending = false;
+    EnumFormats formats(QSize(m_pendingOffer.nWidth, m_pendingOffer.nHeight), m_pendingOffer.nRate);
+    pw_stream_update_params(m_pStream, formats.apParams, formats.nParams);
 }
 
 void PipeWireCamera::SetIntervalUs(int64_t llIntervalUs)
@@ -309,7 +345,7 @@ StreamStatistics PipeWireCamera::TakeStatistics()
     StreamStatistics stats = m_stats;
     m_stats.nSent = 0;
     m_stats.nNewSent = 0;
-    m_stats.vecDelayUs.clear();
+    m_stats.vecNew.clear();
     return stats;
 }
 
@@ -324,6 +360,8 @@ void PipeWireCamera::OnStateChanged(void* pData, pw_stream_state, pw_stream_stat
             pThis->Report(Event::Published);
         } else if (pThis->m_bStreaming) {
             pThis->m_bStreaming = false;
+            if (pThis->m_bOfferPending)
+                pThis->ApplyOffer();
             pThis->Report(Event::Paused);
         }
         break;
@@ -367,6 +405,7 @@ void PipeWireCamera::OnParamChanged(void* pData, uint32_t nId, const spa_pod* pP
     const FormatEntry* pFormat = nullptr;
     if (spa_format_video_raw_parse(pParam, &info) >= 0)
         pFormat = FindFormat(info.format);
+    qCDebug(lcVirtualCamera) << "format" << (pFormat ? pFormat->pszName : "?") << info.size.width << info.size.height;
     if (pFormat)
         pThis->m_layout = FrameLayout::For(pFormat->eAv, int(info.size.width), int(info.size.height));
     if (!pThis->m_layout.IsValid()) {
@@ -385,7 +424,8 @@ void PipeWireCamera::OnParamChanged(void* pData, uint32_t nId, const spa_pod* pP
         &builder, SPA_TYPE_OBJECT_ParamBuffers, SPA_PARAM_Buffers, SPA_PARAM_BUFFERS_buffers,
         SPA_POD_CHOICE_RANGE_Int(4, 2, 8), SPA_PARAM_BUFFERS_blocks, SPA_POD_Int(1), SPA_PARAM_BUFFERS_size,
         SPA_POD_Int(int(pThis->m_layout.llSize)), SPA_PARAM_BUFFERS_stride, SPA_POD_Int(pThis->m_layout.anStride[0]),
-        SPA_PARAM_BUFFERS_dataType, SPA_POD_CHOICE_FLAGS_Int((1 << SPA_DATA_MemFd) | (1 << SPA_DATA_MemPtr))));
+        SPA_PARAM_BUFFERS_align, SPA_POD_Int(16), SPA_PARAM_BUFFERS_dataType,
+        SPA_POD_CHOICE_FLAGS_Int((1 << SPA_DATA_MemFd) | (1 << SPA_DATA_MemPtr))));
     apParams[1] = static_cast<const spa_pod*>(spa_pod_builder_add_object(
         &builder, SPA_TYPE_OBJECT_ParamMeta, SPA_PARAM_Meta, SPA_PARAM_META_type, SPA_POD_Id(SPA_META_Header),
         SPA_PARAM_META_size, SPA_POD_Int(sizeof(spa_meta_header))));
@@ -444,23 +484,30 @@ void PipeWireCamera::Send()
     spa_buffer* pSpa = pBuffer->buffer;
     spa_data& data = pSpa->datas[0];
     const bool bFits = data.data && int64_t(data.maxsize) >= m_layout.llSize;
-    if (bFits && m_converter.Convert(picture.image, m_layout, static_cast<uint8_t*>(data.data))) {
-        data.chunk->offset = 0;
+    // One block holds every plane at the offsets GStreamer's video info
+    // gives; the chunk says where the picture is and the first plane's stride.
+    data.chunk->offset = 0;
+    data.chunk->stride = m_layout.anStride[0];
+    auto* pDest = static_cast<uint8_t*>(data.data);
+    // A picture that cannot be converted goes out black: a reader handed an
+    // empty buffer may stop (GStreamer does).
+    if (bFits && (m_converter.Convert(picture.image, m_layout, pDest) || PictureConverter::Black(m_layout, pDest))) {
         data.chunk->size = uint32_t(m_layout.llSize);
-        data.chunk->stride = m_layout.anStride[0];
         data.chunk->flags = 0;
     } else {
+        qCDebug(lcVirtualCamera) << "picture not converted: buffer" << data.maxsize << "of" << m_layout.llSize;
         data.chunk->size = 0;
         data.chunk->flags = SPA_CHUNK_FLAG_CORRUPTED;
     }
     const int64_t llNow = CaptureClock::NowUs();
+    const uint64_t nSequence = m_nSequence++;
     if (auto* pHeader =
             static_cast<spa_meta_header*>(spa_buffer_find_meta_data(pSpa, SPA_META_Header, sizeof(spa_meta_header)))) {
         pHeader->flags = 0;
         pHeader->offset = 0;
         pHeader->pts = llNow * 1000;
         pHeader->dts_offset = 0;
-        pHeader->seq = m_nSequence++;
+        pHeader->seq = nSequence;
     }
     pw_stream_queue_buffer(m_pStream, pBuffer);
     const int64_t llQueued = CaptureClock::NowUs();
@@ -469,8 +516,7 @@ void PipeWireCamera::Send()
         ++m_stats.nSent;
         if (picture.bNew) {
             ++m_stats.nNewSent;
-            if (picture.llCaptureUs >= 0)
-                m_stats.vecDelayUs.push_back(llQueued - picture.llCaptureUs);
+            m_stats.AddNew({nSequence, picture.llCaptureUs, picture.llPutUs, llQueued});
         }
     }
     m_pacer.Sent(llNow, picture.bNew);

@@ -21,7 +21,7 @@
 // The virtual camera's PipeWire edge: a pw_stream producer (media.class
 // "Video/Source", media.role "Camera", node.name "stagora") on a thread loop of
 // its own, which is also the sending thread. It offers the raw formats video
-// programs take at the size and rate it is given, takes the newest picture
+// programs take at the size and rate it is given (and the common sizes), takes the newest picture
 // from the hand-over whenever one arrives (and the last one again while none
 // does, paced by SendPacer), converts it straight into the stream buffer and
 // queues it. Without a consumer the stream is paused and nothing is converted.
@@ -56,13 +56,15 @@ public:
     // the connection; call it off the GUI thread). None when both hold.
     static VirtualCameraProblem Probe(QString* pstrDetail = nullptr);
 
-    // Publishes the stream offering szOffered at nRate frames per second.
+    // Publishes the stream offering the camera's size szOffered first (and
+    // the common sizes, and any size) at nRate frames per second.
     // Returns at once; the outcome comes through the listener.
     void Start(const QSize& szOffered, int nRate);
     void Stop();
     // A new picture waits in the hand-over.
     void PictureReady();
-    // Offers another size and rate; takes effect for the next consumer.
+    // Offers another camera size and rate to the next consumer (a consumer
+    // reading now keeps the size it took, the picture letterboxed into it).
     void Reoffer(const QSize& szOffered, int nRate);
     // The camera's frame interval, for pacing.
     void SetIntervalUs(int64_t llIntervalUs);
@@ -89,6 +91,7 @@ private:
 
     // On the stream's thread:
     void Connect(const Offer& offer);
+    void ApplyOffer();
     void Fail(VirtualCameraProblem eProblem, const QString& strDetail);
     void SendSoon(bool bNew);
     void Send();
@@ -116,6 +119,8 @@ private:
     FrameLayout m_layout; // of the format a consumer chose
     PictureConverter m_converter;
     uint64_t m_nSequence = 0;
+    Offer m_pendingOffer {};
+    bool m_bOfferPending = false;
     std::mutex m_statsMutex;
     StreamStatistics m_stats;
 };

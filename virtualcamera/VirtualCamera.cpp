@@ -3,6 +3,7 @@
 #include "virtualcamera/VirtualCamera.h"
 
 #include "virtualcamera/MessageOverlay.h"
+#include "virtualcamera/OfferedSizes.h"
 #include "virtualcamera/PipeWireCamera.h"
 #include "virtualcamera/VirtualCameraLog.h"
 
@@ -115,7 +116,7 @@ void VirtualCamera::Publish()
     const QImage current = m_fnSource ? m_fnSource(&llCaptureUs) : QImage();
     if (!current.isNull())
         m_szLast = current.size();
-    m_szOffered = OfferSize(m_szLast.isEmpty() ? QSize(kDefaultWidth, kDefaultHeight) : m_szLast);
+    m_szOffered = OfferedSizes::Own(m_szLast);
     m_nOfferedRate = OfferRate();
     SetState(State::Starting);
     m_pStream->Start(m_szOffered, m_nOfferedRate);
@@ -179,18 +180,17 @@ void VirtualCamera::OfferPicture(const QImage& picture, int64_t llCaptureUs)
         return;
     m_rate.Add(llCaptureUs);
     m_szLast = picture.size();
-    if (!m_pStream->IsStreaming()) {
-        // The next program to read gets this size and rate; nothing is kept.
-        const QSize szOffer = OfferSize(picture.size());
-        const int nRate = OfferRate();
-        if (szOffer != m_szOffered || nRate != m_nOfferedRate) {
-            m_szOffered = szOffer;
-            m_nOfferedRate = nRate;
-            m_pStream->Reoffer(szOffer, nRate);
-        }
-        return;
+    // The camera's size and rate are offered to the next program to read (one
+    // reading now keeps the size it took).
+    const QSize szOffer = OfferedSizes::Own(picture.size());
+    const int nRate = OfferRate();
+    if (szOffer != m_szOffered || nRate != m_nOfferedRate) {
+        m_szOffered = szOffer;
+        m_nOfferedRate = nRate;
+        m_pStream->Reoffer(szOffer, nRate);
     }
-    Hand(MessageOverlay::Draw(picture, m_strMessage), llCaptureUs);
+    if (m_pStream->IsStreaming()) // otherwise nothing is kept
+        Hand(MessageOverlay::Draw(picture, m_strMessage), llCaptureUs);
 }
 
 void VirtualCamera::Hand(const QImage& picture, int64_t llCaptureUs)
@@ -224,11 +224,6 @@ void VirtualCamera::SendCurrent()
 StreamStatistics VirtualCamera::TakeStatistics()
 {
     return m_pStream ? m_pStream->TakeStatistics() : StreamStatistics();
-}
-
-QSize VirtualCamera::OfferSize(const QSize& szPicture)
-{
-    return QSize(std::clamp(szPicture.width() & ~1, 2, 8192), std::clamp(szPicture.height() & ~1, 2, 8192));
 }
 
 int VirtualCamera::OfferRate() const

@@ -44,9 +44,6 @@ public:
     static constexpr int kRetryMs = 2000;
     // Rate offered before the camera's own is known.
     static constexpr int kDefaultRate = 30;
-    // Size offered before the first picture.
-    static constexpr int kDefaultWidth = 1280;
-    static constexpr int kDefaultHeight = 720;
 
     explicit VirtualCamera(QObject* pParent = nullptr);
     ~VirtualCamera() override;
@@ -91,7 +88,6 @@ private:
     // The picture the stream shows now: the current output with the message.
     void SendCurrent();
     void Hand(const QImage& picture, int64_t llCaptureUs);
-    static QSize OfferSize(const QSize& szPicture);
     int OfferRate() const;
 
     State m_eState = State::Checking;
